@@ -1,0 +1,71 @@
+// Cryptography and encodings: AES-CBC with PKCS#7 padding, MD5 (whole and incremental), SHA-1,
+// HMAC-SHA1, Base64, random bytes and random GUIDs.
+//
+//   Bytes plain = Crypto::AesCbcDecrypt(key, iv, cipherText);   // throws CryptoError on bad padding
+//   Md5 md5; md5.Update(batch1); md5.Update(batch2); std::string hex = Crypto::ToHex(md5.Finish(), true);
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteSpan = std::span<const std::uint8_t>;
+
+inline ByteSpan AsBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// A cipher refused its input: wrong key or IV length, bad padding, a truncated block.
+class CryptoError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Incremental MD5, for digests computed while data arrives.
+class Md5 {
+ public:
+  Md5();
+  ~Md5();
+  Md5(Md5&&) noexcept;
+  Md5& operator=(Md5&&) noexcept;
+  void Update(ByteSpan data);
+  std::array<std::uint8_t, 16> Finish();  // the digest; the object starts over afterwards
+  void Reset();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+namespace Crypto {
+
+// AES in CBC mode with PKCS#7 padding; the key is 16, 24 or 32 bytes, the IV 16 bytes.
+Bytes AesCbcDecrypt(ByteSpan key, ByteSpan iv, ByteSpan cipherText);
+Bytes AesCbcEncrypt(ByteSpan key, ByteSpan iv, ByteSpan plainText);
+
+std::array<std::uint8_t, 16> Md5Digest(ByteSpan data);
+std::array<std::uint8_t, 20> Sha1Digest(ByteSpan data);
+std::array<std::uint8_t, 20> HmacSha1(ByteSpan key, ByteSpan data);
+
+std::string Base64Encode(ByteSpan data);
+// Strict decoding (standard alphabet, padding required); nullopt on malformed text.
+std::optional<Bytes> Base64Decode(std::string_view text);
+
+std::string ToHex(ByteSpan data, bool upperCase);
+
+// Cryptographically strong random bytes.
+Bytes RandomBytes(std::size_t count);
+// A new random (version 4) GUID in its standard text form: 8-4-4-4-12 lower-case hex digits.
+std::string NewGuid();
+
+}  // namespace Crypto
+}  // namespace quorvel

@@ -1,0 +1,97 @@
+// Component: behaviour attached to a SceneNode. The engine calls the lifecycle hooks; a component
+// overrides the ones it needs.
+//
+//   class Spinner : public Component {
+//     void onFrame() override { node().transform().rotation += 90.0 * engine().deltaTime(); }
+//   };
+//   node.AddComponent<Spinner>();
+//
+// Host messages reach a component through methods it exposes by name (ExposeMethod); FrameTasks run
+// on it and stop with it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/engine_object.h"
+#include "platform/engine/frame_task.h"
+
+namespace quorvel {
+
+class Engine;
+class SceneNode;
+
+class Component : public EngineObject {
+ public:
+  using HostMethod = std::function<void(const std::string& text)>;
+
+  ~Component() override = default;
+
+  SceneNode& node() const { return *m_node; }
+  Engine& engine() const;
+
+  bool enabled() const { return m_enabled; }
+  // Calls onEnable/onDisable when the effective state changes.
+  void setEnabled(bool enabled);
+  // Enabled, and its node is active in the hierarchy, and not destroyed.
+  bool isActiveAndEnabled() const;
+
+  // Lifecycle hooks, in the order the engine calls them in a frame (see Engine::Step).
+  virtual void onCreate() {}      // once, when added (even to an inactive node; Awake-like)
+  virtual void onEnable() {}      // each time it becomes active and enabled
+  virtual void onStart() {}       // once, before its first onFrame
+  virtual void onFixedStep() {}   // zero or more times per frame, at the fixed time step
+  virtual void onFrame() {}       // every frame while active and enabled
+  virtual void onLateFrame() {}   // after every component's onFrame and the FrameTask pass
+  virtual void onGui() {}         // immediate-mode GUI pass
+  virtual void onDisable() {}     // each time it stops being active and enabled
+  virtual void onDestroy() {}     // once, when destroyed (end of the frame)
+  virtual void onAppPause(bool paused) { (void)paused; }
+  virtual void onAppFocus(bool focused) { (void)focused; }
+  virtual void onAppQuit() {}
+
+  // Host messages: the engine delivers "node name, method name, text" to the first component on
+  // that node that exposes the method.
+  void ExposeMethod(std::string name, HostMethod method);
+  const HostMethod* FindMethod(std::string_view name) const;
+
+  // FrameTasks. A routine stops when it finishes, when stopped, or when the component is destroyed;
+  // it is not resumed while the component is not active and enabled.
+  FrameTaskHandle StartTask(FrameTask routine);
+  // Starts the routine registered under `name` (RegisterTask); an unknown name logs an error and
+  // returns an invalid handle.
+  FrameTaskHandle StartTask(std::string_view name);
+  void RegisterTask(std::string name, std::function<FrameTask()> factory);
+  void StopTask(FrameTaskHandle handle);
+  void StopTask(const FrameTask& routine);
+  void StopTask(std::string_view name);  // every run started by that name
+  void StopAllTasks();
+  std::size_t runningTaskCount() const { return m_tasks.size(); }
+
+ private:
+  friend class SceneNode;
+  friend class Engine;
+
+  struct RunningTask {
+    FrameTaskHandle handle;
+    FrameTask routine;
+    std::string name;
+    FrameTaskWait wait;
+    double waitStartedAt{0.0};
+    bool stopped{false};
+  };
+
+  SceneNode* m_node{nullptr};
+  bool m_enabled{true};
+  bool m_created{false};
+  bool m_started{false};
+  bool m_enabledCalled{false};  // onEnable delivered and not yet matched by onDisable
+  std::map<std::string, HostMethod, std::less<>> m_methods;
+  std::map<std::string, std::function<FrameTask()>, std::less<>> m_taskFactories;
+  std::vector<RunningTask> m_tasks;
+};
+
+}  // namespace quorvel

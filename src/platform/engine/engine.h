@@ -1,0 +1,224 @@
+// Engine: scenes, the frame loop, time, screen, device facts, storage folders and the engine logger.
+// One engine is current per process at a time (Engine::Current); tests make a fresh one per test.
+//
+//   Engine engine({.persistentDataPath = tmp, .streamingAssetsPath = pkg});
+//   engine.CreateNode("Start").AddComponent<Lancher>();
+//   engine.Step(1.0 / 60);          // tests: one frame of an exact duration
+//   return engine.Run();            // the app: real clock, target frame rate, until Quit
+//
+// Order inside one frame: host messages and queued logs are delivered, frame services run
+// (MainThreadDispatcher, HttpClient), new components get onStart, onFixedStep as often as the fixed
+// step fits, onFrame, the FrameTask pass, onLateFrame, onGui, then destruction and scene loads
+// requested during the frame take effect.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/scene_node.h"
+
+namespace quorvel {
+
+// Engine log levels; the codes and names are used in log files.
+enum class LogType : int {
+  Error = 0,      // an error message
+  Assert = 1,     // a failed assertion
+  Warning = 2,    // a warning
+  Log = 3,        // an information message
+  Exception = 4,  // an exception (the text is the exception's message)
+};
+const char* LogTypeName(LogType type);
+
+enum class ScreenOrientation : int {
+  Portrait = 1,
+  PortraitUpsideDown = 2,
+  LandscapeLeft = 3,
+  LandscapeRight = 4,
+  AutoRotation = 5,
+};
+
+// Monotonic seconds; Run() reads it once per frame.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual double Seconds() = 0;
+  virtual void SleepFor(double seconds) = 0;
+};
+class SteadyClock final : public Clock {
+ public:
+  double Seconds() override;
+  void SleepFor(double seconds) override;
+};
+
+struct EngineSettings {
+  std::string persistentDataPath;   // empty: $XDG_DATA_HOME/quorvel (or ~/.local/share/quorvel)
+  std::string streamingAssetsPath;  // empty: the install's data folder
+  std::string dataPath;             // empty: the folder of the running executable
+  bool developmentBuild{false};
+  int screenWidth{1280};
+  int screenHeight{720};
+  bool echoLogToStderr{true};       // mirror engine log lines to stderr, like a player log
+};
+
+class Engine {
+ public:
+  using LogListener = std::function<void(const std::string& text, const std::string& stackTrace, LogType type)>;
+  using ListenerId = std::uint64_t;
+
+  explicit Engine(EngineSettings settings = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The live engine, or null when none exists.
+  static Engine* Current();
+
+  // ---- Scenes and nodes
+  void RegisterScene(std::string name, std::function<void(Engine&)> build);
+  // Loads at the end of the current frame (or at once outside a frame): every node not kept
+  // across loads is destroyed, then the scene's builder runs.
+  void LoadScene(std::string_view name);
+  const std::string& activeSceneName() const { return m_activeScene; }
+
+  SceneNode& CreateNode(std::string name, SceneNode* parent = nullptr);
+  void Destroy(SceneNode& node);       // deferred to the end of the frame
+  void Destroy(Component& component);  // deferred to the end of the frame
+  void KeepAcrossLoads(SceneNode& node);  // moves the node to the scene root first
+  // First active node with that name (any depth), or null.
+  SceneNode* FindNode(std::string_view name) const;
+  const std::vector<std::unique_ptr<SceneNode>>& rootNodes() const { return m_roots; }
+
+  // Live components of type T on active nodes, in scene order (depth first).
+  template <class T>
+  std::vector<T*> FindComponents(bool includeInactive = false) const {
+    std::vector<T*> out;
+    ForEachComponent([&](Component& c) {
+      if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+    }, includeInactive);
+    return out;
+  }
+
+  // ---- Frame loop
+  // One frame whose scaled duration is dtSeconds × timeScale (unscaled: dtSeconds).
+  void Step(double dtSeconds);
+  // Real-clock loop at the target frame rate until Quit; returns the exit code given to Quit.
+  int Run(Clock* clock = nullptr);
+  void Quit(int exitCode = 0);
+  bool quitRequested() const { return m_quitRequested; }
+  int exitCode() const { return m_exitCode; }
+  bool isMainThread() const { return std::this_thread::get_id() == m_mainThread; }
+
+  // App events as the platform reports them; delivered to every live component at once.
+  void SendAppPause(bool paused);
+  void SendAppFocus(bool focused);
+
+  // Per-frame services (HttpClient, MainThreadDispatcher): called at the start of each frame.
+  ListenerId AddFrameService(std::function<void()> service);
+  void RemoveFrameService(ListenerId id);
+
+  // ---- Time
+  double time() const { return m_time; }
+  double deltaTime() const { return m_deltaTime; }
+  double unscaledTime() const { return m_unscaledTime; }
+  double unscaledDeltaTime() const { return m_unscaledDeltaTime; }
+  double fixedDeltaTime() const { return m_fixedDeltaTime; }
+  void setFixedDeltaTime(double seconds) { m_fixedDeltaTime = seconds; }
+  // Wall-clock seconds since the engine was created.
+  double realtimeSinceStartup() const;
+  float timeScale() const { return m_timeScale; }
+  void setTimeScale(float scale) { m_timeScale = scale < 0 ? 0 : scale; }
+  std::int64_t frameCount() const { return m_frameCount; }
+  int targetFrameRate() const { return m_targetFrameRate; }
+  void setTargetFrameRate(int fps) { m_targetFrameRate = fps; }
+
+  // ---- Screen
+  int screenWidth() const { return m_settings.screenWidth; }
+  int screenHeight() const { return m_settings.screenHeight; }
+  void setScreenSize(int width, int height);
+  ScreenOrientation orientation() const { return m_orientation; }
+  void setOrientation(ScreenOrientation orientation) { m_orientation = orientation; }
+
+  // ---- Device facts, read from the machine once
+  const std::string& deviceModel() const;
+  const std::string& deviceUniqueIdentifier() const;
+  int systemMemorySize() const;  // MB
+
+  // ---- Storage folders and the build
+  const std::string& persistentDataPath() const { return m_settings.persistentDataPath; }
+  const std::string& streamingAssetsPath() const { return m_settings.streamingAssetsPath; }
+  const std::string& dataPath() const { return m_settings.dataPath; }
+  void setPersistentDataPath(std::string path) { m_settings.persistentDataPath = std::move(path); }
+  void setStreamingAssetsPath(std::string path) { m_settings.streamingAssetsPath = std::move(path); }
+  bool isDevelopmentBuild() const { return m_settings.developmentBuild; }
+  void setDevelopmentBuild(bool on) { m_settings.developmentBuild = on; }
+
+  // Opens a URL with the desktop's handler (xdg-open, no shell); tests replace the opener.
+  bool OpenURL(std::string_view url);
+  void setUrlOpener(std::function<bool(std::string_view)> opener) { m_urlOpener = std::move(opener); }
+
+  // ---- Logger
+  // Writes a message at a level. The log-message event fires on the main thread: at once for a
+  // call on the main thread, at the start of the next frame for a call from another thread.
+  void Log(LogType type, std::string_view text, std::string_view stackTrace = {});
+  ListenerId AddLogListener(LogListener listener);
+  void RemoveLogListener(ListenerId id);
+
+  // ---- Host messages
+  // Any thread. Delivered on the main thread at the start of the next frame to the first component
+  // on the first active node of that name that exposes `method`; otherwise logged and dropped.
+  void PostHostMessage(std::string nodeName, std::string method, std::string text);
+
+ private:
+  friend class SceneNode;
+  friend class Component;
+  struct HostMessage { std::string node, method, text; };
+  struct PendingLog { LogType type; std::string text, stackTrace; };
+
+  void ForEachComponent(const std::function<void(Component&)>& fn, bool includeInactive) const;
+  void DeliverHostMessages();
+  void DeliverQueuedLogs();
+  void EmitLog(LogType type, const std::string& text, const std::string& stackTrace);
+  void RunTasks(Component& component);
+  void FinishFrame();
+  void DestroyNow(std::unique_ptr<SceneNode> node);
+  void CallCreate(Component& component);
+  void SafeCall(Component& component, const char* hook, const std::function<void()>& fn);
+  std::unique_ptr<SceneNode> Detach(SceneNode& node);
+
+  EngineSettings m_settings;
+  std::thread::id m_mainThread;
+  std::vector<std::unique_ptr<SceneNode>> m_roots;
+  std::vector<std::pair<std::string, std::function<void(Engine&)>>> m_scenes;
+  std::string m_activeScene;
+  std::string m_pendingScene;
+  bool m_inFrame{false};
+  std::vector<EngineObject*> m_pendingDestroy;
+  bool m_quitRequested{false};
+  int m_exitCode{0};
+
+  double m_time{0}, m_deltaTime{0}, m_unscaledTime{0}, m_unscaledDeltaTime{0};
+  double m_fixedDeltaTime{0.02}, m_fixedAccumulator{0};
+  float m_timeScale{1.0f};
+  std::int64_t m_frameCount{0};
+  int m_targetFrameRate{60};
+  ScreenOrientation m_orientation{ScreenOrientation::LandscapeLeft};
+  double m_startedAt{0};
+
+  std::function<bool(std::string_view)> m_urlOpener;
+  std::uint64_t m_nextId{1};
+  std::vector<std::pair<ListenerId, LogListener>> m_logListeners;
+  std::vector<std::pair<ListenerId, std::function<void()>>> m_frameServices;
+
+  std::mutex m_queueMutex;  // guards the two queues below, which other threads fill
+  std::vector<HostMessage> m_hostMessages;
+  std::vector<PendingLog> m_pendingLogs;
+};
+
+}  // namespace quorvel

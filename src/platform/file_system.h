@@ -1,0 +1,34 @@
+// File-system helpers the shell's file code stands on, and the web request that reads files that
+// are not plain paths (URLs: file://, http://, https://).
+//
+//   FileSystem::WriteFileAtomic(path, bytes);          // temp file in the same folder, then rename
+//   std::optional<Bytes> data = FileSystem::FetchUrl("file:///opt/quorvel/Quorvel/Config/game.json");
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/crypto.h"
+
+namespace quorvel::FileSystem {
+
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the whole file through a temporary file in the same folder, flushed and renamed over the
+// target, so readers see the old file or the new one, never a part. Throws FileError.
+void WriteFileAtomic(const std::string& path, std::string_view data);
+
+// Appends to a file (created when missing) with one write call, so the bytes reach the kernel before
+// it returns. Throws FileError.
+void AppendToFile(const std::string& path, std::string_view data);
+
+// Blocking fetch of a URL. nullopt on any error: transport failure, an HTTP status other than
+// 2xx, or a URL libcurl cannot use.
+std::optional<Bytes> FetchUrl(std::string_view url);
+
+}  // namespace quorvel::FileSystem

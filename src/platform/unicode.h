@@ -1,0 +1,18 @@
+// UTF-8 <-> UTF-16 conversion. The shell keeps text as UTF-8 std::string and converts where a rule
+// counts 16-bit code units. Malformed input (unpaired surrogates, bad UTF-8) becomes U+FFFD.
+//
+//   std::u16string units = Unicode::ToUtf16("标题");   // 2 units
+//   std::string back = Unicode::ToUtf8(units);
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel::Unicode {
+
+std::u16string ToUtf16(std::string_view utf8);
+std::string ToUtf8(std::u16string_view utf16);
+// Number of UTF-16 code units of a UTF-8 text.
+std::size_t Utf16Length(std::string_view utf8);
+
+}  // namespace quorvel::Unicode
