@@ -5,6 +5,7 @@
 //   std::optional<Bytes> data = FileSystem::FetchUrl("file:///opt/quorvel/Quorvel/Config/game.json");
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,28 @@ void WriteFileAtomic(const std::string& path, std::string_view data);
 // Appends to a file (created when missing) with one write call, so the bytes reach the kernel before
 // it returns. Throws FileError.
 void AppendToFile(const std::string& path, std::string_view data);
+
+// An append-only file kept open between appends, for log files: each Append is one write() call, so
+// the bytes reach the kernel before it returns. When the file was removed or renamed behind it, the
+// next Append opens the path again. Not thread-safe: callers hold their own lock.
+class AppendOnlyFile {
+ public:
+  AppendOnlyFile() = default;
+  ~AppendOnlyFile();
+  AppendOnlyFile(const AppendOnlyFile&) = delete;
+  AppendOnlyFile& operator=(const AppendOnlyFile&) = delete;
+
+  // Appends to `path` (created when missing, parent folders too) and returns the file's size
+  // afterwards. Throws FileError.
+  std::uint64_t Append(const std::string& path, std::string_view data);
+  // Closes the file (before it is moved aside).
+  void Close();
+
+ private:
+  int m_fd{-1};
+  std::string m_path;
+  std::uint64_t m_size{0};
+};
 
 // Blocking fetch of a URL. nullopt on any error: transport failure, an HTTP status other than
 // 2xx, or a URL libcurl cannot use.

@@ -12,6 +12,7 @@
 // requested during the frame take effect.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,6 +80,9 @@ class Engine {
 
   // The live engine, or null when none exists.
   static Engine* Current();
+  // A number unique to this engine within the process (engines made one after another may share an
+  // address, never a serial).
+  std::uint64_t serial() const { return m_serial; }
 
   // ---- Scenes and nodes
   void RegisterScene(std::string name, std::function<void(Engine&)> build);
@@ -192,6 +196,12 @@ class Engine {
   void SafeCall(Component& component, const char* hook, const std::function<void()>& fn);
   std::unique_ptr<SceneNode> Detach(SceneNode& node);
 
+  static std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+  }
+
+  std::uint64_t m_serial{NextSerial()};
   EngineSettings m_settings;
   std::thread::id m_mainThread;
   std::vector<std::unique_ptr<SceneNode>> m_roots;

@@ -1,0 +1,15 @@
+// ConsoleLogData: one entry for the on-screen log console.
+#pragma once
+
+#include <string>
+
+#include "platform/engine.h"
+
+namespace quorvel {
+
+struct ConsoleLogData {
+  LogType type{LogType::Log};
+  std::string log;
+};
+
+}  // namespace quorvel

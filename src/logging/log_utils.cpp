@@ -1,0 +1,144 @@
+#include "logging/log_utils.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "content/path_utils.h"
+#include "logging/default_log_adapter.h"
+#include "platform/crash_reporter.h"
+#include "platform/file_system.h"
+#include "platform/locale_format.h"
+#include "util/string_utils.h"
+#include "util/type_name.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::uint64_t kRotateAbove = 1048576;
+
+Engine* RunningEngine() { return Engine::Current(); }
+
+// The open level files, one per level, each guarded by its level's lock.
+std::array<FileSystem::AppendOnlyFile, 5>& LevelFiles() {
+  static std::array<FileSystem::AppendOnlyFile, 5> files;
+  return files;
+}
+
+}  // namespace
+
+std::map<std::string, std::mutex, std::less<>>& LogUtils::m_sLogFileLocker() {
+  static std::map<std::string, std::mutex, std::less<>> lockers = [] {
+    std::map<std::string, std::mutex, std::less<>> m;
+    for (int code = 0; code < 5; ++code) m[std::string(LogTypeName(static_cast<LogType>(code))) + ".log"];
+    return m;
+  }();
+  return lockers;
+}
+
+void LogUtils::RefreshPaths() {
+  const std::string persistent = PathUtils::PersistentDataPath();
+  if (!m_sLogStorePath.empty() && persistent == m_sPersistentPath) return;
+  m_sPersistentPath = persistent;
+  m_sLogStorePath = PathUtils::CombinePath(persistent, "log");
+  for (int code = 0; code < 5; ++code) {
+    m_sLogFilePath[code] = PathUtils::CombinePath(
+        m_sLogStorePath, StringUtils::LinkText(LogTypeName(static_cast<LogType>(code)), ".log"));
+    LevelFiles()[code].Close();
+  }
+}
+
+const std::string& LogUtils::LogStorePath() {
+  RefreshPaths();
+  return m_sLogStorePath;
+}
+
+const std::string& LogUtils::LogFilePath(LogType type) {
+  RefreshPaths();
+  return m_sLogFilePath[static_cast<int>(type)];
+}
+
+void LogUtils::Init(std::shared_ptr<ILogAdapter> logAdapter) {
+  if (mLogAdapter) mLogAdapter->Clear();
+  mLogAdapter = logAdapter ? std::move(logAdapter) : std::make_shared<DefaultLogAdapter>();
+  mLogAdapter->Init();
+  CrashReporter::SetLogCallback(&LogUtils::OutPutLog);
+}
+
+void LogUtils::Clear() {
+  if (mLogAdapter) mLogAdapter->Clear();
+}
+
+void LogUtils::SetAddLogInConsoleDelegate(ILogAdapter::AddLogInConsoleDelegate callback) {
+  if (mLogAdapter) mLogAdapter->SetAddLogInConsoleDelegate(std::move(callback));
+}
+
+std::string LogUtils::FormatLine(std::string_view prefix, std::string_view message) {
+  return StringUtils::LinkText(prefix, LocaleFormat::GeneralDateTimeNow(), StringUtils::COLON, message);
+}
+
+void LogUtils::Write(LogType type, std::string_view prefix, std::string_view message) {
+  std::string line = FormatLine(prefix, message);
+  if (Engine* engine = RunningEngine()) {
+    engine->Log(type, line);
+  } else {
+    std::cerr << line << '\n';  // before the engine exists or after it is gone
+  }
+}
+
+void LogUtils::Log(std::string_view message) {
+  if (showLogFlag) Write(LogType::Log, "D/[ClientLog]:", message);
+}
+
+void LogUtils::LogWarning(std::string_view message) {
+  if (showLogFlag) Write(LogType::Warning, "W/[ClientLog]:", message);
+}
+
+void LogUtils::LogError(std::string_view message) { Write(LogType::Error, "E/[ClientLog]:", message); }
+
+void LogUtils::LogException(std::string_view message) { Write(LogType::Exception, "FAULT/[ClientLog]:", message); }
+
+void LogUtils::LogException(const std::exception& e) {
+  LogException(StringUtils::LinkText(TypeName::Full(typeid(e)), ": ", e.what()));
+}
+
+void LogUtils::ReportWriteFailure(const std::exception& e) {
+  // The report goes through the engine's logger and so back into this writer; while it is under way
+  // nothing is written, so a disk that keeps failing cannot make the writer loop.
+  m_reportingWriteFailure = true;
+  LogException(e);
+  m_reportingWriteFailure = false;
+}
+
+void LogUtils::OutPutLog(const std::string& condition, const std::string& stackTrace, LogType type) {
+  const int code = static_cast<int>(type);
+  if (code < 0 || code > 4) return;
+  if (m_reportingWriteFailure) return;
+  const std::string entry = StringUtils::LinkText(LocaleFormat::GeneralDateTimeNow(), " [", LogTypeName(type), "] ",
+                                                  condition, "\n", stackTrace, "\n");
+  RefreshPaths();
+  const std::string& path = m_sLogFilePath[code];
+  const std::string fileName = std::filesystem::path(path).filename().string();
+  auto& lockers = m_sLogFileLocker();
+  auto locker = lockers.find(fileName);
+  try {
+    std::unique_lock<std::mutex> lock;
+    if (locker != lockers.end()) lock = std::unique_lock(locker->second);
+    FileSystem::AppendOnlyFile& file = LevelFiles()[code];
+    const std::uint64_t size = file.Append(path, entry);
+    if (size > kRotateAbove) {
+      file.Close();
+      const std::string stem = path.substr(0, path.size() - std::string_view(".log").size());
+      const std::string rotated =
+          StringUtils::LinkText(stem, "_", static_cast<std::int64_t>(LocaleFormat::MillisecondsSinceLocalEpoch()), ".log");
+      std::filesystem::create_directories(std::filesystem::path(rotated).parent_path());
+      std::filesystem::rename(path, rotated);
+    }
+  } catch (const FileSystem::FileError& e) {
+    ReportWriteFailure(e);
+  } catch (const std::filesystem::filesystem_error& e) {
+    ReportWriteFailure(e);
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,65 @@
+// LogUtils: the one log facade of the shell and the hot-fix code. Each message gets its level prefix
+// and the local time and goes to the engine's logger; the installed adapter decides who else
+// listens. OutPutLog appends engine log messages to one file per level under persistent/log.
+//
+//   LogUtils::Init(std::make_shared<QuorvelLogAdapter>());
+//   LogUtils::LogError(StringUtils::LinkText("download failed: ", url));
+//   LogUtils::Log("shown only when showLogFlag is set");
+#pragma once
+
+#include <array>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "logging/i_log_adapter.h"
+
+namespace quorvel {
+
+class LogUtils {
+ public:
+  // When false, information and warning messages of host code are dropped.
+  static inline bool showLogFlag = false;
+
+  // Installs the adapter (a new DefaultLogAdapter when null), calls its Init(), then registers
+  // OutPutLog as the crash reporter's log callback.
+  static void Init(std::shared_ptr<ILogAdapter> logAdapter);
+  static void Clear();
+  static void SetAddLogInConsoleDelegate(ILogAdapter::AddLogInConsoleDelegate callback);
+  static ILogAdapter* adapter() { return mLogAdapter.get(); }
+
+  static void Log(std::string_view message);
+  static void LogWarning(std::string_view message);
+  static void LogError(std::string_view message);
+  static void LogException(std::string_view message);
+  static void LogException(const std::exception& e);
+
+  // The file writer: appends one entry to the level's file and rotates it past 1 MiB.
+  static void OutPutLog(const std::string& condition, const std::string& stackTrace, LogType type);
+
+  // The prefixed console line: prefix, local date and time, ":", message.
+  static std::string FormatLine(std::string_view prefix, std::string_view message);
+
+  // Paths, derived from the current persistent data folder.
+  static const std::string& LogStorePath();
+  static const std::string& LogFilePath(LogType type);
+
+ private:
+  struct LevelFile;
+  static void Write(LogType type, std::string_view prefix, std::string_view message);
+  static void RefreshPaths();
+  static void ReportWriteFailure(const std::exception& e);
+
+  static inline std::shared_ptr<ILogAdapter> mLogAdapter;
+  static inline std::string m_sPersistentPath;  // the folder the paths below were derived from
+  static inline std::string m_sLogStorePath;
+  static inline std::array<std::string, 5> m_sLogFilePath;
+  // One lock per level file, keyed by its file name (Error.log … Exception.log).
+  static std::map<std::string, std::mutex, std::less<>>& m_sLogFileLocker();
+  static inline bool m_reportingWriteFailure = false;
+};
+
+}  // namespace quorvel

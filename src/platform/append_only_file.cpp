@@ -1,0 +1,66 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/file_system.h"
+
+namespace quorvel::FileSystem {
+
+namespace {
+[[noreturn]] void Fail(const char* what, const std::string& path, int err) {
+  throw FileError(std::string(what) + " " + path + ": " + std::strerror(err));
+}
+}  // namespace
+
+AppendOnlyFile::~AppendOnlyFile() { Close(); }
+
+void AppendOnlyFile::Close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  m_path.clear();
+  m_size = 0;
+}
+
+std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view data) {
+  if (m_fd >= 0 && m_path != path) Close();
+  // A file removed behind our back (log folder deleted) gets a fresh one, so no line is lost.
+  if (m_fd >= 0) {
+    struct stat st{};
+    if (::fstat(m_fd, &st) != 0 || st.st_nlink == 0) Close();
+  }
+  if (m_fd < 0) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (m_fd < 0) Fail("cannot open", path, errno);
+    struct stat st{};
+    if (::fstat(m_fd, &st) != 0) {
+      int err = errno;
+      Close();
+      Fail("cannot stat", path, err);
+    }
+    m_path = path;
+    m_size = static_cast<std::uint64_t>(st.st_size);
+  }
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(m_fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      Close();
+      Fail("cannot write", path, err);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+    m_size += static_cast<std::uint64_t>(n);
+  }
+  return m_size;
+}
+
+}  // namespace quorvel::FileSystem

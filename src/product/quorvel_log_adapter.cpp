@@ -1,0 +1,9 @@
+#include "product/quorvel_log_adapter.h"
+
+#include "platform/crash_reporter.h"
+
+namespace quorvel {
+
+void QuorvelLogAdapter::Init() { CrashReporter::Init(QUORVEL_CRASH_APP_ID); }
+
+}  // namespace quorvel

@@ -1,0 +1,35 @@
+#include "product/quorvel_manager_constructor.h"
+
+#include "content/path_utils.h"
+#include "hotfix/manager_center.h"
+#include "hotfix/method_manager.h"
+#include "launch/game_config.h"
+#include "logging/log_utils.h"
+#include "platform/main_thread_dispatcher.h"
+#include "product/quorvel_log_adapter.h"
+
+namespace quorvel {
+
+std::span<const ManagerConstructorEntry> ApplicationManagerConstructors() {
+  static const ManagerConstructorEntry table[] = {
+      ManagerConstructorEntry::Require<QuorvelManagerConstructor>("QuorvelManagerConstructor"),
+  };
+  return table;
+}
+
+void QuorvelManagerConstructor::Init(const std::string& methodName, bool editor) {
+  LogUtils::Init(std::make_shared<QuorvelLogAdapter>());
+  PathUtils::DirectoryCreate(PathUtils::TempPath(), true);
+
+  auto loader = std::make_shared<MethodManager>(nullptr, methodName);
+  (void)editor;  // with the editor flag the loader is initialised here, once it can load
+  ManagerCenter::Singleton().Add(loader);
+
+  // Finds game.json under the method name of the loader registered above.
+  ManagerCenter::Singleton().Add(std::make_shared<GameConfig>());
+
+  MainThreadDispatcher::Init();
+  PathUtils::DirectoryDelete(PathUtils::CombinePath(PathUtils::PersistentDataPath(), "HTTPCache"), true);
+}
+
+}  // namespace quorvel
