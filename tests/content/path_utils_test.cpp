@@ -52,21 +52,21 @@ TEST(PathUtilsTest, FolderLayoutFollowsTheEngine) {
 
 TEST(PathUtilsTest, ListingMatchesWildcardsOwnFilesFirst) {
   TestEnv env;
-  for (const char* f : {"d/a.png", "d/b.txt", "d/c.png", "d/sub/e.png", "d/sub/f.PNG"}) env.WriteFile(env.storage / f, "x");
-  const std::string d = env.storage / "d";
+  for (const char* f : {"d/a.png", "d/b.txt", "d/c.png", "d/sub/e.png", "d/sub/f.PNG"}) env.WriteFileenv.storage.Path(f, "x");
+  const std::string d = env.storage.Path("d");
   EXPECT_EQ(PathUtils::GetFilesInDirectory(d, "*.png", true),
             (std::vector<std::string>{d + "/a.png", d + "/c.png", d + "/sub/e.png"}));
   EXPECT_EQ(PathUtils::GetFilesInDirectory(d, "?.txt", false), (std::vector<std::string>{d + "/b.txt"}));
   EXPECT_EQ(PathUtils::GetFilesInDirectory(d, "", false).size(), 3u);
-  EXPECT_TRUE(PathUtils::GetFilesInDirectory(env.storage / "missing", "*", true).empty());
+  EXPECT_TRUE(PathUtils::GetFilesInDirectory(env.storage.Path("missing"), "*", true).empty());
   std::vector<std::string> patterns{"*.png", "a*"};
   EXPECT_EQ(PathUtils::GetMultiFilesInDirectory(d, patterns, false).size(), 3u);  // a.png listed twice
 }
 
 TEST(PathUtilsTest, DeletingFilesAndFolders) {
   TestEnv env;
-  for (const char* f : {"d/a.tmp", "d/b.keep", "d/sub/c.tmp"}) env.WriteFile(env.storage / f, "x");
-  const std::string d = env.storage / "d";
+  for (const char* f : {"d/a.tmp", "d/b.keep", "d/sub/c.tmp"}) env.WriteFileenv.storage.Path(f, "x");
+  const std::string d = env.storage.Path("d");
   PathUtils::DeleteFilesInDirectory(d, "  ", true);
   EXPECT_TRUE(fs::exists(d + "/a.tmp"));
   PathUtils::DeleteFilesInDirectory(d, "*.tmp", true);
@@ -83,29 +83,29 @@ TEST(PathUtilsTest, DeletingFilesAndFolders) {
 
 TEST(PathUtilsTest, CopyMoveAndCreate) {
   TestEnv env;
-  env.WriteFile(env.storage / "src/a.txt", "A");
-  env.WriteFile(env.storage / "src/deep/b.txt", "B");
-  env.WriteFile(env.storage / "dst/a.txt", "old");
-  PathUtils::DirectoryCopy(env.storage / "src", env.storage / "dst");
-  EXPECT_EQ(env.ReadFile(env.storage / "dst/a.txt"), "A");
-  EXPECT_EQ(env.ReadFile(env.storage / "dst/deep/b.txt"), "B");
-  PathUtils::DirectoryMove(env.storage / "src", env.storage / "moved");
-  EXPECT_FALSE(fs::exists(env.storage / "src"));
-  EXPECT_TRUE(fs::exists(env.storage / "moved/deep/b.txt"));
-  PathUtils::DirectoryCreate(env.storage / "n1/n2/n3", true);
-  EXPECT_TRUE(PathUtils::IsDirectory(env.storage / "n1/n2/n3"));
-  EXPECT_THROW(PathUtils::DirectoryCreate(env.storage / "m1/m2", false), fs::filesystem_error);
+  env.WriteFile(env.storage.Path("src/a.txt"), "A");
+  env.WriteFile(env.storage.Path("src/deep/b.txt"), "B");
+  env.WriteFile(env.storage.Path("dst/a.txt"), "old");
+  PathUtils::DirectoryCopy(env.storage.Path("src"), env.storage.Path("dst"));
+  EXPECT_EQ(env.ReadFile(env.storage.Path("dst/a.txt")), "A");
+  EXPECT_EQ(env.ReadFile(env.storage.Path("dst/deep/b.txt")), "B");
+  PathUtils::DirectoryMove(env.storage.Path("src"), env.storage.Path("moved"));
+  EXPECT_FALSE(fs::exists(env.storage.Path("src")));
+  EXPECT_TRUE(fs::exists(env.storage.Path("moved/deep/b.txt")));
+  PathUtils::DirectoryCreate(env.storage.Path("n1/n2/n3"), true);
+  EXPECT_TRUE(PathUtils::IsDirectory(env.storage.Path("n1/n2/n3")));
+  EXPECT_THROW(PathUtils::DirectoryCreate(env.storage.Path("m1/m2"), false), fs::filesystem_error);
 }
 
 TEST(PathUtilsTest, RelativePaths) {
   TestEnv env;
-  env.WriteFile(env.storage / "a/b/from.txt", "x");
-  env.WriteFile(env.storage / "a/c/to.txt", "x");
-  fs::create_directories(env.storage / "a/d");
-  EXPECT_EQ(PathUtils::MakeRelativePath(env.storage / "a/b/from.txt", env.storage / "a/c/to.txt"), "../c/to.txt");
-  EXPECT_EQ(PathUtils::MakeRelativePath(env.storage / "a/b", env.storage / "a/b/from.txt"), "from.txt");
-  EXPECT_EQ(PathUtils::MakeRelativePath(env.storage / "a/b/from.txt", env.storage / "a/d"), "../d/");
-  EXPECT_EQ(PathUtils::MakeRelativePath("", env.storage / "a"), "");
+  env.WriteFile(env.storage.Path("a/b/from.txt"), "x");
+  env.WriteFile(env.storage.Path("a/c/to.txt"), "x");
+  fs::create_directories(env.storage.Path("a/d"));
+  EXPECT_EQ(PathUtils::MakeRelativePath(env.storage.Path("a/b/from.txt"), env.storage.Path("a/c/to.txt")), "../c/to.txt");
+  EXPECT_EQ(PathUtils::MakeRelativePath(env.storage.Path("a/b"), env.storage.Path("a/b/from.txt")), "from.txt");
+  EXPECT_EQ(PathUtils::MakeRelativePath(env.storage.Path("a/b/from.txt"), env.storage.Path("a/d")), "../d/");
+  EXPECT_EQ(PathUtils::MakeRelativePath("", env.storage.Path("a")), "");
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST(ManagerCenterTest, InitReportsEachFault) {
 TEST(ManagerCenterTest, ProductConstructorRegistersManagersInOrder) {
   TestEnv env;
   env.WriteConfig(R"({"version":"2.2.0","showLogFlag":"false"})");
-  std::filesystem::create_directories(env.storage / "HTTPCache/old");
+  std::filesystem::create_directories(env.storage.Path("HTTPCache/old"));
   ManagerCenter::Singleton().Init("Quorvel", false);
   MethodManager* loader = ManagerCenter::Singleton().Get<MethodManager>();
   ASSERT_NE(loader, nullptr);
@@ -130,8 +130,8 @@ TEST(ManagerCenterTest, ProductConstructorRegistersManagersInOrder) {
   EXPECT_FALSE(loader->initialized());
   ASSERT_NE(GameConfig::Singleton(), nullptr);
   EXPECT_EQ(GameConfig::Singleton()->LocalVersion(), "2.2.0");
-  EXPECT_FALSE(std::filesystem::exists(env.storage / "HTTPCache"));
-  EXPECT_TRUE(std::filesystem::is_directory(env.storage / "temp"));
+  EXPECT_FALSE(std::filesystem::exists(env.storage.Path("HTTPCache")));
+  EXPECT_TRUE(std::filesystem::is_directory(env.storage.Path("temp")));
 }
 
 TEST(MethodManagerTest, ResourcePathsPreferTheDownloadedCopy) {

@@ -17,7 +17,7 @@ GameConfig& Start(TestEnv& env, const std::string& json, const char* serverVersi
   env.WriteConfig(json);
   if (serverVersion) {
     auto version = JsonValue::Parse(json)->GetString("version").value_or("");
-    env.WriteFile(env.storage / ("archive/Quorvel/" + version + "/serverVersion"), serverVersion);
+    env.WriteFile(env.storage.Path(("archive/Quorvel/" + version + "/serverVersion")), serverVersion);
   }
   ManagerCenter::Singleton().Init("Quorvel", false);
   return *GameConfig::Singleton();

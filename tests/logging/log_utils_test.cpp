@@ -42,15 +42,15 @@ TEST(LogUtilsTest, LinesCarryPrefixTimeAndMessage) {
   LogUtils::LogError("m3");
   LogUtils::LogException(std::runtime_error("m4"));
   const char* prefixes[] = {"D/[ClientLog]:", "W/[ClientLog]:", "E/[ClientLog]:", "FAULT/[ClientLog]:"};
-  ASSERT_EQ(env.logs.lines().size(), 4u);
+  ASSERT_EQ(env.logs.entries().size(), 4u);
   for (int i = 0; i < 4; ++i) {
-    const std::string& text = env.logs.lines()[i].text;
+    const std::string& text = env.logs.entries()[i].text;
     EXPECT_EQ(text.rfind(prefixes[i], 0), 0u) << text;
     // prefix, a date-time with digits, then ":" and the message at the end
     EXPECT_NE(text.find_first_of("0123456789"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 3), ":m" + std::to_string(i + 1)) << text;
   }
-  EXPECT_NE(env.logs.lines()[3].text.find("std::runtime_error: m4"), std::string::npos);
+  EXPECT_NE(env.logs.entries()[3].text.find("std::runtime_error: m4"), std::string::npos);
 }
 
 TEST(LogUtilsTest, FileWriterAppendsOneEntryPerLevel) {
@@ -58,16 +58,16 @@ TEST(LogUtilsTest, FileWriterAppendsOneEntryPerLevel) {
   LogUtils::OutPutLog("cond", "stack", LogType::Warning);
   LogUtils::OutPutLog("second", "", LogType::Warning);
   LogUtils::OutPutLog("ignored", "", static_cast<LogType>(9));
-  const std::string text = env.ReadFile(env.storage / "log/Warning.log");
+  const std::string text = env.ReadFile(env.storage.Path("log/Warning.log"));
   // "{time} [Warning] cond\nstack\n" twice
   EXPECT_NE(text.find(" [Warning] cond\nstack\n"), std::string::npos) << text;
   EXPECT_NE(text.find(" [Warning] second\n\n"), std::string::npos) << text;
-  EXPECT_EQ(std::distance(fs::directory_iterator(env.storage / "log"), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(env.storage.Path("log")), fs::directory_iterator()), 1);
 }
 
 TEST(LogUtilsTest, RotatesOnlyPastOneMebibyte) {
   TestEnv env;
-  const std::string path = env.storage / "log/Error.log";
+  const std::string path = env.storage.Path("log/Error.log");
   // Measure one entry, then fill the file so that the next entry lands exactly on 1 MiB.
   LogUtils::OutPutLog("x", "", LogType::Error);
   const auto entry = fs::file_size(path);
@@ -76,7 +76,7 @@ TEST(LogUtilsTest, RotatesOnlyPastOneMebibyte) {
   ASSERT_EQ(fs::file_size(path), 1048576u);  // exactly 1 MiB stays
   LogUtils::OutPutLog("y", "", LogType::Error);
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(env.storage / "log")) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(env.storage.Path("log"))) names.push_back(e.path().filename().string());
   ASSERT_EQ(names.size(), 1u) << "the grown file was moved aside";
   EXPECT_TRUE(names[0].starts_with("Error_") && names[0].ends_with(".log")) << names[0];
   LogUtils::OutPutLog("z", "", LogType::Error);
@@ -86,7 +86,7 @@ TEST(LogUtilsTest, RotatesOnlyPastOneMebibyte) {
 TEST(LogUtilsTest, AWriteFailureIsReportedOnceWithoutLooping) {
   TestEnv env;
   // The log folder's place is taken by a file: every append fails.
-  env.WriteFile(env.storage / "log", "not a folder");
+  env.WriteFile(env.storage.Path("log"), "not a folder");
   LogUtils::Init(std::make_shared<QuorvelLogAdapter>());  // crash reporter feeds the writer
   LogUtils::LogError("boom");
   EXPECT_TRUE(env.logs.Contains("boom", LogType::Error));
@@ -101,7 +101,7 @@ TEST(LogUtilsTest, ProductAdapterFeedsFilesNotTheConsole) {
   EXPECT_TRUE(CrashReporter::initialized());
   LogUtils::LogError("to-file");
   EXPECT_EQ(consoleCalls, 0);
-  EXPECT_NE(env.ReadFile(env.storage / "log/Error.log").find("E/[ClientLog]:"), std::string::npos);
+  EXPECT_NE(env.ReadFile(env.storage.Path("log/Error.log")).find("E/[ClientLog]:"), std::string::npos);
 }
 
 TEST(LogUtilsTest, DefaultAdapterFeedsTheConsoleEveryEngineMessage) {

@@ -1,7 +1,7 @@
 #include "support/test_env.h"
 
+#include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "hotfix/manager_center.h"
@@ -12,46 +12,6 @@ namespace quorvel::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  std::random_device rd;
-  for (;;) {
-    fs::path p = fs::temp_directory_path() / ("quorvel-test-" + std::to_string(rd()));
-    if (fs::create_directory(p)) {
-      m_path = p.string();
-      return;
-    }
-  }
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(m_path, ec);
-}
-
-LogCapture::LogCapture(Engine& engine) : m_engine(engine) {
-  m_id = engine.AddLogListener([this](const std::string& text, const std::string& stack, LogType type) {
-    m_lines.push_back({text, stack, type});
-  });
-}
-
-LogCapture::~LogCapture() { m_engine.RemoveLogListener(m_id); }
-
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
-
-bool LogCapture::Contains(std::string_view text, LogType type) const {
-  for (const auto& l : m_lines)
-    if (l.type == type && l.text.find(text) != std::string::npos) return true;
-  return false;
-}
-
-std::size_t LogCapture::Count(std::string_view text) const {
-  std::size_t n = 0;
-  for (const auto& l : m_lines)
-    if (l.text.find(text) != std::string::npos) ++n;
-  return n;
-}
-
 void ResetShellState() {
   LogUtils::ResetForTests();
   CrashReporter::Shutdown();
@@ -60,7 +20,7 @@ void ResetShellState() {
 }
 
 namespace {
-EngineSettings SettingsFor(const TempDir& storage, const TempDir& packaged) {
+EngineSettings SettingsFor(const TempFolder& storage, const TempFolder& packaged) {
   EngineSettings s;
   s.persistentDataPath = storage.path();
   s.streamingAssetsPath = packaged.path();
@@ -73,7 +33,7 @@ TestEnv::TestEnv() : engine(SettingsFor(storage, packaged)), logs(engine) { Rese
 
 TestEnv::~TestEnv() { ResetShellState(); }
 
-void TestEnv::WriteConfig(std::string_view json) const { WriteFile(packaged / "Quorvel/Config/game.json", json); }
+void TestEnv::WriteConfig(std::string_view json) const { WriteFile(packaged.Path("Quorvel/Config/game.json"), json); }
 
 void TestEnv::WriteFile(const std::string& path, std::string_view content) const {
   fs::create_directories(fs::path(path).parent_path());

@@ -128,7 +128,7 @@ TEST(StringUtilsTest, HashesAndBase64) {
   EXPECT_EQ(StringUtils::IntToBase64String(7), "Nw==");
   EXPECT_EQ(StringUtils::Base64StringToInt("Nw=="), 7);
   EXPECT_EQ(StringUtils::Base64StringToInt("%%not base64"), 0);
-  EXPECT_TRUE(env.logs.lines().empty());
+  EXPECT_TRUE(env.logs.entries().empty());
 }
 
 TEST(StringUtilsTest, TrueLineStringMovesTheBreakOffPunctuationAndBrackets) {

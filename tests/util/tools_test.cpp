@@ -81,11 +81,11 @@ TEST(ToolsTest, BitsAndDigests) {
   EXPECT_EQ(Tools::GetMemoryFileHash(&stream), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(Tools::GetMemoryFileHash(nullptr), "");
 
-  env.WriteFile(env.storage / "f.bin", "abc");
+  env.WriteFile(env.storage.Path("f.bin"), "abc");
   std::int64_t size = -1;
-  EXPECT_EQ(Tools::GetFileHashAndSize(env.storage / "f.bin", size), "900150983CD24FB0D6963F7D28E17F72");
+  EXPECT_EQ(Tools::GetFileHashAndSize(env.storage.Path("f.bin"), size), "900150983CD24FB0D6963F7D28E17F72");
   EXPECT_EQ(size, 3);
-  EXPECT_EQ(Tools::GetFileHashAndSize(env.storage / "missing.bin", size), "");
+  EXPECT_EQ(Tools::GetFileHashAndSize(env.storage.Path("missing.bin"), size), "");
   EXPECT_EQ(size, 0);
 }
 
