@@ -1,4 +1,6 @@
 // StringUtils::LinkText of 8 pieces: nanoseconds and heap allocations per call (the result only).
+// The counting operator new below pairs malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
 
 #include <atomic>

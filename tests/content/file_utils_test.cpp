@@ -34,7 +34,7 @@ TEST(FileUtilsTest, ReadsTextInEveryEncodingItsMarkNames) {
   env.WriteFile(env.storage.Path("plain.txt"), "山水");
   env.WriteFile(env.storage.Path("bom8.txt"), "\xEF\xBB\xBF山水");
   env.WriteFile(env.storage.Path("bom16.txt"), std::string("\xFF\xFE\x71\x5C\x34\x6C", 6));  // 山水 in UTF-16LE
-  for (const char* f : {"plain.txt", "bom8.txt", "bom16.txt"}) EXPECT_EQ(FileUtils::ReadAllTextenv.storage.Path(f), "山水") << f;
+  for (const char* f : {"plain.txt", "bom8.txt", "bom16.txt"}) EXPECT_EQ(FileUtils::ReadAllText(env.storage.Path(f)), "山水") << f;
   EXPECT_EQ(FileUtils::ReadAllText(env.storage.Path("missing.txt")), "");
 }
 

@@ -52,7 +52,7 @@ TEST(PathUtilsTest, FolderLayoutFollowsTheEngine) {
 
 TEST(PathUtilsTest, ListingMatchesWildcardsOwnFilesFirst) {
   TestEnv env;
-  for (const char* f : {"d/a.png", "d/b.txt", "d/c.png", "d/sub/e.png", "d/sub/f.PNG"}) env.WriteFileenv.storage.Path(f, "x");
+  for (const char* f : {"d/a.png", "d/b.txt", "d/c.png", "d/sub/e.png", "d/sub/f.PNG"}) env.WriteFile(env.storage.Path(f), "x");
   const std::string d = env.storage.Path("d");
   EXPECT_EQ(PathUtils::GetFilesInDirectory(d, "*.png", true),
             (std::vector<std::string>{d + "/a.png", d + "/c.png", d + "/sub/e.png"}));
@@ -65,7 +65,7 @@ TEST(PathUtilsTest, ListingMatchesWildcardsOwnFilesFirst) {
 
 TEST(PathUtilsTest, DeletingFilesAndFolders) {
   TestEnv env;
-  for (const char* f : {"d/a.tmp", "d/b.keep", "d/sub/c.tmp"}) env.WriteFileenv.storage.Path(f, "x");
+  for (const char* f : {"d/a.tmp", "d/b.keep", "d/sub/c.tmp"}) env.WriteFile(env.storage.Path(f), "x");
   const std::string d = env.storage.Path("d");
   PathUtils::DeleteFilesInDirectory(d, "  ", true);
   EXPECT_TRUE(fs::exists(d + "/a.tmp"));
@@ -74,8 +74,11 @@ TEST(PathUtilsTest, DeletingFilesAndFolders) {
   EXPECT_FALSE(fs::exists(d + "/sub/c.tmp"));
   EXPECT_TRUE(fs::exists(d + "/b.keep"));
 
-  EXPECT_THROW(PathUtils::DirectoryDelete(d, false), fs::filesystem_error);  // a subfolder remains
-  fs::permissions(d + "/b.keep", fs::perms::owner_write, fs::perm_options::remove);
+  fs::permissions(d + "/b.keep", fs::perms::owner_write, fs::perm_options::remove);  // read-only files go too
+  // Without the flag the files go, then removing the folder fails on the subfolder left.
+  EXPECT_THROW(PathUtils::DirectoryDelete(d, false), fs::filesystem_error);
+  EXPECT_FALSE(fs::exists(d + "/b.keep"));
+  EXPECT_TRUE(fs::is_directory(d + "/sub"));
   PathUtils::DirectoryDelete(d, true);
   EXPECT_FALSE(fs::exists(d));
   PathUtils::DirectoryDelete(d, true);  // missing: nothing happens

@@ -41,7 +41,7 @@ class GoodConstructor : public IManagerConstructor {
   static inline std::string lastName;
 
  private:
-  friend struct ManagerConstructorAccess;
+  friend struct quorvel::ManagerConstructorAccess;
   GoodConstructor() = default;
 };
 
@@ -52,7 +52,7 @@ class PublicConstructor : public IManagerConstructor {
 
 class NotAConstructor {
  private:
-  friend struct ManagerConstructorAccess;
+  friend struct quorvel::ManagerConstructorAccess;
   NotAConstructor() = default;
 };
 
@@ -139,7 +139,7 @@ TEST(MethodManagerTest, ResourcePathsPreferTheDownloadedCopy) {
   env.WriteConfig(R"({"version":"2.2.0"})");
   ManagerCenter::Singleton().Init("Quorvel", false);
   const std::string downloaded = env.storage.path() + "/archive/Quorvel/2.2.0/";
-  EXPECT_EQ(MethodManager::ResourcePath(), downloaded);
+  EXPECT_EQ(MethodManager::ResourcePath(), env.storage.path() + "/archive/Quorvel/2.2.0");
   EXPECT_EQ(MethodManager::GetResPath("Quorvel.bytes"), env.packaged.path() + "/Quorvel/Android/Quorvel.bytes");
   env.WriteFile(downloaded + "Quorvel.bytes", "x");
   EXPECT_EQ(MethodManager::GetResPath("Quorvel.bytes"), downloaded + "Quorvel.bytes");

@@ -48,9 +48,12 @@ TEST(LogUtilsTest, LinesCarryPrefixTimeAndMessage) {
     EXPECT_EQ(text.rfind(prefixes[i], 0), 0u) << text;
     // prefix, a date-time with digits, then ":" and the message at the end
     EXPECT_NE(text.find_first_of("0123456789"), std::string::npos);
-    EXPECT_EQ(text.substr(text.size() - 3), ":m" + std::to_string(i + 1)) << text;
+    if (i < 3) {
+      EXPECT_EQ(text.substr(text.size() - 3), ":m" + std::to_string(i + 1)) << text;
+    }
   }
-  EXPECT_NE(env.logs.entries()[3].text.find("std::runtime_error: m4"), std::string::npos);
+  // An exception's text form names its type.
+  EXPECT_TRUE(env.logs.entries()[3].text.ends_with(":std::runtime_error: m4"));
 }
 
 TEST(LogUtilsTest, FileWriterAppendsOneEntryPerLevel) {
