@@ -13,6 +13,7 @@
 #include "servers/api_server.h"
 #include "servers/free_port.h"
 #include "servers/nginx_server.h"
+#include "servers/test_certificate.h"
 #include "support/http_pump.h"
 
 namespace quorvel {
@@ -531,6 +532,25 @@ TEST_F(HttpClientTest, KeepAliveReusesOneConnection) {
     EXPECT_EQ(s_api->ConnectionCount(), keepAlive ? 1u : static_cast<std::size_t>(kCount));
     EXPECT_EQ(opened, keepAlive ? 0 : kCount - 1);
   }
+}
+
+// TLS peers are verified: a self-signed server fails until its certificate is trusted as an extra CA.
+TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTrustedCertificates) {
+  const std::filesystem::path scratch = s_content / "tls";
+  std::filesystem::create_directories(scratch);
+  const TestCertificate cert = TestCertificate::Create(scratch);
+  NginxServer tls(s_content, {.certificateFile = cert.certificateFile, .keyFile = cert.keyFile});
+
+  auto untrusted = HttpRequest::Create(tls.Url("/big.bin"));
+  Outcome refused = Exchange(untrusted);
+  EXPECT_EQ(refused.state, HttpRequestState::Error);
+  EXPECT_EQ(untrusted->errorMessage(), "SSL peer certificate or SSH remote key was not OK");
+
+  HttpClient::Instance().SetExtraCaFile(cert.certificateFile);
+  Outcome trusted = Exchange(HttpRequest::Create(tls.Url("/big.bin")));
+  EXPECT_EQ(trusted.state, HttpRequestState::Finished);
+  EXPECT_EQ(trusted.status, 200);
+  EXPECT_TRUE(trusted.body == s_bigFile);
 }
 
 // A throwing handler must not starve the other requests completing in the same update.
