@@ -7,6 +7,7 @@
 #include "hotfix/manager_center.h"
 #include "logging/log_utils.h"
 #include "platform/crash_reporter.h"
+#include "platform/http_client.h"
 
 namespace quorvel::test {
 
@@ -17,6 +18,10 @@ void ResetShellState() {
   CrashReporter::Shutdown();
   CrashReporter::SetLogCallback(nullptr);
   ManagerCenter::ResetForTests();
+  HttpClient& http = HttpClient::Instance();
+  http.RemoveProxy();
+  http.SetConnectTimeout(HttpClient::kDefaultConnectTimeout);
+  http.SetRequestTimeout(HttpClient::kDefaultRequestTimeout);
 }
 
 namespace {
@@ -29,7 +34,19 @@ EngineSettings SettingsFor(const TempFolder& storage, const TempFolder& packaged
 }
 }  // namespace
 
-TestEnv::TestEnv() : engine(SettingsFor(storage, packaged)), logs(engine) { ResetShellState(); }
+TestEnv::TestEnv() : engine(SettingsFor(storage, packaged)), logs(engine) {
+  ResetShellState();
+  HttpClient::AttachToEngine();
+}
+
+bool TestEnv::PumpUntil(const std::function<bool()>& done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    HttpClient::Instance().Wait(std::chrono::milliseconds(5));
+    engine.Step(1.0 / 60);
+  }
+  return done();
+}
 
 TestEnv::~TestEnv() { ResetShellState(); }
 

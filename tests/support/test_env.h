@@ -9,6 +9,7 @@
 //   }
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ void ResetShellState();
 struct TestEnv {
   TestEnv();
   ~TestEnv();
+
+  // Steps frames (HTTP completions arrive in them) until done() holds; false when it never did.
+  bool PumpUntil(const std::function<bool()>& done, int maxFrames = 6000);
 
   // Writes packaged/Quorvel/Config/game.json.
   void WriteConfig(std::string_view json) const;
