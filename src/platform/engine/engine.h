@@ -1,7 +1,9 @@
 // Engine: scenes, the frame loop, time, screen, device facts, storage folders and the engine logger.
 // One engine is current per process at a time (Engine::Current); tests make a fresh one per test.
 //
-//   Engine engine({.persistentDataPath = tmp, .streamingAssetsPath = pkg});
+//   EngineSettings settings;           // (g++ 12 warns on designated initializers that skip fields)
+//   settings.persistentDataPath = tmp;
+//   Engine engine(settings);
 //   engine.CreateNode("Start").AddComponent<Lancher>();
 //   engine.Step(1.0 / 60);          // tests: one frame of an exact duration
 //   return engine.Run();            // the app: real clock, target frame rate, until Quit
@@ -61,7 +63,7 @@ class SteadyClock final : public Clock {
 };
 
 struct EngineSettings {
-  std::string persistentDataPath;   // empty: $XDG_DATA_HOME/quorvel (or ~/.local/share/quorvel)
+  std::string persistentDataPath;   // empty: $XDG_DATA_HOME/quorvel (or ~/.local/share/quorvel); not created
   std::string streamingAssetsPath;  // empty: the install's data folder
   std::string dataPath;             // empty: the folder of the running executable
   bool developmentBuild{false};
@@ -127,7 +129,8 @@ class Engine {
   void SendAppPause(bool paused);
   void SendAppFocus(bool focused);
 
-  // Per-frame services (HttpClient, MainThreadDispatcher): called at the start of each frame.
+  // Per-frame services (HttpClient, MainThreadDispatcher): called at the start of each frame, in the
+  // order added. Main thread only, like the log listeners below.
   ListenerId AddFrameService(std::function<void()> service);
   void RemoveFrameService(ListenerId id);
 
@@ -174,6 +177,8 @@ class Engine {
   // ---- Logger
   // Writes a message at a level. The log-message event fires on the main thread: at once for a
   // call on the main thread, at the start of the next frame for a call from another thread.
+  // Listeners may add and remove listeners while called; one added during a message gets the next.
+  // A listener's exception goes to stderr only, never back into the log.
   void Log(LogType type, std::string_view text, std::string_view stackTrace = {});
   ListenerId AddLogListener(LogListener listener);
   void RemoveLogListener(ListenerId id);
