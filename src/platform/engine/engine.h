@@ -1,15 +1,15 @@
 // Engine: scenes, the frame loop, time, screen, device facts, storage folders and the engine logger.
 // One engine is current per process at a time (Engine::Current); tests make a fresh one per test.
 //
-//   EngineSettings settings;           // (g++ 12 warns on designated initializers that skip fields)
+//   EngineSettings settings;        // g++ 12 warns on designated initializers that skip fields
 //   settings.persistentDataPath = tmp;
 //   Engine engine(settings);
 //   engine.CreateNode("Start").AddComponent<Lancher>();
 //   engine.Step(1.0 / 60);          // tests: one frame of an exact duration
 //   return engine.Run();            // the app: real clock, target frame rate, until Quit
 //
-// Order inside one frame: host messages and queued logs are delivered, frame services run
-// (MainThreadDispatcher, HttpClient), new components get onStart, onFixedStep as often as the fixed
+// Order inside one frame: time advances, log messages queued by other threads and then host messages
+// are delivered, frame services run (MainThreadDispatcher, HttpClient), new components get onStart, onFixedStep as often as the fixed
 // step fits, onFrame, the FrameTask pass, onLateFrame, onGui, then destruction and scene loads
 // requested during the frame take effect. A component added during a frame gets onStart in the next
 // frame's start pass (one added while host messages or services run gets it in the same frame).
