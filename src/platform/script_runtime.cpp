@@ -54,6 +54,16 @@ SlotTable& Slots() {
 
 std::uint64_t g_imageCounter = 0;
 
+// Mono's internal-call table is process-wide; an entry replaced by an equal one still costs an
+// allocation, so each (name, function) pair is handed over once.
+void InstallInternalCall(const std::string& name, const void* function) {
+  static std::map<std::string, const void*, std::less<>> installed;
+  auto [it, added] = installed.try_emplace(name, function);
+  if (!added && it->second == function) return;
+  it->second = function;
+  mono_add_internal_call(name.c_str(), function);
+}
+
 bool IsIntegerCode(int code) {
   switch (code) {
     case MONO_TYPE_BOOLEAN: case MONO_TYPE_CHAR: case MONO_TYPE_I1: case MONO_TYPE_U1: case MONO_TYPE_I2:
@@ -124,6 +134,18 @@ struct ScriptRuntime::Impl {
     std::string shape;
     ErasedConversion conversion;
   };
+  // What Invoke needs of a method, read once: each Mono API call costs a thread-state check.
+  struct FastMethod {
+    bool eligible{false};  // integer-class parameters and result only: callable through a thunk
+    bool instance{false};
+    bool isVirtual{false};
+    std::vector<int> params{};
+    std::vector<MonoType*> paramTypes{};
+    int result{MONO_TYPE_VOID};
+    void* thunk{nullptr};  // of the method itself
+    MonoClass* lastClass{nullptr};  // one-entry cache of the virtual override for the last class
+    void* lastThunk{nullptr};
+  };
   struct Adapter {
     std::string baseName;
     const std::type_info* hostType{nullptr};
@@ -132,6 +154,7 @@ struct ScriptRuntime::Impl {
 
   ScriptRuntime* self{nullptr};
   MonoDomain* domain{nullptr};
+  std::uint64_t serial{0};  // unique per runtime of the process, for caches held by callers
   std::vector<MonoAssembly*> assemblies{};
   std::vector<Bytes> symbols{};
   std::map<std::string, Call, std::less<>> calls{};
@@ -139,6 +162,7 @@ struct ScriptRuntime::Impl {
   std::vector<std::string> shapes{};
   std::unordered_map<std::type_index, Converter> converters{};
   std::vector<Adapter> adapters{};
+  std::unordered_map<MonoMethod*, FastMethod> fastMethods{};
   bool debugStarted{false};
 
   [[nodiscard]] bool Claimed(std::string_view name) const {
@@ -230,12 +254,18 @@ ScriptRuntime::ScriptRuntime(std::string_view name) : m_impl(std::make_unique<Im
     return true;
   }();
   (void)hooked;
-  DomainScope scope(root);
+  MonoDomain* previous = mono_domain_get();
+  mono_domain_set(root, 0);
   std::string friendly(name);
+  static std::uint64_t serials = 0;
   m_impl->self = this;
+  m_impl->serial = ++serials;
   m_impl->domain = mono_domain_create_appdomain(friendly.data(), nullptr);
   if (m_impl->domain == nullptr) throw ScriptError("Cannot create the script application domain " + friendly);
   LiveRuntimes().push_back(m_impl.get());
+  // The runtime in use stays the thread's current domain, so calls need not switch domains; made
+  // from inside another runtime's call, that call's domain comes back.
+  mono_domain_set(previous != nullptr && previous != root ? previous : m_impl->domain, 0);
 }
 
 ScriptRuntime::~ScriptRuntime() {
@@ -244,8 +274,10 @@ ScriptRuntime::~ScriptRuntime() {
   m_impl->bySlot.fill(nullptr);
   m_impl->converters.clear();
   m_impl->adapters.clear();
+  MonoDomain* current = mono_domain_get();
   mono_domain_set(script_detail::RootDomain(), 0);
   mono_domain_unload(m_impl->domain);
+  if (current != nullptr && current != m_impl->domain) mono_domain_set(current, 0);
   std::erase(LiveRuntimes(), m_impl.get());
 }
 
@@ -267,12 +299,12 @@ void ScriptRuntime::LoadAssembly(ByteSpan image, ByteSpan symbols) {
   if (loaded == nullptr || status != MONO_IMAGE_OK) {
     throw ScriptError(std::string("Cannot load a script assembly: ") + mono_image_strerror(status));
   }
-  const char* assemblyName = mono_image_get_name(loaded);
+  const char* imageName = mono_image_get_name(loaded);
+  const std::string assemblyName = imageName != nullptr ? imageName : "";
   for (MonoAssembly* other : m_impl->assemblies) {
-    if (assemblyName != nullptr &&
-        std::strcmp(mono_assembly_name_get_name(mono_assembly_get_name(other)), assemblyName) == 0) {
+    if (assemblyName == mono_assembly_name_get_name(mono_assembly_get_name(other))) {
       mono_image_close(loaded);
-      throw ScriptError(std::string("Cannot load a script assembly: ") + assemblyName + " is already loaded");
+      throw ScriptError("Cannot load a script assembly: " + assemblyName + " is already loaded");
     }
   }
   if (!symbols.empty()) {
@@ -342,14 +374,108 @@ ScriptObject ScriptRuntime::CreateInstance(const ScriptType& type, std::span<con
   return Adapt(object);
 }
 
+namespace {
+
+constexpr std::size_t kThunkArgs = 4;
+
+ScriptRuntime::Impl::FastMethod Describe(MonoMethod* method) {
+  ScriptRuntime::Impl::FastMethod info;
+  std::uint32_t implFlags = 0;
+  std::uint32_t flags = mono_method_get_flags(method, &implFlags);
+  info.instance = (flags & MONO_METHOD_ATTR_STATIC) == 0;
+  info.isVirtual = (flags & MONO_METHOD_ATTR_VIRTUAL) != 0;
+  MonoMethodSignature* signature = mono_method_signature(method);
+  void* iter = nullptr;
+  bool fits = !(info.instance && mono_class_is_valuetype(mono_method_get_class(method)));
+  while (MonoType* param = mono_signature_get_params(signature, &iter)) {
+    int code = RegisterCode(param);
+    fits = fits && code >= 0 && code != MONO_TYPE_VOID;
+    info.params.push_back(code);
+    info.paramTypes.push_back(param);
+  }
+  info.result = RegisterCode(mono_signature_get_return_type(signature));
+  info.eligible = fits && info.result >= 0 && info.params.size() + (info.instance ? 1 : 0) <= kThunkArgs;
+  if (info.eligible) info.thunk = mono_method_get_unmanaged_thunk(method);
+  return info;
+}
+
+// A host value in the register a thunk takes it in; false when the kinds do not fit, and the
+// general path reports it.
+bool ToRegister(MonoDomain* domain, int code, MonoType* type, const ScriptValue& value, std::intptr_t& out) {
+  if (code == MONO_TYPE_BOOLEAN) {
+    if (!value.Is<bool>()) return false;
+    out = value.Get<bool>() ? 1 : 0;
+  } else if (code == MONO_TYPE_OBJECT) {
+    if (value.Is<float>() || value.Is<double>()) return false;
+    try {
+      out = reinterpret_cast<std::intptr_t>(script_detail::ObjectFromValue(domain, value, type));
+    } catch (const ScriptError&) {
+      return false;
+    }
+  } else if (value.Is<std::int32_t>()) {
+    out = value.Get<std::int32_t>();
+  } else if (value.Is<std::int64_t>()) {
+    out = static_cast<std::intptr_t>(value.Get<std::int64_t>());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 ScriptValue ScriptRuntime::Invoke(const ScriptMethod& method, const ScriptObject& target,
                                   std::span<const ScriptValue> args) {
   DomainScope scope(m_impl->domain);
+  auto* monoMethod = static_cast<MonoMethod*>(method.Handle());
   MonoObject* self = ToMono(target.Raw());
-  if (self == nullptr && !method.IsStatic()) {
+  if (method.m_cacheOwner != m_impl->serial) {
+    auto found = m_impl->fastMethods.find(monoMethod);
+    if (found == m_impl->fastMethods.end()) found = m_impl->fastMethods.emplace(monoMethod, Describe(monoMethod)).first;
+    method.m_cache = &found->second;  // map nodes stay put
+    method.m_cacheOwner = m_impl->serial;
+  }
+  Impl::FastMethod& info = *static_cast<Impl::FastMethod*>(method.m_cache);
+  if (self == nullptr && info.instance) {
     throw ScriptError("System.NullReferenceException", "Instance method " + method.FullName() + " called without an object", "");
   }
-  return script_detail::InvokeManaged(m_impl->domain, static_cast<MonoMethod*>(method.Handle()), self, args);
+
+  // The common case (hooks, comparers, plain calls) goes through a cached native thunk, several
+  // times cheaper than mono_runtime_invoke.
+  std::array<std::intptr_t, kThunkArgs> raw{};
+  bool fast = info.eligible && args.size() == info.params.size();
+  std::size_t count = 0;
+  if (fast && info.instance) raw[count++] = reinterpret_cast<std::intptr_t>(self);
+  for (std::size_t i = 0; fast && i < args.size(); ++i) {
+    fast = ToRegister(m_impl->domain, info.params[i], info.paramTypes[i], args[i], raw[count++]);
+  }
+  if (!fast) return script_detail::InvokeManaged(m_impl->domain, monoMethod, self, args);
+
+  void* thunk = info.thunk;
+  if (info.instance && info.isVirtual) {
+    MonoClass* klass = mono_object_get_class(self);
+    if (klass != info.lastClass) {
+      MonoMethod* resolved = mono_object_get_virtual_method(self, monoMethod);
+      info.lastThunk = resolved == monoMethod ? info.thunk : mono_method_get_unmanaged_thunk(resolved);
+      info.lastClass = klass;
+    }
+    thunk = info.lastThunk;
+  }
+  const int resultCode = info.result;
+  MonoException* exception = nullptr;
+  std::intptr_t result = 0;
+  using R = std::intptr_t;
+  using E = MonoException**;
+  switch (count) {
+    case 0: result = reinterpret_cast<R (*)(E)>(thunk)(&exception); break;
+    case 1: result = reinterpret_cast<R (*)(R, E)>(thunk)(raw[0], &exception); break;
+    case 2: result = reinterpret_cast<R (*)(R, R, E)>(thunk)(raw[0], raw[1], &exception); break;
+    case 3: result = reinterpret_cast<R (*)(R, R, R, E)>(thunk)(raw[0], raw[1], raw[2], &exception); break;
+    default: result = reinterpret_cast<R (*)(R, R, R, R, E)>(thunk)(raw[0], raw[1], raw[2], raw[3], &exception); break;
+  }
+  if (exception != nullptr) throw script_detail::ErrorFromException(reinterpret_cast<MonoObject*>(exception));
+  if (resultCode == MONO_TYPE_VOID) return {};
+  return FromRegister(resultCode, result);
 }
 
 ScriptValue ScriptRuntime::ToValue(ScriptRef object) const { return script_detail::ValueFromObject(ToMono(object)); }
@@ -373,7 +499,7 @@ bool ScriptRuntime::RegisterInternalCall(const ScriptInternalCall& call) {
   if (slot != Slots().byName.end()) {
     m_impl->bySlot[slot->second] = &entry;
   } else {
-    mono_add_internal_call(call.name, reinterpret_cast<const void*>(call.function));
+    InstallInternalCall(entry.name, reinterpret_cast<const void*>(call.function));
   }
   return true;
 }
@@ -452,7 +578,7 @@ bool ScriptRuntime::RegisterRedirection(std::string_view methodFullName, ScriptR
     slots.byName.emplace(entry.name, index);
   }
   // Always (re)installs the trampoline: an earlier runtime may have bound this name directly.
-  mono_add_internal_call(entry.name.c_str(), reinterpret_cast<const void*>(kTrampolines[index]));
+  InstallInternalCall(entry.name, reinterpret_cast<const void*>(kTrampolines[index]));
   Impl::Call& stored = m_impl->calls[entry.name] = std::move(entry);
   m_impl->bySlot[index] = &stored;
   return true;

@@ -6,6 +6,7 @@
 //   runtime.Invoke(update, object, {});
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace quorvel {
@@ -32,8 +33,12 @@ class ScriptMethod {
   bool operator==(const ScriptMethod& other) const { return m_method == other.m_method; }
 
  private:
+  friend class ScriptRuntime;
   void* m_method{nullptr};
   void* m_domain{nullptr};
+  // Invoke's description of the method, valid for the runtime of serial m_cacheOwner.
+  mutable std::uint64_t m_cacheOwner{0};
+  mutable void* m_cache{nullptr};
 };
 
 }  // namespace quorvel
