@@ -395,7 +395,8 @@ ScriptRuntime::Impl::FastMethod Describe(MonoMethod* method) {
   }
   info.result = RegisterCode(mono_signature_get_return_type(signature));
   info.eligible = fits && info.result >= 0 && info.params.size() + (info.instance ? 1 : 0) <= kThunkArgs;
-  if (info.eligible) info.thunk = mono_method_get_unmanaged_thunk(method);
+  // An abstract (interface) method has no body of its own: only its overrides get thunks.
+  if (info.eligible && (flags & MONO_METHOD_ATTR_ABSTRACT) == 0) info.thunk = mono_method_get_unmanaged_thunk(method);
   return info;
 }
 
@@ -443,7 +444,7 @@ ScriptValue ScriptRuntime::Invoke(const ScriptMethod& method, const ScriptObject
   // The common case (hooks, comparers, plain calls) goes through a cached native thunk, several
   // times cheaper than mono_runtime_invoke.
   std::array<std::intptr_t, kThunkArgs> raw{};
-  bool fast = info.eligible && args.size() == info.params.size();
+  bool fast = info.eligible && args.size() == info.params.size() && (info.thunk != nullptr || info.isVirtual);
   std::size_t count = 0;
   if (fast && info.instance) raw[count++] = reinterpret_cast<std::intptr_t>(self);
   for (std::size_t i = 0; fast && i < args.size(); ++i) {
@@ -456,6 +457,7 @@ ScriptValue ScriptRuntime::Invoke(const ScriptMethod& method, const ScriptObject
     MonoClass* klass = mono_object_get_class(self);
     if (klass != info.lastClass) {
       MonoMethod* resolved = mono_object_get_virtual_method(self, monoMethod);
+      if (resolved == nullptr) throw ScriptError(mono_class_get_name(klass) + std::string(" does not implement ") + method.FullName());
       info.lastThunk = resolved == monoMethod ? info.thunk : mono_method_get_unmanaged_thunk(resolved);
       info.lastClass = klass;
     }

@@ -25,6 +25,7 @@
 
 #include "platform/script/script_binding_table.h"
 #include "platform/script/script_delegate.h"
+#include "platform/script/script_enumerator.h"
 #include "platform/script/script_error.h"
 #include "platform/script/script_internal_call.h"
 #include "platform/script/script_method.h"

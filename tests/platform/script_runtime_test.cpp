@@ -125,6 +125,12 @@ TEST_F(ScriptRuntimeTest, MethodLookupWalksBaseClassesAndInvokesVirtually) {
   ScriptObject sub = runtime.CreateInstance("HotFix.Sub");
   ScriptMethod baseStep = *hostBase.FindMethod("Step", 1);
   EXPECT_EQ(runtime.Invoke(baseStep, sub, {ScriptValue(21)}).Get<std::int32_t>(), 42);
+  // The same handle on objects of alternating classes: each runs its own class's version.
+  ScriptObject only = runtime.CreateInstance("HotFix.OnlyUpdate");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(runtime.Invoke(baseStep, only, {ScriptValue(21)}).Get<std::int32_t>(), -1);
+    EXPECT_EQ(runtime.Invoke(baseStep, sub, {ScriptValue(1)}).Get<std::int32_t>(), 2);
+  }
   runtime.Invoke(*hostBase.FindMethod("Update", 0), sub, {});
   runtime.Invoke(*update, sub, {});
   EXPECT_EQ(Call(sub, "Updates").Get<std::int32_t>(), 2);
@@ -181,6 +187,7 @@ TEST_F(ScriptRuntimeTest, ManagedExceptionBecomesScriptErrorWithStackTrace) {
     EXPECT_EQ(e.Message(), "boom 中");
     EXPECT_NE(e.StackTrace().find("HotFix.Thrower.Deeper"), std::string::npos) << e.StackTrace();
     EXPECT_NE(e.StackTrace().find("TestHotFix.cs:"), std::string::npos) << e.StackTrace();
+    EXPECT_EQ(e.StackTrace().find("(wrapper"), std::string::npos) << e.StackTrace();
   }
   // A host exception in an internal call reaches the script as a managed exception of its type.
   EXPECT_EQ(CallStatic("HotFix.Thrower", "CatchHostFailure", {ScriptValue("nope")}),
@@ -243,6 +250,13 @@ TEST_F(ScriptRuntimeTest, FirstRedirectionWinsOverLaterOnesAndTheBindingTable) {
   EXPECT_NE(first.stack.find("at HotFix.Calls:Log (object)"), std::string::npos) << first.stack;
   EXPECT_EQ(second.calls, 0);
   EXPECT_EQ(g_bindingTableLog.calls, 0);
+
+  // Arguments and result of integer and reference kinds cross a redirection both ways.
+  EXPECT_TRUE(runtime.RegisterRedirection("TestHost.Native::Describe", [](const ScriptRedirectionCall& call) {
+    return ScriptValue(call.args[0].ToText() + "/" + call.args[1].ToText() + "/" + call.args[2].ToText());
+  }));
+  EXPECT_EQ(CallStatic("HotFix.Calls", "Describe", {ScriptValue("值"), ScriptValue(-3), ScriptValue(true)}),
+            ScriptValue("值/-3/True"));
 
   EXPECT_THROW(runtime.RunBindingTable("Quorvel.Tests.Missing"), ScriptError);
   EXPECT_THROW(runtime.RegisterRedirection("TestHost.LogUtils::Missing", handlerFor(second)), ScriptError);
@@ -345,6 +359,16 @@ TEST_F(ScriptRuntimeTest, CrossBindingAdapterMakesTheHostObject) {
   EXPECT_TRUE(runtime.CreateInstance("HotFix.Sub").HostObject<BehaviourAdaptor>());
   EXPECT_FALSE(object.HostObject<int>());
   EXPECT_FALSE(runtime.CreateInstance("HotFix.Plain").HasHostObject());
+}
+
+TEST_F(ScriptRuntimeTest, EnumeratorAdapterStepsAScriptRoutine) {
+  ScriptEnumerator::RegisterAdapter(runtime);
+  ScriptObject routine = runtime.Adapt(CallStatic("HotFix.Routines", "Steps", {}).Get<ScriptObject>());
+  std::shared_ptr<ScriptEnumerator> steps = routine.HostObject<ScriptEnumerator>();
+  ASSERT_TRUE(steps);
+  std::vector<ScriptValue> yielded;
+  while (steps->MoveNext()) yielded.push_back(steps->Current());
+  EXPECT_EQ(yielded, (std::vector<ScriptValue>{ScriptValue(1), ScriptValue("two"), ScriptValue()}));
 }
 
 TEST(ScriptRuntimeLifetimeTest, FreshDomainsInSequenceAndSideBySide) {

@@ -397,7 +397,20 @@ ScriptError ErrorFromException(MonoObject* exception) {
     if (nested != nullptr || value == nullptr) return {};
     return StringToUtf8(reinterpret_cast<MonoString*>(value));
   };
-  return ScriptError(ClassFullName(klass), property("Message"), property("StackTrace"));
+  // The frames of the runtime's own call wrappers say nothing to a script author.
+  std::string trace;
+  std::string raw = property("StackTrace");
+  for (std::size_t at = 0; at < raw.size();) {
+    std::size_t end = raw.find('\n', at);
+    if (end == std::string::npos) end = raw.size();
+    std::string_view line(raw.data() + at, end - at);
+    if (line.find("at (wrapper ") == std::string_view::npos) {
+      if (!trace.empty()) trace += '\n';
+      trace += line;
+    }
+    at = end + 1;
+  }
+  return ScriptError(ClassFullName(klass), property("Message"), std::move(trace));
 }
 
 MonoException* ExceptionFromHost(std::string_view typeName, const std::string& message) {

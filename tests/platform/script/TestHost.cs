@@ -21,6 +21,9 @@ namespace TestHost
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool TakeCallback(object callback);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string Describe(object value, int count, bool flag);
     }
 
     public static class LogUtils

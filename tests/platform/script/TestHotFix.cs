@@ -64,6 +64,7 @@ namespace HotFix
         public static string Echo(string text) { return Native.Echo(text); }
         public static string Stack() { return Native.ScriptStack(); }
         public static void Log(object message) { LogUtils.LogError(message); }
+        public static string Describe(object value, int count, bool flag) { return Native.Describe(value, count, flag); }
     }
 
     public static class Delegates
@@ -74,6 +75,16 @@ namespace HotFix
         public static Action<int, int, int> Unregistered() { return (a, b, c) => { }; }
         public static bool Pass() { return Native.TakeCallback(LengthIs()); }
         public static Func<string, string> Thrower() { return s => { throw new FormatException("bad " + s); }; }
+    }
+
+    public static class Routines
+    {
+        public static System.Collections.IEnumerator Steps()
+        {
+            yield return 1;
+            yield return "two";
+            yield return null;
+        }
     }
 
     public class Counter
