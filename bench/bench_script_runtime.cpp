@@ -1,5 +1,6 @@
-// Cost of calling script code from the host: a no-argument virtual method invoked through
-// ScriptRuntime::Invoke, against the same calls made by a loop inside the runtime.
+// Cost of crossing into script code: a no-argument virtual method invoked through
+// ScriptRuntime::Invoke, against the same calls made by a loop inside the runtime; and the cost of
+// an internal call from script code into the host.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -12,11 +13,14 @@ namespace {
 
 constexpr int kLoopCalls = 10000;
 
+std::int32_t Nop(std::int32_t value) { return value & 1; }
+
 struct Fixture {
   ScriptRuntime runtime;
   ScriptObject counter;
   ScriptMethod update{nullptr, nullptr};
   ScriptMethod loop{nullptr, nullptr};
+  ScriptMethod callHost{nullptr, nullptr};
 
   Fixture() {
     std::ifstream in(QUORVEL_BENCH_ASSEMBLY, std::ios::binary);
@@ -26,6 +30,8 @@ struct Fixture {
     // Resolved on the base, as a host adapter that caches the hook would hold it.
     update = *runtime.FindType("Bench.Behaviour")->FindMethod("Update", 0);
     loop = *runtime.FindType("Bench.Loops")->FindMethod("Run", 2);
+    callHost = *runtime.FindType("Bench.Loops")->FindMethod("CallHost", 1);
+    (void)runtime.RegisterInternalCall(ScriptInternalCall::Of<&Nop>("Bench.Host::Nop"));
   }
 };
 
@@ -57,6 +63,13 @@ void BM_ManagedLoopOfVirtualCalls(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLoopCalls);
 }
 BENCHMARK(BM_ManagedLoopOfVirtualCalls);
+
+void BM_InternalCallFromScript(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) benchmark::DoNotOptimize(f.runtime.Invoke(f.callHost, {}, {ScriptValue(kLoopCalls)}));
+  state.SetItemsProcessed(state.iterations() * kLoopCalls);
+}
+BENCHMARK(BM_InternalCallFromScript);
 
 }  // namespace
 }  // namespace quorvel

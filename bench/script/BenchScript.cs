@@ -1,7 +1,15 @@
-// Script side of bench_script_runtime: a virtual no-argument method and a loop that makes the same
-// calls inside the runtime.
+// Script side of bench_script_runtime: a virtual no-argument method, a loop that makes the same
+// calls inside the runtime, and a loop of internal calls into the host.
+using System.Runtime.CompilerServices;
+
 namespace Bench
 {
+    public static class Host
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int Nop(int value);
+    }
+
     public class Behaviour
     {
         public virtual void Update() { }
@@ -19,6 +27,13 @@ namespace Bench
         {
             for (int i = 0; i < times; i++) target.Update();
             return times;
+        }
+
+        public static int CallHost(int times)
+        {
+            int sum = 0;
+            for (int i = 0; i < times; i++) sum += Host.Nop(i);
+            return sum;
         }
     }
 }

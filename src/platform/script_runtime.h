@@ -61,7 +61,8 @@ class ScriptRuntime {
   ScriptRuntime(const ScriptRuntime&) = delete;
   ScriptRuntime& operator=(const ScriptRuntime&) = delete;
 
-  // The runtime whose code is running on this thread (inside an internal call), or null.
+  // The runtime whose domain is current on this thread: inside an internal call or a redirection,
+  // the calling runtime; null on a thread that no runtime has run on.
   [[nodiscard]] static ScriptRuntime* Current();
 
   // Loads an assembly image from memory; it is never written to disk. `symbols` is the .mdb that
