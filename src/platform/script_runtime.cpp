@@ -491,9 +491,87 @@ std::string ScriptRuntime::StringOf(ScriptRef text) {
   return script_detail::StringToUtf8(reinterpret_cast<MonoString*>(text));
 }
 
+namespace {
+
+enum class ExternLookup { Found, NoClass, NoMethod, Overloaded, NotExtern };
+
+// The extern method an internal-call name ("Namespace.Class::Method", optionally with its C#
+// parameter list) stands for, among the loaded assemblies.
+ExternLookup FindExternMethod(const ScriptRuntime& runtime, MonoDomain* domain, std::string_view name, MonoMethod*& found) {
+  found = nullptr;
+  std::size_t colons = name.find("::");
+  if (colons == std::string_view::npos) return ExternLookup::NoClass;
+  std::size_t paren = name.find('(', colons);
+  std::string methodName(name.substr(colons + 2, paren == std::string_view::npos ? paren : paren - colons - 2));
+  std::optional<std::string> parameters;
+  if (paren != std::string_view::npos) parameters = WithoutSpaces(name.substr(paren + 1, name.size() - paren - 2));
+  std::optional<ScriptType> type = runtime.FindType(name.substr(0, colons));
+  if (!type) return ExternLookup::NoClass;
+
+  DomainScope scope(domain);
+  void* iter = nullptr;
+  while (MonoMethod* method = mono_class_get_methods(static_cast<MonoClass*>(type->Handle()), &iter)) {
+    if (methodName != mono_method_get_name(method)) continue;
+    if (parameters) {
+      char* desc = mono_signature_get_desc(mono_method_signature(method), 0);
+      bool same = WithoutSpaces(desc) == *parameters;
+      mono_free(desc);
+      if (!same) continue;
+    }
+    if (found != nullptr) return ExternLookup::Overloaded;
+    found = method;
+  }
+  if (found == nullptr) return ExternLookup::NoMethod;
+  std::uint32_t implFlags = 0;
+  mono_method_get_flags(found, &implFlags);
+  return (implFlags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) != 0 ? ExternLookup::Found : ExternLookup::NotExtern;
+}
+
+char KindLetter(MonoType* type) {
+  if (mono_type_is_byref(type)) return '?';
+  int code = mono_type_get_type(type);
+  MonoClass* klass = mono_class_from_mono_type(type);
+  if (code != MONO_TYPE_VOID && mono_class_is_enum(klass)) code = mono_type_get_type(mono_class_enum_basetype(klass));
+  switch (code) {
+    case MONO_TYPE_VOID: return 'v';
+    case MONO_TYPE_BOOLEAN: return 'b';
+    case MONO_TYPE_CHAR: case MONO_TYPE_I1: case MONO_TYPE_U1: case MONO_TYPE_I2: case MONO_TYPE_U2:
+    case MONO_TYPE_I4: case MONO_TYPE_U4: return 'i';
+    case MONO_TYPE_I8: case MONO_TYPE_U8: case MONO_TYPE_I: case MONO_TYPE_U: return 'l';
+    case MONO_TYPE_R4: return 'f';
+    case MONO_TYPE_R8: return 'd';
+    default: return mono_class_is_valuetype(klass) ? '?' : 'o';
+  }
+}
+
+// The C# method's shape in the letters of ScriptInternalCall::kinds.
+std::string KindsOf(MonoMethod* method) {
+  MonoMethodSignature* signature = mono_method_signature(method);
+  std::string kinds(1, KindLetter(mono_signature_get_return_type(signature)));
+  kinds += '(';
+  std::uint32_t implFlags = 0;
+  if ((mono_method_get_flags(method, &implFlags) & MONO_METHOD_ATTR_STATIC) == 0) kinds += 'o';
+  void* iter = nullptr;
+  while (MonoType* param = mono_signature_get_params(signature, &iter)) kinds += KindLetter(param);
+  return kinds + ')';
+}
+
+}  // namespace
+
 bool ScriptRuntime::RegisterInternalCall(const ScriptInternalCall& call) {
   if (call.name == nullptr || call.function == nullptr) throw ScriptError("An internal call needs a name and a function");
   if (m_impl->Claimed(call.name)) return false;
+  // A binding whose C++ parameters disagree with the C# declaration would read garbage registers;
+  // checked when the declaring assembly is loaded already.
+  MonoMethod* method = nullptr;
+  if (call.kinds != nullptr && FindExternMethod(*this, m_impl->domain, call.name, method) == ExternLookup::Found) {
+    DomainScope scope(m_impl->domain);
+    std::string declared = KindsOf(method);
+    if (declared != call.kinds) {
+      throw ScriptError(std::string("Internal call ") + call.name + " is declared " + declared +
+                        " in C# but bound to a host function of kinds " + call.kinds);
+    }
+  }
   Impl::Call& entry = m_impl->calls[call.name];
   entry.name = call.name;
   entry.direct = call.function;
@@ -514,39 +592,19 @@ std::size_t ScriptRuntime::RegisterInternalCalls(std::span<const ScriptInternalC
 
 bool ScriptRuntime::RegisterRedirection(std::string_view methodFullName, ScriptRedirection handler) {
   if (m_impl->Claimed(methodFullName)) return false;
-  std::size_t colons = methodFullName.find("::");
-  if (colons == std::string_view::npos) {
-    throw ScriptError("A redirected method is named \"Namespace.Class::Method\", not " + std::string(methodFullName));
-  }
-  std::size_t paren = methodFullName.find('(', colons);
-  std::string methodName(methodFullName.substr(colons + 2, paren == std::string_view::npos ? paren : paren - colons - 2));
-  std::optional<std::string> parameters;
-  if (paren != std::string_view::npos) {
-    parameters = WithoutSpaces(methodFullName.substr(paren + 1, methodFullName.size() - paren - 2));
-  }
-  std::optional<ScriptType> type = FindType(methodFullName.substr(0, colons));
-  if (!type) throw ScriptError("Cannot redirect " + std::string(methodFullName) + ": no such class");
-
-  DomainScope scope(m_impl->domain);
   MonoMethod* found = nullptr;
-  void* iter = nullptr;
-  while (MonoMethod* method = mono_class_get_methods(static_cast<MonoClass*>(type->Handle()), &iter)) {
-    if (methodName != mono_method_get_name(method)) continue;
-    if (parameters) {
-      char* desc = mono_signature_get_desc(mono_method_signature(method), 0);
-      bool same = WithoutSpaces(desc) == *parameters;
-      mono_free(desc);
-      if (!same) continue;
-    }
-    if (found != nullptr) throw ScriptError("Cannot redirect " + std::string(methodFullName) + ": it is overloaded; name the parameters");
-    found = method;
+  switch (FindExternMethod(*this, m_impl->domain, methodFullName, found)) {
+    case ExternLookup::NoClass: throw ScriptError("Cannot redirect " + std::string(methodFullName) + ": no such class");
+    case ExternLookup::NoMethod: throw ScriptError("Cannot redirect " + std::string(methodFullName) + ": no such method");
+    case ExternLookup::Overloaded:
+      throw ScriptError("Cannot redirect " + std::string(methodFullName) + ": it is overloaded; name the parameters");
+    case ExternLookup::NotExtern:
+      throw ScriptError("Cannot redirect " + std::string(methodFullName) + ": it is not an internal call");
+    case ExternLookup::Found: break;
   }
-  if (found == nullptr) throw ScriptError("Cannot redirect " + std::string(methodFullName) + ": no such method");
+  DomainScope scope(m_impl->domain);
   std::uint32_t implFlags = 0;
   std::uint32_t flags = mono_method_get_flags(found, &implFlags);
-  if ((implFlags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) == 0) {
-    throw ScriptError("Cannot redirect " + std::string(methodFullName) + ": it is not an internal call");
-  }
 
   Impl::Call entry;
   entry.name = std::string(methodFullName);

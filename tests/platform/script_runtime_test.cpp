@@ -48,6 +48,9 @@ bool NativeTakeCallback(ScriptRef callback) {
   return check.Invoke({ScriptValue(4), ScriptValue("abcd")}).Get<bool>();
 }
 
+// Declared in C# as string Describe(object, int, bool).
+std::int64_t WrongDescribe(std::int64_t a, std::int32_t b) { return a + b; }
+
 const ScriptInternalCall kNativeCalls[] = {
     ScriptInternalCall::Of<&NativeAdd>("TestHost.Native::Add"),
     ScriptInternalCall::Of<&NativeEcho>("TestHost.Native::Echo"),
@@ -201,6 +204,16 @@ TEST_F(ScriptRuntimeTest, InternalCallsReachTheHostAndReadTheScriptStack) {
   EXPECT_NE(stack.find("at HotFix.Calls:Stack ()"), std::string::npos) << stack;
   EXPECT_EQ(stack.find("(wrapper"), std::string::npos) << stack;
   EXPECT_TRUE(runtime.StackTraceText().empty());  // outside script code
+
+  // A host function whose kinds differ from the C# declaration is refused at registration.
+  ScriptRuntime fresh;
+  Load(fresh);
+  try {
+    (void)fresh.RegisterInternalCall(ScriptInternalCall::Of<&WrongDescribe>("TestHost.Native::Describe"));
+    FAIL() << "mismatched binding accepted";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("declared o(oib)"), std::string::npos) << e.what();
+  }
 }
 
 struct Received {

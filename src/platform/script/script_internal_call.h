@@ -31,6 +31,19 @@ inline constexpr bool kInternalCallType =
     std::is_same_v<T, std::uint64_t> || std::is_same_v<T, float> || std::is_same_v<T, double> ||
     std::is_same_v<T, ScriptRef>;
 
+// One letter per value kind as it crosses: v void, b bool, i up to 32-bit integers, l 64-bit
+// integers, f float, d double, o reference.
+template <class T>
+constexpr char KindLetter() {
+  if constexpr (std::is_void_v<T>) return 'v';
+  else if constexpr (std::is_same_v<T, bool>) return 'b';
+  else if constexpr (std::is_same_v<T, float>) return 'f';
+  else if constexpr (std::is_same_v<T, double>) return 'd';
+  else if constexpr (std::is_same_v<T, ScriptRef>) return 'o';
+  else if constexpr (sizeof(T) == 8) return 'l';
+  else return 'i';
+}
+
 template <auto F>
 struct InternalCallThunk;
 
@@ -38,6 +51,8 @@ template <class R, class... A, R (*F)(A...)>
 struct InternalCallThunk<F> {
   static_assert((kInternalCallType<A> && ...), "internal call parameters: primitives or ScriptRef");
   static_assert(std::is_void_v<R> || kInternalCallType<R>, "internal call result: void, a primitive or ScriptRef");
+  // "i(oi)": result, then parameters (an instance method's target first).
+  static constexpr char kKinds[] = {KindLetter<R>(), '(', KindLetter<A>()..., ')', '\0'};
   static R Call(A... args) noexcept {
     try {
       return F(args...);
@@ -54,11 +69,14 @@ struct ScriptInternalCall {
   // to pick one overload.
   const char* name{nullptr};
   ScriptNativeFunction function{nullptr};
+  // The function's value kinds ("i(ii)"), checked against the C# declaration; null skips the check.
+  const char* kinds{nullptr};
 
   // A row for `F`, wrapped so that a C++ exception reaches the managed caller.
   template <auto F>
   static ScriptInternalCall Of(const char* name) {
-    return {name, reinterpret_cast<ScriptNativeFunction>(&script_detail::InternalCallThunk<F>::Call)};
+    using Thunk = script_detail::InternalCallThunk<F>;
+    return {name, reinterpret_cast<ScriptNativeFunction>(&Thunk::Call), Thunk::kKinds};
   }
 };
 
