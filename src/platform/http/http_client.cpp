@@ -13,7 +13,9 @@ namespace quorvel {
 
 // Spare 64 KiB fragment buffers, so a long stream does not allocate per fragment.
 struct FragmentPool {
-  static constexpr std::size_t kLimit = 128;  // 8 MiB of spare buffers at most
+  // One update can read tens of MiB on loopback; buffers given back to the system would be
+  // faulted in again on the next one, so up to 32 MiB stay while a stream runs (see Trim).
+  static constexpr std::size_t kLimit = 512;
   std::vector<Bytes> spare{};
 
   Bytes Take() {
@@ -36,6 +38,7 @@ struct FragmentPool {
     }
     fragments.clear();
   }
+  void Trim() { std::vector<Bytes>().swap(spare); }
 };
 
 // Transport state of one request on the wire. libcurl's callbacks only fill it; Update hands what
@@ -485,6 +488,8 @@ void HttpClient::Impl::Dispatch() {
   for (auto& t : active)
     if (t->aborted && !t->finished) Release(*t);
   std::erase_if(active, [](const auto& t) { return t->finished; });
+  if (std::none_of(active.begin(), active.end(), [](const auto& t) { return t->request && t->request->m_streaming; }))
+    fragments.Trim();
 
   std::vector<std::shared_ptr<HttpRequest>> abortedNow;
   {
