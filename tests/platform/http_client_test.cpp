@@ -209,7 +209,8 @@ TEST_F(HttpClientTest, EachMethodReachesTheRequestLine) {
     EXPECT_EQ(out.state, HttpRequestState::Finished);
     ASSERT_EQ(s_api->RequestCount(), 1u);
     EXPECT_EQ(s_api->Requests()[0].method, HttpMethodName(m));
-    EXPECT_EQ(s_api->Requests()[0].target, "/m?x=1");
+    EXPECT_EQ(s_api->Requests()[0].path, "/m");
+    EXPECT_EQ(s_api->Requests()[0].query, "x=1");
   }
 }
 
@@ -305,6 +306,46 @@ TEST_F(HttpClientTest, ProxyAppliesToRequestsMadeAfterIt) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].target, "http://origin.invalid/p?q=1");
   EXPECT_EQ(records[1].target, "/d");
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedWithinTheScheme) {
+  s_api->SetReply("/moved", {.status = 302, .headers = {{"Location", "/target"}}});
+  s_api->SetReply("/target", {.body = "here"});
+  auto followed = HttpRequest::Create(s_api->Url("/moved"));
+  Outcome out = Exchange(followed);
+  EXPECT_EQ(out.status, 200);
+  EXPECT_EQ(out.body, "here");
+  EXPECT_FALSE(followed->response()->headers().Has("Location"));  // the final response's headers only
+
+  s_api->SetReply("/elsewhere", {.status = 302, .headers = {{"Location", "https://127.0.0.1:1/target"}}});
+  EXPECT_EQ(Exchange(HttpRequest::Create(s_api->Url("/elsewhere"))).state, HttpRequestState::Error);
+}
+
+// The fault server's range answers are what resume tests stand on.
+TEST_F(HttpClientTest, ApiServerRangeFaults) {
+  s_api->ServeFolder(s_content);
+  const auto size = std::to_string(s_bigFile.size());
+  struct Case {
+    ServerFault fault;
+    int status;
+    std::string contentRange;
+    std::string body;
+  };
+  const Case cases[] = {
+      {ServerFault::None, 206, "bytes 100-" + std::to_string(s_bigFile.size() - 1) + "/" + size, s_bigFile.substr(100)},
+      {ServerFault::IgnoreRange, 200, "", s_bigFile},
+      {ServerFault::WrongContentRange, 206, "bytes 0-" + std::to_string(s_bigFile.size() - 1) + "/" + size, s_bigFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    s_api->SetFault("/big.bin", {.fault = c.fault});
+    auto request = HttpRequest::Create(s_api->Url("/big.bin"));
+    request->SetRange(100);
+    Outcome out = Exchange(request);
+    EXPECT_EQ(out.status, c.status);
+    EXPECT_EQ(request->response()->headers().Get("Content-Range"), c.contentRange);
+    EXPECT_TRUE(out.body == c.body);
+  }
 }
 
 // Streaming hands the body over in bounded fragments, in order, with one finished call last.

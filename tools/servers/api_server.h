@@ -56,6 +56,7 @@ struct RecordedRequest {
   };
   std::string method{};
   std::string path{};    // without the query
+  std::string query{};   // raw, after '?' (empty without one)
   std::string target{};  // as on the request line
   std::vector<std::pair<std::string, std::string>> headers{};
   std::string body{};                                         // empty for multipart bodies (see parts)
