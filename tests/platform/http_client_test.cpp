@@ -1,9 +1,6 @@
 #include "platform/http_client.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +10,7 @@
 #include "servers/api_server.h"
 #include "servers/free_port.h"
 #include "servers/nginx_server.h"
+#include "servers/silent_listener.h"
 #include "servers/test_certificate.h"
 #include "support/http_pump.h"
 
@@ -58,8 +56,7 @@ Outcome Exchange(const std::shared_ptr<HttpRequest>& request) {
   return out;
 }
 
-// One API server and one nginx for the whole suite: stopping a server waits for the client's
-// idle kept-alive connections, so per-test servers would make the suite slow.
+// One API server and one nginx for the whole suite, started once per test program.
 class HttpClientTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -71,6 +68,7 @@ class HttpClientTest : public ::testing::Test {
     s_nginx = new NginxServer(s_content);
   }
   static void TearDownTestSuite() {
+    HttpClient::Instance().CloseIdleConnections();  // or stopping the API server waits for them
     delete s_nginx;
     delete s_api;
     std::filesystem::remove_all(s_content);
@@ -507,29 +505,8 @@ TEST_F(HttpClientTest, RequestTimeOutAfterConnectingIsTimedOut) {
   EXPECT_EQ(request->errorMessage(), "Timeout was reached");
 }
 
-// A loopback listener that never accepts: the kernel completes the TCP handshake, but a TLS
-// ClientHello is never answered, so the connection never becomes ready.
-class SilentListener {
- public:
-  SilentListener() {
-    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(addr);
-    EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-    EXPECT_EQ(::listen(m_fd, 16), 0);
-    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
-  }
-  ~SilentListener() { ::close(m_fd); }
-  int port() const { return m_port; }
-
- private:
-  int m_fd{-1};
-  int m_port{0};
-};
-
+// The silent listener completes the TCP handshake but never answers the TLS ClientHello, so the
+// connection never becomes ready.
 TEST_F(HttpClientTest, ConnectTimeOutBeforeTheConnectionIsReady) {
   SilentListener silent;
   HttpClient::Instance().SetConnectTimeout(300ms);
@@ -573,6 +550,16 @@ TEST_F(HttpClientTest, KeepAliveReusesOneConnection) {
     EXPECT_EQ(s_api->ConnectionCount(), keepAlive ? 1u : static_cast<std::size_t>(kCount));
     EXPECT_EQ(opened, keepAlive ? 0 : kCount - 1);
   }
+
+  // Dropping idle connections: refused while a request is pending, then the next request dials anew.
+  auto pending = HttpRequest::Create(s_api->Url("/k"));
+  pending->Send();
+  EXPECT_FALSE(HttpClient::Instance().CloseIdleConnections());
+  EXPECT_EQ(Exchange(pending).state, HttpRequestState::Finished);
+  EXPECT_TRUE(HttpClient::Instance().CloseIdleConnections());
+  auto after = HttpRequest::Create(s_api->Url("/k"));
+  EXPECT_EQ(Exchange(after).state, HttpRequestState::Finished);
+  EXPECT_EQ(after->connectionsOpened(), 1);
 }
 
 // TLS peers are verified: a self-signed server fails until its certificate is trusted as an extra CA.

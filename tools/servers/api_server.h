@@ -96,9 +96,11 @@ class ApiServer {
   std::size_t ConnectionCount() const;
   void ClearRecords();
   // Forgets replies, queues, faults, the served folder and the records: a fresh server on the
-  // same port (suites share one server, since stopping waits for idle kept-alive connections).
+  // same port, for suites that share one server.
   void Reset();
 
+  // Waits up to a second for each idle kept-alive client connection (HttpClient's
+  // CloseIdleConnections first makes this immediate).
   void Stop();
 
  private:

@@ -207,8 +207,21 @@ void HttpClient::Enqueue(std::shared_ptr<HttpRequest> request) {
     if (request->m_state != HttpRequestState::Initial) return;
     request->m_state = HttpRequestState::Queued;
     m_impl->queued.push_back(std::move(request));
+    curl_multi_wakeup(m_impl->multi);  // under the lock: CloseIdleConnections may swap the handle
   }
-  curl_multi_wakeup(m_impl->multi);
+}
+
+bool HttpClient::CloseIdleConnections() {
+  Impl& impl = *m_impl;
+  if (impl.inUpdate || !impl.active.empty()) return false;
+  std::lock_guard lock(impl.queueMutex);
+  if (!impl.queued.empty() || !impl.aborted.empty()) return false;
+  // libcurl offers no call to drop cached connections; a new multi handle starts with none.
+  CURLM* fresh = curl_multi_init();
+  if (!fresh) return false;
+  curl_multi_cleanup(impl.multi);
+  impl.multi = fresh;
+  return true;
 }
 
 void HttpClient::Abort(HttpRequest& request) {

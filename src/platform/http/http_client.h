@@ -63,6 +63,10 @@ class HttpClient {
   void Wait(std::chrono::milliseconds timeout);
   // Requests sent and not yet completed.
   [[nodiscard]] std::size_t pendingCount() const;
+  // Closes every kept-alive connection when no request is pending (returns false and does
+  // nothing otherwise): after a network change, or before a local server stops so it need not
+  // wait for idle connections to time out.
+  bool CloseIdleConnections();
 
   // The absolute form of url; std::invalid_argument when it is not an absolute http(s) URL.
   [[nodiscard]] static std::string NormaliseUrl(std::string_view url);
