@@ -32,8 +32,9 @@ class HttpClient {
 
   static HttpClient& Instance();
 
-  // Registers Update as a frame service of Engine::Current() and sets the cache folder to the
-  // engine's persistent/HTTPCache when none was set. Call again after a new engine was made.
+  // Registers Update as a frame service of Engine::Current() and, unless SetCacheFolder chose
+  // one, makes the engine's persistent/HTTPCache the cache folder. Call again after a new engine
+  // was made.
   // Returns the frame-service id.
   static std::uint64_t AttachToEngine();
 
@@ -47,7 +48,11 @@ class HttpClient {
   std::chrono::milliseconds connectTimeout() const { return m_connectTimeout; }
   void SetRequestTimeout(std::chrono::milliseconds timeout) { m_requestTimeout = timeout; }
   std::chrono::milliseconds requestTimeout() const { return m_requestTimeout; }
-  void SetCacheFolder(std::string folder) { m_cacheFolder = std::move(folder); }
+  // An explicit folder; AttachToEngine no longer replaces it.
+  void SetCacheFolder(std::string folder) {
+    m_cacheFolder = std::move(folder);
+    m_cacheFolderSet = true;
+  }
   const std::string& cacheFolder() const { return m_cacheFolder; }
   // A PEM file of CA certificates trusted besides the system store (empty: none).
   void SetExtraCaFile(std::string path) { m_extraCaFile = std::move(path); }
@@ -88,6 +93,7 @@ class HttpClient {
   std::chrono::milliseconds m_connectTimeout{kDefaultConnectTimeout};
   std::chrono::milliseconds m_requestTimeout{kDefaultRequestTimeout};
   std::string m_cacheFolder{};
+  bool m_cacheFolderSet{false};
   std::string m_extraCaFile{};
 };
 
