@@ -7,12 +7,14 @@
 //   while (!done) { HttpClient::Instance().Update(); HttpClient::Instance().Wait(std::chrono::milliseconds(10)); }
 //
 // Settings are read when a request is made (proxy) or started (time-outs, CA file). Defaults:
-// connect time-out 20 s, request time-out 60 s (0 turns either off), no proxy (environment proxy
-// variables are ignored), TLS peers verified against the system CA store. Responses are not
-// stored: cacheFolder only names the folder (persistent/HTTPCache once attached to an engine),
-// and a request with caching disabled sends "Cache-Control: no-cache" so no cache on the way
-// answers it. Only http and https are spoken; redirects are followed (at most 10) but never to
-// another scheme. HTTP/1.1 is used so every response keeps its reason phrase.
+// connect time-out 20 s, request time-out 60 s for the whole exchange (0: no request time-out;
+// a connect time-out of 0 falls back to libcurl's 300 s), no proxy (environment proxy variables
+// are ignored), TLS peers verified against the system CA store. Responses are not stored:
+// cacheFolder only names the folder (persistent/HTTPCache once attached to an engine), and a
+// request with caching disabled sends "Cache-Control: no-cache" so no cache on the way answers
+// it. Only http and https are spoken; redirects are followed (at most 10) within the scheme, and
+// one to another scheme fails the request (Error). HTTP/1.1 is used so every response keeps its
+// reason phrase.
 #pragma once
 
 #include <chrono>
