@@ -498,12 +498,24 @@ TEST_F(HttpClientTest, AbortCompletesOnceWithoutResponse) {
 TEST_F(HttpClientTest, RequestTimeOutAfterConnectingIsTimedOut) {
   s_api->SetReply("/stall", {.body = "late"});
   s_api->SetFault("/stall", {.fault = ServerFault::Stall, .duration = 5s});
-  HttpClient::Instance().SetRequestTimeout(300ms);
-  auto request = HttpRequest::Create(s_api->Url("/stall"));
-  Outcome out = Exchange(request);
-  EXPECT_EQ(out.state, HttpRequestState::TimedOut);
-  EXPECT_FALSE(out.hadResponse);
-  EXPECT_EQ(request->errorMessage(), "Timeout was reached");
+  s_api->SetReply("/ok", {.body = "ok"});
+  // On a new connection and on a kept-alive one: both were ready when the time ran out.
+  for (bool reused : {false, true}) {
+    SCOPED_TRACE(reused);
+    HttpClient::Instance().SetRequestTimeout(HttpClient::kDefaultRequestTimeout);
+    if (reused) {
+      EXPECT_EQ(Exchange(HttpRequest::Create(s_api->Url("/ok"))).status, 200);
+    } else {
+      EXPECT_TRUE(HttpClient::Instance().CloseIdleConnections());
+    }
+    HttpClient::Instance().SetRequestTimeout(300ms);
+    auto request = HttpRequest::Create(s_api->Url("/stall"));
+    Outcome out = Exchange(request);
+    EXPECT_EQ(request->connectionsOpened(), reused ? 0 : 1);
+    EXPECT_EQ(out.state, HttpRequestState::TimedOut);
+    EXPECT_FALSE(out.hadResponse);
+    EXPECT_EQ(request->errorMessage(), "Timeout was reached");
+  }
 }
 
 // The silent listener completes the TCP handshake but never answers the TLS ClientHello, so the

@@ -51,6 +51,7 @@ struct HttpTransfer {
   Bytes body{};  // an encoded form; a raw body is sent from the request's own bytes
   char errorBuffer[CURL_ERROR_SIZE]{};
   std::unique_ptr<HttpResponse> response{};
+  bool connected{false};  // the connection (TCP, proxy tunnel, TLS) was ready: the request went out
   bool headersDone{false};
   bool streamBody{false};  // this response's body goes out in batches
   std::int64_t received{0};
@@ -151,6 +152,11 @@ struct HttpClient::Impl {
   }
 
   static size_t OnWrite(char* data, size_t size, size_t count, void* user);
+  // Runs once the connection is ready (new or reused), before the request is sent.
+  static int OnConnected(void* user, char*, char*, int, int) {
+    static_cast<HttpTransfer*>(user)->connected = true;
+    return CURL_PREREQFUNC_OK;
+  }
   void Start(std::shared_ptr<HttpRequest> request, const HttpClient& settings);
   void Fail(std::shared_ptr<HttpRequest> request, std::string message);
   void Perform();
@@ -318,6 +324,8 @@ void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpCli
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnWrite);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::OnConnected);
+  curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
   if (r.m_streaming) curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kStreamBufferSize);
   if (!r.m_keepAlive) curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
 
@@ -449,10 +457,7 @@ void HttpClient::Impl::Finish(HttpTransfer& t) {
       r.m_response = t.response ? std::move(t.response) : std::make_unique<HttpResponse>();
     } else {
       if (t.result == CURLE_OPERATION_TIMEDOUT) {
-        // Pre-transfer time stays 0 until the connection (TCP, proxy tunnel, TLS) is ready.
-        curl_off_t pretransfer = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-        r.m_state = pretransfer == 0 ? HttpRequestState::ConnectionTimedOut : HttpRequestState::TimedOut;
+        r.m_state = t.connected ? HttpRequestState::TimedOut : HttpRequestState::ConnectionTimedOut;
       } else {
         r.m_state = HttpRequestState::Error;
       }
