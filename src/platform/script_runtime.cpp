@@ -44,8 +44,8 @@ constexpr std::array<Trampoline, sizeof...(Slots)> MakeTrampolines(std::index_se
 constexpr auto kTrampolines = MakeTrampolines(std::make_index_sequence<kRedirectionSlots>{});
 
 struct SlotTable {
-  std::map<std::string, std::size_t, std::less<>> byName;
-  std::vector<std::string> names;
+  std::map<std::string, std::size_t, std::less<>> byName{};
+  std::vector<std::string> names{};
 };
 SlotTable& Slots() {
   static SlotTable table;
@@ -122,17 +122,17 @@ std::string WithoutSpaces(std::string_view text) {
 struct ScriptRuntime::Impl {
   // One registered internal-call name.
   struct Call {
-    std::string name;
+    std::string name{};
     ScriptNativeFunction direct{nullptr};  // a binding; null for a redirection
     ScriptRedirection handler{};
     bool instance{false};
-    std::vector<int> params;  // register codes
+    std::vector<int> params{};  // register codes
     int result{MONO_TYPE_VOID};
     MonoType* resultType{nullptr};
   };
   struct Converter {
-    std::string shape;
-    ErasedConversion conversion;
+    std::string shape{};
+    ErasedConversion conversion{};
   };
   // What Invoke needs of a method, read once: each Mono API call costs a thread-state check.
   struct FastMethod {
@@ -147,9 +147,9 @@ struct ScriptRuntime::Impl {
     void* lastThunk{nullptr};
   };
   struct Adapter {
-    std::string baseName;
+    std::string baseName{};
     const std::type_info* hostType{nullptr};
-    ErasedFactory factory;
+    ErasedFactory factory{};
   };
 
   ScriptRuntime* self{nullptr};
