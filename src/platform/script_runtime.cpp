@@ -493,7 +493,13 @@ std::string ScriptRuntime::StringOf(ScriptRef text) {
 
 namespace {
 
-enum class ExternLookup { Found, NoClass, NoMethod, Overloaded, NotExtern };
+enum class ExternLookup {
+  Found,       // one extern method of that name (and parameter list)
+  NoClass,     // the class is not among the loaded assemblies, or the name has no "::"
+  NoMethod,    // the class has no such method
+  Overloaded,  // several overloads match: the name needs its parameter list
+  NotExtern,   // the method has a body, so no internal call can serve it
+};
 
 // The extern method an internal-call name ("Namespace.Class::Method", optionally with its C#
 // parameter list) stands for, among the loaded assemblies.
