@@ -454,7 +454,7 @@ ScriptValue ScriptRuntime::Invoke(const ScriptMethod& method, const ScriptObject
 
   void* thunk = info.thunk;
   if (info.instance && info.isVirtual) {
-    MonoClass* klass = mono_object_get_class(self);
+    auto* klass = static_cast<MonoClass*>(target.ClassHandle());
     if (klass != info.lastClass) {
       MonoMethod* resolved = mono_object_get_virtual_method(self, monoMethod);
       if (resolved == nullptr) throw ScriptError(mono_class_get_name(klass) + std::string(" does not implement ") + method.FullName());
