@@ -13,7 +13,9 @@ namespace quorvel {
 
 // Spare 64 KiB fragment buffers, so a long stream does not allocate per fragment.
 struct FragmentPool {
-  static constexpr std::size_t kLimit = 128;  // 8 MiB of spare buffers at most
+  // One update can read tens of MiB on loopback; buffers given back to the system would be
+  // faulted in again on the next one, so up to 32 MiB stay while a stream runs (see Trim).
+  static constexpr std::size_t kLimit = 512;
   std::vector<Bytes> spare{};
 
   Bytes Take() {
@@ -36,6 +38,7 @@ struct FragmentPool {
     }
     fragments.clear();
   }
+  void Trim() { std::vector<Bytes>().swap(spare); }
 };
 
 // Transport state of one request on the wire. libcurl's callbacks only fill it; Update hands what
@@ -48,6 +51,7 @@ struct HttpTransfer {
   Bytes body{};  // an encoded form; a raw body is sent from the request's own bytes
   char errorBuffer[CURL_ERROR_SIZE]{};
   std::unique_ptr<HttpResponse> response{};
+  bool connected{false};  // the connection (TCP, proxy tunnel, TLS) was ready: the request went out
   bool headersDone{false};
   bool streamBody{false};  // this response's body goes out in batches
   std::int64_t received{0};
@@ -148,6 +152,11 @@ struct HttpClient::Impl {
   }
 
   static size_t OnWrite(char* data, size_t size, size_t count, void* user);
+  // Runs once the connection is ready (new or reused), before the request is sent.
+  static int OnConnected(void* user, char*, char*, int, int) {
+    static_cast<HttpTransfer*>(user)->connected = true;
+    return CURL_PREREQFUNC_OK;
+  }
   void Start(std::shared_ptr<HttpRequest> request, const HttpClient& settings);
   void Fail(std::shared_ptr<HttpRequest> request, std::string message);
   void Perform();
@@ -204,8 +213,21 @@ void HttpClient::Enqueue(std::shared_ptr<HttpRequest> request) {
     if (request->m_state != HttpRequestState::Initial) return;
     request->m_state = HttpRequestState::Queued;
     m_impl->queued.push_back(std::move(request));
+    curl_multi_wakeup(m_impl->multi);  // under the lock: CloseIdleConnections may swap the handle
   }
-  curl_multi_wakeup(m_impl->multi);
+}
+
+bool HttpClient::CloseIdleConnections() {
+  Impl& impl = *m_impl;
+  if (impl.inUpdate || !impl.active.empty()) return false;
+  std::lock_guard lock(impl.queueMutex);
+  if (!impl.queued.empty() || !impl.aborted.empty()) return false;
+  // libcurl offers no call to drop cached connections; a new multi handle starts with none.
+  CURLM* fresh = curl_multi_init();
+  if (!fresh) return false;
+  curl_multi_cleanup(impl.multi);
+  impl.multi = fresh;
+  return true;
 }
 
 void HttpClient::Abort(HttpRequest& request) {
@@ -302,6 +324,8 @@ void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpCli
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnWrite);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::OnConnected);
+  curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
   if (r.m_streaming) curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kStreamBufferSize);
   if (!r.m_keepAlive) curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
 
@@ -433,10 +457,7 @@ void HttpClient::Impl::Finish(HttpTransfer& t) {
       r.m_response = t.response ? std::move(t.response) : std::make_unique<HttpResponse>();
     } else {
       if (t.result == CURLE_OPERATION_TIMEDOUT) {
-        // Pre-transfer time stays 0 until the connection (TCP, proxy tunnel, TLS) is ready.
-        curl_off_t pretransfer = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-        r.m_state = pretransfer == 0 ? HttpRequestState::ConnectionTimedOut : HttpRequestState::TimedOut;
+        r.m_state = t.connected ? HttpRequestState::TimedOut : HttpRequestState::ConnectionTimedOut;
       } else {
         r.m_state = HttpRequestState::Error;
       }
@@ -485,6 +506,8 @@ void HttpClient::Impl::Dispatch() {
   for (auto& t : active)
     if (t->aborted && !t->finished) Release(*t);
   std::erase_if(active, [](const auto& t) { return t->finished; });
+  if (std::none_of(active.begin(), active.end(), [](const auto& t) { return t->request && t->request->m_streaming; }))
+    fragments.Trim();
 
   std::vector<std::shared_ptr<HttpRequest>> abortedNow;
   {
