@@ -314,7 +314,6 @@ CipherSettings ReadCipherSettings(const Args& args) {
   return settings;
 }
 
-
 int RunCipher(const Args& args, bool encrypt) {
   const CipherSettings settings = ReadCipherSettings(args);
   const std::string& in = args.positional[0];
