@@ -10,6 +10,7 @@
 // on it and stop with it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -58,8 +59,11 @@ class Component : public EngineObject {
   void ExposeMethod(std::string name, HostMethod method);
   const HostMethod* FindMethod(std::string_view name) const;
 
-  // FrameTasks. A routine stops when it finishes, when stopped, or when the component is destroyed;
-  // it is not resumed while the component is not active and enabled.
+  // FrameTasks. StartTask runs the routine at once up to its first wait; the engine resumes it in
+  // the FrameTask pass of later frames. A routine stops when it finishes, throws, is stopped, or when
+  // the component is destroyed; while the component is not active and enabled it is paused (kept,
+  // not resumed) and goes on once the component is active and enabled again. Starting on a
+  // destroyed component logs an error and returns an invalid handle.
   FrameTaskHandle StartTask(FrameTask routine);
   // Starts the routine registered under `name` (RegisterTask); an unknown name logs an error and
   // returns an invalid handle.
@@ -69,7 +73,7 @@ class Component : public EngineObject {
   void StopTask(const FrameTask& routine);
   void StopTask(std::string_view name);  // every run started by that name
   void StopAllTasks();
-  std::size_t runningTaskCount() const { return m_tasks.size(); }
+  std::size_t runningTaskCount() const;  // started, not finished and not stopped
 
  private:
   friend class SceneNode;
@@ -80,9 +84,14 @@ class Component : public EngineObject {
     FrameTask routine;
     std::string name;
     FrameTaskWait wait;
-    double waitStartedAt{0.0};
+    double waitStartedAt{0.0};       // game or real time, after the wait's kind
+    std::int64_t waitFrame{0};       // frame in which the wait began: resumed in a later one
     bool stopped{false};
   };
+
+  FrameTaskHandle StartTaskNamed(FrameTask routine, std::string name);
+  void SetWait(RunningTask& task, const FrameTaskWait& wait) const;
+  void DropStoppedTasks();
 
   SceneNode* m_node{nullptr};
   bool m_enabled{true};
@@ -92,6 +101,7 @@ class Component : public EngineObject {
   std::map<std::string, HostMethod, std::less<>> m_methods;
   std::map<std::string, std::function<FrameTask()>, std::less<>> m_taskFactories;
   std::vector<RunningTask> m_tasks;
+  int m_taskPass{0};  // > 0 while the engine walks m_tasks: stop marks, the pass erases
 };
 
 }  // namespace quorvel

@@ -9,7 +9,10 @@
 // Order inside one frame: host messages and queued logs are delivered, frame services run
 // (MainThreadDispatcher, HttpClient), new components get onStart, onFixedStep as often as the fixed
 // step fits, onFrame, the FrameTask pass, onLateFrame, onGui, then destruction and scene loads
-// requested during the frame take effect.
+// requested during the frame take effect. A component added during a frame gets onStart in the next
+// frame's start pass (one added while host messages or services run gets it in the same frame).
+// Exceptions thrown by hooks, FrameTasks, services and host methods are logged at Exception level
+// and the frame goes on.
 #pragma once
 
 #include <atomic>
@@ -92,8 +95,12 @@ class Engine {
   const std::string& activeSceneName() const { return m_activeScene; }
 
   SceneNode& CreateNode(std::string name, SceneNode* parent = nullptr);
-  void Destroy(SceneNode& node);       // deferred to the end of the frame
-  void Destroy(Component& component);  // deferred to the end of the frame
+  // Marks the object (and a node's whole subtree) destroyed at once; it is freed at the end of the
+  // frame, or at once outside a frame (from inside a hook: when the outermost engine call returns).
+  // Freeing calls onDisable (if enabled) on every component of the subtree, then onDestroy on every
+  // one, parents before children. Destroying twice does nothing.
+  void Destroy(SceneNode& node);
+  void Destroy(Component& component);
   void KeepAcrossLoads(SceneNode& node);  // moves the node to the scene root first
   // First active node with that name (any depth), or null.
   SceneNode* FindNode(std::string_view name) const;
@@ -112,7 +119,8 @@ class Engine {
   // ---- Frame loop
   // One frame whose scaled duration is dtSeconds × timeScale (unscaled: dtSeconds).
   void Step(double dtSeconds);
-  // Real-clock loop at the target frame rate until Quit; returns the exit code given to Quit.
+  // Real-clock loop at the target frame rate until Quit; then onAppQuit on every live component, and
+  // returns the exit code given to Quit. The first frame lasts 1 / target frame rate.
   int Run(Clock* clock = nullptr);
   void Quit(int exitCode = 0);
   bool quitRequested() const { return m_quitRequested; }
@@ -184,16 +192,41 @@ class Engine {
   friend class Component;
   struct HostMessage { std::string node, method, text; };
   struct PendingLog { LogType type; std::string text, stackTrace; };
+  // Counts engine calls that run hooks; destruction requested inside one waits until the outermost
+  // one returns, so no hook ever runs on freed memory.
+  class CallScope {
+   public:
+    explicit CallScope(Engine& engine) : m_engine(engine) { ++m_engine.m_callDepth; }
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+   private:
+    Engine& m_engine;
+  };
 
   void ForEachComponent(const std::function<void(Component&)>& fn, bool includeInactive) const;
+  std::vector<WeakRef<Component>> SnapshotComponents() const;
+  void CallHookPass(const char* hook, void (Component::*method)());
+  void StartPass();
+  void FixedStepPass();
   void DeliverHostMessages();
   void DeliverQueuedLogs();
+  void RunFrameServices();
   void EmitLog(LogType type, const std::string& text, const std::string& stackTrace);
   void RunTasks(Component& component);
+  bool TaskDue(const Component::RunningTask& task) const;
   void FinishFrame();
-  void DestroyNow(std::unique_ptr<SceneNode> node);
-  void CallCreate(Component& component);
-  void SafeCall(Component& component, const char* hook, const std::function<void()>& fn);
+  bool Deferring() const { return m_inFrame || m_callDepth > 0 || m_finishing; }
+  void FlushDestroyed();
+  void CollectDestroyed(std::vector<std::unique_ptr<SceneNode>>& nodes,
+                        std::vector<std::unique_ptr<Component>>& components);
+  void TearDown(SceneNode& node);
+  void TearDown(Component& component);
+  void DoLoadScene(const std::string& name);
+  void RefreshComponent(Component& component);
+  // Runs user code; an exception is logged at Exception level with `where` and false returned.
+  bool SafeCall(const Component* component, std::string_view where, const std::function<void()>& fn);
   std::unique_ptr<SceneNode> Detach(SceneNode& node);
 
   static std::uint64_t NextSerial() {
@@ -209,7 +242,11 @@ class Engine {
   std::string m_activeScene;
   std::string m_pendingScene;
   bool m_inFrame{false};
-  std::vector<EngineObject*> m_pendingDestroy;
+  int m_callDepth{0};            // see CallScope
+  bool m_finishing{false};       // FinishFrame is running
+  bool m_destroyDirty{false};    // something was destroyed and waits to be freed
+  bool m_shuttingDown{false};    // the destructor is tearing the scene down
+  int m_emitDepth{0};            // nesting of log listeners that log themselves
   bool m_quitRequested{false};
   int m_exitCode{0};
 

@@ -13,6 +13,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,10 +56,11 @@ class FrameTask {
 
   // Runs the routine up to its next wait. Returns that wait, or nullopt when finished.
   // An exception thrown by the routine finishes it and propagates to the caller (the engine logs it).
+  // Resuming a routine from inside itself throws std::logic_error.
   std::optional<FrameTaskWait> Resume();
 
   bool valid() const { return static_cast<bool>(m_state); }
-  bool done() const;
+  bool done() const;  // an empty FrameTask counts as done
   bool operator==(const FrameTask& other) const { return m_state == other.m_state; }
 
  private:

@@ -1,0 +1,737 @@
+#include "platform/engine/engine.h"
+
+#include <cxxabi.h>
+#include <spawn.h>
+#include <sys/sysinfo.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <utility>
+
+extern char** environ;
+
+namespace quorvel {
+namespace {
+
+// A frame that stalls for seconds must not replay hundreds of fixed steps in one go.
+constexpr int kMaxFixedStepsPerFrame = 8;
+// Frame times are sums of doubles: 0.1 ten times is a hair under 1.0 and still counts as 1.0.
+constexpr double kTimeEpsilon = 1e-9;
+// A log listener that logs again is allowed a few levels; deeper messages reach stderr only.
+constexpr int kMaxLogNesting = 4;
+// Rounds of "free, then free what the hooks destroyed" before the rest waits for the next frame.
+constexpr int kMaxFinishRounds = 64;
+
+std::mutex g_enginesMutex;
+std::vector<Engine*> g_engines;  // alive engines, oldest first
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string Trim(std::string text) {
+  auto space = [](unsigned char ch) { return std::isspace(ch) != 0; };
+  text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), space));
+  text.erase(std::find_if_not(text.rbegin(), text.rend(), space).base(), text.end());
+  return text;
+}
+
+std::string ReadSmallFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string HexOf(std::string_view bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char b : bytes) {
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 0xF]);
+  }
+  return out;
+}
+
+struct DeviceFacts {
+  std::string model;
+  std::string uniqueIdentifier;
+  int memoryMb{0};
+};
+
+std::string CpuModel() {
+  std::istringstream lines(ReadSmallFile("/proc/cpuinfo"));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("model name", 0) != 0) continue;
+    auto colon = line.find(':');
+    if (colon != std::string::npos) return Trim(line.substr(colon + 1));
+  }
+  return {};
+}
+
+DeviceFacts ReadDeviceFacts() {
+  DeviceFacts facts;
+  facts.model = Trim(ReadSmallFile("/sys/devices/virtual/dmi/id/product_name"));
+  if (facts.model.empty()) facts.model = CpuModel();
+  if (facts.model.empty()) facts.model = "Linux PC";
+
+  // The machine id is already lower-case hex and stable across boots; keep the identifier hex
+  // whatever the source.
+  std::string id = Trim(ReadSmallFile("/etc/machine-id"));
+  if (id.empty()) id = Trim(ReadSmallFile("/var/lib/dbus/machine-id"));
+  if (id.empty()) {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) id = host;
+  }
+  const bool hex = !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char ch) { return std::isxdigit(ch); });
+  if (hex) {
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    facts.uniqueIdentifier = id;
+  } else {
+    facts.uniqueIdentifier = HexOf(id);
+  }
+
+  struct sysinfo info {};
+  if (sysinfo(&info) == 0)
+    facts.memoryMb = static_cast<int>(static_cast<unsigned long long>(info.totalram) * info.mem_unit / (1024ULL * 1024ULL));
+  return facts;
+}
+
+const DeviceFacts& Facts() {
+  static const DeviceFacts facts = ReadDeviceFacts();
+  return facts;
+}
+
+std::string DefaultPersistentDataPath() {
+  // Relative XDG_DATA_HOME values are invalid and must be ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/quorvel";
+  if (const char* home = std::getenv("HOME"); home && home[0]) return std::string(home) + "/.local/share/quorvel";
+  return {};
+}
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+bool SpawnUrlHandler(std::string_view url, std::string& error) {
+  std::string program = "xdg-open";
+  std::string argument(url);
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    error = std::strerror(rc);
+    return false;
+  }
+  // Reap the handler whenever it ends, so it does not linger as a zombie.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+std::string TypeName(const Component& component) {
+  const char* mangled = typeid(component).name();
+  int status = 0;
+  char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && readable ? readable : mangled;
+  std::free(readable);
+  return name;
+}
+
+}  // namespace
+
+const char* LogTypeName(LogType type) {
+  switch (type) {
+    case LogType::Error: return "Error";
+    case LogType::Assert: return "Assert";
+    case LogType::Warning: return "Warning";
+    case LogType::Log: return "Log";
+    case LogType::Exception: return "Exception";
+  }
+  return "Log";
+}
+
+double SteadyClock::Seconds() { return SteadySeconds(); }
+
+void SteadyClock::SleepFor(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+Engine::CallScope::~CallScope() {
+  if (--m_engine.m_callDepth == 0 && !m_engine.Deferring()) m_engine.FinishFrame();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life of the engine
+
+Engine::Engine(EngineSettings settings)
+    : m_settings(std::move(settings)), m_mainThread(std::this_thread::get_id()), m_startedAt(SteadySeconds()) {
+  if (m_settings.persistentDataPath.empty()) m_settings.persistentDataPath = DefaultPersistentDataPath();
+#ifdef QUORVEL_INSTALL_DATA_DIR
+  if (m_settings.streamingAssetsPath.empty()) m_settings.streamingAssetsPath = QUORVEL_INSTALL_DATA_DIR;
+#endif
+  if (m_settings.dataPath.empty()) m_settings.dataPath = ExecutableFolder();
+  std::lock_guard lock(g_enginesMutex);
+  g_engines.push_back(this);
+}
+
+Engine::~Engine() {
+  m_shuttingDown = true;
+  m_pendingScene.clear();
+  // Hooks of dying components may create nodes; give them a few rounds, then free the rest bare.
+  for (int round = 0; round < 8 && !m_roots.empty(); ++round) {
+    for (std::size_t i = 0; i < m_roots.size(); ++i) m_roots[i]->MarkTreeDestroyed();
+    m_destroyDirty = true;
+    FinishFrame();
+  }
+  m_roots.clear();
+  std::lock_guard lock(g_enginesMutex);
+  g_engines.erase(std::remove(g_engines.begin(), g_engines.end(), this), g_engines.end());
+}
+
+Engine* Engine::Current() {
+  std::lock_guard lock(g_enginesMutex);
+  return g_engines.empty() ? nullptr : g_engines.back();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes and nodes
+
+void Engine::RegisterScene(std::string name, std::function<void(Engine&)> build) {
+  for (auto& [sceneName, builder] : m_scenes)
+    if (sceneName == name) {
+      builder = std::move(build);
+      return;
+    }
+  m_scenes.emplace_back(std::move(name), std::move(build));
+}
+
+void Engine::LoadScene(std::string_view name) {
+  if (m_shuttingDown) return;
+  const bool known = std::any_of(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s.first == name; });
+  if (!known) {
+    Log(LogType::Error, "LoadScene: no scene named '" + std::string(name) + "' is registered");
+    return;
+  }
+  m_pendingScene = std::string(name);
+  if (!Deferring()) FinishFrame();
+}
+
+void Engine::DoLoadScene(const std::string& name) {
+  auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s.first == name; });
+  if (it == m_scenes.end()) return;
+  auto build = it->second;  // the builder may register scenes while it runs
+  for (std::size_t i = 0; i < m_roots.size(); ++i) {
+    SceneNode& root = *m_roots[i];
+    if (!root.destroyed() && !root.m_keepAcrossLoads) {
+      root.MarkTreeDestroyed();
+      m_destroyDirty = true;
+    }
+  }
+  // The old scene is gone before the new one is built, so singletons can be made again.
+  for (int round = 0; round < kMaxFinishRounds && m_destroyDirty; ++round) FlushDestroyed();
+  m_activeScene = name;
+  if (build) SafeCall(nullptr, "the builder of scene '" + name + "'", [&] { build(*this); });
+}
+
+SceneNode& Engine::CreateNode(std::string name, SceneNode* parent) {
+  auto node = std::make_unique<SceneNode>(*this, std::move(name));
+  SceneNode& ref = *node;
+  if (parent) {
+    node->m_parent = parent;
+    parent->m_children.push_back(std::move(node));
+    if (parent->destroyed()) {
+      ref.MarkTreeDestroyed();
+      m_destroyDirty = true;
+    }
+  } else {
+    m_roots.push_back(std::move(node));
+  }
+  return ref;
+}
+
+void Engine::Destroy(SceneNode& node) {
+  if (node.destroyed()) return;
+  node.MarkTreeDestroyed();
+  m_destroyDirty = true;
+  if (!Deferring()) FinishFrame();
+}
+
+void Engine::Destroy(Component& component) {
+  if (component.destroyed()) return;
+  component.MarkDestroyed();
+  component.StopAllTasks();
+  m_destroyDirty = true;
+  if (!Deferring()) FinishFrame();
+}
+
+void Engine::KeepAcrossLoads(SceneNode& node) {
+  if (node.destroyed()) return;
+  node.setParent(nullptr);
+  node.m_keepAcrossLoads = true;
+}
+
+SceneNode* Engine::FindNode(std::string_view name) const {
+  auto search = [&](auto& self, const std::vector<std::unique_ptr<SceneNode>>& nodes) -> SceneNode* {
+    for (const auto& n : nodes) {
+      // An inactive node hides its whole subtree.
+      if (n->destroyed() || !n->m_active) continue;
+      if (n->m_name == name) return n.get();
+      if (SceneNode* found = self(self, n->m_children)) return found;
+    }
+    return nullptr;
+  };
+  return search(search, m_roots);
+}
+
+void Engine::ForEachComponent(const std::function<void(Component&)>& fn, bool includeInactive) const {
+  auto walk = [&](auto& self, const std::vector<std::unique_ptr<SceneNode>>& nodes) -> void {
+    for (const auto& n : nodes) {
+      if (n->destroyed() || (!includeInactive && !n->m_active)) continue;
+      for (const auto& c : n->m_components)
+        if (!c->destroyed()) fn(*c);
+      self(self, n->m_children);
+    }
+  };
+  walk(walk, m_roots);
+}
+
+std::vector<WeakRef<Component>> Engine::SnapshotComponents() const {
+  std::vector<WeakRef<Component>> out;
+  ForEachComponent([&](Component& c) { out.emplace_back(&c); }, true);
+  return out;
+}
+
+std::unique_ptr<SceneNode> Engine::Detach(SceneNode& node) {
+  auto& list = node.m_parent ? node.m_parent->m_children : m_roots;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& n) { return n.get() == &node; });
+  if (it == list.end()) return nullptr;
+  std::unique_ptr<SceneNode> owned = std::move(*it);
+  list.erase(it);
+  node.m_parent = nullptr;
+  return owned;
+}
+
+void Engine::RefreshComponent(Component& c) {
+  if (c.destroyed() || !c.m_created || !c.m_node) return;
+  const bool active = c.m_enabled && c.m_node->activeInHierarchy();
+  if (active == c.m_enabledCalled) return;
+  c.m_enabledCalled = active;
+  if (active) {
+    SafeCall(&c, "onEnable", [&c] { c.onEnable(); });
+  } else {
+    SafeCall(&c, "onDisable", [&c] { c.onDisable(); });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destruction
+
+void Engine::FinishFrame() {
+  if (m_finishing) return;
+  m_finishing = true;
+  bool loaded = false;
+  for (int round = 0; round < kMaxFinishRounds; ++round) {
+    if (m_destroyDirty) {
+      FlushDestroyed();
+      continue;
+    }
+    // One load per frame: a builder that loads again gets its load at the end of the next frame.
+    if (!loaded && !m_pendingScene.empty() && !m_shuttingDown) {
+      loaded = true;
+      DoLoadScene(std::exchange(m_pendingScene, {}));
+      continue;
+    }
+    break;
+  }
+  m_finishing = false;
+}
+
+void Engine::CollectDestroyed(std::vector<std::unique_ptr<SceneNode>>& nodes,
+                              std::vector<std::unique_ptr<Component>>& components) {
+  auto collect = [&](auto& self, std::vector<std::unique_ptr<SceneNode>>& list) -> void {
+    for (auto it = list.begin(); it != list.end();) {
+      if ((*it)->destroyed()) {
+        nodes.push_back(std::move(*it));
+        it = list.erase(it);
+        continue;
+      }
+      auto& own = (*it)->m_components;
+      for (auto c = own.begin(); c != own.end();) {
+        if ((*c)->destroyed()) {
+          components.push_back(std::move(*c));
+          c = own.erase(c);
+        } else {
+          ++c;
+        }
+      }
+      self(self, (*it)->m_children);
+      ++it;
+    }
+  };
+  collect(collect, m_roots);
+}
+
+void Engine::FlushDestroyed() {
+  m_destroyDirty = false;
+  // Detach first, then run hooks: the hooks may change the tree, but not what was taken out.
+  std::vector<std::unique_ptr<SceneNode>> nodes;
+  std::vector<std::unique_ptr<Component>> components;
+  CollectDestroyed(nodes, components);
+  for (auto& c : components) TearDown(*c);
+  for (auto& n : nodes) TearDown(*n);
+}
+
+void Engine::TearDown(Component& c) {
+  c.StopAllTasks();
+  if (!c.m_created) return;
+  c.m_created = false;  // onDestroy exactly once
+  if (std::exchange(c.m_enabledCalled, false)) SafeCall(&c, "onDisable", [&c] { c.onDisable(); });
+  SafeCall(&c, "onDestroy", [&c] { c.onDestroy(); });
+}
+
+void Engine::TearDown(SceneNode& root) {
+  // Index walks: a hook may still add components or nodes to this dead subtree.
+  auto each = [](auto& self, SceneNode& n, const auto& fn) -> void {
+    for (std::size_t i = 0; i < n.m_components.size(); ++i) fn(*n.m_components[i]);
+    for (std::size_t i = 0; i < n.m_children.size(); ++i) self(self, *n.m_children[i], fn);
+  };
+  each(each, root, [this](Component& c) {
+    c.StopAllTasks();
+    if (c.m_created && std::exchange(c.m_enabledCalled, false)) SafeCall(&c, "onDisable", [&c] { c.onDisable(); });
+  });
+  each(each, root, [this](Component& c) {
+    if (!std::exchange(c.m_created, false)) return;
+    SafeCall(&c, "onDestroy", [&c] { c.onDestroy(); });
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame loop
+
+void Engine::Step(double dtSeconds) {
+  if (m_inFrame) {
+    Log(LogType::Error, "Step: called from inside a frame; ignored");
+    return;
+  }
+  if (!(dtSeconds >= 0)) dtSeconds = 0;
+  m_inFrame = true;
+  ++m_frameCount;
+  m_unscaledDeltaTime = dtSeconds;
+  m_deltaTime = dtSeconds * m_timeScale;
+  m_time += m_deltaTime;
+  m_unscaledTime += dtSeconds;
+
+  DeliverQueuedLogs();
+  DeliverHostMessages();
+  RunFrameServices();
+  StartPass();
+  FixedStepPass();
+  CallHookPass("onFrame", &Component::onFrame);
+  for (auto& w : SnapshotComponents())
+    if (Component* c = w.get(); c && c->isActiveAndEnabled()) RunTasks(*c);
+  CallHookPass("onLateFrame", &Component::onLateFrame);
+  CallHookPass("onGui", &Component::onGui);
+  FinishFrame();
+  m_inFrame = false;
+}
+
+void Engine::StartPass() {
+  for (auto& w : SnapshotComponents()) {
+    Component* c = w.get();
+    if (!c || c->m_started || !c->isActiveAndEnabled()) continue;
+    c->m_started = true;
+    SafeCall(c, "onStart", [c] { c->onStart(); });
+  }
+}
+
+void Engine::FixedStepPass() {
+  if (!(m_fixedDeltaTime > 0)) return;
+  m_fixedAccumulator += m_deltaTime;
+  for (int steps = 0; m_fixedAccumulator + kTimeEpsilon >= m_fixedDeltaTime; ++steps) {
+    if (steps == kMaxFixedStepsPerFrame) {
+      m_fixedAccumulator = std::fmod(m_fixedAccumulator, m_fixedDeltaTime);  // drop the backlog
+      break;
+    }
+    m_fixedAccumulator = std::max(0.0, m_fixedAccumulator - m_fixedDeltaTime);
+    CallHookPass("onFixedStep", &Component::onFixedStep);
+  }
+}
+
+void Engine::CallHookPass(const char* hook, void (Component::*method)()) {
+  for (auto& w : SnapshotComponents()) {
+    Component* c = w.get();
+    if (!c || !c->m_started || !c->isActiveAndEnabled()) continue;
+    SafeCall(c, hook, [c, method] { (c->*method)(); });
+  }
+}
+
+bool Engine::TaskDue(const Component::RunningTask& task) const {
+  if (m_frameCount <= task.waitFrame) return false;  // every wait lasts at least until the next frame
+  switch (task.wait.kind) {
+    case FrameTaskWait::Kind::NextFrame: return true;
+    case FrameTaskWait::Kind::GameSeconds: return m_time - task.waitStartedAt + kTimeEpsilon >= task.wait.seconds;
+    case FrameTaskWait::Kind::RealSeconds:
+      return m_unscaledTime - task.waitStartedAt + kTimeEpsilon >= task.wait.seconds;
+  }
+  return true;
+}
+
+void Engine::RunTasks(Component& c) {
+  // While the pass walks the list by index, stopping only marks; tasks started meanwhile are
+  // appended and not due before the next frame.
+  ++c.m_taskPass;
+  for (std::size_t i = 0; i < c.m_tasks.size(); ++i) {
+    if (!c.isActiveAndEnabled()) break;
+    if (c.m_tasks[i].stopped || !TaskDue(c.m_tasks[i])) continue;
+    FrameTask routine = c.m_tasks[i].routine;  // the list may grow while the routine runs
+    std::optional<FrameTaskWait> wait;
+    const bool ok = SafeCall(&c, "a FrameTask", [&] { wait = routine.Resume(); });
+    Component::RunningTask& task = c.m_tasks[i];
+    if (task.stopped) continue;
+    if (!ok || !wait) {
+      task.stopped = true;
+    } else {
+      c.SetWait(task, *wait);
+    }
+  }
+  --c.m_taskPass;
+  c.DropStoppedTasks();
+}
+
+int Engine::Run(Clock* clock) {
+  SteadyClock steady;
+  if (!clock) clock = &steady;
+  bool first = true;
+  double last = 0;
+  while (!m_quitRequested) {
+    const double start = clock->Seconds();
+    const double dt = first ? 1.0 / (m_targetFrameRate > 0 ? m_targetFrameRate : 60) : start - last;
+    first = false;
+    last = start;
+    Step(std::max(0.0, dt));
+    if (m_quitRequested) break;
+    if (m_targetFrameRate > 0) {
+      const double left = 1.0 / m_targetFrameRate - (clock->Seconds() - start);
+      if (left > 0) clock->SleepFor(left);
+    }
+  }
+  CallScope scope(*this);
+  for (auto& w : SnapshotComponents())
+    if (Component* c = w.get()) SafeCall(c, "onAppQuit", [c] { c->onAppQuit(); });
+  return m_exitCode;
+}
+
+void Engine::Quit(int exitCode) {
+  m_quitRequested = true;
+  m_exitCode = exitCode;
+}
+
+void Engine::SendAppPause(bool paused) {
+  CallScope scope(*this);
+  for (auto& w : SnapshotComponents())
+    if (Component* c = w.get()) SafeCall(c, "onAppPause", [c, paused] { c->onAppPause(paused); });
+}
+
+void Engine::SendAppFocus(bool focused) {
+  CallScope scope(*this);
+  for (auto& w : SnapshotComponents())
+    if (Component* c = w.get()) SafeCall(c, "onAppFocus", [c, focused] { c->onAppFocus(focused); });
+}
+
+Engine::ListenerId Engine::AddFrameService(std::function<void()> service) {
+  if (!service) return 0;
+  const ListenerId id = m_nextId++;
+  m_frameServices.emplace_back(id, std::move(service));
+  return id;
+}
+
+void Engine::RemoveFrameService(ListenerId id) {
+  std::erase_if(m_frameServices, [id](const auto& s) { return s.first == id; });
+}
+
+void Engine::RunFrameServices() {
+  std::vector<ListenerId> ids;
+  ids.reserve(m_frameServices.size());
+  for (const auto& s : m_frameServices) ids.push_back(s.first);
+  for (ListenerId id : ids) {
+    auto it = std::find_if(m_frameServices.begin(), m_frameServices.end(), [id](const auto& s) { return s.first == id; });
+    if (it == m_frameServices.end()) continue;  // removed by an earlier service
+    auto service = it->second;
+    SafeCall(nullptr, "a frame service", service);
+  }
+}
+
+bool Engine::SafeCall(const Component* component, std::string_view where, const std::function<void()>& fn) {
+  CallScope scope(*this);
+  std::string message;
+  try {
+    fn();
+    return true;
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+    message = "unknown exception";
+  }
+  std::string stack = "at ";
+  if (component) {
+    stack += TypeName(*component) + "." + std::string(where);
+    if (component->m_node) stack += " (node '" + component->m_node->name() + "')";
+  } else {
+    stack += where;
+  }
+  Log(LogType::Exception, message, stack);
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time, screen, device, storage
+
+double Engine::realtimeSinceStartup() const { return SteadySeconds() - m_startedAt; }
+
+void Engine::setScreenSize(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  m_settings.screenWidth = width;
+  m_settings.screenHeight = height;
+}
+
+const std::string& Engine::deviceModel() const { return Facts().model; }
+const std::string& Engine::deviceUniqueIdentifier() const { return Facts().uniqueIdentifier; }
+int Engine::systemMemorySize() const { return Facts().memoryMb; }
+
+bool Engine::OpenURL(std::string_view url) {
+  if (url.empty()) return false;
+  if (m_urlOpener) return m_urlOpener(url);
+  std::string error;
+  if (SpawnUrlHandler(url, error)) return true;
+  Log(LogType::Warning, "OpenURL: cannot start xdg-open for " + std::string(url) + ": " + error);
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Logger and host messages
+
+void Engine::Log(LogType type, std::string_view text, std::string_view stackTrace) {
+  if (m_settings.echoLogToStderr) {
+    std::string line = std::string("[") + LogTypeName(type) + "] ";
+    line.append(text);
+    line.push_back('\n');
+    if (!stackTrace.empty()) {
+      line.append(stackTrace);
+      if (line.back() != '\n') line.push_back('\n');
+    }
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+  if (isMainThread()) {
+    EmitLog(type, std::string(text), std::string(stackTrace));
+    return;
+  }
+  std::lock_guard lock(m_queueMutex);
+  m_pendingLogs.push_back({type, std::string(text), std::string(stackTrace)});
+}
+
+void Engine::EmitLog(LogType type, const std::string& text, const std::string& stackTrace) {
+  if (m_emitDepth >= kMaxLogNesting || m_logListeners.empty()) return;
+  struct Nesting {
+    int& depth;
+    explicit Nesting(int& d) : depth(d) { ++depth; }
+    ~Nesting() { --depth; }
+  } nesting(m_emitDepth);
+  CallScope scope(*this);
+  // Listeners may add or remove listeners: walk the ids present now, skip the ones gone since.
+  std::vector<ListenerId> ids;
+  ids.reserve(m_logListeners.size());
+  for (const auto& l : m_logListeners) ids.push_back(l.first);
+  for (ListenerId id : ids) {
+    auto it = std::find_if(m_logListeners.begin(), m_logListeners.end(), [id](const auto& l) { return l.first == id; });
+    if (it == m_logListeners.end()) continue;
+    LogListener listener = it->second;
+    try {
+      listener(text, stackTrace, type);
+    } catch (const std::exception& e) {
+      // Not logged again: a listener that always throws would feed itself.
+      std::fprintf(stderr, "[Exception] a log listener threw: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "[Exception] a log listener threw\n");
+    }
+  }
+}
+
+Engine::ListenerId Engine::AddLogListener(LogListener listener) {
+  if (!listener) return 0;
+  const ListenerId id = m_nextId++;
+  m_logListeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Engine::RemoveLogListener(ListenerId id) {
+  // Move it out before it dies: its captures' destructors may call back into the engine.
+  LogListener gone;
+  auto it = std::find_if(m_logListeners.begin(), m_logListeners.end(), [id](const auto& l) { return l.first == id; });
+  if (it == m_logListeners.end()) return;
+  gone = std::move(it->second);
+  m_logListeners.erase(it);
+}
+
+void Engine::DeliverQueuedLogs() {
+  std::vector<PendingLog> logs;
+  {
+    std::lock_guard lock(m_queueMutex);
+    logs.swap(m_pendingLogs);
+  }
+  for (const auto& l : logs) EmitLog(l.type, l.text, l.stackTrace);
+}
+
+void Engine::PostHostMessage(std::string nodeName, std::string method, std::string text) {
+  std::lock_guard lock(m_queueMutex);
+  m_hostMessages.push_back({std::move(nodeName), std::move(method), std::move(text)});
+}
+
+void Engine::DeliverHostMessages() {
+  std::vector<HostMessage> messages;
+  {
+    std::lock_guard lock(m_queueMutex);
+    messages.swap(m_hostMessages);
+  }
+  for (const auto& m : messages) {
+    SceneNode* node = FindNode(m.node);
+    if (!node) {
+      Log(LogType::Warning, "Host message dropped: no active node '" + m.node + "' for method '" + m.method + "'");
+      continue;
+    }
+    Component* target = nullptr;
+    Component::HostMethod method;
+    for (const auto& c : node->m_components) {
+      if (c->destroyed()) continue;
+      if (const auto* found = c->FindMethod(m.method)) {
+        target = c.get();
+        method = *found;  // a copy: the method may unexpose itself while it runs
+        break;
+      }
+    }
+    if (!target) {
+      Log(LogType::Warning, "Host message dropped: node '" + m.node + "' has no method '" + m.method + "'");
+      continue;
+    }
+    SafeCall(target, m.method, [&] { method(m.text); });
+  }
+}
+
+}  // namespace quorvel

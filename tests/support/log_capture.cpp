@@ -1,0 +1,21 @@
+#include "log_capture.h"
+
+#include <algorithm>
+
+namespace quorvel {
+
+LogCapture::LogCapture(Engine& engine) : m_engine(engine) {
+  m_listener = engine.AddLogListener([this](const std::string& text, const std::string& stack, LogType type) {
+    m_entries.push_back({type, text, stack});
+  });
+}
+
+LogCapture::~LogCapture() { m_engine.RemoveLogListener(m_listener); }
+
+int LogCapture::Count(LogType type, std::string_view part) const {
+  return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+    return e.type == type && e.text.find(part) != std::string::npos;
+  }));
+}
+
+}  // namespace quorvel

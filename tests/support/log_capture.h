@@ -1,0 +1,42 @@
+// LogCapture: records what an engine's logger delivers, so tests can check log lines.
+//
+//   Engine engine({.echoLogToStderr = false});
+//   LogCapture log(engine);
+//   engine.Log(LogType::Warning, "low disk");
+//   EXPECT_EQ(log.Count(LogType::Warning, "low disk"), 1);
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/engine.h"
+
+namespace quorvel {
+
+class LogCapture {
+ public:
+  struct Entry {
+    LogType type{LogType::Log};
+    std::string text;
+    std::string stackTrace;
+  };
+
+  // The engine must outlive the capture.
+  explicit LogCapture(Engine& engine);
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<Entry>& entries() const { return m_entries; }
+  // Entries of that level whose text contains `part` (every entry of the level for an empty part).
+  [[nodiscard]] int Count(LogType type, std::string_view part = {}) const;
+  void Clear() { m_entries.clear(); }
+
+ private:
+  Engine& m_engine;
+  Engine::ListenerId m_listener{0};
+  std::vector<Entry> m_entries;
+};
+
+}  // namespace quorvel
