@@ -37,9 +37,12 @@ class JsonValue {
   static JsonValue Object() { JsonValue v; v.m_value = std::vector<Member>{}; return v; }
 
   // Parses a whole document (RFC 8259). Returns nullopt and, when `error` is given, a message on
-  // malformed text.
+  // malformed text (invalid UTF-8 included). Integers that fit become Int, larger ones UInt, others
+  // Double; duplicate keys are all kept (Find gives the first).
   static std::optional<JsonValue> Parse(std::string_view text, std::string* error = nullptr);
-  // Compact JSON; non-ASCII text is written as UTF-8.
+  // Compact JSON; non-ASCII text is written as UTF-8 (malformed UTF-8 as U+FFFD). Doubles take the
+  // shortest form that reads back equal and always carry a fraction or exponent, so they read back
+  // as doubles; NaN and infinities, which JSON cannot hold, become null.
   std::string Dump() const;
 
   Kind kind() const { return static_cast<Kind>(m_value.index()); }
@@ -50,8 +53,8 @@ class JsonValue {
   bool isArray() const { return kind() == Kind::Array; }
   bool isObject() const { return kind() == Kind::Object; }
 
-  // Typed reads; nullopt when the value has another kind (numbers convert between widths when the
-  // value fits).
+  // Typed reads; nullopt when the value has another kind. AsInt and AsUInt take integers only,
+  // converting between the two widths when the value fits; AsDouble takes any number.
   std::optional<bool> AsBool() const;
   std::optional<std::int64_t> AsInt() const;
   std::optional<std::uint64_t> AsUInt() const;
@@ -61,12 +64,13 @@ class JsonValue {
   // Arrays.
   std::size_t size() const;  // elements of an array, members of an object, else 0
   const std::vector<JsonValue>& elements() const;  // empty for non-arrays
-  void Append(JsonValue value);  // turns null into an array first
+  void Append(JsonValue value);  // turns null into an array first; std::logic_error on other kinds
 
   // Objects.
   const std::vector<Member>& members() const;  // empty for non-objects
   const JsonValue* Find(std::string_view key) const;  // first member of that key, or null
-  // Sets (replacing) a member; turns null into an object first.
+  // Sets (replacing the first member of that key) a member; turns null into an object first;
+  // std::logic_error on other kinds.
   void Set(std::string_view key, JsonValue value);
   // Convenience reads of a member: nullopt when missing or of another kind.
   std::optional<std::string> GetString(std::string_view key) const;
@@ -76,6 +80,7 @@ class JsonValue {
   bool operator==(const JsonValue& other) const = default;
 
  private:
+  friend struct JsonBuilder;  // the parser appends members directly, keeping duplicate keys
   std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string,
                std::vector<JsonValue>, std::vector<Member>>
       m_value;

@@ -1,7 +1,7 @@
-// Locale-aware formatting in the device's locale (from LANG / LC_ALL; the POSIX locale formats as
-// en-US would).
+// Locale-aware formatting in the device's locale (LC_ALL, else LC_MESSAGES, else LANG; the C and
+// POSIX locales format as en-US would) and the device's time zone.
 //
-//   LocaleFormat::GeneralDateTime();          // "12/23/2026 4:30:36 AM" in en-US
+//   LocaleFormat::GeneralDateTimeNow();       // "12/23/2026 4:30:36 AM" in en-US
 //   LocaleFormat::Number(1234.5, 2);          // "1,234.50"
 #pragma once
 
@@ -13,19 +13,27 @@
 namespace quorvel::LocaleFormat {
 
 // The general date-time form: the locale's short date pattern, a space, its long time pattern
-// (without the time-zone field), for the given moment in the local time zone.
+// (without the time-zone field), for the given moment in the local time zone. The short date takes
+// the full year ("yy" widens to "yyyy") and the time is ICU's medium time (h:mm:ss a in en-US), with
+// narrow no-break spaces written as plain spaces, so log lines stay plain.
 std::string GeneralDateTime(std::chrono::system_clock::time_point when);
 // The same for now. Cheap to call repeatedly: the text is re-formatted only when the second changes.
 std::string GeneralDateTimeNow();
 
-// A number with the locale's grouping and exactly `decimals` fraction digits.
+// A number with the locale's grouping and exactly `decimals` (0 to 99) fraction digits, rounded half
+// away from zero.
 std::string Number(double value, int decimals);
 
-// Parses a floating-point number in the locale's number format (grouping separators, exponent,
-// infinity and not-a-number words, surrounding white space); nullopt when the whole text is not one.
+// Parses a floating-point number in the locale's number format (a sign, grouping separators in
+// their places, exponent, "Infinity" / "∞" / "NaN" in any case, surrounding white space); nullopt
+// when the whole text is not one.
 std::optional<double> ParseDouble(std::string_view text);
 
 // Milliseconds between 1970-01-01 00:00 in the local time zone and now (UTC), truncated.
 long long MillisecondsSinceLocalEpoch();
+
+// Replaces the device locale and time zone (ICU ids such as "de_DE" and "Europe/Berlin"; an empty
+// zone keeps the device's) for every later call, on every thread. For tests and tools.
+void SetLocaleForTesting(std::string_view locale, std::string_view timeZone = {});
 
 }  // namespace quorvel::LocaleFormat

@@ -17,12 +17,14 @@ class PrefsStore {
  public:
   // Loads the store in `folder`; a missing or unreadable file starts empty.
   explicit PrefsStore(std::string folder);
-  // The store of the current engine's private storage folder.
+  // The store of the current engine's private storage folder, reloaded when that folder changes.
+  // Throws std::logic_error when no engine exists.
   static PrefsStore& Default();
 
   std::optional<std::string> GetString(std::string_view key) const;
   bool HasKey(std::string_view key) const;
-  // Writes the change to disk before returning; returns false when it could not be saved.
+  // Writes the change to disk before returning; returns false when it could not be saved (the change
+  // still holds in memory). Deleting a missing key changes nothing and returns true.
   bool SetString(std::string_view key, std::string_view value);
   bool DeleteKey(std::string_view key);
   const std::string& filePath() const { return m_path; }

@@ -1,0 +1,115 @@
+#include "platform/file_system.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quorvel::FileSystem {
+
+namespace {
+
+std::string ErrnoText(int error) { return std::generic_category().message(error); }
+
+[[noreturn]] void Fail(const char* what, const std::string& path, int error) {
+  throw FileError(std::string(what) + " " + path + ": " + ErrnoText(error));
+}
+
+void CreateParentFolders(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (parent.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(parent, error);
+  if (error) throw FileError("cannot create folder " + parent.string() + ": " + error.message());
+}
+
+// Writes all of `data`; returns 0 or the errno of the failure.
+int WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = ::write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace
+
+void WriteFileAtomic(const std::string& path, std::string_view data) {
+  CreateParentFolders(path);
+  const std::string temp = path + ".tmp-" + Crypto::ToHex(Crypto::RandomBytes(6), false);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("cannot create", temp, errno);
+  int error = WriteAll(fd, data);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    Fail("cannot write", path, error);
+  }
+}
+
+void AppendToFile(const std::string& path, std::string_view data) {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == ENOENT) {
+    CreateParentFolders(path);
+    fd = ::open(path.c_str(), kFlags, 0644);
+  }
+  if (fd < 0) Fail("cannot open", path, errno);
+  int error = WriteAll(fd, data);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) Fail("cannot append to", path, error);
+}
+
+namespace {
+
+struct CurlDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+
+std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* out) {
+  auto* body = static_cast<Bytes*>(out);
+  body->insert(body->end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + size * count);
+  return size * count;
+}
+
+}  // namespace
+
+std::optional<Bytes> FetchUrl(std::string_view url) {
+  static std::once_flag initialised;
+  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) return std::nullopt;
+  const std::string address(url);
+  Bytes body;
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "file,http,https");
+  // Redirects may move between web addresses, never to a local file.
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, 60L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // time-outs without SIGALRM: safe on any thread
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, CollectBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+  if (curl_easy_perform(c) != CURLE_OK) return std::nullopt;
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  // file:// reports no status; a web reply must be 2xx (FAILONERROR only catches 400 and up).
+  if (status != 0 && (status < 200 || status > 299)) return std::nullopt;
+  return body;
+}
+
+}  // namespace quorvel::FileSystem

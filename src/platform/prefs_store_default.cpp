@@ -1,0 +1,29 @@
+// PrefsStore::Default lives apart from the store itself: it is the one part that needs the engine.
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/engine/engine.h"
+#include "platform/prefs_store.h"
+
+namespace quorvel {
+
+PrefsStore& PrefsStore::Default() {
+  static std::mutex mutex;
+  static std::unique_ptr<PrefsStore> store;
+  static std::string loadedFolder;
+  std::lock_guard lock(mutex);
+  const Engine* engine = Engine::Current();
+  if (!engine) throw std::logic_error("PrefsStore::Default needs a live engine");
+  const std::string& folder = engine->persistentDataPath();
+  if (!store) {
+    store = std::make_unique<PrefsStore>(folder);
+  } else if (folder != loadedFolder) {
+    // Reassigned in place, so references handed out before stay valid.
+    *store = PrefsStore(folder);
+  }
+  loadedFolder = folder;
+  return *store;
+}
+
+}  // namespace quorvel

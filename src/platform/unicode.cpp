@@ -1,0 +1,55 @@
+#include "platform/unicode.h"
+
+#include <climits>
+#include <stdexcept>
+
+#include <unicode/ustring.h>
+
+namespace quorvel::Unicode {
+
+namespace {
+constexpr UChar32 kReplacement = 0xFFFD;
+
+int32_t CheckedLength(std::size_t size) {
+  if (size > static_cast<std::size_t>(INT32_MAX)) throw std::length_error("text longer than 2 GB");
+  return static_cast<int32_t>(size);
+}
+}  // namespace
+
+std::u16string ToUtf16(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int32_t inLength = CheckedLength(utf8.size());
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(nullptr, 0, &length, utf8.data(), inLength, kReplacement, nullptr, &status);
+  std::u16string out(static_cast<std::size_t>(length), u'\0');
+  status = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(out.data(), length, &length, utf8.data(), inLength, kReplacement, nullptr, &status);
+  // U_STRING_NOT_TERMINATED_WARNING is expected: the string holds exactly `length` units.
+  if (U_FAILURE(status)) throw std::runtime_error(std::string("UTF-8 to UTF-16: ") + u_errorName(status));
+  return out;
+}
+
+std::string ToUtf8(std::u16string_view utf16) {
+  if (utf16.empty()) return {};
+  const int32_t inLength = CheckedLength(utf16.size());
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strToUTF8WithSub(nullptr, 0, &length, utf16.data(), inLength, kReplacement, nullptr, &status);
+  std::string out(static_cast<std::size_t>(length), '\0');
+  status = U_ZERO_ERROR;
+  u_strToUTF8WithSub(out.data(), length, &length, utf16.data(), inLength, kReplacement, nullptr, &status);
+  if (U_FAILURE(status)) throw std::runtime_error(std::string("UTF-16 to UTF-8: ") + u_errorName(status));
+  return out;
+}
+
+std::size_t Utf16Length(std::string_view utf8) {
+  if (utf8.empty()) return 0;
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(nullptr, 0, &length, utf8.data(), CheckedLength(utf8.size()), kReplacement, nullptr,
+                       &status);
+  return static_cast<std::size_t>(length);
+}
+
+}  // namespace quorvel::Unicode
