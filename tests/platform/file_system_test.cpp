@@ -1,0 +1,147 @@
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using FileSystem::FileError;
+
+std::string Text(const std::optional<Bytes>& bytes) { return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>"; }
+
+TEST(FileSystemTest, WriteFileAtomicReplacesAndLeavesNoTempFile) {
+  TempFolder tmp;
+  const std::string path = tmp.Path("a/b/c.txt");
+  FileSystem::WriteFileAtomic(path, "first, longer content");
+  FileSystem::WriteFileAtomic(path, std::string("two\0bytes", 9));
+  EXPECT_EQ(tmp.ReadFile("a/b/c.txt"), std::string("two\0bytes", 9));
+  FileSystem::WriteFileAtomic(tmp.Path("a/b/empty"), "");
+  EXPECT_EQ(tmp.List("a/b"), (std::vector<std::string>{"c.txt", "empty"}));
+}
+
+TEST(FileSystemTest, WriteFileAtomicFailureNamesThePathAndCleansUp) {
+  TempFolder tmp;
+  std::filesystem::create_directory(tmp.Path("dir"));
+  FileSystem::WriteFileAtomic(tmp.Path("file"), "x");
+  // A folder cannot be replaced by a file, and a file cannot hold one.
+  for (const std::string& path : {tmp.Path("dir"), tmp.Path("file/inner.txt")}) {
+    try {
+      FileSystem::WriteFileAtomic(path, "data");
+      ADD_FAILURE() << "no error for " << path;
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(tmp.path()), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(tmp.List(), (std::vector<std::string>{"dir", "file"}));
+  EXPECT_TRUE(tmp.List("dir").empty());
+}
+
+TEST(FileSystemTest, AppendToFileAppendsAndCreates) {
+  TempFolder tmp;
+  FileSystem::AppendToFile(tmp.Path("log/error.log"), "one\n");
+  FileSystem::AppendToFile(tmp.Path("log/error.log"), "");
+  FileSystem::AppendToFile(tmp.Path("log/error.log"), "two\n");
+  EXPECT_EQ(tmp.ReadFile("log/error.log"), "one\ntwo\n");
+  EXPECT_THROW(FileSystem::AppendToFile(tmp.path(), "x"), FileError);
+}
+
+// Serves canned replies by request path on a loopback port of its own until destroyed.
+class LocalHttpServer {
+ public:
+  explicit LocalHttpServer(std::map<std::string, std::string> replies) : m_replies(std::move(replies)) {
+    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_socket, 8) != 0 ||
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("cannot listen on loopback");
+    }
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { Serve(); });
+  }
+  ~LocalHttpServer() {
+    ::shutdown(m_socket, SHUT_RDWR);  // wakes the blocked accept
+    m_thread.join();
+    ::close(m_socket);
+  }
+  std::string Url(std::string_view path) const { return "http://127.0.0.1:" + std::to_string(m_port) + std::string(path); }
+
+ private:
+  void Serve() {
+    for (;;) {
+      const int client = ::accept(m_socket, nullptr, nullptr);
+      if (client < 0) return;
+      std::string request;
+      char buffer[1024];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::read(client, buffer, sizeof buffer);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<std::size_t>(n));
+      }
+      const std::size_t start = request.find(' ') + 1;
+      const std::string path = request.substr(start, request.find(' ', start) - start);
+      const auto found = m_replies.find(path);
+      const std::string reply = found != m_replies.end()
+                                    ? found->second
+                                    : "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found";
+      (void)!::write(client, reply.data(), reply.size());
+      ::close(client);
+    }
+  }
+
+  std::map<std::string, std::string> m_replies;
+  int m_socket{-1};
+  int m_port{0};
+  std::thread m_thread;
+};
+
+std::string Reply(std::string_view status, std::string_view body, std::string_view headers = {}) {
+  return "HTTP/1.1 " + std::string(status) + "\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n" + std::string(headers) + "\r\n" + std::string(body);
+}
+
+TEST(FileSystemTest, FetchUrlReadsFiles) {
+  TempFolder tmp;
+  FileSystem::WriteFileAtomic(tmp.Path("game.json"), R"({"version":"2.2.0"})");
+  EXPECT_EQ(Text(FileSystem::FetchUrl("file://" + tmp.Path("game.json"))), R"({"version":"2.2.0"})");
+  EXPECT_EQ(FileSystem::FetchUrl("file://" + tmp.Path("missing.json")), std::nullopt);
+  EXPECT_EQ(FileSystem::FetchUrl("not a url"), std::nullopt);
+}
+
+TEST(FileSystemTest, FetchUrlOverHttpNeedsASuccessStatus) {
+  TempFolder tmp;
+  FileSystem::WriteFileAtomic(tmp.Path("secret"), "local file");
+  LocalHttpServer server({
+      {"/ok", Reply("200 OK", "hello")},
+      {"/empty", Reply("204 No Content", "")},
+      {"/moved", Reply("302 Found", "", "Location: /ok\r\n")},
+      {"/to-file", Reply("302 Found", "", "Location: file://" + tmp.Path("secret") + "\r\n")},
+      {"/error", Reply("500 Internal Server Error", "oops")},
+      {"/not-modified", Reply("304 Not Modified", "")},
+  });
+  EXPECT_EQ(Text(FileSystem::FetchUrl(server.Url("/ok"))), "hello");
+  EXPECT_EQ(Text(FileSystem::FetchUrl(server.Url("/empty"))), "");
+  EXPECT_EQ(Text(FileSystem::FetchUrl(server.Url("/moved"))), "hello");
+  EXPECT_EQ(FileSystem::FetchUrl(server.Url("/to-file")), std::nullopt);
+  EXPECT_EQ(FileSystem::FetchUrl(server.Url("/missing")), std::nullopt);
+  EXPECT_EQ(FileSystem::FetchUrl(server.Url("/error")), std::nullopt);
+  EXPECT_EQ(FileSystem::FetchUrl(server.Url("/not-modified")), std::nullopt);
+  // Other protocols are refused before any connection is made.
+  EXPECT_EQ(FileSystem::FetchUrl("ftp://127.0.0.1:1/x"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,32 @@
+#include "platform/unicode.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(UnicodeTest, LengthsCountUtf16Units) {
+  const std::pair<std::string_view, std::size_t> cases[] = {
+      {"", 0}, {"abc", 3}, {"é", 1}, {"标题", 2}, {"😀", 2}, {"a😀b", 4}, {"𠀀中", 3},
+  };
+  for (const auto& [text, units] : cases) {
+    EXPECT_EQ(Unicode::Utf16Length(text), units) << text;
+    const std::u16string utf16 = Unicode::ToUtf16(text);
+    EXPECT_EQ(utf16.size(), units) << text;
+    EXPECT_EQ(Unicode::ToUtf8(utf16), text);
+  }
+  EXPECT_EQ(Unicode::ToUtf16("a😀"), u"a\xD83D\xDE00");
+  EXPECT_EQ(Unicode::ToUtf16(std::string_view("a\0b", 3)), std::u16string(u"a\0b", 3));
+}
+
+TEST(UnicodeTest, MalformedInputBecomesReplacementCharacters) {
+  EXPECT_EQ(Unicode::ToUtf16("\xff"), u"\uFFFD");
+  EXPECT_EQ(Unicode::ToUtf16("a\xC3"), u"a\uFFFD");
+  EXPECT_EQ(Unicode::ToUtf16("\xED\xA0\x80z"), u"\uFFFD\uFFFD\uFFFDz");  // an encoded surrogate
+  EXPECT_EQ(Unicode::Utf16Length("a\xC3"), 2u);
+  EXPECT_EQ(Unicode::ToUtf8(u"\xD800"), "\xEF\xBF\xBD");
+  EXPECT_EQ(Unicode::ToUtf8(u"x\xDE00y"), "x\xEF\xBF\xBDy");
+}
+
+}  // namespace
+}  // namespace quorvel
