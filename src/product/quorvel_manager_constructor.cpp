@@ -7,6 +7,7 @@
 #include "logging/log_utils.h"
 #include "platform/main_thread_dispatcher.h"
 #include "product/quorvel_log_adapter.h"
+#include "util/timer_manager.h"
 
 namespace quorvel {
 
@@ -27,6 +28,7 @@ void QuorvelManagerConstructor::Init(const std::string& methodName, bool editor)
 
   // Finds game.json under the method name of the loader registered above.
   ManagerCenter::Singleton().Add(std::make_shared<GameConfig>());
+  ManagerCenter::Singleton().Add(std::make_shared<TimerManager>());
 
   MainThreadDispatcher::Init();
   PathUtils::DirectoryDelete(PathUtils::CombinePath(PathUtils::PersistentDataPath(), "HTTPCache"), true);
