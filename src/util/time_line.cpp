@@ -1,7 +1,5 @@
 #include "util/time_line.h"
 
-#include <limits>
-
 #include "logging/log_utils.h"
 #include "platform/engine.h"
 
@@ -69,24 +67,6 @@ void TimeLine::Init(std::uint64_t lineId, std::int64_t currentDate, std::int64_t
   m_Destroyed = false;
 }
 
-std::int64_t TimeLine::ElapsedUnits(float seconds) const {
-  // Float to integer conversions are truncations; out of range they saturate (NaN counts as 0)
-  // rather than being undefined.
-  if (m_UseMillisecond) {
-    const float ms = seconds * 1000.0f;
-    if (!(ms == ms)) return 0;
-    if (ms >= 9223372036854775807.0f) return std::numeric_limits<std::int64_t>::max();
-    if (ms <= -9223372036854775808.0f) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(ms);
-  }
-  if (!(seconds == seconds)) return 0;
-  if (seconds >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-  if (seconds <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(seconds);
-}
-
-std::int64_t TimeLine::CurrentDate() const { return WrapAdd(m_CurrentDate, ElapsedUnits(m_ElapseTime)); }
-
 void TimeLine::SetCurrentDate(std::int64_t value) {
   m_CurrentDate = value;
   m_RealTime = GetTime();
@@ -108,8 +88,6 @@ std::int64_t TimeLine::Clockwise() const {
   const std::int64_t cur = CurrentDate();
   return cur < m_EndDate ? WrapSub(cur, m_BeginDate) : m_Duration;
 }
-
-bool TimeLine::IsEnd() const { return CurrentDate() >= m_EndDate; }
 
 TimeLine::CallbackId TimeLine::AddCallback(Callback callback) {
   if (!callback) return 0;

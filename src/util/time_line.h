@@ -40,7 +40,10 @@ class TimeLine {
   void SetDestroyed(bool value) { m_Destroyed = value; }
 
   // The clock as of the last advance.
-  std::int64_t CurrentDate() const;
+  std::int64_t CurrentDate() const {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(m_CurrentDate) +
+                                     static_cast<std::uint64_t>(ElapsedUnits(m_ElapseTime)));
+  }
   // Rebases the clock: it reads `value` now and counts on from there.
   void SetCurrentDate(std::int64_t value);
 
@@ -50,7 +53,7 @@ class TimeLine {
 
   std::int64_t Countdown() const;
   std::int64_t Clockwise() const;
-  [[nodiscard]] bool IsEnd() const;
+  [[nodiscard]] bool IsEnd() const { return CurrentDate() >= m_EndDate; }
 
   // A null callback adds nothing and gets id 0.
   CallbackId AddCallback(Callback callback);
@@ -91,24 +94,36 @@ class TimeLine {
   };
   using CallbackList = std::vector<CallbackEntry>;
 
-  std::int64_t ElapsedUnits(float seconds) const;
+  // Whole clock units in `seconds`, truncated; out of range they saturate (NaN counts as 0)
+  // instead of being undefined. Inline: the timer pass asks this of every timeline.
+  std::int64_t ElapsedUnits(float seconds) const {
+    if (m_UseMillisecond) {
+      const float ms = seconds * 1000.0f;
+      if (ms < 9223372036854775807.0f && ms >= -9223372036854775807.0f) return static_cast<std::int64_t>(ms);
+      return ms > 0 ? INT64_MAX : (ms < 0 ? INT64_MIN : 0);
+    }
+    if (seconds < 2147483648.0f && seconds > -2147483649.0f) return static_cast<std::int32_t>(seconds);
+    return seconds > 0 ? INT32_MAX : (seconds < 0 ? INT32_MIN : 0);
+  }
+
+  // Read by every pass, so kept together at the front of the object.
+  bool m_Destroyed{false};
+  bool m_Pause{false};
+  bool m_UseRealTime{false};     // time source: unscaled real time, else scaled game time
+  bool m_UseMillisecond{false};  // clock unit: milliseconds, else seconds
+  bool m_EndCalled{false};
+  float m_RealTime{0};           // the time source's reading taken as the base; moved on while paused
+  float m_ElapseTime{0};
+  std::int32_t m_CallbackInterval{0};
+  std::int64_t m_CurrentDate{0};
+  std::int64_t m_EndDate{0};
+  std::int64_t m_CallbackDate{0};
 
   std::uint64_t m_LineId{0};
-  std::int64_t m_CurrentDate{0};
   std::int64_t m_BeginDate{0};
   std::int64_t m_Duration{0};
   // Replaced, never changed in place, so a call in progress keeps the list it started with.
   std::shared_ptr<const CallbackList> m_Callback;
-  std::int64_t m_EndDate{0};
-  float m_RealTime{0};
-  float m_ElapseTime{0};
-  std::int32_t m_CallbackInterval{0};
-  std::int64_t m_CallbackDate{0};
-  bool m_EndCalled{false};
-  bool m_UseRealTime{false};
-  bool m_UseMillisecond{false};
-  bool m_Pause{false};
-  bool m_Destroyed{false};
 };
 
 }  // namespace quorvel
