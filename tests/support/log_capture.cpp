@@ -4,6 +4,12 @@
 
 namespace quorvel {
 
+EngineSettings QuietEngineSettings() {
+  EngineSettings settings;
+  settings.echoLogToStderr = false;
+  return settings;
+}
+
 LogCapture::LogCapture(Engine& engine) : m_engine(engine) {
   m_listener = engine.AddLogListener([this](const std::string& text, const std::string& stack, LogType type) {
     m_entries.push_back({type, text, stack});

@@ -1,6 +1,6 @@
 // LogCapture: records what an engine's logger delivers, so tests can check log lines.
 //
-//   Engine engine({.echoLogToStderr = false});
+//   Engine engine(QuietEngineSettings());
 //   LogCapture log(engine);
 //   engine.Log(LogType::Warning, "low disk");
 //   EXPECT_EQ(log.Count(LogType::Warning, "low disk"), 1);
@@ -13,6 +13,10 @@
 #include "platform/engine/engine.h"
 
 namespace quorvel {
+
+// Settings of a test engine: defaults, without the stderr echo. (g++ 12 warns about designated
+// initializers that skip fields, so tests do not write {.echoLogToStderr = false}.)
+EngineSettings QuietEngineSettings();
 
 class LogCapture {
  public:

@@ -2,7 +2,7 @@
 // overrides the ones it needs.
 //
 //   class Spinner : public Component {
-//     void onFrame() override { node().transform().rotation += 90.0 * engine().deltaTime(); }
+//     void onFrame() override { node().transform().localEulerAngles.z += 90.0f * float(engine().deltaTime()); }
 //   };
 //   node.AddComponent<Spinner>();
 //

@@ -252,6 +252,7 @@ void Engine::DoLoadScene(const std::string& name) {
 }
 
 SceneNode& Engine::CreateNode(std::string name, SceneNode* parent) {
+  if (parent && parent->m_engine != this) return parent->m_engine->CreateNode(std::move(name), parent);
   auto node = std::make_unique<SceneNode>(*this, std::move(name));
   SceneNode& ref = *node;
   if (parent) {
@@ -268,6 +269,7 @@ SceneNode& Engine::CreateNode(std::string name, SceneNode* parent) {
 }
 
 void Engine::Destroy(SceneNode& node) {
+  if (node.m_engine != this) return node.m_engine->Destroy(node);
   if (node.destroyed()) return;
   node.MarkTreeDestroyed();
   m_destroyDirty = true;
@@ -275,6 +277,7 @@ void Engine::Destroy(SceneNode& node) {
 }
 
 void Engine::Destroy(Component& component) {
+  if (component.m_node && component.m_node->m_engine != this) return component.m_node->m_engine->Destroy(component);
   if (component.destroyed()) return;
   component.MarkDestroyed();
   component.StopAllTasks();

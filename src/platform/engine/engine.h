@@ -1,13 +1,15 @@
 // Engine: scenes, the frame loop, time, screen, device facts, storage folders and the engine logger.
 // One engine is current per process at a time (Engine::Current); tests make a fresh one per test.
 //
-//   Engine engine({.persistentDataPath = tmp, .streamingAssetsPath = pkg});
+//   EngineSettings settings;        // g++ 12 warns on designated initializers that skip fields
+//   settings.persistentDataPath = tmp;
+//   Engine engine(settings);
 //   engine.CreateNode("Start").AddComponent<Lancher>();
 //   engine.Step(1.0 / 60);          // tests: one frame of an exact duration
 //   return engine.Run();            // the app: real clock, target frame rate, until Quit
 //
-// Order inside one frame: host messages and queued logs are delivered, frame services run
-// (MainThreadDispatcher, HttpClient), new components get onStart, onFixedStep as often as the fixed
+// Order inside one frame: time advances, log messages queued by other threads and then host messages
+// are delivered, frame services run (MainThreadDispatcher, HttpClient), new components get onStart, onFixedStep as often as the fixed
 // step fits, onFrame, the FrameTask pass, onLateFrame, onGui, then destruction and scene loads
 // requested during the frame take effect. A component added during a frame gets onStart in the next
 // frame's start pass (one added while host messages or services run gets it in the same frame).
@@ -62,7 +64,7 @@ class SteadyClock final : public Clock {
 };
 
 struct EngineSettings {
-  std::string persistentDataPath;   // empty: $XDG_DATA_HOME/quorvel (or ~/.local/share/quorvel)
+  std::string persistentDataPath;   // empty: $XDG_DATA_HOME/quorvel (or ~/.local/share/quorvel); not created
   std::string streamingAssetsPath;  // empty: the install's data folder
   std::string dataPath;             // empty: the folder of the running executable
   bool developmentBuild{false};
@@ -131,7 +133,8 @@ class Engine {
   void SendAppPause(bool paused);
   void SendAppFocus(bool focused);
 
-  // Per-frame services (HttpClient, MainThreadDispatcher): called at the start of each frame.
+  // Per-frame services (HttpClient, MainThreadDispatcher): called at the start of each frame, in the
+  // order added. Main thread only, like the log listeners below.
   ListenerId AddFrameService(std::function<void()> service);
   void RemoveFrameService(ListenerId id);
 
@@ -178,6 +181,8 @@ class Engine {
   // ---- Logger
   // Writes a message at a level. The log-message event fires on the main thread: at once for a
   // call on the main thread, at the start of the next frame for a call from another thread.
+  // Listeners may add and remove listeners while called; one added during a message gets the next.
+  // A listener's exception goes to stderr only, never back into the log.
   void Log(LogType type, std::string_view text, std::string_view stackTrace = {});
   ListenerId AddLogListener(LogListener listener);
   void RemoveLogListener(ListenerId id);

@@ -53,6 +53,9 @@ class SceneNode : public EngineObject {
   // True when the node is kept across scene loads (itself or through its root).
   bool keptAcrossLoads() const;
 
+  // Calls onCreate at once (also on an inactive node), then onEnable if the component is enabled and
+  // the node active in the hierarchy. A component that destroys itself in onCreate outside a frame
+  // is gone when this returns: keep a WeakRef when that can happen.
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
