@@ -72,12 +72,14 @@ Md5::Md5(Md5&&) noexcept = default;
 Md5& Md5::operator=(Md5&&) noexcept = default;
 
 void Md5::Reset() {
+  if (!m_impl) m_impl = std::make_unique<Impl>();  // a moved-from object starts over
   if (!m_impl->context || EVP_DigestInit_ex(m_impl->context, EVP_md5(), nullptr) != 1) {
     throw CryptoError("MD5 set-up failed: " + OpenSslError());
   }
 }
 
 void Md5::Update(ByteSpan data) {
+  if (!m_impl) Reset();
   if (EVP_DigestUpdate(m_impl->context, data.data(), data.size()) != 1) {
     throw CryptoError("MD5 failed: " + OpenSslError());
   }
@@ -85,6 +87,7 @@ void Md5::Update(ByteSpan data) {
 
 std::array<std::uint8_t, 16> Md5::Finish() {
   std::array<std::uint8_t, 16> digest{};
+  if (!m_impl) Reset();
   if (EVP_DigestFinal_ex(m_impl->context, digest.data(), nullptr) != 1) {
     throw CryptoError("MD5 failed: " + OpenSslError());
   }

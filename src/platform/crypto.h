@@ -38,7 +38,7 @@ class Md5 {
   Md5(Md5&&) noexcept;
   Md5& operator=(Md5&&) noexcept;
   void Update(ByteSpan data);
-  std::array<std::uint8_t, 16> Finish();  // the digest; the object starts over afterwards
+  [[nodiscard]] std::array<std::uint8_t, 16> Finish();  // the digest; the object starts over afterwards
   void Reset();
 
  private:
@@ -49,23 +49,23 @@ class Md5 {
 namespace Crypto {
 
 // AES in CBC mode with PKCS#7 padding; the key is 16, 24 or 32 bytes, the IV 16 bytes.
-Bytes AesCbcDecrypt(ByteSpan key, ByteSpan iv, ByteSpan cipherText);
-Bytes AesCbcEncrypt(ByteSpan key, ByteSpan iv, ByteSpan plainText);
+[[nodiscard]] Bytes AesCbcDecrypt(ByteSpan key, ByteSpan iv, ByteSpan cipherText);
+[[nodiscard]] Bytes AesCbcEncrypt(ByteSpan key, ByteSpan iv, ByteSpan plainText);
 
-std::array<std::uint8_t, 16> Md5Digest(ByteSpan data);
-std::array<std::uint8_t, 20> Sha1Digest(ByteSpan data);
-std::array<std::uint8_t, 20> HmacSha1(ByteSpan key, ByteSpan data);
+[[nodiscard]] std::array<std::uint8_t, 16> Md5Digest(ByteSpan data);
+[[nodiscard]] std::array<std::uint8_t, 20> Sha1Digest(ByteSpan data);
+[[nodiscard]] std::array<std::uint8_t, 20> HmacSha1(ByteSpan key, ByteSpan data);
 
-std::string Base64Encode(ByteSpan data);
+[[nodiscard]] std::string Base64Encode(ByteSpan data);
 // Strict decoding (standard alphabet, padding required); nullopt on malformed text.
-std::optional<Bytes> Base64Decode(std::string_view text);
+[[nodiscard]] std::optional<Bytes> Base64Decode(std::string_view text);
 
-std::string ToHex(ByteSpan data, bool upperCase);
+[[nodiscard]] std::string ToHex(ByteSpan data, bool upperCase);
 
 // Cryptographically strong random bytes.
-Bytes RandomBytes(std::size_t count);
+[[nodiscard]] Bytes RandomBytes(std::size_t count);
 // A new random (version 4) GUID in its standard text form: 8-4-4-4-12 lower-case hex digits.
-std::string NewGuid();
+[[nodiscard]] std::string NewGuid();
 
 }  // namespace Crypto
 }  // namespace quorvel

@@ -20,12 +20,13 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes the whole file through a temporary file in the same folder, flushed and renamed over the
-// target, so readers see the old file or the new one, never a part. Throws FileError.
+// Writes the whole file through a temporary file in the same folder, renamed over the target, so
+// readers and a crashed process see the old file or the new one, never a part (there is no fsync: a
+// power cut may still lose the latest write). Creates missing folders. Throws FileError.
 void WriteFileAtomic(const std::string& path, std::string_view data);
 
-// Appends to a file (created when missing) with one write call, so the bytes reach the kernel before
-// it returns. Throws FileError.
+// Appends to a file (created, with its folders, when missing) with one write call, so the bytes
+// reach the kernel before it returns. Throws FileError.
 void AppendToFile(const std::string& path, std::string_view data);
 
 // An append-only file kept open between appends, for log files: each Append is one write() call, so
@@ -50,8 +51,9 @@ class AppendOnlyFile {
   std::uint64_t m_size{0};
 };
 
-// Blocking fetch of a URL. nullopt on any error: transport failure, an HTTP status other than
-// 2xx, or a URL libcurl cannot use.
-std::optional<Bytes> FetchUrl(std::string_view url);
+// Blocking fetch of a URL (file, http and https only; redirects are followed between web
+// addresses, never to a file; 10 s to connect, 60 s in all). nullopt on any error: transport
+// failure, an HTTP status other than 2xx, or a URL libcurl cannot use.
+[[nodiscard]] std::optional<Bytes> FetchUrl(std::string_view url);
 
 }  // namespace quorvel::FileSystem

@@ -39,11 +39,11 @@ class JsonValue {
   // Parses a whole document (RFC 8259). Returns nullopt and, when `error` is given, a message on
   // malformed text (invalid UTF-8 included). Integers that fit become Int, larger ones UInt, others
   // Double; duplicate keys are all kept (Find gives the first).
-  static std::optional<JsonValue> Parse(std::string_view text, std::string* error = nullptr);
+  [[nodiscard]] static std::optional<JsonValue> Parse(std::string_view text, std::string* error = nullptr);
   // Compact JSON; non-ASCII text is written as UTF-8 (malformed UTF-8 as U+FFFD). Doubles take the
   // shortest form that reads back equal and always carry a fraction or exponent, so they read back
   // as doubles; NaN and infinities, which JSON cannot hold, become null.
-  std::string Dump() const;
+  [[nodiscard]] std::string Dump() const;
 
   Kind kind() const { return static_cast<Kind>(m_value.index()); }
   bool isNull() const { return kind() == Kind::Null; }

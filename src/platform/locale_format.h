@@ -16,24 +16,24 @@ namespace quorvel::LocaleFormat {
 // (without the time-zone field), for the given moment in the local time zone. The short date takes
 // the full year ("yy" widens to "yyyy") and the time is ICU's medium time (h:mm:ss a in en-US), with
 // narrow no-break spaces written as plain spaces, so log lines stay plain.
-std::string GeneralDateTime(std::chrono::system_clock::time_point when);
+[[nodiscard]] std::string GeneralDateTime(std::chrono::system_clock::time_point when);
 // The same for now. Cheap to call repeatedly: the text is re-formatted only when the second changes.
-std::string GeneralDateTimeNow();
+[[nodiscard]] std::string GeneralDateTimeNow();
 
 // A number with the locale's grouping and exactly `decimals` (0 to 99) fraction digits, rounded half
 // away from zero.
-std::string Number(double value, int decimals);
+[[nodiscard]] std::string Number(double value, int decimals);
 
 // Parses a floating-point number in the locale's number format (a sign, grouping separators in
 // their places, exponent, "Infinity" / "∞" / "NaN" in any case, surrounding white space); nullopt
 // when the whole text is not one.
-std::optional<double> ParseDouble(std::string_view text);
+[[nodiscard]] std::optional<double> ParseDouble(std::string_view text);
 
 // Milliseconds between 1970-01-01 00:00 in the local time zone and now (UTC), truncated.
-long long MillisecondsSinceLocalEpoch();
+[[nodiscard]] long long MillisecondsSinceLocalEpoch();
 
 // Replaces the device locale and time zone (ICU ids such as "de_DE" and "Europe/Berlin"; an empty
-// zone keeps the device's) for every later call, on every thread. For tests and tools.
+// text stands for the device's) for every later call, on every thread. For tests and tools.
 void SetLocaleForTesting(std::string_view locale, std::string_view timeZone = {});
 
 }  // namespace quorvel::LocaleFormat

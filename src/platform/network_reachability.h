@@ -16,9 +16,9 @@ enum class Reachability : int {
 
 namespace NetworkReachability {
 // Reads the interfaces that are up and running, not loopback, with an IPv4 or IPv6 address.
-Reachability Current();
+[[nodiscard]] Reachability Current();
 // The rule Current applies to the names of those interfaces.
-Reachability Classify(std::span<const std::string> activeInterfaces);
+[[nodiscard]] Reachability Classify(std::span<const std::string> activeInterfaces);
 }  // namespace NetworkReachability
 
 }  // namespace quorvel

@@ -12,17 +12,19 @@ PrefsStore& PrefsStore::Default() {
   static std::mutex mutex;
   static std::unique_ptr<PrefsStore> store;
   static std::string loadedFolder;
+  static const Engine* loadedFor = nullptr;
   std::lock_guard lock(mutex);
   const Engine* engine = Engine::Current();
   if (!engine) throw std::logic_error("PrefsStore::Default needs a live engine");
   const std::string& folder = engine->persistentDataPath();
   if (!store) {
     store = std::make_unique<PrefsStore>(folder);
-  } else if (folder != loadedFolder) {
+  } else if (folder != loadedFolder || engine != loadedFor) {
     // Reassigned in place, so references handed out before stay valid.
     *store = PrefsStore(folder);
   }
   loadedFolder = folder;
+  loadedFor = engine;
   return *store;
 }
 

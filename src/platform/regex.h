@@ -28,9 +28,9 @@ class Regex {
   Regex& operator=(Regex&&) noexcept;
 
   // Whether the pattern matches anywhere in the text (a search, as .NET's IsMatch).
-  bool IsMatch(std::string_view text) const;
+  [[nodiscard]] bool IsMatch(std::string_view text) const;
   // Every match replaced by `replacement` (taken literally).
-  std::string ReplaceAll(std::string_view text, std::string_view replacement) const;
+  [[nodiscard]] std::string ReplaceAll(std::string_view text, std::string_view replacement) const;
 
  private:
   struct Impl;

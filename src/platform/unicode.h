@@ -10,9 +10,9 @@
 
 namespace quorvel::Unicode {
 
-std::u16string ToUtf16(std::string_view utf8);
-std::string ToUtf8(std::u16string_view utf16);
+[[nodiscard]] std::u16string ToUtf16(std::string_view utf8);
+[[nodiscard]] std::string ToUtf8(std::u16string_view utf16);
 // Number of UTF-16 code units of a UTF-8 text.
-std::size_t Utf16Length(std::string_view utf8);
+[[nodiscard]] std::size_t Utf16Length(std::string_view utf8);
 
 }  // namespace quorvel::Unicode

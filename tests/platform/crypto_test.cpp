@@ -107,6 +107,12 @@ TEST(CryptoTest, Md5MatchesRfc1321WholeAndIncremental) {
   md5.Update(AsBytes("abc"));
   md5.Reset();
   EXPECT_EQ(Hex(md5.Finish()), "d41d8cd98f00b204e9800998ecf8427e");
+  md5.Update(AsBytes("ab"));
+  Md5 moved = std::move(md5);
+  moved.Update(AsBytes("c"));
+  EXPECT_EQ(Hex(moved.Finish()), "900150983cd24fb0d6963f7d28e17f72");
+  md5.Update(AsBytes("a"));  // a moved-from digest starts over
+  EXPECT_EQ(Hex(md5.Finish()), "0cc175b9c0f1b6a831c399e269772661");
   EXPECT_EQ(Crypto::ToHex(Crypto::Md5Digest(AsBytes("abc")), true), "900150983CD24FB0D6963F7D28E17F72");
 }
 

@@ -11,10 +11,10 @@ namespace {
 
 using std::chrono::system_clock;
 
-// Each test picks its locale; the device's stays out of the results.
+// Each test picks its locale, so the device's stays out of the results, and gives it back after.
 class LocaleFormatTest : public ::testing::Test {
  protected:
-  void TearDown() override { LocaleFormat::SetLocaleForTesting("en_US", "UTC"); }
+  void TearDown() override { LocaleFormat::SetLocaleForTesting("", ""); }
 };
 
 TEST_F(LocaleFormatTest, GeneralDateTimeUsesShortDateAndLongTime) {
