@@ -49,7 +49,6 @@ void TimerManager::Update() {
     // Emptied now, compacted once after the loop: erasing one by one would make a mass expiry
     // quadratic. The slot reads as gone for lookups made by later callbacks of this pass.
     const std::shared_ptr<TimeLine> dropped = std::move(m_timeLines[i]);
-    m_timeLines[i] = nullptr;
     removed = true;
   }
   if (removed) {

@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/headless_gui.h"
 #include "product/quorvel_log_adapter.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -22,10 +23,9 @@ namespace {
 
 // A quiet engine whose folders lie in `persistent` and `package`.
 EngineSettings QuietSettings(std::string persistent, std::string package = {}) {
-  EngineSettings settings;
+  EngineSettings settings = QuietEngineSettings();
   settings.persistentDataPath = std::move(persistent);
   settings.streamingAssetsPath = std::move(package);
-  settings.echoLogToStderr = false;
   return settings;
 }
 

@@ -15,10 +15,9 @@ namespace {
 
 // A quiet engine whose folders lie in `persistent` and `package`.
 EngineSettings QuietSettings(std::string persistent, std::string package = {}) {
-  EngineSettings settings;
+  EngineSettings settings = QuietEngineSettings();
   settings.persistentDataPath = std::move(persistent);
   settings.streamingAssetsPath = std::move(package);
-  settings.echoLogToStderr = false;
   return settings;
 }
 
