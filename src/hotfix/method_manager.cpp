@@ -6,14 +6,20 @@
 #include "hotfix/manager_center.h"
 #include "launch/game_config.h"
 #include "launch/global.h"
+#include "net/net_work_manager.h"
 #include "util/tools.h"
 
 namespace quorvel {
 
 MethodManager::MethodManager(std::shared_ptr<IMethodAdapter> adapter, std::string name)
-    : methodName(std::move(name)), mMethodAdapter(std::move(adapter)) {}
+    : methodName(std::move(name)), mNetWorkManager(std::make_unique<NetWorkManager>()), mMethodAdapter(std::move(adapter)) {}
 
 MethodManager::~MethodManager() = default;
+
+NetWorkManager* MethodManager::GetNetWrokManager() const {
+  // The service exists from construction, but hot-fix code may use it only once it runs.
+  return bInit ? mNetWorkManager.get() : nullptr;
+}
 
 MethodManager* MethodManager::Singleton() { return ManagerCenter::Singleton().Get<MethodManager>(); }
 

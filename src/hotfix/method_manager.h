@@ -16,6 +16,7 @@
 namespace quorvel {
 
 class IMethodAdapter;
+class NetWorkManager;
 
 class MethodManager : public IManager {
  public:
@@ -28,6 +29,8 @@ class MethodManager : public IManager {
   void UnInit() override {}
   const std::string& GetMethodName() const { return methodName; }
   bool initialized() const { return bInit; }
+  // The HTTP message service for hot-fix code; null until the script runtime exists.
+  NetWorkManager* GetNetWrokManager() const;
 
   // persistent/archive/<method name>/<local version>/
   static std::string ResourcePath();
@@ -37,6 +40,7 @@ class MethodManager : public IManager {
  private:
   bool bInit{false};
   std::string methodName;
+  std::unique_ptr<NetWorkManager> mNetWorkManager;
   std::shared_ptr<IMethodAdapter> mMethodAdapter;
 };
 

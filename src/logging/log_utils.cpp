@@ -69,6 +69,12 @@ void LogUtils::Clear() {
   if (mLogAdapter) mLogAdapter->Clear();
 }
 
+void LogUtils::ResetForTests() {
+  Clear();
+  mLogAdapter.reset();
+  showLogFlag = false;
+}
+
 void LogUtils::SetAddLogInConsoleDelegate(ILogAdapter::AddLogInConsoleDelegate callback) {
   if (mLogAdapter) mLogAdapter->SetAddLogInConsoleDelegate(std::move(callback));
 }

@@ -40,6 +40,9 @@ class LogUtils {
   // The file writer: appends one entry to the level's file and rotates it past 1 MiB.
   static void OutPutLog(const std::string& condition, const std::string& stackTrace, LogType type);
 
+  // Detaches and drops the adapter and clears the switch, so a test can start from nothing.
+  static void ResetForTests();
+
   // The prefixed console line: prefix, local date and time, ":", message.
   static std::string FormatLine(std::string_view prefix, std::string_view message);
 

@@ -28,9 +28,14 @@ void AppendOnlyFile::Close() {
 std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view data) {
   if (m_fd >= 0 && m_path != path) Close();
   // A file removed behind our back (log folder deleted) gets a fresh one, so no line is lost.
+  // The size is read afresh each time: others may have truncated or grown the file.
   if (m_fd >= 0) {
     struct stat st{};
-    if (::fstat(m_fd, &st) != 0 || st.st_nlink == 0) Close();
+    if (::fstat(m_fd, &st) != 0 || st.st_nlink == 0) {
+      Close();
+    } else {
+      m_size = static_cast<std::uint64_t>(st.st_size);
+    }
   }
   if (m_fd < 0) {
     std::error_code ec;

@@ -1,10 +1,14 @@
 #include "product/quorvel_manager_constructor.h"
 
+#include "content/down_load_manager.h"
+#include "content/downloader_manager_log.h"
 #include "content/path_utils.h"
 #include "hotfix/manager_center.h"
 #include "hotfix/method_manager.h"
 #include "launch/game_config.h"
+#include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
+#include "platform/http_client.h"
 #include "platform/main_thread_dispatcher.h"
 #include "product/quorvel_log_adapter.h"
 #include "util/timer_manager.h"
@@ -28,9 +32,13 @@ void QuorvelManagerConstructor::Init(const std::string& methodName, bool editor)
 
   // Finds game.json under the method name of the loader registered above.
   ManagerCenter::Singleton().Add(std::make_shared<GameConfig>());
+
+  ManagerCenter::Singleton().Add(std::make_shared<DownLoadManager>()->Init(std::make_shared<DownloaderManagerLog>()));
   ManagerCenter::Singleton().Add(std::make_shared<TimerManager>());
+  ManagerCenter::Singleton().Add(std::make_shared<VersionUpgradeManager>());
 
   MainThreadDispatcher::Init();
+  HttpClient::AttachToEngine();
   PathUtils::DirectoryDelete(PathUtils::CombinePath(PathUtils::PersistentDataPath(), "HTTPCache"), true);
 }
 

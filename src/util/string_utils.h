@@ -70,6 +70,9 @@ class StringUtils {
   }
   // The array form, as hot-fix code passes it; null elements arrive as empty optionals.
   static std::string LinkText(std::span<const std::optional<std::string>> strings);
+  static std::string LinkText(const std::vector<std::optional<std::string>>& strings) {
+    return LinkText(std::span<const std::optional<std::string>>(strings));
+  }
   static std::string AddText(std::string_view str1, std::string_view str2) { return LinkText(str1, str2); }
   static std::string GetColor(std::string_view sText, std::string_view sColor);
   static std::string GetColor(std::int64_t oText, std::string_view sColor);

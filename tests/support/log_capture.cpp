@@ -24,4 +24,9 @@ int LogCapture::Count(LogType type, std::string_view part) const {
   }));
 }
 
+int LogCapture::Count(std::string_view part) const {
+  return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
+                                        [&](const Entry& e) { return e.text.find(part) != std::string::npos; }));
+}
+
 }  // namespace quorvel

@@ -35,6 +35,10 @@ class LogCapture {
   const std::vector<Entry>& entries() const { return m_entries; }
   // Entries of that level whose text contains `part` (every entry of the level for an empty part).
   [[nodiscard]] int Count(LogType type, std::string_view part = {}) const;
+  // Entries of any level whose text contains `part`.
+  [[nodiscard]] int Count(std::string_view part) const;
+  [[nodiscard]] bool Contains(std::string_view part) const { return Count(part) > 0; }
+  [[nodiscard]] bool Contains(std::string_view part, LogType type) const { return Count(type, part) > 0; }
   void Clear() { m_entries.clear(); }
 
  private:

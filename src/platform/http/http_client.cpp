@@ -1,0 +1,530 @@
+#include "platform/http/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+namespace quorvel {
+
+// Spare 64 KiB fragment buffers, so a long stream does not allocate per fragment.
+struct FragmentPool {
+  static constexpr std::size_t kLimit = 128;  // 8 MiB of spare buffers at most
+  std::vector<Bytes> spare{};
+
+  Bytes Take() {
+    if (!spare.empty()) {
+      Bytes b = std::move(spare.back());
+      spare.pop_back();
+      return b;
+    }
+    Bytes b;
+    b.reserve(HttpRequest::kFragmentSize);
+    return b;
+  }
+  // Takes back what the handler left in place (moved-out fragments have no capacity any more).
+  void Recycle(std::vector<Bytes>& fragments) {
+    for (Bytes& b : fragments) {
+      if (b.capacity() == HttpRequest::kFragmentSize && spare.size() < kLimit) {
+        b.clear();
+        spare.push_back(std::move(b));
+      }
+    }
+    fragments.clear();
+  }
+};
+
+// Transport state of one request on the wire. libcurl's callbacks only fill it; Update hands what
+// it holds to the request's handlers.
+struct HttpTransfer {
+  std::shared_ptr<HttpRequest> request{};
+  FragmentPool* pool{nullptr};
+  CURL* easy{nullptr};
+  curl_slist* headerList{nullptr};
+  Bytes body{};  // an encoded form; a raw body is sent from the request's own bytes
+  char errorBuffer[CURL_ERROR_SIZE]{};
+  std::unique_ptr<HttpResponse> response{};
+  bool headersDone{false};
+  bool streamBody{false};  // this response's body goes out in batches
+  std::int64_t received{0};
+  std::int64_t reportedReceived{-1};
+  std::vector<Bytes> ready{};  // full fragments not handed over yet
+  Bytes current{};             // the fragment being filled
+  bool done{false};            // libcurl finished with it (result holds how)
+  bool aborted{false};         // Abort(): out of the multi handle, resources freed at the next dispatch
+  bool removed{false};         // the easy handle is no longer in the multi handle
+  bool finished{false};        // released; erased at the end of the dispatch
+  CURLcode result{CURLE_OK};
+};
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+  CURLM* multi{nullptr};
+  std::string defaultCaPath{};
+
+  mutable std::mutex queueMutex;  // Send may come from any thread
+  std::vector<std::shared_ptr<HttpRequest>> queued{};
+
+  std::vector<std::unique_ptr<HttpTransfer>> active{};
+  std::vector<std::shared_ptr<HttpRequest>> aborted{};  // completion without a response is due
+  std::vector<CURL*> easyPool{};
+  FragmentPool fragments{};
+  bool inUpdate{false};
+  std::exception_ptr firstError{};
+
+  static constexpr std::size_t kEasyPoolLimit = 32;
+  static constexpr long kStreamBufferSize = 256 * 1024;
+
+  void Guard(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (...) {
+      if (!firstError) firstError = std::current_exception();
+    }
+  }
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<HttpTransfer*>(user);
+    const size_t n = size * count;
+    std::string_view line(data, n);
+    if (line.starts_with("HTTP/")) {
+      // A new status line: an interim 1xx or a followed redirect ends the previous response.
+      t->response = std::make_unique<HttpResponse>();
+      t->headersDone = false;
+      t->streamBody = false;
+      t->received = 0;
+      t->current.clear();
+      t->ready.clear();
+      std::string_view rest = Trim(line);
+      auto sp = rest.find(' ');
+      t->response->m_httpVersion = std::string(rest.substr(0, sp));
+      rest = sp == std::string_view::npos ? std::string_view() : rest.substr(sp + 1);
+      int code = 0;
+      std::from_chars(rest.data(), rest.data() + rest.size(), code);
+      t->response->m_statusCode = code;
+      sp = rest.find(' ');
+      t->response->m_message = sp == std::string_view::npos ? std::string() : std::string(Trim(rest.substr(sp + 1)));
+      return n;
+    }
+    if (!t->response) return n;
+    std::string_view trimmed = Trim(line);
+    if (trimmed.empty()) {
+      if (t->response->m_statusCode >= 200 || t->response->m_statusCode == 0) {
+        t->headersDone = true;
+        const HttpRequest& r = *t->request;
+        t->streamBody = r.streaming() && t->response->IsSuccess() && r.method() != HttpMethod::Head;
+        if (!t->streamBody && t->response->m_contentLength > 0 && r.method() != HttpMethod::Head)
+          t->response->m_data.reserve(
+              static_cast<size_t>(std::min<std::int64_t>(t->response->m_contentLength, 1 << 30)));
+      }
+      return n;
+    }
+    auto colon = trimmed.find(':');
+    if (colon == std::string_view::npos) return n;
+    std::string_view name = Trim(trimmed.substr(0, colon));
+    std::string_view value = Trim(trimmed.substr(colon + 1));
+    if (EqualsIgnoreCase(name, "Content-Length")) {
+      std::int64_t length = -1;
+      if (std::from_chars(value.data(), value.data() + value.size(), length).ec == std::errc()) {
+        t->response->m_contentLength = length;
+      }
+    }
+    t->response->m_headers.Add(std::string(name), std::string(value));
+    return n;
+  }
+
+  static size_t OnWrite(char* data, size_t size, size_t count, void* user);
+  void Start(std::shared_ptr<HttpRequest> request, const HttpClient& settings);
+  void Fail(std::shared_ptr<HttpRequest> request, std::string message);
+  void Perform();
+  void Dispatch();
+  void Finish(HttpTransfer& t);
+  void Release(HttpTransfer& t);
+  void Complete(const std::shared_ptr<HttpRequest>& request);
+};
+
+HttpClient& HttpClient::Instance() {
+  static HttpClient client;
+  return client;
+}
+
+HttpClient::HttpClient() : m_impl(std::make_unique<Impl>()) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  m_impl->multi = curl_multi_init();
+  if (!m_impl->multi) throw std::runtime_error("curl_multi_init failed");
+  // The built-in CA folder, so an extra CA file adds to the system store instead of replacing it.
+  if (CURL* probe = curl_easy_init()) {
+    char* capath = nullptr;
+    if (curl_easy_getinfo(probe, CURLINFO_CAPATH, &capath) == CURLE_OK && capath) m_impl->defaultCaPath = capath;
+    curl_easy_cleanup(probe);
+  }
+  if (m_impl->defaultCaPath.empty()) m_impl->defaultCaPath = "/etc/ssl/certs";
+}
+
+HttpClient::~HttpClient() {
+  for (auto& t : m_impl->active) {
+    if (!t->removed && t->easy) curl_multi_remove_handle(m_impl->multi, t->easy);
+    if (t->easy) curl_easy_cleanup(t->easy);
+    curl_slist_free_all(t->headerList);
+  }
+  for (CURL* e : m_impl->easyPool) curl_easy_cleanup(e);
+  curl_multi_cleanup(m_impl->multi);
+}
+
+void HttpClient::SetProxy(std::string_view url) {
+  if (url.empty()) {
+    m_proxy.clear();
+    return;
+  }
+  m_proxy = NormaliseUrl(url);
+}
+
+std::size_t HttpClient::pendingCount() const {
+  std::lock_guard lock(m_impl->queueMutex);
+  return m_impl->queued.size() + m_impl->active.size() + m_impl->aborted.size();
+}
+
+void HttpClient::Enqueue(std::shared_ptr<HttpRequest> request) {
+  {
+    std::lock_guard lock(m_impl->queueMutex);
+    if (request->m_state != HttpRequestState::Initial) return;
+    request->m_state = HttpRequestState::Queued;
+    m_impl->queued.push_back(std::move(request));
+  }
+  curl_multi_wakeup(m_impl->multi);
+}
+
+void HttpClient::Abort(HttpRequest& request) {
+  if (request.m_completed || request.m_state == HttpRequestState::Aborted) return;
+  std::shared_ptr<HttpRequest> keep;
+  if (HttpTransfer* t = request.m_transfer) {
+    // Only unhook here: a batch handler calling Abort may still be reading this transfer's fragments.
+    if (t->easy && !t->removed) curl_multi_remove_handle(m_impl->multi, t->easy);
+    t->removed = true;
+    t->aborted = true;
+    keep = std::move(t->request);
+    request.m_transfer = nullptr;
+  } else {
+    std::lock_guard lock(m_impl->queueMutex);
+    auto& q = m_impl->queued;
+    auto it = std::find_if(q.begin(), q.end(), [&](const auto& r) { return r.get() == &request; });
+    if (it != q.end()) {
+      keep = std::move(*it);
+      q.erase(it);
+    }
+  }
+  if (!keep) keep = request.shared_from_this();  // never sent: the client owns it until completion
+  request.m_state = HttpRequestState::Aborted;
+  std::lock_guard lock(m_impl->queueMutex);
+  m_impl->aborted.push_back(std::move(keep));
+}
+
+}  // namespace quorvel
+
+// ---- libcurl side: these run inside curl_multi_perform and only buffer.
+
+namespace quorvel {
+
+size_t HttpClient::Impl::OnWrite(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<HttpTransfer*>(user);
+  const size_t n = size * count;
+  if (!t->response) t->response = std::make_unique<HttpResponse>();
+  t->received += static_cast<std::int64_t>(n);
+  if (!t->streamBody) {
+    t->response->m_data.insert(t->response->m_data.end(), data, data + n);
+    return n;
+  }
+  size_t left = n;
+  while (left > 0) {
+    if (t->current.capacity() < HttpRequest::kFragmentSize) t->current = t->pool->Take();
+    size_t take = std::min(left, HttpRequest::kFragmentSize - t->current.size());
+    t->current.insert(t->current.end(), data, data + take);
+    data += take;
+    left -= take;
+    if (t->current.size() == HttpRequest::kFragmentSize) t->ready.push_back(std::move(t->current));
+  }
+  return n;
+}
+
+// ---- Main thread.
+
+void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpClient& settings) {
+  CURL* e = nullptr;
+  if (!easyPool.empty()) {
+    e = easyPool.back();
+    easyPool.pop_back();
+  } else {
+    e = curl_easy_init();
+  }
+  if (!e) {
+    Fail(std::move(request), "curl_easy_init failed");
+    return;
+  }
+  auto owned = std::make_unique<HttpTransfer>();
+  HttpTransfer& t = *owned;
+  HttpRequest& r = *request;
+  t.request = std::move(request);
+  t.pool = &fragments;
+  t.easy = e;
+
+  curl_easy_setopt(e, CURLOPT_URL, r.m_url.c_str());
+  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r.m_url.starts_with("https:") ? "https" : "http");
+  curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.m_connectTimeout.count()));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.m_requestTimeout.count()));
+  // An empty proxy also keeps libcurl from reading http_proxy and friends from the environment.
+  curl_easy_setopt(e, CURLOPT_PROXY, r.m_proxy.c_str());
+  if (!settings.m_extraCaFile.empty()) {
+    curl_easy_setopt(e, CURLOPT_CAINFO, settings.m_extraCaFile.c_str());
+    curl_easy_setopt(e, CURLOPT_CAPATH, defaultCaPath.c_str());
+  }
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnWrite);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  if (r.m_streaming) curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kStreamBufferSize);
+  if (!r.m_keepAlive) curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+
+  // Body and method.
+  const HttpBodyKind kind = r.bodyKind();
+  const Bytes* body = nullptr;
+  std::string contentType;
+  if (kind == HttpBodyKind::Raw) {
+    body = &*r.m_rawData;
+  } else if (kind == HttpBodyKind::UrlEncoded) {
+    std::string text = r.m_form.EncodeUrlEncoded();
+    t.body.assign(text.begin(), text.end());
+    body = &t.body;
+    contentType = "application/x-www-form-urlencoded";
+  } else if (kind == HttpBodyKind::Multipart) {
+    t.body = r.m_form.EncodeMultipart();
+    body = &t.body;
+    contentType = r.m_form.MultipartContentType();
+  }
+  // Methods whose payload means something always announce one, if empty ("Content-Length: 0").
+  const bool payloadMethod = r.m_method == HttpMethod::Post || r.m_method == HttpMethod::Put ||
+                             r.m_method == HttpMethod::Patch || r.m_method == HttpMethod::Merge;
+  const bool sendsBody = body || payloadMethod;
+  if (r.m_method == HttpMethod::Head) {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else if (sendsBody) {
+    static const char kEmpty[] = "";
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? body->size() : 0));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS,
+                     body && !body->empty() ? reinterpret_cast<const char*>(body->data()) : kEmpty);
+    if (r.m_method != HttpMethod::Post) curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, HttpMethodName(r.m_method));
+  } else if (r.m_method == HttpMethod::Get) {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, HttpMethodName(r.m_method));
+  }
+
+  // Headers: the caller's, then what the options imply unless the caller already said it.
+  curl_slist* list = nullptr;
+  auto add = [&list](const std::string& line) {
+    if (curl_slist* next = curl_slist_append(list, line.c_str())) list = next;
+  };
+  const HttpHeaders& h = r.m_headers;
+  for (const auto& [name, value] : h.entries()) {
+    if (kind == HttpBodyKind::Multipart && EqualsIgnoreCase(name, "Content-Type")) continue;  // needs our boundary
+    add(value.empty() ? name + ";" : name + ": " + value);
+  }
+  if (kind == HttpBodyKind::Multipart || (kind == HttpBodyKind::UrlEncoded && !h.Has("Content-Type")))
+    add("Content-Type: " + contentType);
+  const bool typed = kind == HttpBodyKind::UrlEncoded || kind == HttpBodyKind::Multipart;
+  if (sendsBody && !typed && !h.Has("Content-Type")) add("Content-Type:");  // no guessed type
+  if (sendsBody && !h.Has("Expect")) add("Expect:");                        // no 100-continue round trip
+  if (!r.m_keepAlive && !h.Has("Connection")) add("Connection: close");
+  if (r.m_cacheDisabled) {
+    if (!h.Has("Cache-Control")) add("Cache-Control: no-cache");
+    if (!h.Has("Pragma")) add("Pragma: no-cache");
+  }
+  t.headerList = list;
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
+
+  r.m_transfer = &t;
+  r.m_state = HttpRequestState::Processing;
+  if (CURLMcode mc = curl_multi_add_handle(multi, e); mc != CURLM_OK) {
+    r.m_transfer = nullptr;
+    std::shared_ptr<HttpRequest> keep = std::move(t.request);
+    Release(t);
+    Fail(std::move(keep), curl_multi_strerror(mc));
+    return;
+  }
+  active.push_back(std::move(owned));
+}
+
+// A request that never reached the wire: completes as Error at the next dispatch.
+void HttpClient::Impl::Fail(std::shared_ptr<HttpRequest> request, std::string message) {
+  auto t = std::make_unique<HttpTransfer>();
+  request->m_errorMessage = std::move(message);
+  request->m_state = HttpRequestState::Error;
+  t->request = std::move(request);
+  t->done = true;
+  t->result = CURLE_FAILED_INIT;
+  t->request->m_transfer = t.get();
+  active.push_back(std::move(t));
+}
+
+void HttpClient::Impl::Perform() {
+  int running = 0;
+  curl_multi_perform(multi, &running);
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    HttpTransfer* t = nullptr;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+    if (!t) continue;
+    t->done = true;
+    t->result = msg->data.result;
+  }
+}
+
+// Gives the handle back (to the pool) and frees the transport state; the request keeps its results.
+void HttpClient::Impl::Release(HttpTransfer& t) {
+  if (t.easy) {
+    if (!t.removed) curl_multi_remove_handle(multi, t.easy);
+    if (easyPool.size() < kEasyPoolLimit) {
+      curl_easy_reset(t.easy);
+      easyPool.push_back(t.easy);
+    } else {
+      curl_easy_cleanup(t.easy);
+    }
+    t.easy = nullptr;
+  }
+  curl_slist_free_all(t.headerList);
+  t.headerList = nullptr;
+  fragments.Recycle(t.ready);
+  t.current = Bytes();
+  t.removed = true;
+  t.finished = true;
+}
+
+void HttpClient::Impl::Finish(HttpTransfer& t) {
+  std::shared_ptr<HttpRequest> request = std::move(t.request);
+  HttpRequest& r = *request;
+  r.m_transfer = nullptr;
+  if (t.easy) {
+    long connects = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_NUM_CONNECTS, &connects);
+    r.m_connectionsOpened = connects;
+    if (t.result == CURLE_OK) {
+      r.m_state = HttpRequestState::Finished;
+      r.m_response = t.response ? std::move(t.response) : std::make_unique<HttpResponse>();
+    } else {
+      if (t.result == CURLE_OPERATION_TIMEDOUT) {
+        // Pre-transfer time stays 0 until the connection (TCP, proxy tunnel, TLS) is ready.
+        curl_off_t pretransfer = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+        r.m_state = pretransfer == 0 ? HttpRequestState::ConnectionTimedOut : HttpRequestState::TimedOut;
+      } else {
+        r.m_state = HttpRequestState::Error;
+      }
+      r.m_errorMessage = curl_easy_strerror(t.result);
+      r.m_errorTrace = t.errorBuffer;
+    }
+  }
+  Release(t);
+  Complete(request);
+}
+
+void HttpClient::Impl::Complete(const std::shared_ptr<HttpRequest>& request) {
+  HttpRequest& r = *request;
+  if (r.m_completed) return;
+  r.m_completed = true;
+  if (r.m_onFinished)
+    Guard([&] { r.m_onFinished(r, r.m_state == HttpRequestState::Finished ? r.m_response.get() : nullptr); });
+}
+
+void HttpClient::Impl::Dispatch() {
+  // Indexing, not iterators: handlers may abort requests (marking them) but never add to `active`.
+  for (std::size_t i = 0; i < active.size(); ++i) {
+    HttpTransfer& t = *active[i];
+    if (t.aborted || t.finished || !t.request) continue;
+    std::shared_ptr<HttpRequest> request = t.request;
+    HttpRequest& r = *request;
+    auto stillRunning = [&] { return r.m_transfer == &t; };
+
+    if (r.m_onProgress && t.headersDone && t.received != t.reportedReceived) {
+      t.reportedReceived = t.received;
+      const std::int64_t total = t.response && t.response->m_contentLength > 0 ? t.response->m_contentLength : 0;
+      Guard([&] { r.m_onProgress(r, t.received, total); });
+      if (!stillRunning()) continue;
+    }
+    if (t.streamBody) {
+      if (!t.current.empty()) t.ready.push_back(std::move(t.current));
+      const bool finished = t.done && t.result == CURLE_OK;
+      if (!t.ready.empty() || finished) {
+        if (r.m_onBatch) Guard([&] { r.m_onBatch(r, *t.response, t.ready, finished); });
+        fragments.Recycle(t.ready);
+        if (!stillRunning()) continue;
+      }
+    }
+    if (t.done) Finish(t);
+  }
+  for (auto& t : active)
+    if (t->aborted && !t->finished) Release(*t);
+  std::erase_if(active, [](const auto& t) { return t->finished; });
+
+  std::vector<std::shared_ptr<HttpRequest>> abortedNow;
+  {
+    std::lock_guard lock(queueMutex);
+    abortedNow.swap(aborted);
+  }
+  for (auto& request : abortedNow) Complete(request);
+}
+
+void HttpClient::Update() {
+  Impl& impl = *m_impl;
+  if (impl.inUpdate) return;
+  impl.inUpdate = true;
+  auto startQueued = [&] {
+    std::vector<std::shared_ptr<HttpRequest>> starting;
+    {
+      std::lock_guard lock(impl.queueMutex);
+      starting.swap(impl.queued);
+    }
+    for (auto& request : starting) impl.Start(std::move(request), *this);
+    return !starting.empty();
+  };
+  startQueued();
+  impl.Perform();
+  impl.Dispatch();
+  // Requests that handlers sent go on the wire now rather than a frame later.
+  if (startQueued()) impl.Perform();
+  impl.inUpdate = false;
+  if (impl.firstError) std::rethrow_exception(std::exchange(impl.firstError, nullptr));
+}
+
+void HttpClient::Wait(std::chrono::milliseconds timeout) {
+  Impl& impl = *m_impl;
+  {
+    std::lock_guard lock(impl.queueMutex);
+    if (!impl.queued.empty() || !impl.aborted.empty()) return;
+  }
+  for (const auto& t : impl.active)
+    if (t->done || !t->ready.empty() || !t->current.empty()) return;
+  curl_multi_poll(impl.multi, nullptr, 0, static_cast<int>(timeout.count()), nullptr);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,90 @@
+// HttpClient: the process-wide HTTP transport on libcurl's multi interface. Requests queue on it
+// (HttpRequest::Send); Update, called once per frame on the main thread, moves the transfers on
+// and delivers every progress report, streamed batch and completion there, never on another thread.
+//
+//   HttpClient::AttachToEngine();                     // once per engine: Update becomes a frame service
+//   HttpClient::Instance().SetRequestTimeout(std::chrono::seconds(30));
+//   while (!done) { HttpClient::Instance().Update(); HttpClient::Instance().Wait(std::chrono::milliseconds(10)); }
+//
+// Settings are read when a request is made (proxy) or started (time-outs, CA file). Defaults:
+// connect time-out 20 s, request time-out 60 s (0 turns either off), no proxy (environment proxy
+// variables are ignored), TLS peers verified against the system CA store. Responses are not
+// stored: cacheFolder only names the folder (persistent/HTTPCache once attached to an engine),
+// and a request with caching disabled sends "Cache-Control: no-cache" so no cache on the way
+// answers it. Only http and https are spoken; redirects are followed (at most 10) but never to
+// another scheme. HTTP/1.1 is used so every response keeps its reason phrase.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/http/http_request.h"
+
+namespace quorvel {
+
+class HttpClient {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultConnectTimeout{20'000};
+  static constexpr std::chrono::milliseconds kDefaultRequestTimeout{60'000};
+
+  static HttpClient& Instance();
+
+  // Registers Update as a frame service of Engine::Current() and sets the cache folder to the
+  // engine's persistent/HTTPCache when none was set. Call again after a new engine was made.
+  // Returns the frame-service id.
+  static std::uint64_t AttachToEngine();
+
+  // ---- Process-wide settings (main thread)
+  // Empty removes the proxy; otherwise an absolute http(s) URL, or std::invalid_argument is
+  // thrown and the setting stays as it was. Applies to requests made after the call.
+  void SetProxy(std::string_view url);
+  void RemoveProxy() { m_proxy.clear(); }
+  const std::string& proxy() const { return m_proxy; }
+  void SetConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
+  std::chrono::milliseconds connectTimeout() const { return m_connectTimeout; }
+  void SetRequestTimeout(std::chrono::milliseconds timeout) { m_requestTimeout = timeout; }
+  std::chrono::milliseconds requestTimeout() const { return m_requestTimeout; }
+  void SetCacheFolder(std::string folder) { m_cacheFolder = std::move(folder); }
+  const std::string& cacheFolder() const { return m_cacheFolder; }
+  // A PEM file of CA certificates trusted besides the system store (empty: none).
+  void SetExtraCaFile(std::string path) { m_extraCaFile = std::move(path); }
+  const std::string& extraCaFile() const { return m_extraCaFile; }
+
+  // ---- The loop (main thread)
+  // Starts queued requests, moves transfers on and runs the handlers that are due. A handler that
+  // throws does not stop the others; the first exception is rethrown once all ran. A call from
+  // inside a handler does nothing.
+  void Update();
+  // Blocks until a transfer has something to do or the time-out passes (returns at once when
+  // Update has work waiting). Tests and tools use it between Updates instead of a frame clock.
+  void Wait(std::chrono::milliseconds timeout);
+  // Requests sent and not yet completed.
+  [[nodiscard]] std::size_t pendingCount() const;
+
+  // The absolute form of url; std::invalid_argument when it is not an absolute http(s) URL.
+  [[nodiscard]] static std::string NormaliseUrl(std::string_view url);
+
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+ private:
+  friend class HttpRequest;
+  struct Impl;
+
+  HttpClient();
+  ~HttpClient();
+  void Enqueue(std::shared_ptr<HttpRequest> request);
+  void Abort(HttpRequest& request);
+
+  std::unique_ptr<Impl> m_impl;
+  std::string m_proxy{};
+  std::chrono::milliseconds m_connectTimeout{kDefaultConnectTimeout};
+  std::chrono::milliseconds m_requestTimeout{kDefaultRequestTimeout};
+  std::string m_cacheFolder{};
+  std::string m_extraCaFile{};
+};
+
+}  // namespace quorvel

@@ -1,0 +1,23 @@
+// Kept apart from http_client.cpp so programs that drive HttpClient::Update themselves do not
+// link the engine.
+#include <filesystem>
+
+#include "platform/engine/engine.h"
+#include "platform/http/http_client.h"
+
+namespace quorvel {
+
+std::uint64_t HttpClient::AttachToEngine() {
+  Engine* engine = Engine::Current();
+  if (!engine) throw std::logic_error("HttpClient::AttachToEngine needs a live engine");
+  HttpClient& client = Instance();
+  if (client.m_cacheFolder.empty() && !engine->persistentDataPath().empty()) {
+    std::filesystem::path folder = std::filesystem::path(engine->persistentDataPath()) / "HTTPCache";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    client.m_cacheFolder = folder.string();
+  }
+  return engine->AddFrameService([] { Instance().Update(); });
+}
+
+}  // namespace quorvel

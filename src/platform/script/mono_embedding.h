@@ -1,0 +1,80 @@
+// The embedded Mono runtime as the script classes use it: the one JIT of the process, the domain
+// switch, strings and value conversion, invocation and exceptions. Private to platform/script: the
+// only header that includes Mono's.
+//
+//   MonoDomain* root = script_detail::RootDomain();            // starts the JIT on first use
+//   script_detail::DomainScope scope(domain);
+//   ScriptValue result = script_detail::InvokeManaged(domain, method, target, args);
+#pragma once
+
+#include <mono/jit/jit.h>
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/attrdefs.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/debug-helpers.h>
+#include <mono/metadata/exception.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/metadata.h>
+#include <mono/metadata/mono-config.h>
+#include <mono/metadata/mono-debug.h>
+#include <mono/metadata/mono-gc.h>
+#include <mono/metadata/object.h>
+#include <mono/metadata/threads.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/script/script_error.h"
+#include "platform/script/script_value.h"
+
+namespace quorvel::script_detail {
+
+// Debug agent port chosen before the JIT starts (setting or QUORVEL_SCRIPT_DEBUG), if any.
+std::optional<std::uint16_t>& DebugAgentPort();
+// True once the JIT is up; the agent setting is fixed from then on.
+bool JitStarted();
+// The root domain; starts the JIT on first call.
+MonoDomain* RootDomain();
+
+// Makes `domain` current for the scope and restores the previous one.
+class DomainScope {
+ public:
+  explicit DomainScope(MonoDomain* domain);
+  ~DomainScope();
+  DomainScope(const DomainScope&) = delete;
+  DomainScope& operator=(const DomainScope&) = delete;
+
+ private:
+  MonoDomain* m_previous{nullptr};
+};
+
+inline MonoObject* ToMono(ScriptRef ref) { return reinterpret_cast<MonoObject*>(ref); }
+inline ScriptRef FromMono(MonoObject* object) { return reinterpret_cast<ScriptRef>(object); }
+
+std::string Utf16ToUtf8(const char16_t* text, std::size_t length);
+MonoString* NewString(MonoDomain* domain, std::string_view utf8);
+std::string StringToUtf8(MonoString* text);
+
+// "Namespace.Outer/Inner".
+std::string ClassFullName(MonoClass* klass);
+// "System.Boolean(System.Int32, System.String)" for a delegate's Invoke signature.
+std::string ShapeOf(MonoMethodSignature* signature);
+
+// A managed object (boxed value, string, byte[], anything else) as a host value.
+ScriptValue ValueFromObject(MonoObject* object);
+// A host value as a managed object of the given static type (boxing primitives for object).
+MonoObject* ObjectFromValue(MonoDomain* domain, const ScriptValue& value, MonoType* type);
+
+// Calls `method` on `target` (null for static), dispatching virtually on the target's class.
+ScriptValue InvokeManaged(MonoDomain* domain, MonoMethod* method, MonoObject* target,
+                          std::span<const ScriptValue> args);
+// A thrown managed exception as a ScriptError with its type, message and stack trace.
+ScriptError ErrorFromException(MonoObject* exception);
+// A managed exception object for a host failure, of the named corlib type when it exists.
+MonoException* ExceptionFromHost(std::string_view typeName, const std::string& message);
+
+}  // namespace quorvel::script_detail

@@ -1,0 +1,75 @@
+#include "launch/resource_data.h"
+
+#include <gtest/gtest.h>
+
+#include "hotfix/manager_center.h"
+#include "logging/log_utils.h"
+#include "support/test_env.h"
+
+namespace quorvel {
+namespace {
+
+using test::TestEnv;
+
+TEST(ResInfoTest, ListsDecodeAndEncodeInFieldOrder) {
+  auto list = ResInfo::DecodeList(R"([{"size":3,"md5":"ab","name":"a/b.png","extra":true},{"name":"c"}])");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 2u);
+  EXPECT_EQ((*list)[0].name, "a/b.png");
+  EXPECT_EQ((*list)[0].size, 3);
+  EXPECT_EQ((*list)[1].md5, "");
+  EXPECT_EQ(ResInfo::EncodeList(*list), R"([{"name":"a/b.png","md5":"ab","size":3},{"name":"c","md5":"","size":0}])");
+  for (const char* bad : {"", "{}", "[1]", R"([{"name":5}])", "[{"}) EXPECT_FALSE(ResInfo::DecodeList(bad)) << bad;
+  EXPECT_EQ((ResInfo{"n", "m", 7}).ToString(), "n\r\nm\r\n7");
+}
+
+TEST(ResourceDataTest, ComparisonQueuesNewAndChangedFilesInServerOrder) {
+  ResourceData local;
+  local.SetResourceDatas(std::vector<ResInfo>{{"same.png", "abcdef", 1}, {"changed.png", "111", 1},
+                                              {"local-only.png", "x", 1}, {"Case.png", "c", 1}});
+  const std::vector<ResInfo> server{{"new.png", "9", 1},      {"same.png", "ABCDEF", 99},  // case and size ignored
+                                    {"changed.png", "222", 1}, {"case.png", "c", 1}};      // name case counts
+  std::deque<ResInfo> queue = local.NeedUpdate(server);
+  std::vector<std::string> names;
+  for (const auto& e : queue) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"new.png", "changed.png", "case.png"}));
+
+  ResourceData absent;
+  EXPECT_THROW(absent.NeedUpdate(server), std::logic_error);
+}
+
+TEST(ResourceDataTest, LoadsTheDownloadedCopyFirstAndSavesAfterEveryUpdate) {
+  TestEnv env;
+  env.WriteConfig(R"({"version":"2.2.0"})");
+  env.WriteFile(env.packaged.Path("Quorvel/Android/version.json"), R"([{"name":"a","md5":"1","size":1}])");
+  ManagerCenter::Singleton().Init("Quorvel", false);
+
+  ResourceData data;
+  data.Load("Quorvel");
+  ASSERT_TRUE(data.ResourceDatas());
+  EXPECT_EQ(data.ResourceDatas()->size(), 1u);  // the packaged copy
+
+  data.Update({"a", "2", 5});
+  data.Update({"b/c.png", "3", 6});
+  const std::string saved = env.ReadFile(env.storage.Path("archive/Quorvel/2.2.0/version.json"));
+  EXPECT_EQ(saved, R"([{"name":"a","md5":"2","size":5},{"name":"b/c.png","md5":"3","size":6}])");
+
+  ResourceData reloaded;  // the downloaded copy now shadows the packaged one
+  reloaded.Load("Quorvel");
+  EXPECT_EQ(reloaded.ResourceDatas()->size(), 2u);
+}
+
+TEST(ResourceDataTest, AnUnreadableListIsAbsentAndLogged) {
+  TestEnv env;
+  LogUtils::showLogFlag = true;
+  env.WriteConfig(R"({"version":"2.2.0"})");
+  ManagerCenter::Singleton().Init("Quorvel", false);
+  LogUtils::showLogFlag = true;
+  ResourceData data;
+  data.Load("Quorvel");
+  EXPECT_FALSE(data.ResourceDatas());
+  EXPECT_TRUE(env.logs.Contains("Load version file error!", LogType::Log));
+}
+
+}  // namespace
+}  // namespace quorvel

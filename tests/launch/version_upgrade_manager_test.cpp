@@ -1,0 +1,205 @@
+#include "launch/version_upgrade_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "content/down_load_manager.h"
+#include "hotfix/manager_center.h"
+#include "launch/game_config.h"
+#include "platform/crypto.h"
+#include "platform/prefs_store.h"
+#include "servers/api_server.h"
+#include "servers/nginx_server.h"
+#include "support/test_env.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TestEnv;
+
+std::string Md5Hex(std::string_view s) { return Crypto::ToHex(Crypto::Md5Digest(AsBytes(s)), true); }
+
+class VersionUpgradeManagerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_api = new ApiServer();
+    s_content = new TempFolder();
+    for (const char* name : {"one.txt", "dir/two.txt", "three.txt"}) {
+      fs::create_directories(fs::path(s_content->Path(std::string("v3/") + name)).parent_path());
+      std::ofstream(s_content->Path(std::string("v3/") + name)) << "content of " << name;
+    }
+    s_nginx = new NginxServer(s_content->path());
+  }
+  static void TearDownTestSuite() {
+    delete s_nginx;
+    delete s_content;
+    delete s_api;
+  }
+  void SetUp() override { s_api->Reset(); }
+
+  // Starts the registry against the API server with the given packaged version list.
+  VersionUpgradeManager& Start(TestEnv& env, const std::string& localList = "[]") {
+    env.WriteConfig(R"({"version":"2.2.0","apiUrl":")" + s_api->Url("") + R"("})");
+    env.WriteFile(env.packaged.Path("Quorvel/Android/version.json"), localList);
+    ManagerCenter::Singleton().Init("Quorvel", false);
+    return *VersionUpgradeManager::Singleton();
+  }
+
+  static std::optional<bool> Ask(TestEnv& env, VersionUpgradeManager& versions) {
+    std::optional<bool> answer;
+    versions.ReqUpdateInfo([&](bool need) { answer = need; });
+    EXPECT_TRUE(env.PumpUntil([&] { return answer.has_value(); }));
+    return answer;
+  }
+
+  static ResInfo Entry(const std::string& name) {
+    const std::string body = "content of " + name;
+    return {name, Md5Hex(body), static_cast<std::int64_t>(body.size())};
+  }
+
+  static inline ApiServer* s_api = nullptr;
+  static inline TempFolder* s_content = nullptr;
+  static inline NginxServer* s_nginx = nullptr;
+};
+
+TEST_F(VersionUpgradeManagerTest, RequestCarriesTheFixedQueryAndOrderedBody) {
+  TestEnv env;
+  VersionUpgradeManager& versions = Start(env);
+  s_api->SetReply("/student/version/check", {.body = R"({"code":0,"data":[]})"});
+  EXPECT_EQ(Ask(env, versions), false);
+  const auto requests = s_api->Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].target, "/student/version/check?version=2.2.0&platform=u3d&system=android");
+  EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
+  EXPECT_EQ(requests[0].body, R"({"platform":1,"device":")" + env.engine.deviceModel() + R"(","version":"2.2.0.0"})");
+}
+
+TEST_F(VersionUpgradeManagerTest, MobileOnlyWithBothPrefsValues) {
+  struct Case {
+    const char* system;  // null: not stored
+    const char* user;
+    bool mobile;
+  } cases[] = {
+      {R"({"lastUserId":"42"})", R"({"account":"13800138000"})", true},
+      {R"({"lastUserId":42})", R"({"account":"13800138000"})", true},
+      {nullptr, R"({"account":"13800138000"})", false},
+      {R"({"lastUserId":""})", R"({"account":"13800138000"})", false},
+      {R"({"lastUserId":"42"})", R"({"account":""})", false},
+      {R"({"lastUserId":"42"})", "not json", false},
+      {"[]", R"({"account":"13800138000"})", false},
+  };
+  for (const auto& c : cases) {
+    TestEnv env;
+    VersionUpgradeManager& versions = Start(env);
+    if (c.system) {
+      ASSERT_TRUE(PrefsStore::Default().SetString("Quorvel.SystemPrefs", c.system));
+    }
+    ASSERT_TRUE(PrefsStore::Default().SetString("Quorvel.UserPrefs42", c.user));
+    const std::string body = versions.BuildRequestBody();
+    EXPECT_EQ(body.starts_with(R"({"mobile":"13800138000","platform":1,)"), c.mobile) << body;
+    if (!c.mobile) {
+      EXPECT_TRUE(body.starts_with(R"({"platform":1,)")) << body;
+    }
+  }
+}
+
+TEST_F(VersionUpgradeManagerTest, RepliesAndPicking) {
+  TestEnv env;
+  VersionUpgradeManager& versions = Start(env);
+  const std::string path = "/student/version/check";
+  s_api->QueueReply(path, {.body = R"({"code":0,"data":[null,{"updateType":3,"version":"2.3.1.0","resourceUrl":"x"},)"
+                                    R"({"updateType":3,"version":"2.2.3.4","resourceUrl":"http://h/v3/version.json"},)"
+                                    R"({"updateType":2,"launchType":0,"setupUrl":"s2"},{"updateType":1,"setupUrl":"s1"}]})"});
+  s_api->QueueReply(path, {.body = R"({"code":0,"data":[]})"});
+  s_api->QueueReply(path, {.body = "not json"});
+  s_api->QueueReply(path, {.status = 500});
+  EXPECT_EQ(Ask(env, versions), true);
+  EXPECT_EQ(Ask(env, versions), false);  // empty data keeps the earlier entries
+  EXPECT_EQ(Ask(env, versions), false);
+  EXPECT_EQ(Ask(env, versions), false);
+
+  const UpdateData* content = versions.GetUpdate(true);
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->version, "2.2.3.4");  // 2.3.1.0 is another main version
+  EXPECT_FALSE(versions.HaveNewVersion());
+  const UpdateData* release = versions.GetUpdate(false);
+  ASSERT_NE(release, nullptr);
+  EXPECT_EQ(release->setupUrl, "s2");
+  EXPECT_TRUE(versions.HaveNewVersion());
+}
+
+TEST_F(VersionUpgradeManagerTest, DownloadsTheQueueFromTheListsFolderAndRecordsEachFile) {
+  TestEnv env;
+  VersionUpgradeManager& versions = Start(env, R"([{"name":"one.txt","md5":"old","size":1}])");
+  versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", s_nginx->Url("/v3/version.json"), ""}});
+  const std::vector<ResInfo> server{Entry("one.txt"), Entry("dir/two.txt"), Entry("three.txt")};
+  bool succeeded = false;
+  std::vector<float> progress;
+  versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [&] { succeeded = true; },
+                          [&](const std::optional<std::string>& url) { ADD_FAILURE() << url.value_or("(none)"); },
+                          [&](float p) { progress.push_back(p); });
+  ASSERT_TRUE(env.PumpUntil([&] { return succeeded; }));
+  const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+  EXPECT_EQ(env.ReadFile(folder + "dir/two.txt"), "content of dir/two.txt");
+  EXPECT_EQ(env.ReadFile(folder + "serverVersion"), "2.2.3.4");
+  auto local = ResInfo::DecodeList(env.ReadFile(folder + "version.json"));
+  ASSERT_TRUE(local);
+  EXPECT_EQ(local->size(), 3u);
+  EXPECT_EQ((*local)[0].md5, Entry("one.txt").md5);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
+
+TEST_F(VersionUpgradeManagerTest, AFailingFileStopsTheQueueAfterRecordingTheOnesBefore) {
+  TestEnv env;
+  VersionUpgradeManager& versions = Start(env);
+  versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", s_nginx->Url("/v3/version.json"), ""}});
+  const std::vector<ResInfo> server{Entry("one.txt"), {"missing.txt", "00", 3}, Entry("three.txt")};
+  std::optional<std::string> failedUrl;
+  versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [] { ADD_FAILURE(); },
+                          [&](const std::optional<std::string>& url) { failedUrl = url.value_or("(none)"); }, {});
+  ASSERT_TRUE(env.PumpUntil([&] { return failedUrl.has_value(); }));
+  EXPECT_EQ(*failedUrl, s_nginx->Url("/v3/missing.txt"));
+  const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+  EXPECT_TRUE(fs::exists(folder + "one.txt"));
+  EXPECT_FALSE(fs::exists(folder + "three.txt"));
+  EXPECT_EQ(ResInfo::DecodeList(env.ReadFile(folder + "version.json"))->size(), 1u);
+  EXPECT_FALSE(fs::exists(folder + "serverVersion"));
+}
+
+TEST_F(VersionUpgradeManagerTest, NamesLeavingTheContentFolderAreRefused) {
+  for (const char* name : {"../evil.txt", "a/../../evil.txt", "/etc/evil", "C:evil", "a\\b", "a//b", "", "a/"})
+    EXPECT_FALSE(VersionUpgradeManager::IsSafeEntryName(name)) << name;
+  for (const char* name : {"a.txt", "dir/sub/b.png", "..a", "a..b/c"}) EXPECT_TRUE(VersionUpgradeManager::IsSafeEntryName(name)) << name;
+
+  TestEnv env;
+  VersionUpgradeManager& versions = Start(env);
+  versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", s_api->Url("/v3/version.json"), ""}});
+  std::optional<std::string> failedUrl;
+  versions.UpdateResource(std::deque<ResInfo>{{"../../escape.txt", "00", 1}}, "2.2.3.4", [] { ADD_FAILURE(); },
+                          [&](const std::optional<std::string>& url) { failedUrl = url.value_or(""); }, {});
+  ASSERT_TRUE(failedUrl);
+  EXPECT_TRUE(env.logs.Contains("refused a content file whose name leaves the content folder: ../../escape.txt", LogType::Error));
+  EXPECT_EQ(s_api->RequestCount(), 0u);
+}
+
+TEST_F(VersionUpgradeManagerTest, NoContentEntryFailsWithoutAUrl) {
+  TestEnv env;
+  VersionUpgradeManager& versions = Start(env);
+  int failures = 0;
+  std::optional<std::string> url = "unset";
+  versions.UpdateResource(std::deque<ResInfo>{Entry("one.txt")}, "2.2.3.4", {},
+                          [&](const std::optional<std::string>& u) { ++failures, url = u; }, {});
+  EXPECT_EQ(failures, 1);
+  EXPECT_FALSE(url);
+  versions.UpdateResource(std::nullopt, "2.2.3.4", {}, [&](const std::optional<std::string>&) { ++failures; }, {});
+  EXPECT_EQ(failures, 1);  // an absent queue calls nothing
+}
+
+}  // namespace
+}  // namespace quorvel

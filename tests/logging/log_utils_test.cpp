@@ -1,0 +1,128 @@
+#include "logging/log_utils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "logging/default_log_adapter.h"
+#include "platform/crash_reporter.h"
+#include "product/quorvel_log_adapter.h"
+#include "support/test_env.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TestEnv;
+
+TEST(LogUtilsTest, SwitchDropsOnlyInformationAndWarnings) {
+  TestEnv env;
+  LogUtils::showLogFlag = false;
+  LogUtils::Log("info-off");
+  LogUtils::LogWarning("warn-off");
+  LogUtils::LogError("error-off");
+  LogUtils::LogException("fault-off");
+  EXPECT_FALSE(env.logs.Contains("info-off"));
+  EXPECT_FALSE(env.logs.Contains("warn-off"));
+  EXPECT_TRUE(env.logs.Contains("error-off", LogType::Error));
+  EXPECT_TRUE(env.logs.Contains("fault-off", LogType::Exception));
+
+  LogUtils::showLogFlag = true;
+  LogUtils::Log("info-on");
+  LogUtils::LogWarning("warn-on");
+  EXPECT_TRUE(env.logs.Contains("info-on", LogType::Log));
+  EXPECT_TRUE(env.logs.Contains("warn-on", LogType::Warning));
+}
+
+TEST(LogUtilsTest, LinesCarryPrefixTimeAndMessage) {
+  TestEnv env;
+  LogUtils::showLogFlag = true;
+  LogUtils::Log("m1");
+  LogUtils::LogWarning("m2");
+  LogUtils::LogError("m3");
+  LogUtils::LogException(std::runtime_error("m4"));
+  const char* prefixes[] = {"D/[ClientLog]:", "W/[ClientLog]:", "E/[ClientLog]:", "FAULT/[ClientLog]:"};
+  ASSERT_EQ(env.logs.entries().size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    const std::string& text = env.logs.entries()[i].text;
+    EXPECT_EQ(text.rfind(prefixes[i], 0), 0u) << text;
+    // prefix, a date-time with digits, then ":" and the message at the end
+    EXPECT_NE(text.find_first_of("0123456789"), std::string::npos);
+    if (i < 3) {
+      EXPECT_EQ(text.substr(text.size() - 3), ":m" + std::to_string(i + 1)) << text;
+    }
+  }
+  // An exception's text form names its type.
+  EXPECT_TRUE(env.logs.entries()[3].text.ends_with(":std::runtime_error: m4"));
+}
+
+TEST(LogUtilsTest, FileWriterAppendsOneEntryPerLevel) {
+  TestEnv env;
+  LogUtils::OutPutLog("cond", "stack", LogType::Warning);
+  LogUtils::OutPutLog("second", "", LogType::Warning);
+  LogUtils::OutPutLog("ignored", "", static_cast<LogType>(9));
+  const std::string text = env.ReadFile(env.storage.Path("log/Warning.log"));
+  // "{time} [Warning] cond\nstack\n" twice
+  EXPECT_NE(text.find(" [Warning] cond\nstack\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" [Warning] second\n\n"), std::string::npos) << text;
+  EXPECT_EQ(std::distance(fs::directory_iterator(env.storage.Path("log")), fs::directory_iterator()), 1);
+}
+
+TEST(LogUtilsTest, RotatesOnlyPastOneMebibyte) {
+  TestEnv env;
+  const std::string path = env.storage.Path("log/Error.log");
+  // Measure one entry, then fill the file so that the next entry lands exactly on 1 MiB.
+  LogUtils::OutPutLog("x", "", LogType::Error);
+  const auto entry = fs::file_size(path);
+  fs::resize_file(path, 1048576 - entry);
+  LogUtils::OutPutLog("x", "", LogType::Error);
+  ASSERT_EQ(fs::file_size(path), 1048576u);  // exactly 1 MiB stays
+  LogUtils::OutPutLog("y", "", LogType::Error);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(env.storage.Path("log"))) names.push_back(e.path().filename().string());
+  ASSERT_EQ(names.size(), 1u) << "the grown file was moved aside";
+  EXPECT_TRUE(names[0].starts_with("Error_") && names[0].ends_with(".log")) << names[0];
+  LogUtils::OutPutLog("z", "", LogType::Error);
+  EXPECT_LT(fs::file_size(path), 1000u);  // the next entry starts a new file
+}
+
+TEST(LogUtilsTest, AWriteFailureIsReportedOnceWithoutLooping) {
+  TestEnv env;
+  // The log folder's place is taken by a file: every append fails.
+  env.WriteFile(env.storage.Path("log"), "not a folder");
+  LogUtils::Init(std::make_shared<QuorvelLogAdapter>());  // crash reporter feeds the writer
+  LogUtils::LogError("boom");
+  EXPECT_TRUE(env.logs.Contains("boom", LogType::Error));
+  EXPECT_EQ(env.logs.Count("FAULT/[ClientLog]:"), 1u);
+}
+
+TEST(LogUtilsTest, ProductAdapterFeedsFilesNotTheConsole) {
+  TestEnv env;
+  int consoleCalls = 0;
+  LogUtils::Init(std::make_shared<QuorvelLogAdapter>());
+  LogUtils::SetAddLogInConsoleDelegate([&](const ConsoleLogData&) { ++consoleCalls; });
+  EXPECT_TRUE(CrashReporter::initialized());
+  LogUtils::LogError("to-file");
+  EXPECT_EQ(consoleCalls, 0);
+  EXPECT_NE(env.ReadFile(env.storage.Path("log/Error.log")).find("E/[ClientLog]:"), std::string::npos);
+}
+
+TEST(LogUtilsTest, DefaultAdapterFeedsTheConsoleEveryEngineMessage) {
+  TestEnv env;
+  std::vector<ConsoleLogData> entries;
+  LogUtils::SetAddLogInConsoleDelegate([&](const ConsoleLogData& d) { entries.push_back(d); });  // before Init: no effect
+  LogUtils::Init(nullptr);
+  env.engine.Log(LogType::Warning, "engine-line", "trace");
+  EXPECT_TRUE(entries.empty());
+  LogUtils::SetAddLogInConsoleDelegate([&](const ConsoleLogData& d) { entries.push_back(d); });
+  env.engine.Log(LogType::Warning, "engine-line", "trace");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].type, LogType::Warning);
+  EXPECT_EQ(entries[0].log, "engine-line\ntrace");
+  LogUtils::Clear();
+  env.engine.Log(LogType::Warning, "after-clear");
+  EXPECT_EQ(entries.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quorvel

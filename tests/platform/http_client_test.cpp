@@ -1,0 +1,583 @@
+#include "platform/http_client.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "servers/api_server.h"
+#include "servers/free_port.h"
+#include "servers/nginx_server.h"
+#include "servers/test_certificate.h"
+#include "support/http_pump.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+std::string RandomText(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+// What a completion handler saw.
+struct Outcome {
+  bool completed{false};
+  int calls{0};
+  HttpRequestState state{HttpRequestState::Initial};
+  bool hadResponse{false};
+  int status{0};
+  std::string body{};
+};
+
+// Sends the request and pumps the client until its completion handler ran.
+Outcome Exchange(const std::shared_ptr<HttpRequest>& request) {
+  Outcome out;
+  request->SetCompletionHandler([&out](HttpRequest& r, HttpResponse* resp) {
+    ++out.calls;
+    out.completed = true;
+    out.state = r.state();
+    out.hadResponse = resp != nullptr;
+    if (resp) {
+      out.status = resp->statusCode();
+      out.body = resp->DataAsText();
+    }
+  });
+  request->Send();
+  EXPECT_TRUE(PumpHttpUntil([&] { return out.completed; })) << request->url();
+  return out;
+}
+
+// One API server and one nginx for the whole suite: stopping a server waits for the client's
+// idle kept-alive connections, so per-test servers would make the suite slow.
+class HttpClientTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_content = std::filesystem::temp_directory_path() / ("quorvel-http-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(s_content);
+    s_bigFile = RandomText(1024 * 1024 + 123, 7);
+    std::ofstream(s_content / "big.bin", std::ios::binary) << s_bigFile;
+    s_api = new ApiServer();
+    s_nginx = new NginxServer(s_content);
+  }
+  static void TearDownTestSuite() {
+    delete s_nginx;
+    delete s_api;
+    std::filesystem::remove_all(s_content);
+  }
+  void SetUp() override { s_api->Reset(); }
+  void TearDown() override {
+    HttpClient& client = HttpClient::Instance();
+    client.SetConnectTimeout(HttpClient::kDefaultConnectTimeout);
+    client.SetRequestTimeout(HttpClient::kDefaultRequestTimeout);
+    client.RemoveProxy();
+    client.SetExtraCaFile({});
+    EXPECT_TRUE(PumpHttpUntil([] { return HttpClient::Instance().pendingCount() == 0; }, 500));
+  }
+
+  static inline std::filesystem::path s_content;
+  static inline std::string s_bigFile;
+  static inline ApiServer* s_api = nullptr;
+  static inline NginxServer* s_nginx = nullptr;
+};
+
+// The body rule decides what servers see: each case is decoded by the server's own parser.
+TEST_F(HttpClientTest, BodyEncodingFollowsTheFields) {
+  const std::string v256(256, 'a');
+  const std::string v257 = std::string(256, 'a') + "\xE4\xB8\xAD";  // 257 characters, 259 bytes
+  const std::string binary("\0\r\n--x\xff", 7);
+  struct Case {
+    const char* name;
+    std::function<void(HttpRequest&)> fill;
+    HttpBodyKind kind;
+    std::function<void(const RecordedRequest&)> check;
+  };
+  const Case cases[] = {
+      {"nothing", [](HttpRequest&) {}, HttpBodyKind::None,
+       [](const RecordedRequest& r) {
+         EXPECT_EQ(r.body, "");
+         EXPECT_EQ(r.Header("Content-Length"), "0");
+         EXPECT_FALSE(r.HasHeader("Content-Type"));
+       }},
+      {"short text fields",
+       [](HttpRequest& q) {
+         q.AddField("name", "a b&c=d");
+         q.AddField("city", "\xE5\x8C\x97\xE4\xBA\xAC");
+       },
+       HttpBodyKind::UrlEncoded,
+       [](const RecordedRequest& r) {
+         EXPECT_EQ(r.Header("Content-Type"), "application/x-www-form-urlencoded");
+         EXPECT_EQ(r.body, "name=a+b%26c%3Dd&city=%E5%8C%97%E4%BA%AC");
+         EXPECT_EQ(r.Param("name"), "a b&c=d");
+         EXPECT_EQ(r.Param("city"), "\xE5\x8C\x97\xE4\xBA\xAC");
+       }},
+      {"a 256-character value is still short", [&](HttpRequest& q) { q.AddField("v", v256); }, HttpBodyKind::UrlEncoded,
+       [&](const RecordedRequest& r) { EXPECT_EQ(r.Param("v"), v256); }},
+      {"a 257-character value goes multipart",
+       [&](HttpRequest& q) {
+         q.AddField("short", "1");
+         q.AddField("v", v257);
+       },
+       HttpBodyKind::Multipart,
+       [&](const RecordedRequest& r) {
+         EXPECT_TRUE(r.Header("Content-Type").starts_with("multipart/form-data; boundary="));
+         ASSERT_EQ(r.parts.size(), 2u);
+         for (const auto& p : r.parts) EXPECT_EQ(p.content, p.name == "v" ? v257 : "1");
+       }},
+      {"a binary field goes multipart",
+       [&](HttpRequest& q) {
+         q.AddField("user", "42");
+         q.AddBinaryData("file", Bytes(binary.begin(), binary.end()), "a \"b\".png", "image/png");
+       },
+       HttpBodyKind::Multipart,
+       [&](const RecordedRequest& r) {
+         ASSERT_EQ(r.parts.size(), 2u);
+         const auto& file = r.parts[0].name == "file" ? r.parts[0] : r.parts[1];
+         EXPECT_EQ(file.content, binary);
+         EXPECT_EQ(file.fileName, "a %22b%22.png");
+         EXPECT_EQ(file.contentType, "image/png");
+       }},
+      {"an attached form is multipart even with text only",
+       [](HttpRequest& q) {
+         HttpForm form;
+         form.AddField("k", "v");
+         q.SetForm(std::move(form));
+       },
+       HttpBodyKind::Multipart,
+       [](const RecordedRequest& r) {
+         ASSERT_EQ(r.parts.size(), 1u);
+         EXPECT_EQ(r.parts[0].content, "v");
+       }},
+      {"raw data wins over fields and gets no guessed type",
+       [&](HttpRequest& q) {
+         q.AddField("ignored", "1");
+         q.SetRawData(binary);
+       },
+       HttpBodyKind::Raw,
+       [&](const RecordedRequest& r) {
+         EXPECT_EQ(r.body, binary);
+         EXPECT_FALSE(r.HasHeader("Content-Type"));
+         EXPECT_FALSE(r.HasHeader("Expect"));
+       }},
+      {"raw data keeps the caller's type",
+       [](HttpRequest& q) {
+         q.SetHeader("Content-Type", "application/json");
+         q.SetRawData(std::string_view(R"({"a":1})"));
+       },
+       HttpBodyKind::Raw,
+       [](const RecordedRequest& r) {
+         EXPECT_EQ(r.body, R"({"a":1})");
+         EXPECT_EQ(r.Header("Content-Type"), "application/json");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s_api->ClearRecords();
+    auto request = HttpRequest::Create(s_api->Url("/form"), HttpMethod::Post);
+    c.fill(*request);
+    EXPECT_EQ(request->bodyKind(), c.kind);
+    Outcome out = Exchange(request);
+    EXPECT_EQ(out.state, HttpRequestState::Finished);
+    ASSERT_EQ(s_api->RequestCount(), 1u);
+    const RecordedRequest r = s_api->Requests()[0];
+    EXPECT_EQ(r.method, "POST");
+    c.check(r);
+    // What script code reads back is what went out.
+    HttpRequest::Body body = request->BuildBody();
+    if (c.kind != HttpBodyKind::Multipart) {
+      EXPECT_EQ(Text(body.bytes), r.body);
+    }
+  }
+}
+
+TEST_F(HttpClientTest, EachMethodReachesTheRequestLine) {
+  for (HttpMethod m : {HttpMethod::Get, HttpMethod::Head, HttpMethod::Post, HttpMethod::Put, HttpMethod::Delete,
+                       HttpMethod::Patch, HttpMethod::Options}) {
+    SCOPED_TRACE(HttpMethodName(m));
+    s_api->ClearRecords();
+    Outcome out = Exchange(HttpRequest::Create(s_api->Url("/m?x=1"), m));
+    EXPECT_EQ(out.state, HttpRequestState::Finished);
+    ASSERT_EQ(s_api->RequestCount(), 1u);
+    EXPECT_EQ(s_api->Requests()[0].method, HttpMethodName(m));
+    EXPECT_EQ(s_api->Requests()[0].target, "/m?x=1");
+  }
+}
+
+TEST_F(HttpClientTest, StatusLineAndHeadersReachTheCaller) {
+  s_api->SetReply(
+      "/h", {.status = 201, .body = "made", .headers = {{"X-Multi", "one"}, {"x-multi", "two"}, {"ETag", "\"abc\""}}});
+  auto request = HttpRequest::Create(s_api->Url("/h"));
+  request->AddHeader("X-Trace", "first");
+  request->AddHeader("X-Trace", "second");
+  request->SetHeader("x-trace", "only");  // replaces both, whatever the case
+  request->AddHeader("X-Extra", "e");
+  request->DisableCache(true);
+  request->SetKeepAlive(false);
+
+  HttpResponse* seen = nullptr;
+  std::string etag, message;
+  std::vector<std::string> multi;
+  request->SetCompletionHandler([&](HttpRequest&, HttpResponse* resp) {
+    seen = resp;
+    etag = resp->headers().Get("etag");
+    multi = resp->headers().FindAll("X-MULTI");
+    message = resp->message();
+  });
+  request->Send();
+  ASSERT_TRUE(PumpHttpUntil([&] { return request->completed(); }));
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(request->state(), HttpRequestState::Finished);
+  EXPECT_EQ(request->response(), seen);  // kept on the request after completion
+  EXPECT_EQ(seen->statusCode(), 201);
+  EXPECT_EQ(message, "Created");
+  EXPECT_EQ(seen->httpVersion(), "HTTP/1.1");
+  EXPECT_EQ(seen->DataAsText(), "made");
+  EXPECT_EQ(seen->contentLength(), 4);
+  EXPECT_TRUE(seen->IsSuccess());
+  EXPECT_EQ(etag, "\"abc\"");
+  EXPECT_EQ(multi, (std::vector<std::string>{"one", "two"}));
+
+  const RecordedRequest r = s_api->Requests().at(0);
+  EXPECT_EQ(r.Header("X-Trace"), "only");
+  EXPECT_EQ(r.Header("X-Extra"), "e");
+  EXPECT_EQ(r.Header("Cache-Control"), "no-cache");
+  EXPECT_EQ(r.Header("Connection"), "close");
+}
+
+// Any status is a Finished request; only the response says whether it succeeded.
+TEST_F(HttpClientTest, ErrorStatusesFinishWithTheirCode) {
+  struct Case {
+    ServerFault fault;
+    int status;
+    std::string body;
+  };
+  for (const Case& c :
+       {Case{ServerFault::NotFound, 404, "not found"}, Case{ServerFault::ServerError, 500, "server error"}}) {
+    s_api->SetFault("/bad", {.fault = c.fault});
+    Outcome out = Exchange(HttpRequest::Create(s_api->Url("/bad")));
+    EXPECT_EQ(out.state, HttpRequestState::Finished);
+    EXPECT_TRUE(out.hadResponse);
+    EXPECT_EQ(out.status, c.status);
+    EXPECT_EQ(out.body, c.body);
+  }
+  s_api->SetReply("/nm", {.status = 304});
+  auto notModified = HttpRequest::Create(s_api->Url("/nm"));
+  Exchange(notModified);
+  EXPECT_TRUE(notModified->response()->IsSuccess());
+}
+
+TEST_F(HttpClientTest, UnparsableUrlThrowsBeforeAnyRequestExists) {
+  for (const char* url : {"", "not a url", "/student/version/check", "127.0.0.1:8080/x", "ftp://127.0.0.1/x", "http://",
+                          "http://exa mple.com/"}) {
+    SCOPED_TRACE(url);
+    EXPECT_THROW((void)HttpRequest::Create(url), std::invalid_argument);
+  }
+  EXPECT_EQ(HttpRequest::Create("HTTP://127.0.0.1:1")->url(), "http://127.0.0.1:1/");
+
+  HttpClient& client = HttpClient::Instance();
+  client.SetProxy("http://127.0.0.1:3128");
+  EXPECT_THROW(client.SetProxy("no proxy here"), std::invalid_argument);
+  EXPECT_EQ(client.proxy(), "http://127.0.0.1:3128/");  // unchanged by the refused call
+  client.SetProxy("");
+  EXPECT_EQ(client.proxy(), "");
+}
+
+TEST_F(HttpClientTest, ProxyAppliesToRequestsMadeAfterIt) {
+  // The API server plays the proxy: the request line carries the absolute URL, and nothing leaves
+  // the machine because the proxy is local.
+  HttpClient::Instance().SetProxy(s_api->Url("/"));
+  auto proxied = HttpRequest::Create("http://origin.invalid/p?q=1");
+  HttpClient::Instance().RemoveProxy();
+  auto direct = HttpRequest::Create(s_api->Url("/d"));
+  EXPECT_EQ(Exchange(proxied).state, HttpRequestState::Finished);
+  EXPECT_EQ(Exchange(direct).state, HttpRequestState::Finished);
+  const auto records = s_api->Requests();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].target, "http://origin.invalid/p?q=1");
+  EXPECT_EQ(records[1].target, "/d");
+}
+
+// Streaming hands the body over in bounded fragments, in order, with one finished call last.
+TEST_F(HttpClientTest, StreamingDeliversBoundedFragmentsAndOneFinishedCall) {
+  auto request = HttpRequest::Create(s_nginx->Url("/big.bin"));
+  std::string assembled;
+  int finishedCalls = 0, callsAfterFinished = 0;
+  std::size_t largest = 0;
+  std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+  request->SetStreaming(true, [&](HttpRequest&, HttpResponse& resp, std::vector<Bytes>& fragments, bool finished) {
+    EXPECT_EQ(resp.statusCode(), 200);
+    if (finishedCalls > 0) ++callsAfterFinished;
+    for (Bytes& f : fragments) {
+      largest = std::max(largest, f.size());
+      assembled.append(f.begin(), f.end());
+    }
+    if (!fragments.empty()) Bytes taken = std::move(fragments[0]);  // handlers may keep fragments
+    if (finished) ++finishedCalls;
+  });
+  request->SetProgressHandler(
+      [&](HttpRequest&, std::int64_t received, std::int64_t total) { progress.emplace_back(received, total); });
+  Outcome out = Exchange(request);
+  EXPECT_EQ(out.state, HttpRequestState::Finished);
+  EXPECT_TRUE(out.body.empty());  // the batches carried it
+  EXPECT_EQ(finishedCalls, 1);
+  EXPECT_EQ(callsAfterFinished, 0);
+  EXPECT_LE(largest, HttpRequest::kFragmentSize);
+  EXPECT_EQ(largest, HttpRequest::kFragmentSize);
+  EXPECT_TRUE(assembled == s_bigFile);
+  ASSERT_FALSE(progress.empty());
+  const auto size = static_cast<std::int64_t>(s_bigFile.size());
+  for (std::size_t i = 0; i < progress.size(); ++i) {
+    EXPECT_EQ(progress[i].second, size);
+    if (i > 0) {
+      EXPECT_GT(progress[i].first, progress[i - 1].first);
+    }
+  }
+  EXPECT_EQ(progress.back().first, size);
+}
+
+// Resume: the rest of a file from nginx, with progress counting this response only.
+TEST_F(HttpClientTest, RangeFetchesTheRestOfAFile) {
+  const std::int64_t from = 300'000;
+  auto request = HttpRequest::Create(s_nginx->Url("/big.bin"));
+  request->SetRange(from);
+  std::string rest;
+  std::pair<std::int64_t, std::int64_t> last{};
+  request->SetStreaming(true, [&](HttpRequest&, HttpResponse& resp, std::vector<Bytes>& fragments, bool) {
+    EXPECT_EQ(resp.statusCode(), 206);
+    for (const Bytes& f : fragments) rest.append(f.begin(), f.end());
+  });
+  request->SetProgressHandler([&](HttpRequest&, std::int64_t r, std::int64_t t) { last = {r, t}; });
+  Outcome out = Exchange(request);
+  EXPECT_EQ(out.status, 206);
+  const auto size = static_cast<std::int64_t>(s_bigFile.size());
+  EXPECT_EQ(request->response()->headers().Get("Content-Range"),
+            "bytes " + std::to_string(from) + "-" + std::to_string(size - 1) + "/" + std::to_string(size));
+  EXPECT_TRUE(rest == s_bigFile.substr(from));
+  EXPECT_EQ(last, std::make_pair(size - from, size - from));
+
+  auto closed = HttpRequest::Create(s_nginx->Url("/big.bin"));
+  closed->SetRange(10, 19);
+  EXPECT_EQ(Exchange(closed).body, s_bigFile.substr(10, 10));
+}
+
+TEST_F(HttpClientTest, BodiesWithoutLengthArriveWhole) {
+  s_api->SetReply("/nolength", {.body = RandomText(100'000, 3)});
+  for (ServerFault fault : {ServerFault::ChunkedNoLength, ServerFault::CloseDelimited}) {
+    s_api->SetFault("/nolength", {.fault = fault});
+    auto request = HttpRequest::Create(s_api->Url("/nolength"));
+    std::int64_t lastTotal = -1, lastReceived = 0;
+    request->SetProgressHandler([&](HttpRequest&, std::int64_t r, std::int64_t t) {
+      lastReceived = r;
+      lastTotal = t;
+    });
+    Outcome out = Exchange(request);
+    EXPECT_EQ(out.state, HttpRequestState::Finished);
+    EXPECT_TRUE(out.body == RandomText(100'000, 3));
+    EXPECT_EQ(lastTotal, 0);  // unknown length
+    EXPECT_EQ(lastReceived, 100'000);
+    EXPECT_EQ(request->response()->contentLength(), -1);
+  }
+}
+
+// A body cut off mid-way: the bytes that came are still handed over, then the request fails
+// without a response, carrying libcurl's error.
+TEST_F(HttpClientTest, CutOffBodyFailsAfterDeliveringWhatArrived) {
+  s_api->ServeFolder(s_content);
+  s_api->SetFault("/big.bin", {.fault = ServerFault::CloseAfterBytes, .bytes = 200'000});
+  auto request = HttpRequest::Create(s_api->Url("/big.bin"));
+  std::string got;
+  bool sawFinished = false;
+  request->SetStreaming(true, [&](HttpRequest&, HttpResponse&, std::vector<Bytes>& fragments, bool finished) {
+    for (const Bytes& f : fragments) got.append(f.begin(), f.end());
+    sawFinished |= finished;
+  });
+  Outcome out = Exchange(request);
+  EXPECT_EQ(out.state, HttpRequestState::Error);
+  EXPECT_FALSE(out.hadResponse);
+  EXPECT_EQ(request->response(), nullptr);
+  EXPECT_FALSE(sawFinished);
+  EXPECT_TRUE(got == s_bigFile.substr(0, 200'000));
+  EXPECT_TRUE(request->hasError());
+  EXPECT_EQ(request->errorMessage(), "Transferred a partial file");
+  EXPECT_FALSE(request->errorTrace().empty());
+}
+
+TEST_F(HttpClientTest, AbortCompletesOnceWithoutResponse) {
+  // Before it reached the wire, and without ever being sent.
+  auto queued = HttpRequest::Create(s_api->Url("/a"));
+  auto unsent = HttpRequest::Create(s_api->Url("/b"));
+  int queuedCalls = 0, unsentCalls = 0;
+  queued->SetCompletionHandler([&](HttpRequest&, HttpResponse* r) { queuedCalls += r ? 100 : 1; });
+  unsent->SetCompletionHandler([&](HttpRequest&, HttpResponse* r) { unsentCalls += r ? 100 : 1; });
+  queued->Send();
+  queued->Abort();
+  unsent->Abort();
+  EXPECT_EQ(queued->state(), HttpRequestState::Aborted);
+  EXPECT_EQ(queuedCalls, 0);  // handlers run in Update, not inside Abort
+  ASSERT_TRUE(PumpHttpUntil([&] { return queuedCalls && unsentCalls; }));
+  EXPECT_EQ(queuedCalls, 1);
+  EXPECT_EQ(unsentCalls, 1);
+  unsent->Send();  // does nothing any more
+  queued->Abort();
+
+  // Mid-stream, from inside a batch handler: no batch or progress after it.
+  s_api->SetReply("/slow", {.body = std::string(50'000, 's')});
+  s_api->SetFault("/slow", {.fault = ServerFault::SlowTrickle, .bytes = 1000, .interval = 5ms});
+  auto streaming = HttpRequest::Create(s_api->Url("/slow"));
+  int batchesAfterAbort = 0, progressAfterAbort = 0;
+  bool aborted = false;
+  streaming->SetStreaming(true, [&](HttpRequest& r, HttpResponse&, std::vector<Bytes>&, bool) {
+    if (aborted) ++batchesAfterAbort;
+    aborted = true;
+    r.Abort();
+  });
+  streaming->SetProgressHandler([&](HttpRequest&, std::int64_t, std::int64_t) {
+    if (aborted) ++progressAfterAbort;
+  });
+  Outcome out = Exchange(streaming);
+  EXPECT_EQ(out.calls, 1);
+  EXPECT_EQ(out.state, HttpRequestState::Aborted);
+  EXPECT_FALSE(out.hadResponse);
+  EXPECT_FALSE(streaming->hasError());
+  for (int i = 0; i < 5; ++i) HttpClient::Instance().Update();
+  EXPECT_EQ(batchesAfterAbort, 0);
+  EXPECT_EQ(progressAfterAbort, 0);
+  EXPECT_EQ(out.calls, 1);
+}
+
+TEST_F(HttpClientTest, RequestTimeOutAfterConnectingIsTimedOut) {
+  s_api->SetReply("/stall", {.body = "late"});
+  s_api->SetFault("/stall", {.fault = ServerFault::Stall, .duration = 5s});
+  HttpClient::Instance().SetRequestTimeout(300ms);
+  auto request = HttpRequest::Create(s_api->Url("/stall"));
+  Outcome out = Exchange(request);
+  EXPECT_EQ(out.state, HttpRequestState::TimedOut);
+  EXPECT_FALSE(out.hadResponse);
+  EXPECT_EQ(request->errorMessage(), "Timeout was reached");
+}
+
+// A loopback listener that never accepts: the kernel completes the TCP handshake, but a TLS
+// ClientHello is never answered, so the connection never becomes ready.
+class SilentListener {
+ public:
+  SilentListener() {
+    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    EXPECT_EQ(::listen(m_fd, 16), 0);
+    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+  }
+  ~SilentListener() { ::close(m_fd); }
+  int port() const { return m_port; }
+
+ private:
+  int m_fd{-1};
+  int m_port{0};
+};
+
+TEST_F(HttpClientTest, ConnectTimeOutBeforeTheConnectionIsReady) {
+  SilentListener silent;
+  HttpClient::Instance().SetConnectTimeout(300ms);
+  auto request = HttpRequest::Create("https://127.0.0.1:" + std::to_string(silent.port()) + "/x");
+  Outcome out = Exchange(request);
+  EXPECT_EQ(out.state, HttpRequestState::ConnectionTimedOut);
+  EXPECT_FALSE(out.hadResponse);
+  EXPECT_TRUE(request->hasError());
+}
+
+TEST_F(HttpClientTest, RefusedConnectionIsError) {
+  auto request = HttpRequest::Create("http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/x");
+  Outcome out = Exchange(request);
+  EXPECT_EQ(out.state, HttpRequestState::Error);
+  EXPECT_FALSE(out.hadResponse);
+  EXPECT_EQ(request->errorMessage(), "Couldn't connect to server");
+}
+
+// Sequential requests, each sent from the previous one's completion, share one connection; with
+// keep-alive off every request opens its own.
+TEST_F(HttpClientTest, KeepAliveReusesOneConnection) {
+  s_api->SetReply("/k", {.body = "k"});
+  for (bool keepAlive : {true, false}) {
+    SCOPED_TRACE(keepAlive);
+    s_api->ClearRecords();
+    constexpr int kCount = 20;
+    int done = 0;
+    long opened = 0;
+    std::function<void()> next = [&] {
+      auto request = HttpRequest::Create(s_api->Url("/k"), HttpMethod::Get, [&](HttpRequest& r, HttpResponse* resp) {
+        EXPECT_NE(resp, nullptr);
+        if (done > 0) opened += r.connectionsOpened();
+        if (++done < kCount) next();
+      });
+      request->SetKeepAlive(keepAlive);
+      request->Send();
+    };
+    next();
+    ASSERT_TRUE(PumpHttpUntil([&] { return done == kCount; }));
+    EXPECT_EQ(s_api->RequestCount(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(s_api->ConnectionCount(), keepAlive ? 1u : static_cast<std::size_t>(kCount));
+    EXPECT_EQ(opened, keepAlive ? 0 : kCount - 1);
+  }
+}
+
+// TLS peers are verified: a self-signed server fails until its certificate is trusted as an extra CA.
+TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTrustedCertificates) {
+  const std::filesystem::path scratch = s_content / "tls";
+  std::filesystem::create_directories(scratch);
+  const TestCertificate cert = TestCertificate::Create(scratch);
+  NginxServer tls(s_content, {.certificateFile = cert.certificateFile, .keyFile = cert.keyFile});
+
+  auto untrusted = HttpRequest::Create(tls.Url("/big.bin"));
+  Outcome refused = Exchange(untrusted);
+  EXPECT_EQ(refused.state, HttpRequestState::Error);
+  EXPECT_EQ(untrusted->errorMessage(), "SSL peer certificate or SSH remote key was not OK");
+
+  HttpClient::Instance().SetExtraCaFile(cert.certificateFile);
+  Outcome trusted = Exchange(HttpRequest::Create(tls.Url("/big.bin")));
+  EXPECT_EQ(trusted.state, HttpRequestState::Finished);
+  EXPECT_EQ(trusted.status, 200);
+  EXPECT_TRUE(trusted.body == s_bigFile);
+}
+
+// A throwing handler must not starve the other requests completing in the same update.
+TEST_F(HttpClientTest, ThrowingHandlerDoesNotStopOthers) {
+  s_api->SetReply("/t", {.body = "t"});
+  int completed = 0;
+  auto thrower = HttpRequest::Create(s_api->Url("/t"), HttpMethod::Get, [&](HttpRequest&, HttpResponse*) {
+    ++completed;
+    throw std::runtime_error("handler failed");
+  });
+  auto other =
+      HttpRequest::Create(s_api->Url("/t"), HttpMethod::Get, [&](HttpRequest&, HttpResponse*) { ++completed; });
+  thrower->Send();
+  other->Send();
+  bool threw = false;
+  for (int i = 0; i < 3000 && completed < 2; ++i) {
+    try {
+      HttpClient::Instance().Update();
+    } catch (const std::runtime_error& e) {
+      threw = true;
+      EXPECT_STREQ(e.what(), "handler failed");
+    }
+    HttpClient::Instance().Wait(10ms);
+  }
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(completed, 2);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,300 @@
+#include "servers/api_server.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace quorvel {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// httplib puts the peer's and its own address among the request headers; they were never sent.
+bool IsPseudoHeader(const std::string& name) {
+  return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+}
+
+}  // namespace
+
+std::string RecordedRequest::Header(std::string_view name) const {
+  for (const auto& [n, v] : headers)
+    if (SameName(n, name)) return v;
+  return {};
+}
+
+bool RecordedRequest::HasHeader(std::string_view name) const {
+  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return SameName(h.first, name); });
+}
+
+std::string RecordedRequest::Param(std::string_view name) const {
+  for (const auto& [n, v] : params)
+    if (n == name) return v;
+  return {};
+}
+
+struct ApiServer::Impl {
+  httplib::Server server;
+  std::thread thread;
+  int port{0};
+
+  mutable std::mutex mutex;
+  std::condition_variable stopped;
+  bool stopping{false};
+  std::map<std::string, ServerReply> replies;
+  std::map<std::string, std::deque<ServerReply>> queues;
+  std::map<std::string, FaultSpec> faults;
+  std::filesystem::path folder;
+  std::vector<RecordedRequest> records;
+  std::set<int> clientPorts;
+
+  // Sleeps up to `d`; false when the server is stopping.
+  bool Pause(std::chrono::milliseconds d) {
+    std::unique_lock lock(mutex);
+    return !stopped.wait_for(lock, d, [&] { return stopping; });
+  }
+
+  void Record(const httplib::Request& req) {
+    RecordedRequest r;
+    r.method = req.method;
+    r.path = req.path;
+    r.target = req.target;
+    for (const auto& [n, v] : req.headers)
+      if (!IsPseudoHeader(n)) r.headers.emplace_back(n, v);
+    r.body = req.body;
+    for (const auto& [n, v] : req.params) r.params.emplace_back(n, v);
+    for (const auto& [n, f] : req.files) r.parts.push_back({f.name, f.content, f.filename, f.content_type});
+    r.remotePort = req.remote_port;
+    std::lock_guard lock(mutex);
+    clientPorts.insert(req.remote_port);
+    records.push_back(std::move(r));
+  }
+
+  void Handle(const httplib::Request& req, httplib::Response& res) {
+    Record(req);
+    // Ranges are answered here, per fault; httplib must not cut the body a second time.
+    const httplib::Ranges ranges = req.ranges;
+    const_cast<httplib::Request&>(req).ranges.clear();
+
+    FaultSpec fault;
+    std::optional<ServerReply> reply;
+    std::filesystem::path file;
+    {
+      std::lock_guard lock(mutex);
+      if (auto f = faults.find(req.path); f != faults.end()) fault = f->second;
+      if (auto q = queues.find(req.path); q != queues.end() && !q->second.empty()) {
+        reply = std::move(q->second.front());
+        q->second.pop_front();
+      } else if (auto r = replies.find(req.path); r != replies.end()) {
+        reply = r->second;
+      } else if (!folder.empty()) {
+        file = folder / std::filesystem::path(req.path).relative_path();
+      }
+    }
+    if (fault.fault == ServerFault::Stall && !Pause(fault.duration)) return;
+
+    if (!reply) {
+      reply.emplace();
+      std::error_code ec;
+      if (!file.empty() && std::filesystem::is_regular_file(file, ec) &&
+          file.lexically_normal().string().starts_with(folder.lexically_normal().string())) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        reply->body = content.str();
+        reply->contentType = "application/octet-stream";
+        reply->headers.emplace_back("Accept-Ranges", "bytes");
+        AnswerRange(ranges, fault.fault, *reply);
+      } else {
+        reply->status = 404;
+        reply->body = "not found";
+      }
+    }
+    if (fault.fault == ServerFault::NotFound) *reply = ServerReply{.status = 404, .body = "not found"};
+    if (fault.fault == ServerFault::ServerError) *reply = ServerReply{.status = 500, .body = "server error"};
+
+    res.status = reply->status;
+    for (const auto& [n, v] : reply->headers) res.set_header(n, v);
+    Deliver(std::move(*reply), fault, res);
+  }
+
+  static void AnswerRange(const httplib::Ranges& ranges, ServerFault fault, ServerReply& reply) {
+    if (ranges.size() != 1 || fault == ServerFault::IgnoreRange) return;
+    const auto size = static_cast<std::int64_t>(reply.body.size());
+    std::int64_t first = ranges[0].first, last = ranges[0].second;
+    if (first < 0) {  // suffix: the last N bytes
+      first = std::max<std::int64_t>(0, size - last);
+      last = size - 1;
+    } else if (last < 0 || last >= size) {
+      last = size - 1;
+    }
+    if (fault == ServerFault::WrongContentRange) {
+      reply.status = 206;
+      reply.headers.emplace_back("Content-Range", "bytes 0-" + std::to_string(size - 1) + "/" + std::to_string(size));
+      return;
+    }
+    if (first >= size || first > last) {
+      reply.status = 416;
+      reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+      reply.body.clear();
+      return;
+    }
+    reply.status = 206;
+    reply.headers.emplace_back(
+        "Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
+    reply.body = reply.body.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
+  }
+
+  void Deliver(ServerReply reply, const FaultSpec& fault, httplib::Response& res) {
+    auto body = std::make_shared<std::string>(std::move(reply.body));
+    switch (fault.fault) {
+      case ServerFault::CloseAfterBytes: {
+        const std::size_t cut = std::min(fault.bytes, body->size());
+        res.set_content_provider(body->size(), reply.contentType,
+                                 [body, cut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                   if (offset >= cut) return false;  // drops the connection
+                                   return sink.write(body->data() + offset, std::min(length, cut - offset));
+                                 });
+        return;
+      }
+      case ServerFault::ChunkedNoLength:
+      case ServerFault::CloseDelimited: {
+        const bool closeEnds = fault.fault == ServerFault::CloseDelimited;
+        auto provider = [body, closeEnds](std::size_t offset, httplib::DataSink& sink) {
+          if (offset < body->size())
+            return sink.write(body->data() + offset, std::min<std::size_t>(4096, body->size() - offset));
+          if (closeEnds) return false;  // httplib would otherwise keep the connection open
+          sink.done();
+          return true;
+        };
+        if (fault.fault == ServerFault::ChunkedNoLength) {
+          res.set_chunked_content_provider(reply.contentType, provider);
+        } else {
+          res.set_header("Connection", "close");  // the close is what ends the body
+          res.set_content_provider(reply.contentType, provider);
+        }
+        return;
+      }
+      case ServerFault::SlowTrickle: {
+        const std::size_t step = std::max<std::size_t>(1, fault.bytes);
+        const auto interval = fault.interval;
+        res.set_content_provider(
+            body->size(), reply.contentType,
+            [this, body, step, interval](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+              if (offset > 0 && !Pause(interval)) return false;
+              return sink.write(body->data() + offset, std::min({step, length, body->size() - offset}));
+            });
+        return;
+      }
+      default:
+        res.set_content(*body, reply.contentType);
+        return;
+    }
+  }
+};
+
+ApiServer::ApiServer() : m_impl(std::make_unique<Impl>()) {
+  Impl& impl = *m_impl;
+  auto handler = [&impl](const httplib::Request& req, httplib::Response& res) { impl.Handle(req, res); };
+  impl.server.Get(".*", handler);
+  impl.server.Post(".*", handler);
+  impl.server.Put(".*", handler);
+  impl.server.Patch(".*", handler);
+  impl.server.Delete(".*", handler);
+  impl.server.Options(".*", handler);
+  impl.server.set_keep_alive_max_count(1000000);
+  impl.server.set_tcp_nodelay(true);  // headers and body go in separate writes
+  // Stop waits for idle kept-alive connections to time out: keep that short.
+  impl.server.set_keep_alive_timeout(1);
+  impl.port = impl.server.bind_to_any_port("127.0.0.1");
+  if (impl.port <= 0) throw std::runtime_error("ApiServer: cannot bind a loopback port");
+  impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
+}
+
+ApiServer::~ApiServer() { Stop(); }
+
+void ApiServer::Stop() {
+  {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->stopping = true;
+  }
+  m_impl->stopped.notify_all();
+  m_impl->server.stop();
+  if (m_impl->thread.joinable()) m_impl->thread.join();
+}
+
+int ApiServer::port() const { return m_impl->port; }
+
+std::string ApiServer::Url(std::string_view path) const {
+  return "http://127.0.0.1:" + std::to_string(m_impl->port) + std::string(path);
+}
+
+void ApiServer::SetReply(std::string path, ServerReply reply) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->replies[std::move(path)] = std::move(reply);
+}
+
+void ApiServer::QueueReply(std::string path, ServerReply reply) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->queues[std::move(path)].push_back(std::move(reply));
+}
+
+void ApiServer::ServeFolder(std::filesystem::path folder) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->folder = std::filesystem::absolute(std::move(folder));
+}
+
+void ApiServer::SetFault(std::string path, FaultSpec fault) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->faults[std::move(path)] = fault;
+}
+
+void ApiServer::ClearFaults() {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->faults.clear();
+}
+
+std::vector<RecordedRequest> ApiServer::Requests() const {
+  std::lock_guard lock(m_impl->mutex);
+  return m_impl->records;
+}
+
+std::size_t ApiServer::RequestCount() const {
+  std::lock_guard lock(m_impl->mutex);
+  return m_impl->records.size();
+}
+
+std::size_t ApiServer::ConnectionCount() const {
+  std::lock_guard lock(m_impl->mutex);
+  return m_impl->clientPorts.size();
+}
+
+void ApiServer::Reset() {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->replies.clear();
+  m_impl->queues.clear();
+  m_impl->faults.clear();
+  m_impl->folder.clear();
+  m_impl->records.clear();
+  m_impl->clientPorts.clear();
+}
+
+void ApiServer::ClearRecords() {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->records.clear();
+  m_impl->clientPorts.clear();
+}
+
+}  // namespace quorvel
