@@ -37,7 +37,8 @@ std::map<std::string, std::mutex, std::less<>>& LogUtils::m_sLogFileLocker() {
 }
 
 void LogUtils::RefreshPaths() {
-  const std::string persistent = PathUtils::PersistentDataPath();
+  const Engine* engine = Engine::Current();
+  const std::string& persistent = engine ? engine->persistentDataPath() : m_sPersistentPath;
   if (!m_sLogStorePath.empty() && persistent == m_sPersistentPath) return;
   m_sPersistentPath = persistent;
   m_sLogStorePath = PathUtils::CombinePath(persistent, "log");
@@ -124,9 +125,9 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
                                                   condition, "\n", stackTrace, "\n");
   RefreshPaths();
   const std::string& path = m_sLogFilePath[code];
-  const std::string fileName = std::filesystem::path(path).filename().string();
+  // The level files lie in the log folder, so each has its lock, found by its file name.
   auto& lockers = m_sLogFileLocker();
-  auto locker = lockers.find(fileName);
+  auto locker = lockers.find(std::string_view(path).substr(m_sLogStorePath.size() + 1));
   try {
     std::unique_lock<std::mutex> lock;
     if (locker != lockers.end()) lock = std::unique_lock(locker->second);
