@@ -169,7 +169,7 @@ class UiRaycaster : public Component {
 // Something drawn in a UI tree. Drawn in `color` multiplied by a tint that controls cross-fade
 // (state feedback), so code that sets `color` and a control that tints do not fight. A cross-fade
 // advances in onFrame, from the frame after it starts; a graphic that is not active and enabled
-// takes the target at once.
+// takes the target at once. Subclasses that override onFrame or onDisable call these first.
 class Graphic : public Component {
  public:
   Color color{1, 1, 1, 1};
