@@ -11,6 +11,7 @@
 #include "platform/http_client.h"
 #include "platform/main_thread_dispatcher.h"
 #include "product/quorvel_log_adapter.h"
+#include "util/timer_manager.h"
 
 namespace quorvel {
 
@@ -33,6 +34,7 @@ void QuorvelManagerConstructor::Init(const std::string& methodName, bool editor)
   ManagerCenter::Singleton().Add(std::make_shared<GameConfig>());
 
   ManagerCenter::Singleton().Add(std::make_shared<DownLoadManager>()->Init(std::make_shared<DownloaderManagerLog>()));
+  ManagerCenter::Singleton().Add(std::make_shared<TimerManager>());
   ManagerCenter::Singleton().Add(std::make_shared<VersionUpgradeManager>());
 
   MainThreadDispatcher::Init();
