@@ -3,6 +3,7 @@
 #include "content/down_load_manager.h"
 #include "content/downloader_manager_log.h"
 #include "content/path_utils.h"
+#include "content/r_asset_map.h"
 #include "hotfix/manager_center.h"
 #include "hotfix/method_manager.h"
 #include "launch/game_config.h"
@@ -34,6 +35,7 @@ void QuorvelManagerConstructor::Init(const std::string& methodName, bool editor)
   ManagerCenter::Singleton().Add(std::make_shared<GameConfig>());
 
   ManagerCenter::Singleton().Add(std::make_shared<DownLoadManager>()->Init(std::make_shared<DownloaderManagerLog>()));
+  ManagerCenter::Singleton().Add(std::make_shared<RAssetMap>());
   ManagerCenter::Singleton().Add(std::make_shared<TimerManager>());
   ManagerCenter::Singleton().Add(std::make_shared<VersionUpgradeManager>());
 
