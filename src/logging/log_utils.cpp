@@ -8,6 +8,7 @@
 #include "platform/crash_reporter.h"
 #include "platform/file_system.h"
 #include "platform/locale_format.h"
+#include "platform/script_runtime.h"
 #include "util/string_utils.h"
 #include "util/type_name.h"
 
@@ -146,6 +147,53 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
   } catch (const std::filesystem::filesystem_error& e) {
     ReportWriteFailure(e);
   }
+}
+
+namespace {
+constexpr std::string_view kHotFixSeparator = "\n-----------------------------------------------------------\n";
+}  // namespace
+
+void LogUtils::LogRedirectionRegister(ScriptRuntime& runtime) {
+  struct Route {
+    const char* method;
+    ScriptValue (*handler)(const ScriptRedirectionCall&);
+  };
+  static constexpr Route kRoutes[] = {
+      {"Quorvel.LogUtils::Log", &Log_Redirection},
+      {"Quorvel.LogUtils::LogWarning", &Log_Warning_Redirection},
+      {"Quorvel.LogUtils::LogError", &Log_Error_Redirection},
+      {"Quorvel.LogUtils::LogException", &Log_Exception_Redirection},
+      {"Quorvel.Debug::Log", &Log_Redirection},
+      {"Quorvel.Debug::LogWarning", &Log_Warning_Redirection},
+      {"Quorvel.Debug::LogError", &Log_Error_Redirection},
+      {"Quorvel.Debug::LogException", &Log_Exception_Redirection},
+  };
+  for (const Route& route : kRoutes) (void)runtime.RegisterRedirection(route.method, route.handler);
+}
+
+ScriptValue LogUtils::Log_Redirection(const ScriptRedirectionCall& call) { return _Log_Redirection(LogType::Log, call); }
+ScriptValue LogUtils::Log_Warning_Redirection(const ScriptRedirectionCall& call) {
+  return _Log_Redirection(LogType::Warning, call);
+}
+ScriptValue LogUtils::Log_Error_Redirection(const ScriptRedirectionCall& call) {
+  return _Log_Redirection(LogType::Error, call);
+}
+ScriptValue LogUtils::Log_Exception_Redirection(const ScriptRedirectionCall& call) {
+  return _Log_Redirection(LogType::Exception, call);
+}
+
+ScriptValue LogUtils::_Log_Redirection(LogType level, const ScriptRedirectionCall& call) {
+  Engine* engine = Engine::Current();
+  if ((level == LogType::Warning || level == LogType::Log) && !(engine && engine->isDevelopmentBuild())) return {};
+  const ScriptValue& message = call.args.empty() ? ScriptValue() : call.args[0];
+  if (message.IsNull()) throw ScriptError("System.NullReferenceException", "Object reference not set to an instance of an object", "");
+  const std::string body = StringUtils::LinkText(message.ToText(), kHotFixSeparator, call.runtime.StackTraceText());
+  const char* prefix = level == LogType::Log       ? "D/[ClientLog]:"
+                       : level == LogType::Warning ? "W/[ClientLog]:"
+                       : level == LogType::Error   ? "E/[ClientLog]:"
+                                                   : "FAULT/[ClientLog]:";
+  if (engine) engine->Log(level, FormatLine(prefix, body));
+  return {};
 }
 
 }  // namespace quorvel

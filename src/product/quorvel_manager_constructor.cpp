@@ -12,6 +12,7 @@
 #include "platform/http_client.h"
 #include "platform/main_thread_dispatcher.h"
 #include "product/quorvel_log_adapter.h"
+#include "product/quorvel_method_adapter.h"
 #include "util/timer_manager.h"
 
 namespace quorvel {
@@ -27,8 +28,9 @@ void QuorvelManagerConstructor::Init(const std::string& methodName, bool editor)
   LogUtils::Init(std::make_shared<QuorvelLogAdapter>());
   PathUtils::DirectoryCreate(PathUtils::TempPath(), true);
 
-  auto loader = std::make_shared<MethodManager>(nullptr, methodName);
-  (void)editor;  // with the editor flag the loader is initialised here, once it can load
+  auto loader = std::make_shared<MethodManager>(std::make_shared<QuorvelMethodAdapter>(), methodName);
+  // In the editor the hot-fix assembly is loaded now; on a device the launcher does it at hand-over.
+  if (editor) loader->Init();
   ManagerCenter::Singleton().Add(loader);
 
   // Finds game.json under the method name of the loader registered above.
