@@ -10,7 +10,7 @@
 #include "platform/engine.h"
 #include "util/string_utils.h"
 #include "shell_front_end.h"
-#include "start_scene.h"
+#include "launch/start_scene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "start_scene.h"
+#include "launch/start_scene.h"
 
 #include "hotfix/client_message_dis_patcher.h"
 #include "launch/hotfix_update_panel.h"
