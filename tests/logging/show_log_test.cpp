@@ -21,14 +21,6 @@
 namespace quorvel {
 namespace {
 
-// A quiet engine whose folders lie in `persistent` and `package`.
-EngineSettings QuietSettings(std::string persistent, std::string package = {}) {
-  EngineSettings settings = QuietEngineSettings();
-  settings.persistentDataPath = std::move(persistent);
-  settings.streamingAssetsPath = std::move(package);
-  return settings;
-}
-
 using Kind = HeadlessGui::Command::Kind;
 
 class ShowLogTest : public ::testing::Test {
@@ -58,7 +50,7 @@ class ShowLogTest : public ::testing::Test {
   Vector2 Scroll() const { return gui.Find(Kind::BeginScrollView, "")->scroll; }
 
   TempFolder tmp;
-  Engine engine{QuietSettings(tmp.Path("data"), tmp.Path("package"))};
+  Engine engine{QuietEngineSettings(tmp.Path("data"), tmp.Path("package"))};
   HeadlessGui gui{engine};
 };
 

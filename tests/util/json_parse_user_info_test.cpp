@@ -12,20 +12,12 @@
 namespace quorvel {
 namespace {
 
-// A quiet engine whose folders lie in `persistent` and `package`.
-EngineSettings QuietSettings(std::string persistent, std::string package = {}) {
-  EngineSettings settings = QuietEngineSettings();
-  settings.persistentDataPath = std::move(persistent);
-  settings.streamingAssetsPath = std::move(package);
-  return settings;
-}
-
 using Row = JSONParseUserInfo::Data::Row;
 
 class JSONParseUserInfoTest : public ::testing::Test {
  protected:
   TempFolder tmp;
-  Engine engine{QuietSettings(tmp.path())};
+  Engine engine{QuietEngineSettings(tmp.path())};
 };
 
 TEST_F(JSONParseUserInfoTest, MapsAFullAnswer) {

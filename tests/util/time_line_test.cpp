@@ -13,14 +13,6 @@
 namespace quorvel {
 namespace {
 
-// A quiet engine whose folders lie in `persistent` and `package`.
-EngineSettings QuietSettings(std::string persistent, std::string package = {}) {
-  EngineSettings settings = QuietEngineSettings();
-  settings.persistentDataPath = std::move(persistent);
-  settings.streamingAssetsPath = std::move(package);
-  return settings;
-}
-
 class TimeLineTest : public ::testing::Test {
  protected:
   // One frame of `dt` seconds, then the advance the timer pass would make.
@@ -34,7 +26,7 @@ class TimeLineTest : public ::testing::Test {
   }
 
   TempFolder tmp;
-  Engine engine{QuietSettings(tmp.path())};
+  Engine engine{QuietEngineSettings(tmp.path())};
   int calls = 0;
 };
 

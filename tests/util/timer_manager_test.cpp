@@ -17,14 +17,6 @@
 namespace quorvel {
 namespace {
 
-// A quiet engine whose folders lie in `persistent` and `package`.
-EngineSettings QuietSettings(std::string persistent, std::string package = {}) {
-  EngineSettings settings = QuietEngineSettings();
-  settings.persistentDataPath = std::move(persistent);
-  settings.streamingAssetsPath = std::move(package);
-  return settings;
-}
-
 class TimerManagerTest : public ::testing::Test {
  protected:
   TimerManagerTest() {
@@ -48,7 +40,7 @@ class TimerManagerTest : public ::testing::Test {
   }
 
   TempFolder tmp;
-  Engine engine{QuietSettings(tmp.path())};
+  Engine engine{QuietEngineSettings(tmp.path())};
   TimerManager* timers = nullptr;
   std::vector<std::string> calls;
 };
@@ -230,7 +222,7 @@ TEST_F(TimerManagerTest, StaticOperationsNeedTheRegisteredManager) {
 
 TEST(TimerManagerRegistryTest, ProductConstructorRegistersOne) {
   TempFolder tmp;
-  Engine engine(QuietSettings(tmp.Path("data"), tmp.Path("package")));
+  Engine engine(QuietEngineSettings(tmp.Path("data"), tmp.Path("package")));
   ManagerCenter::ResetForTests();
   ManagerCenter::Singleton().Init("Quorvel", false);
   EXPECT_NE(TimerManager::Singleton(), nullptr);
