@@ -226,11 +226,15 @@ void ButtonControl::OnSubmit(BaseEventData&) {
   Press();
   // A listener may have disabled the button or its node.
   if (!IsActive() || !IsInteractable()) return;
+  FlashPressed();
+}
+
+void SelectableControl::FlashPressed() {
   DoStateTransition(SelectionState::Pressed, false);
   StartTask(OnFinishSubmit());
 }
 
-FrameTask ButtonControl::OnFinishSubmit() {
+FrameTask SelectableControl::OnFinishSubmit() {
   const float fadeTime = colors.fadeDuration;
   float elapsed = 0;
   while (elapsed < fadeTime) {

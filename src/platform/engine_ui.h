@@ -403,12 +403,15 @@ class SelectableControl : public Component,
  protected:
   // Shows `state` on the target graphic: at once, or over colors.fadeDuration of unscaled time.
   virtual void DoStateTransition(SelectionState state, bool instant);
+  // The pressed state shown for the fade duration, then the current state again (a submit's flash).
+  void FlashPressed();
   bool pointerInside() const { return m_pointerInside; }
   bool pointerDown() const { return m_pointerDown; }
   bool hasSelection() const { return m_hasSelection; }
 
  private:
   void EvaluateAndTransitionToSelectionState();
+  FrameTask OnFinishSubmit();
 
   bool m_interactable{true};
   bool m_pointerInside{false};
@@ -431,7 +434,6 @@ class ButtonControl : public SelectableControl, public IPointerClickHandler, pub
 
  private:
   void Press();
-  FrameTask OnFinishSubmit();
 
   ButtonClickedEvent m_OnClick;
 };

@@ -93,8 +93,7 @@ void UIButtonExtension::OnPointerClick(PointerEventData& data) {
 void UIButtonExtension::OnSubmit(BaseEventData&) {
   Press();
   if (!IsActive() || !IsInteractable()) return;
-  DoStateTransition(SelectionState::Pressed, false);
-  StartTask(OnFinishSubmit());
+  FlashPressed();
 }
 
 void UIButtonExtension::onDisable() {
@@ -120,15 +119,6 @@ FrameTask UIButtonExtension::grow() {
   }
 }
 
-FrameTask UIButtonExtension::OnFinishSubmit() {
-  const float fadeTime = colors.fadeDuration;
-  float elapsed = 0;
-  while (elapsed < fadeTime) {
-    co_await NextFrame();
-    elapsed += static_cast<float>(engine().unscaledDeltaTime());
-  }
-  DoStateTransition(currentSelectionState(), false);
-}
 
 // ---- Building UI nodes
 

@@ -85,7 +85,6 @@ class UIButtonExtension : public SelectableControl, public IPointerClickHandler,
 
  private:
   FrameTask grow();
-  FrameTask OnFinishSubmit();
   static Engine& CurrentEngine();
   static SceneNode* FindNodeIncludingInactive(const SceneNode& root, std::string_view name);
 
