@@ -107,7 +107,7 @@ void DefaultMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
   // 47-60 (the engine's UI callback types): dropped.
   runtime.RegisterDelegateShape(Action({kUiEventData}));            // 61
   // 62: the shape of a callable taking an event listener.
-  runtime.RegisterDelegateShape(Action({"System.Action`1<Quorvel.UiEventData>"}));
+  runtime.RegisterDelegateShape(Action({"System.Action<Quorvel.UiEventData>"}));
   runtime.RegisterDelegateConverter<EventTrigger::Callback>(        // 63
       Action({kUiEventData}), [rt](ScriptDelegate d) -> EventTrigger::Callback {
         return [rt, d](const UiEventData& data) {

@@ -11,7 +11,7 @@ void QuorvelMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
   };
   action({"System.String[]"});                                            // 1
   action({"System.String", "System.Single"});                             // 2
-  action({"System.Collections.Generic.Dictionary`2<System.String, System.String>"});  // 11
+  action({"System.Collections.Generic.Dictionary<System.String,System.String>"});  // 11
   action({"System.String", "System.UInt32", "System.Int32"});             // 28
   action({"System.UInt32", "System.Int32"});                              // 29
   action({"System.UInt32", "System.Boolean"});                            // 36

@@ -217,6 +217,7 @@ namespace SharedLibary
         public readonly string name;
         public readonly int rank;
         public Item(string name, int rank) { this.name = name; this.rank = rank; }
+        public override string ToString() { return name; }
     }
 
     public class ByName : IEqualityComparer
