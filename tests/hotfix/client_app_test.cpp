@@ -55,6 +55,28 @@ TEST_F(ClientAppTest, ExecuteHotFixFunctionKeepsTheFirstObject) {
   EXPECT_THROW((void)app->ExecuteHotFixFunction("SharedLibary.Entry", "Nope", std::nullopt), ScriptError);
 }
 
+TEST_F(ClientAppTest, HotFixCodeEndsItsOwnLife) {
+  auto& dispatcher = env.engine.CreateNode("Dispatcher").AddComponent<ClientMessageDisPatcher>();
+  (void)dispatcher;
+  ASSERT_NE(ClientApp::Singleton(), nullptr);
+  std::shared_ptr<ScriptRuntime> runtime = env.loader->Runtime;
+  env.Journal();
+  // From a hook, as in the app: the nodes go at the end of the frame, the domain with the loader.
+  ScriptMethod exit = *runtime->FindType("SharedLibary.Exit")->FindMethod("Now", 0);
+  ScriptValue said;
+  env.loader->DoCoroutine(FrameTask::FromSteps([&]() -> std::optional<FrameTaskWait> {
+    said = runtime->Invoke(exit, {}, {});
+    return std::nullopt;
+  }));
+  env.engine.Step(0.02);
+  EXPECT_EQ(said, ScriptValue("cleared"));
+  EXPECT_FALSE(env.loader->Runtime);
+  EXPECT_EQ(ClientMessageDisPatcher::Singleton, nullptr);
+  EXPECT_TRUE(env.engine.FindComponents<ClientApp>(true).empty());
+  ScriptMethod take = *runtime->FindType("SharedLibary.Journal")->FindMethod("Take", 0);
+  EXPECT_EQ(runtime->Invoke(take, {}, {}), ScriptValue("OnDestory"));
+}
+
 TEST(ClientAppInertTest, WithoutALoaderItLogsAndStillTicksTimers) {
   TestEnv env;
   ManagerCenter::Singleton().Add(std::make_shared<TimerManager>());

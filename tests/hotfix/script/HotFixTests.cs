@@ -204,6 +204,15 @@ namespace SharedLibary
         public static void Stop() { MethodManager.Singleton.StopCoroutine(Running); }
     }
 
+    public static class Exit
+    {
+        public static string Now()
+        {
+            MethodManager.Singleton.OnExitMethod();
+            return MethodManager.Singleton.GetNetWrokManager() == null ? "cleared" : "still running";
+        }
+    }
+
     public static class Shapes
     {
         public static Action<Dictionary<string, string>> Map() { return m => { }; }
