@@ -158,7 +158,8 @@ TEST_F(HotFixHostTest, RequestCallbacksSeeTheSameRequestObject) {
   ASSERT_TRUE(env.PumpUntil([&] { return HttpClient::Instance().pendingCount() == 0; }));
   // The script's own completion handler replaced the service's one.
   EXPECT_EQ(env.Journal(), "done:True:200/True");
-  const auto& headers = api.Requests().back().headers;
+  const auto recorded = api.Requests();
+  const auto& headers = recorded.back().headers;
   EXPECT_TRUE(std::any_of(headers.begin(), headers.end(), [](const auto& h) { return h.first == "X-Test" && h.second == "1"; }));
 
   EXPECT_EQ(env.Call("SharedLibary.Net", "Bare", {ScriptValue(api.Url("/missing"))}), ScriptValue("sent"));

@@ -67,7 +67,8 @@ TEST(MethodManagerTest, AesDecryptRefusesBadSettingsAndFiles) {
       {"shipped pair", good, Key(), Iv(), Case::Plain},
       {"empty IV: the key's first 16", keyAsIv, Key(), "", Case::Plain},
       {"no key", good, std::nullopt, Iv(), Case::Null},
-      {"key of 20 characters, file not read", missing, Key().substr(0, 20), Iv(), Case::Null},
+      // Read, these files would make the cipher throw: null shows the checks come first.
+      {"key of 20 characters", good, Key().substr(0, 20), Iv(), Case::Null},
       {"IV of 15 characters", good, Key(), Iv().substr(0, 15), Case::Null},
       {"empty file", empty, Key(), Iv(), Case::Null},
       {"missing file", missing, Key(), Iv(), Case::Null},
