@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/http_client.h"
 #include "servers/nginx_server.h"
@@ -94,8 +95,12 @@ void ClientSequential(const std::vector<std::string>& urls) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int bigMiB = argc > 1 ? std::atoi(argv[1]) : 256;
-  const int smallCount = argc > 2 ? std::atoi(argv[2]) : 2000;
+  // Positional numbers only: scripts/bench hands every benchmark the same flags.
+  std::vector<int> numbers;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] >= '1' && argv[i][0] <= '9') numbers.push_back(std::atoi(argv[i]));
+  const int bigMiB = numbers.size() > 0 ? numbers[0] : 256;
+  const int smallCount = numbers.size() > 1 ? numbers[1] : 2000;
   const std::filesystem::path root =
       std::filesystem::temp_directory_path() / ("quorvel-bench-http-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "small");

@@ -13,8 +13,8 @@ namespace quorvel {
 
 enum class BundleType : std::int32_t {
   shared,         // used everywhere; also every bundle whose name has no known category
-  bstatic,        // loaded once and never unloaded
-  bdynamic,       // loaded and unloaded on demand
+  bstatic,        // static content
+  bdynamic,       // dynamic content
   start,          // the start screen
   loading,        // the loading screen
   model,          // models
@@ -62,10 +62,10 @@ enum class BundleType : std::int32_t {
   audiogame,      // sounds of the games
   gameui,         // UI of the games
   mainui,         // UI of the main screen
-  codeclassui,    // UI of the coding class
+  codeclassui,    // UI of the code class
   loginui,        // UI of the login screen
   levelui,        // UI of the levels
-  airoomui,       // UI of the AI classroom
+  airoomui,       // UI of the AI room
   MAX,            // the number of categories; a bundle named "MAX_…" falls in it too
 };
 

@@ -15,11 +15,6 @@
 
 namespace quorvel {
 
-struct Vector2 {
-  float x{0}, y{0};
-  bool operator==(const Vector2&) const = default;
-};
-
 // A screen rectangle in GUI coordinates: pixels from the top-left corner, y growing downwards.
 struct Rect {
   float x{0}, y{0}, width{0}, height{0};

@@ -63,7 +63,7 @@ class HttpClientTest : public ::testing::Test {
   static void SetUpTestSuite() {
     s_content = std::filesystem::temp_directory_path() / ("quorvel-http-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(s_content);
-    s_bigFile = RandomText(1024 * 1024 + 123, 7);
+    s_bigFile = RandomText(3 * 1024 * 1024 + 123, 7);  // more than one update's share of a stream
     std::ofstream(s_content / "big.bin", std::ios::binary) << s_bigFile;
     s_api = new ApiServer();
     s_nginx = new NginxServer(s_content);

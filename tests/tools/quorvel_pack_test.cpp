@@ -1,9 +1,8 @@
 // Runs the built quorvel-pack as a user would and checks its files, messages and exit codes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "hotfix/hot_fix_settings.h"
 #include "launch/res_info.h"
 #include "platform/crypto.h"
+#include "support/child_process.h"
 #include "support/test_env.h"
 
 namespace quorvel {
@@ -26,30 +26,27 @@ struct Result {
   std::string err;
 };
 
-std::string Quoted(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 class QuorvelPackTest : public ::testing::Test {
  protected:
-  // Runs the tool in the temporary folder, so relative paths land there.
-  Result Pack(const std::vector<std::string>& args) {
-    std::string command = "cd " + Quoted(env.storage.path()) + " && " + Quoted(QUORVEL_PACK_EXE);
-    for (const auto& arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted(Path(".out")) + " 2>" + Quoted(Path(".err"));
-    const int status = std::system(command.c_str());
-    Result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(".out"), Read(".err")};
-    fs::remove(Path(".out"));
-    fs::remove(Path(".err"));
-    return result;
+  // The tool runs in the temporary folder, so relative paths (and the messages naming them) stay short.
+  void SetUp() override {
+    mWorkingFolder = fs::current_path();
+    fs::current_path(env.storage.path());
+  }
+  void TearDown() override { fs::current_path(mWorkingFolder); }
+
+  Result Pack(std::vector<std::string> args) {
+    args.insert(args.begin(), QUORVEL_PACK_EXE);
+    ChildProcess pack(std::move(args));
+    const int code = pack.Wait(std::chrono::seconds(30));
+    return {code, pack.Stdout(), pack.Stderr()};
   }
   std::string Path(std::string_view relative) const { return env.storage.Path(relative); }
   std::string Read(std::string_view relative) const { return env.storage.ReadFile(relative); }
   void Write(std::string_view relative, std::string_view content) const { env.WriteFile(Path(relative), content); }
 
   TestEnv env;
+  fs::path mWorkingFolder;
 };
 
 std::string Md5(std::string_view content) { return Crypto::ToHex(Crypto::Md5Digest(AsBytes(content)), true); }

@@ -5,7 +5,9 @@
 //
 // "{server}" in the updates file stands for the server's own address, so resource URLs point back
 // at it whatever port it got.
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -22,6 +24,7 @@ constexpr const char* kUsage =
     "  --updates FILE    JSON reply of the version check; {server} is replaced by this server's address\n"
     "  --content DIR     folder served as content, with Range support\n"
     "  --port-file FILE  also write the port there once listening\n"
+    "  --rate KIB        send content files at about KIB KiB/s, so progress can be watched\n"
     "Runs until interrupted (SIGINT or SIGTERM).\n";
 
 volatile std::sig_atomic_t gStop = 0;
@@ -45,6 +48,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 
 int main(int argc, char** argv) {
   std::string updatesPath, contentDir, portFile;
+  long rateKib = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -63,6 +67,12 @@ int main(int argc, char** argv) {
       contentDir = value();
     } else if (arg == "--port-file") {
       portFile = value();
+    } else if (arg == "--rate") {
+      rateKib = std::strtol(value().c_str(), nullptr, 10);
+      if (rateKib <= 0) {
+        std::cerr << "quorvel-devserver: --rate takes a positive number of KiB/s\n";
+        return 2;
+      }
     } else {
       std::cerr << "quorvel-devserver: unknown option " << arg << "\n" << kUsage;
       return 2;
@@ -82,6 +92,14 @@ int main(int argc, char** argv) {
   server.SetReply("/student/version/check",
                   {.status = 200, .body = ReplaceAll(updates, "{server}", base), .contentType = "application/json"});
   server.ServeFolder(contentDir);
+  if (rateKib > 0) {
+    // 16 KiB slices, as often as the rate allows.
+    const auto interval = std::chrono::milliseconds(std::max<long>(1, 16 * 1000 / rateKib));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(contentDir))
+      if (entry.is_regular_file())
+        server.SetFault("/" + std::filesystem::relative(entry.path(), contentDir).generic_string(),
+                        {.fault = quorvel::ServerFault::SlowTrickle, .bytes = 16 * 1024, .interval = interval});
+  }
   if (!portFile.empty()) std::ofstream(portFile) << server.port();
   std::cout << "quorvel-devserver: listening on " << base << std::endl;
 

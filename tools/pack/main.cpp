@@ -108,10 +108,13 @@ class Failure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The command line does not fit: exit code 2.
+// The command line does not fit: exit code 2. `helpFor` names the help that explains the fit.
 class UsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const std::string& message, std::string_view command = {})
+      : std::runtime_error(message), helpFor(command.empty() ? "quorvel-pack --help"
+                                                             : StringUtils::LinkText("quorvel-pack ", command, " --help")) {}
+  std::string helpFor;
 };
 
 struct Args {
@@ -131,6 +134,14 @@ struct Command {
   std::size_t positionalCount;
   int (*run)(const Args&);
 };
+
+// A local file, whole; never a URL, unlike the shell's reads of packaged files.
+Bytes ReadInput(const std::string& path) {
+  if (!fs::exists(path)) throw Failure(StringUtils::LinkText("cannot read ", path, ": no such file"));
+  auto stream = FileUtils::ReadFileByBytesFromLocal(path);
+  if (!stream) throw Failure(StringUtils::LinkText("cannot read ", path, ": not a file"));
+  return std::move(stream->bytes());
+}
 
 // ---- manifest
 
@@ -174,11 +185,10 @@ class DescriptionReader {
   explicit DescriptionReader(std::string path) : mPath(std::move(path)) {}
 
   AssetMapDescription Read() const {
-    auto bytes = FileUtils::ReadFileByBytesFromLocal(mPath);
-    if (!bytes) throw Failure(StringUtils::LinkText("cannot read ", mPath, ": no such file"));
+    const Bytes bytes = ReadInput(mPath);
     std::string error;
-    const std::string text(reinterpret_cast<const char*>(bytes->bytes().data()), bytes->bytes().size());
-    std::optional<JsonValue> doc = JsonValue::Parse(text, &error);
+    std::optional<JsonValue> doc =
+        JsonValue::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error);
     if (!doc) Fail(StringUtils::LinkText("not JSON: ", error));
     if (!doc->isObject()) Fail("the description is not a JSON object");
     CheckKeys(*doc, {"methodName", "buildPath", "bundles"}, "the description");
@@ -304,20 +314,13 @@ CipherSettings ReadCipherSettings(const Args& args) {
   return settings;
 }
 
-Bytes ReadInput(const std::string& path) {
-  if (!fs::exists(path)) throw Failure(StringUtils::LinkText("cannot read ", path, ": no such file"));
-  auto stream = FileUtils::ReadFileByBytesFromLocal(path);
-  if (!stream) throw Failure(StringUtils::LinkText("cannot read ", path, ": not a file"));
-  // The shell refuses an empty hot-fix file, so an empty one is never made or taken.
-  if (stream->bytes().empty()) throw Failure(StringUtils::LinkText(path, " is empty"));
-  return std::move(stream->bytes());
-}
-
 int RunCipher(const Args& args, bool encrypt) {
   const CipherSettings settings = ReadCipherSettings(args);
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
   const Bytes input = ReadInput(in);
+  // The shell refuses an empty hot-fix file, so an empty one is never made or taken.
+  if (input.empty()) throw Failure(StringUtils::LinkText(in, " is empty"));
   Bytes output;
   try {
     output = encrypt ? Crypto::AesCbcEncrypt(AsBytes(settings.key), AsBytes(settings.iv), input)
@@ -363,19 +366,20 @@ std::optional<Args> ParseArgs(const Command& command, const std::vector<std::str
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     if (std::find(command.valueOptions.begin(), command.valueOptions.end(), name) == command.valueOptions.end())
-      throw UsageError(StringUtils::LinkText("unknown option ", name, " for ", command.name));
+      throw UsageError(StringUtils::LinkText("unknown option ", name, " for ", command.name), command.name);
     if (equals != std::string::npos) {
       args.options[name] = arg.substr(equals + 1);
     } else if (i + 1 < argv.size()) {
       args.options[name] = argv[++i];
     } else {
-      throw UsageError(StringUtils::LinkText("option ", name, " needs a value"));
+      throw UsageError(StringUtils::LinkText("option ", name, " needs a value"), command.name);
     }
   }
   if (args.positional.size() != command.positionalCount)
     throw UsageError(StringUtils::LinkText(command.name, " takes ", command.positionalCount,
                                            command.positionalCount == 1 ? " argument, not " : " arguments, not ",
-                                           args.positional.size()));
+                                           args.positional.size()),
+                     command.name);
   return args;
 }
 
@@ -397,7 +401,7 @@ int Main(int argc, char** argv) {
     }
     return command->run(*args);
   } catch (const UsageError& e) {
-    std::cerr << "quorvel-pack: " << e.what() << " (see quorvel-pack --help)\n";
+    std::cerr << "quorvel-pack: " << e.what() << " (see " << e.helpFor << ")\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "quorvel-pack: " << e.what() << '\n';

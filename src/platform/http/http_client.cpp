@@ -13,9 +13,9 @@ namespace quorvel {
 
 // Spare 64 KiB fragment buffers, so a long stream does not allocate per fragment.
 struct FragmentPool {
-  // One update can read tens of MiB on loopback; buffers given back to the system would be
-  // faulted in again on the next one, so up to 32 MiB stay while a stream runs (see Trim).
-  static constexpr std::size_t kLimit = 512;
+  // Buffers given back to the system would be faulted in again by the next round, so the spare
+  // ones stay while a stream runs (see Trim). A stream holds at most kMaxReadyFragments + 1.
+  static constexpr std::size_t kLimit = 64;
   std::vector<Bytes> spare{};
 
   Bytes Take() {
@@ -53,6 +53,7 @@ struct HttpTransfer {
   std::unique_ptr<HttpResponse> response{};
   bool connected{false};  // the connection (TCP, proxy tunnel, TLS) was ready: the request went out
   bool headersDone{false};
+  bool paused{false};      // OnWrite paused the transfer: enough fragments wait for the handler
   bool streamBody{false};  // this response's body goes out in batches
   std::int64_t received{0};
   std::int64_t reportedReceived{-1};
@@ -92,6 +93,8 @@ struct HttpClient::Impl {
 
   static constexpr std::size_t kEasyPoolLimit = 32;
   static constexpr long kStreamBufferSize = 256 * 1024;
+  static constexpr std::size_t kMaxReadyFragments = 16;  // 1 MiB per streaming transfer and round
+  static constexpr int kMaxRounds = 16;
 
   void Guard(const std::function<void()>& call) {
     try {
@@ -160,7 +163,8 @@ struct HttpClient::Impl {
   void Start(std::shared_ptr<HttpRequest> request, const HttpClient& settings);
   void Fail(std::shared_ptr<HttpRequest> request, std::string message);
   void Perform();
-  void Dispatch();
+  // True when it let a paused stream go on: more of it is likely waiting in the socket.
+  bool Dispatch();
   void Finish(HttpTransfer& t);
   void Release(HttpTransfer& t);
   void Complete(const std::shared_ptr<HttpRequest>& request);
@@ -265,6 +269,12 @@ size_t HttpClient::Impl::OnWrite(char* data, size_t size, size_t count, void* us
   auto* t = static_cast<HttpTransfer*>(user);
   const size_t n = size * count;
   if (!t->response) t->response = std::make_unique<HttpResponse>();
+  if (t->streamBody && t->ready.size() >= kMaxReadyFragments) {
+    // Enough waits for the handler: stop reading until Update has handed it over. Smaller,
+    // steadier batches let the network and the handler's writes overlap, and bound memory.
+    t->paused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
   t->received += static_cast<std::int64_t>(n);
   if (!t->streamBody) {
     t->response->m_data.insert(t->response->m_data.end(), data, data + n);
@@ -477,7 +487,8 @@ void HttpClient::Impl::Complete(const std::shared_ptr<HttpRequest>& request) {
     Guard([&] { r.m_onFinished(r, r.m_state == HttpRequestState::Finished ? r.m_response.get() : nullptr); });
 }
 
-void HttpClient::Impl::Dispatch() {
+bool HttpClient::Impl::Dispatch() {
+  bool resumed = false;
   // Indexing, not iterators: handlers may abort requests (marking them) but never add to `active`.
   for (std::size_t i = 0; i < active.size(); ++i) {
     HttpTransfer& t = *active[i];
@@ -500,6 +511,11 @@ void HttpClient::Impl::Dispatch() {
         fragments.Recycle(t.ready);
         if (!stillRunning()) continue;
       }
+      if (t.paused) {
+        t.paused = false;
+        resumed = true;
+        curl_easy_pause(t.easy, CURLPAUSE_CONT);  // hands the held-back chunk to OnWrite at once
+      }
     }
     if (t.done) Finish(t);
   }
@@ -515,6 +531,7 @@ void HttpClient::Impl::Dispatch() {
     abortedNow.swap(aborted);
   }
   for (auto& request : abortedNow) Complete(request);
+  return resumed;
 }
 
 void HttpClient::Update() {
@@ -531,10 +548,15 @@ void HttpClient::Update() {
     return !starting.empty();
   };
   startQueued();
-  impl.Perform();
-  impl.Dispatch();
-  // Requests that handlers sent go on the wire now rather than a frame later.
-  if (startQueued()) impl.Perform();
+  // More rounds while there is more to do at once: requests that handlers sent go on the wire now
+  // rather than a frame later, and a stream held back at kMaxReadyFragments reads on, so one
+  // update still moves up to Impl::kMaxRounds batches of a fast download.
+  for (int round = 0; round < Impl::kMaxRounds; ++round) {
+    impl.Perform();
+    const bool resumed = impl.Dispatch();
+    const bool started = startQueued();
+    if (!resumed && !started) break;
+  }
   impl.inUpdate = false;
   if (impl.firstError) std::rethrow_exception(std::exchange(impl.firstError, nullptr));
 }
