@@ -12,6 +12,7 @@
 #include "hotfix/i_comparable_adapter.h"
 #include "hotfix/i_comparer_adapter.h"
 #include "logging/log_utils.h"
+#include "platform/engine_ui.h"
 #include "platform/event_trigger.h"
 #include "platform/http_client.h"
 #include "servers/api_server.h"
@@ -144,6 +145,13 @@ TEST_F(HotFixHostTest, RegisteredShapesOfBothTablesConvert) {
   // (bool) is registered by both tables and converts as one shape.
   rt.ToDelegate(env.Call("SharedLibary.Shapes", "Flag").Get<ScriptObject>()).Invoke({ScriptValue(true)});
   EXPECT_EQ(env.Journal(), "flag:True");
+  // An engine UI callback made from a hot-fix action.
+  auto onToggle = rt.ConvertDelegate<UiEvent<bool>::Listener>(env.Call("SharedLibary.Shapes", "Flag").Get<ScriptObject>());
+  UiEvent<bool> changed;
+  changed.AddListener(onToggle);
+  changed.Invoke(false);
+  EXPECT_EQ(env.Journal(), "flag:False");
+  EXPECT_NO_THROW((void)rt.ToDelegate(env.Call("SharedLibary.Shapes", "TakesUiCallback").Get<ScriptObject>()));
   // A predicate of ScriptObject returns exactly the lambda's result.
   auto isItem = rt.ConvertDelegate<std::function<bool(const ScriptObject&)>>(env.Call("SharedLibary.Shapes", "IsItem").Get<ScriptObject>());
   EXPECT_TRUE(isItem(rt.CreateInstance("SharedLibary.Item", {ScriptValue("a"), ScriptValue(1)})));

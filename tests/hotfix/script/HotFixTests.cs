@@ -219,6 +219,7 @@ namespace SharedLibary
         public static Action<string[]> Texts() { return t => { }; }
         public static Action<bool> Flag() { return b => Journal.Add("flag:" + b); }
         public static Func<object, bool> IsItem() { return o => o is Item; }
+        public static Action<Action<bool>> TakesUiCallback() { return callback => callback(true); }
     }
 
     public class Item
