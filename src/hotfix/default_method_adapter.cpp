@@ -5,6 +5,7 @@
 
 #include "hotfix/hot_fix_abs_class_adapter.h"
 #include "hotfix/host_handles.h"
+#include "platform/engine_ui.h"
 #include "platform/event_trigger.h"
 #include "platform/http_client.h"
 #include "platform/script_runtime.h"
@@ -46,6 +47,19 @@ ScriptValue ResponseWrapper(ScriptRuntime& runtime, HttpRequest& request, HttpRe
 
 // A callback made from a delegate does nothing once the delegate's runtime is gone.
 bool Alive(const ScriptDelegate& d) { return !d.IsNull(); }
+
+// Rows of an engine UI callback of Args: the shape of a callable that takes one (script side:
+// System.Action<...>), and the converter from an action of Args.
+template <class... Args>
+void UiCallbackRows(ScriptRuntime& runtime, std::string_view scriptCallback, std::initializer_list<std::string_view> params) {
+  runtime.RegisterDelegateShape(Action({scriptCallback}));
+  using Listener = typename UiEvent<Args...>::Listener;
+  runtime.RegisterDelegateConverter<Listener>(ScriptDelegate::ActionShape(params), [](ScriptDelegate d) -> Listener {
+    return [d](Args... args) {
+      if (Alive(d)) d.Invoke({ScriptValue(args)...});
+    };
+  });
+}
 
 }  // namespace
 
@@ -104,10 +118,15 @@ void DefaultMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
           return Alive(d) && d.Invoke({ScriptValue(adaptor.ScriptInstance())}).Get<bool>();
         };
       });
-  // 47-60 (the engine's UI callback types): dropped.
+  UiCallbackRows<>(runtime, "System.Action", {});                                     // 47, 48
+  // 49-52 (UI callbacks of 2- and 3-vectors): dropped.
+  UiCallbackRows<bool>(runtime, "System.Action<System.Boolean>", {kBool});            // 53, 54
+  UiCallbackRows<std::int32_t>(runtime, "System.Action<System.Int32>", {kInt});       // 55, 56
+  UiCallbackRows<float>(runtime, "System.Action<System.Single>", {kFloat});           // 57, 58
+  UiCallbackRows<std::string>(runtime, "System.Action<System.String>", {kText});      // 59, 60
   runtime.RegisterDelegateShape(Action({kUiEventData}));            // 61
   // 62: the shape of a callable taking an event listener.
-  runtime.RegisterDelegateShape(Action({"System.Action`1<Quorvel.UiEventData>"}));
+  runtime.RegisterDelegateShape(Action({"System.Action<Quorvel.UiEventData>"}));
   runtime.RegisterDelegateConverter<EventTrigger::Callback>(        // 63
       Action({kUiEventData}), [rt](ScriptDelegate d) -> EventTrigger::Callback {
         return [rt, d](const UiEventData& data) {
@@ -149,20 +168,10 @@ std::span<const DroppedDelegateRow> DefaultMethodAdapter::DroppedRows() {
       {42, "action (skeleton animation)", "skeletal animation runtime"},
       {43, "converter bone-update callback", "skeletal animation runtime"},
       {44, "action (track entry)", "skeletal animation runtime"},
-      {47, "action (UI callback)", "engine UI callback types"},
-      {48, "converter UI callback", "engine UI callback types"},
-      {49, "action (UI callback of 2-vector)", "engine UI callback types"},
-      {50, "converter UI callback of 2-vector", "engine UI callback types"},
-      {51, "action (UI callback of 3-vector)", "engine UI callback types"},
-      {52, "converter UI callback of 3-vector", "engine UI callback types"},
-      {53, "action (UI callback of bool)", "engine UI callback types"},
-      {54, "converter UI callback of bool", "engine UI callback types"},
-      {55, "action (UI callback of int)", "engine UI callback types"},
-      {56, "converter UI callback of int", "engine UI callback types"},
-      {57, "action (UI callback of float)", "engine UI callback types"},
-      {58, "converter UI callback of float", "engine UI callback types"},
-      {59, "action (UI callback of text)", "engine UI callback types"},
-      {60, "converter UI callback of text", "engine UI callback types"},
+      {49, "action (UI callback of 2-vector)", "vector values crossing into script delegates"},
+      {50, "converter UI callback of 2-vector", "vector values crossing into script delegates"},
+      {51, "action (UI callback of 3-vector)", "vector values crossing into script delegates"},
+      {52, "converter UI callback of 3-vector", "vector values crossing into script delegates"},
       {66, "action (looping list view, looping list item)", "recycling list view"},
       {67, "function (UI raycast hit) returning bool", "engine UI raycast hit"},
       {68, "converter predicate of UI raycast hit", "engine UI raycast hit"},

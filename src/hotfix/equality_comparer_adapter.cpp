@@ -14,7 +14,9 @@ bool EqualityComparerAdapter::Adaptor::Equals(const ScriptObject& x, const Scrip
   const auto& method = comparer_support::Lookup(instance, "Equals", 2, mEqual, mEqualGot);
   if (!method) return false;
   param0 = {ScriptValue(x), ScriptValue(y)};
-  std::vector<ScriptValue> args = param0;
+  // Moved out: kept, an argument that is this adaptor's own object would keep it alive forever.
+  std::vector<ScriptValue> args = std::move(param0);
+  param0.clear();
   return comparer_support::Expect<bool>(appdomain.Invoke(*method, instance, args), "Equals");
 }
 
@@ -22,7 +24,9 @@ int EqualityComparerAdapter::Adaptor::GetHashCode(const ScriptObject& obj) {
   const auto& method = comparer_support::Lookup(instance, "GetHashCode", 1, mHashCode, mHashCodeGot);
   if (!method) return 0;
   param0 = {ScriptValue(obj)};
-  std::vector<ScriptValue> args = param0;
+  // Moved out: kept, an argument that is this adaptor's own object would keep it alive forever.
+  std::vector<ScriptValue> args = std::move(param0);
+  param0.clear();
   return comparer_support::Expect<std::int32_t>(appdomain.Invoke(*method, instance, args), "GetHashCode");
 }
 

@@ -14,7 +14,9 @@ int IComparableAdapter::Adaptor::CompareTo(const ScriptObject& other) {
   const auto& method = comparer_support::Lookup(instance, "CompareTo", 1, mCompareTo, mCompareToGot);
   if (!method) return 0;
   param0 = {ScriptValue(other)};
-  std::vector<ScriptValue> args = param0;
+  // Moved out: kept, an argument that is this adaptor's own object would keep it alive forever.
+  std::vector<ScriptValue> args = std::move(param0);
+  param0.clear();
   return comparer_support::Expect<std::int32_t>(appdomain.Invoke(*method, instance, args), "CompareTo");
 }
 
@@ -22,7 +24,9 @@ bool IComparableAdapter::Adaptor::Equals(const ScriptObject& x, const ScriptObje
   const auto& method = comparer_support::Lookup(instance, "Equals", 2, mEqual, mEqualGot);
   if (!method) return false;
   param0 = {ScriptValue(x), ScriptValue(y)};
-  std::vector<ScriptValue> args = param0;
+  // Moved out: kept, an argument that is this adaptor's own object would keep it alive forever.
+  std::vector<ScriptValue> args = std::move(param0);
+  param0.clear();
   return comparer_support::Expect<bool>(appdomain.Invoke(*method, instance, args), "Equals");
 }
 
@@ -30,7 +34,9 @@ int IComparableAdapter::Adaptor::GetHashCode(const ScriptObject& obj) {
   const auto& method = comparer_support::Lookup(instance, "GetHashCode", 1, mHashCode, mHashCodeGot);
   if (!method) return 0;
   param0 = {ScriptValue(obj)};
-  std::vector<ScriptValue> args = param0;
+  // Moved out: kept, an argument that is this adaptor's own object would keep it alive forever.
+  std::vector<ScriptValue> args = std::move(param0);
+  param0.clear();
   return comparer_support::Expect<std::int32_t>(appdomain.Invoke(*method, instance, args), "GetHashCode");
 }
 

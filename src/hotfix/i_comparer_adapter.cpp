@@ -14,7 +14,9 @@ int IComparerAdapter::Adaptor::Compare(const ScriptObject& x, const ScriptObject
   const auto& method = comparer_support::Lookup(instance, "Compare", 2, mCompare, mCompareGot);
   if (!method) return 0;
   param0 = {ScriptValue(x), ScriptValue(y)};
-  std::vector<ScriptValue> args = param0;
+  // Moved out: kept, an argument that is this adaptor's own object would keep it alive forever.
+  std::vector<ScriptValue> args = std::move(param0);
+  param0.clear();
   return comparer_support::Expect<std::int32_t>(appdomain.Invoke(*method, instance, args), "Compare");
 }
 

@@ -228,7 +228,12 @@ void MethodManager::Clear() {
   std::shared_ptr<ScriptRuntime> runtime = std::move(Runtime);
   Runtime = nullptr;
   methodName.clear();
-  if (runtime) runtime->CollectGarbage();
+  if (runtime) {
+    runtime->CollectGarbage();
+    // Hot-fix code may be the caller, still running in the runtime's domain: it must not be
+    // unloaded under it. The loader is single-use, so the domain goes with the loader.
+    mRetiredRuntime = std::move(runtime);
+  }
 }
 
 void MethodManager::OnExitMethod() {

@@ -80,7 +80,8 @@ class MethodManager : public IManager {
   void StopCoroutine(std::string_view name);
 
   // Stops the debug service, clears the HTTP message service, drops the runtime and the method
-  // name, and collects garbage. Init stays done: the loader is single-use.
+  // name, and collects garbage. Init stays done: the loader is single-use. The runtime's domain is
+  // unloaded when the loader itself goes, since hot-fix code may be the caller.
   void Clear();
   void ClearRuntime() { Runtime = nullptr; }
   // Clear, then destroy the dispatcher's node and the ClientApp node. (No tween facility exists
@@ -102,6 +103,7 @@ class MethodManager : public IManager {
   std::shared_ptr<IMethodAdapter> mMethodAdapter;
   // Script routines started by DoCoroutine, so StopCoroutine(routine) finds their FrameTask.
   std::vector<std::pair<ScriptObject, FrameTask>> mScriptRoutines{};
+  std::shared_ptr<ScriptRuntime> mRetiredRuntime{};
 };
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "product/quorvel_method_adapter.h"
 
+#include "platform/engine_ui.h"
 #include "platform/script_runtime.h"
 
 namespace quorvel {
@@ -11,7 +12,14 @@ void QuorvelMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
   };
   action({"System.String[]"});                                            // 1
   action({"System.String", "System.Single"});                             // 2
-  action({"System.Collections.Generic.Dictionary`2<System.String, System.String>"});  // 11
+  action({"System.Collections.Generic.Dictionary<System.String,System.String>"});  // 11
+  using PairListener = UiEvent<std::int32_t, std::int32_t>::Listener;                // 15
+  runtime.RegisterDelegateConverter<PairListener>(
+      ScriptDelegate::ActionShape({"System.Int32", "System.Int32"}), [](ScriptDelegate d) -> PairListener {
+        return [d](std::int32_t a, std::int32_t b) {
+          if (!d.IsNull()) d.Invoke({ScriptValue(a), ScriptValue(b)});
+        };
+      });
   action({"System.String", "System.UInt32", "System.Int32"});             // 28
   action({"System.UInt32", "System.Int32"});                              // 29
   action({"System.UInt32", "System.Boolean"});                            // 36
@@ -34,7 +42,6 @@ std::span<const DroppedDelegateRow> QuorvelMethodAdapter::DroppedRows() {
       {12, "action (RTC statistics)", "voice and video SDK"},
       {13, "converter RTC statistics callback", "voice and video SDK"},
       {14, "converter UI callback of 2D texture", "engine UI callback types, 2D texture"},
-      {15, "converter UI callback of (int, int)", "engine UI callback types"},
       {16, "action (WebSocket)", "WebSocket client"},
       {17, "converter WebSocket open callback", "WebSocket client"},
       {18, "action (WebSocket, text)", "WebSocket client"},
