@@ -206,7 +206,20 @@ class Engine {
     Engine& m_engine;
   };
   // Runs user code; an exception is logged at Exception level with `where` and false returned.
-  bool SafeCall(const Component* component, std::string_view where, const std::function<void()>& fn);
+  // A template, so the per-frame passes call hooks without wrapping them in a std::function.
+  template <class Fn>
+  bool SafeCall(const Component* component, std::string_view where, Fn&& fn) {
+    CallScope scope(*this);
+    try {
+      fn();
+      return true;
+    } catch (const std::exception& e) {
+      ReportFailure(component, where, e.what());
+    } catch (...) {
+      ReportFailure(component, where, "unknown exception");
+    }
+    return false;
+  }
 
  private:
   friend class SceneNode;
@@ -216,6 +229,8 @@ class Engine {
 
   void ForEachComponent(const std::function<void(Component&)>& fn, bool includeInactive) const;
   std::vector<WeakRef<Component>> SnapshotComponents() const;
+  void TakeFrameSnapshot();
+  void ReportFailure(const Component* component, std::string_view where, const char* message);
   void CallHookPass(const char* hook, void (Component::*method)());
   void StartPass();
   void FixedStepPass();
@@ -241,6 +256,7 @@ class Engine {
     return ++next;
   }
 
+  std::vector<WeakRef<Component>> m_frameSnapshot;  // the components of the frame under way
   std::uint64_t m_serial{NextSerial()};
   EngineSettings m_settings;
   std::thread::id m_mainThread;
