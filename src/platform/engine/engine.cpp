@@ -369,24 +369,24 @@ void Engine::FinishFrame() {
 
 void Engine::CollectDestroyed(std::vector<std::unique_ptr<SceneNode>>& nodes,
                               std::vector<std::unique_ptr<Component>>& components) {
+  // Each list is compacted in one sweep, so destroying many siblings at once stays linear.
+  auto takeDestroyed = [](auto& list, auto& out) {
+    auto keep = list.begin();
+    for (auto& item : list) {
+      if (item->destroyed()) {
+        out.push_back(std::move(item));
+      } else {
+        if (&*keep != &item) *keep = std::move(item);
+        ++keep;
+      }
+    }
+    list.erase(keep, list.end());
+  };
   auto collect = [&](auto& self, std::vector<std::unique_ptr<SceneNode>>& list) -> void {
-    for (auto it = list.begin(); it != list.end();) {
-      if ((*it)->destroyed()) {
-        nodes.push_back(std::move(*it));
-        it = list.erase(it);
-        continue;
-      }
-      auto& own = (*it)->m_components;
-      for (auto c = own.begin(); c != own.end();) {
-        if ((*c)->destroyed()) {
-          components.push_back(std::move(*c));
-          c = own.erase(c);
-        } else {
-          ++c;
-        }
-      }
-      self(self, (*it)->m_children);
-      ++it;
+    takeDestroyed(list, nodes);
+    for (auto& node : list) {
+      takeDestroyed(node->m_components, components);
+      self(self, node->m_children);
     }
   };
   collect(collect, m_roots);
