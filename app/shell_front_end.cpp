@@ -59,9 +59,8 @@ void ShellFrontEnd::onCreate() {
   if (!m_options.showLog) return;
   m_logListener = engine().AddLogListener([this](const std::string& text, const std::string&, LogType type) {
     // A log line goes above the loading line, which is drawn again below it.
-    std::string line = m_lineOpen ? "\r\033[K" : "";
-    line += "[" + std::string(LogTypeName(type)) + "] " + text + "\n";
-    if (m_lineOpen) line += m_loadingLine;
+    std::string line = StringUtils::LinkText(m_lineOpen ? "\r\033[K" : "", "[", LogTypeName(type), "] ", text, "\n",
+                                             m_lineOpen ? std::string_view(m_loadingLine) : std::string_view());
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
   });
