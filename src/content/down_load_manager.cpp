@@ -9,6 +9,7 @@
 #include "logging/log_utils.h"
 #include "platform/crypto.h"
 #include "platform/file_system.h"
+#include "platform/parallel_md5.h"
 #include "util/string_utils.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,10 @@ void RemoveQuietly(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
 }
+
+// Files from this size on are hashed on a worker thread while the next batches arrive; below it a
+// thread costs more than it saves.
+constexpr std::int64_t kParallelHashBytes = 8 << 20;
 }  // namespace
 
 // One download in flight: what it was asked for, where its bytes go, and how far it got.
@@ -55,12 +60,14 @@ struct DownLoadManager::Task {
 
   std::ofstream out;
   Md5 md5;
+  std::unique_ptr<ParallelMd5> parallelMd5;  // large files
   bool writing{false};  // the first batch set the file up
   bool done{false};
 
   void Fail(std::string_view reason) {
     done = true;
     out.close();
+    parallelMd5.reset();
     if (!reason.empty()) LogUtils::LogError(reason);
     if (log) log->LogDownloadFail(url);
     if (onFail) onFail(url);
@@ -95,13 +102,18 @@ struct DownLoadManager::Task {
       info.tottleValue = StringUtils::StringToInt(length);
     }
     fs::create_directories(fs::path(tmpFilePath).parent_path());
+    if (verify && info.preValue + response.contentLength() >= kParallelHashBytes)
+      parallelMd5 = std::make_unique<ParallelMd5>();
     if (bResume) {
       if (!fs::exists(tmpFilePath)) std::ofstream(tmpFilePath, std::ios::binary).close();
       // Bytes past the recorded length (written before a kill, not yet recorded) are dropped.
       fs::resize_file(tmpFilePath, static_cast<std::uintmax_t>(info.preValue));
       if (verify && info.preValue > 0) {
-        auto existing = FileUtils::ReadFileByBytesFromLocal(tmpFilePath);
-        if (existing) md5.Update(existing->bytes());
+        if (parallelMd5) {
+          parallelMd5->UpdateFromFile(tmpFilePath, static_cast<std::uint64_t>(info.preValue));
+        } else if (auto existing = FileUtils::ReadFileByBytesFromLocal(tmpFilePath)) {
+          md5.Update(existing->bytes());
+        }
       }
       out.open(tmpFilePath, std::ios::binary | std::ios::in | std::ios::out);
       out.seekp(info.preValue);
@@ -118,16 +130,19 @@ struct DownLoadManager::Task {
 
   void Finish() {
     out.close();
+    // Read before waiting for the digest: the worker hashes the last batches meanwhile.
     std::optional<MemoryStream> content = FileUtils::ReadFileByBytesFromLocal(tmpFilePath);
     Discard();
     done = true;
     if (!content) {
+      parallelMd5.reset();
       if (log) log->LogDownloadFail(url);
       if (onFail) onFail(url);
       return;
     }
     if (verify) {
-      const std::string actual = Crypto::ToHex(md5.Finish(), true);
+      const std::string actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : md5.Finish(), true);
+      parallelMd5.reset();
       if (actual != Upper(fileMD5)) {
         Fail(StringUtils::LinkText("download checksum mismatch: ", url, " expected ", fileMD5, " got ", actual));
         return;
@@ -143,10 +158,17 @@ struct DownLoadManager::Task {
     try {
       if (!writing && !BeginWriting(response)) return;
       std::int64_t written = 0;
-      for (const Bytes& fragment : fragments) {
+      for (Bytes& fragment : fragments) {
         out.write(reinterpret_cast<const char*>(fragment.data()), static_cast<std::streamsize>(fragment.size()));
-        if (verify) md5.Update(fragment);
         written += static_cast<std::int64_t>(fragment.size());
+        if (!verify) continue;
+        if (parallelMd5) {
+          // The worker owns the fragment now; a buffer it finished takes its place for the client to reuse.
+          parallelMd5->Update(std::move(fragment));
+          fragment = parallelMd5->TakeSpare();
+        } else {
+          md5.Update(fragment);
+        }
       }
       out.flush();
       if (!out) {

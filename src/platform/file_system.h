@@ -25,6 +25,15 @@ class FileError : public std::runtime_error {
 // power cut may still lose the latest write). Creates missing folders. Throws FileError.
 void WriteFileAtomic(const std::string& path, std::string_view data);
 
+// Reads a whole regular file; nullopt when path names no regular file. Memory for large files is
+// asked for in huge pages where the kernel allows it: first-touch page faults would otherwise cost
+// more than the read itself. Throws FileError when the file cannot be read.
+[[nodiscard]] std::optional<Bytes> ReadWholeFile(const std::string& path);
+
+// Deletes the temporary files that WriteFileAtomic calls for path left behind when the process
+// died between creating and renaming them.
+void RemoveAtomicWriteLeftovers(const std::string& path);
+
 // Appends to a file (created, with its folders, when missing) with one write call, so the bytes
 // reach the kernel before it returns. Throws FileError.
 void AppendToFile(const std::string& path, std::string_view data);

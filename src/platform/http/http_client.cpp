@@ -50,6 +50,7 @@ struct HttpTransfer {
   std::unique_ptr<HttpResponse> response{};
   bool headersDone{false};
   bool streamBody{false};  // this response's body goes out in batches
+  bool paused{false};      // the write callback paused the transfer: a batch's worth is waiting
   std::int64_t received{0};
   std::int64_t reportedReceived{-1};
   std::vector<Bytes> ready{};  // full fragments not handed over yet
@@ -87,6 +88,10 @@ struct HttpClient::Impl {
   std::exception_ptr firstError{};
 
   static constexpr std::size_t kEasyPoolLimit = 32;
+  // Fragments a stream may hold between two dispatches. Beyond it the transfer pauses until its
+  // handler took them, so a fast sender neither grows memory nor outruns the fragment pool (fresh
+  // buffers cost page faults).
+  static constexpr std::size_t kMaxReadyFragments = 64;
   static constexpr long kStreamBufferSize = 256 * 1024;
 
   void Guard(const std::function<void()>& call) {
@@ -243,6 +248,11 @@ size_t HttpClient::Impl::OnWrite(char* data, size_t size, size_t count, void* us
   auto* t = static_cast<HttpTransfer*>(user);
   const size_t n = size * count;
   if (!t->response) t->response = std::make_unique<HttpResponse>();
+  if (t->streamBody && t->ready.size() >= kMaxReadyFragments) {
+    // libcurl keeps this chunk and hands it over again once Dispatch resumes the transfer.
+    t->paused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
   t->received += static_cast<std::int64_t>(n);
   if (!t->streamBody) {
     t->response->m_data.insert(t->response->m_data.end(), data, data + n);
@@ -478,6 +488,10 @@ void HttpClient::Impl::Dispatch() {
         if (r.m_onBatch) Guard([&] { r.m_onBatch(r, *t.response, t.ready, finished); });
         fragments.Recycle(t.ready);
         if (!stillRunning()) continue;
+      }
+      if (t.paused) {
+        t.paused = false;
+        curl_easy_pause(t.easy, CURLPAUSE_CONT);  // delivers the kept chunk (OnWrite) at once
       }
     }
     if (t.done) Finish(t);

@@ -1,0 +1,43 @@
+// ParallelMd5: an MD5 computed on a worker thread, for large inputs that arrive piece by piece, so
+// hashing overlaps with receiving and writing them. Pieces are hashed in the order handed over; at
+// most maxQueuedBytes wait (Update blocks beyond that). Hashed buffers come back, cleared with their
+// capacity kept, through TakeSpare, so a stream can reuse them.
+//
+//   ParallelMd5 md5;
+//   md5.UpdateFromFile(partialPath, bytesOnDisk);   // the part downloaded earlier
+//   md5.Update(std::move(fragment));  fragment = md5.TakeSpare();
+//   std::string hex = Crypto::ToHex(md5.Finish(), true);
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/crypto.h"
+
+namespace quorvel {
+
+class ParallelMd5 {
+ public:
+  explicit ParallelMd5(std::size_t maxQueuedBytes = 16u << 20);
+  // Stops the worker; pieces not hashed yet are dropped.
+  ~ParallelMd5();
+  ParallelMd5(const ParallelMd5&) = delete;
+  ParallelMd5& operator=(const ParallelMd5&) = delete;
+
+  // Hashes the first `length` bytes of a file (read on the worker, in order with the other pieces).
+  void UpdateFromFile(std::string path, std::uint64_t length);
+  void Update(Bytes piece);
+  // A piece already hashed (empty, capacity kept), or a Bytes without capacity when none is ready.
+  [[nodiscard]] Bytes TakeSpare();
+  // Waits for every piece, then gives the digest. Throws std::runtime_error when a file part could
+  // not be read whole. Nothing may be handed over afterwards.
+  [[nodiscard]] std::array<std::uint8_t, 16> Finish();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace quorvel
