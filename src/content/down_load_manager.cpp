@@ -153,6 +153,22 @@ struct DownLoadManager::Task {
     onComplete(url, content->Release());
   }
 
+  // A kill between recording the last batch and handing the file over leaves all of it on disk; the
+  // server then answers the Range from its end with 416, and the file on disk is the answer.
+  bool CompleteOnDisk(const HttpResponse& response) const {
+    return hasPre && !writing && response.statusCode() == 416 && info.tottleValue > 0 && info.preValue == info.tottleValue;
+  }
+  void FinishFromDisk() {
+    try {
+      if (verify)
+        if (auto existing = FileUtils::ReadFileByBytesFromLocal(tmpFilePath)) md5.Update(existing->bytes());
+      Finish();
+    } catch (const std::exception& e) {
+      LogUtils::LogException(e);
+      Fail({});
+    }
+  }
+
   void OnBatch(std::vector<Bytes>& fragments, const HttpResponse& response, bool finished) {
     if (done) return;
     try {
@@ -214,6 +230,11 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   task->tottleLenFilePath = task->tmpFilePath + "TottleLen";
 
   if (!bResume) FileUtils::FileDelete(task->tmpFilePath);
+  if (bResume) {
+    // A process killed inside a record rewrite leaves that write's temporary file behind.
+    FileSystem::RemoveAtomicWriteLeftovers(task->downloadedLenFilePath);
+    FileSystem::RemoveAtomicWriteLeftovers(task->tottleLenFilePath);
+  }
   task->hasPre = bResume && PreparePreDownLoad(task->tmpFilePath, task->downloadedLenFilePath, task->tottleLenFilePath,
                                                fileMD5, task->info);
   if (downLoadLog) downLoadLog->LogDownloadStarted(url);
@@ -225,6 +246,10 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   auto request = HttpRequest::Create(url, HttpMethod::Get, [task, forget](HttpRequest& r, HttpResponse* response) {
     forget();
     if (task->done) return;
+    if (response && r.state() == HttpRequestState::Finished && task->CompleteOnDisk(*response)) {
+      task->FinishFromDisk();
+      return;
+    }
     if (!response || r.state() != HttpRequestState::Finished || !response->IsSuccess()) {
       task->Fail({});
       return;

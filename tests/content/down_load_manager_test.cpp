@@ -201,6 +201,33 @@ TEST_F(DownLoadManagerTest, ACorruptFileIsNotHandedOver) {
   EXPECT_EQ(*unchecked.bytes, s_file);
 }
 
+// What a process killed mid-download can leave in the temporary folder, and the resume must still
+// hand over exactly the file.
+TEST_F(DownLoadManagerTest, ResumesFromWhatAKilledProcessLeftBehind) {
+  const std::string all = std::to_string(s_file.size());
+  struct Case {
+    const char* what;
+    std::string onDisk;
+    std::string recorded;
+  } cases[] = {
+      // Recorded in full but killed before the hand-over: nginx answers the Range with 416.
+      {"complete on disk", s_file, all},
+      // Written past the last record: the extra bytes are not trusted.
+      {"bytes past the record", s_file.substr(0, 1000) + std::string(500, 'x'), "1000"},
+  };
+  for (const auto& c : cases) {
+    TestEnv env;
+    env.WriteFile(TempFile(env), c.onDisk);
+    env.WriteFile(TempFile(env, "DownloadedLen"), c.recorded);
+    env.WriteFile(TempFile(env, "TottleLen"), Md5Hex(s_file) + "\n" + all);
+    env.WriteFile(TempFile(env, "DownloadedLen.tmp-0123456789ab"), "12");  // a record rewrite cut short
+    Result r = Download(env, s_nginx->Url("/res/lesson.bin"), Md5Hex(s_file), true);
+    ASSERT_TRUE(r.bytes) << c.what;
+    EXPECT_EQ(*r.bytes, s_file) << c.what;
+    EXPECT_TRUE(fs::is_empty(env.storage.Path("temp"))) << c.what;
+  }
+}
+
 TEST_F(DownLoadManagerTest, AbortOnlyBeforeTheFirstResponse) {
   TestEnv env;
   const std::string url = s_api->Url("/res/lesson.bin");
