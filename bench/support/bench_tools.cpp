@@ -1,5 +1,6 @@
 #include "support/bench_tools.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -27,14 +28,19 @@ ScratchFolder::~ScratchFolder() {
 
 std::string ScratchFolder::Path(std::string_view relative) const { return m_path + "/" + std::string(relative); }
 
-double RunProcess(const std::vector<std::string>& argv) {
+double RunProcess(const std::vector<std::string>& argv, const std::string& stdoutPath) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!stdoutPath.empty())
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const double start = Now();
   pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-    throw std::runtime_error("cannot start " + argv[0]);
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + argv[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }

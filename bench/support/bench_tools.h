@@ -26,9 +26,10 @@ class ScratchFolder {
   std::string m_path{};
 };
 
-// Runs argv (searched on PATH) to its end and returns the wall-clock seconds it took. Throws
-// std::runtime_error when it cannot start or exits with another status than 0.
-double RunProcess(const std::vector<std::string>& argv);
+// Runs argv (searched on PATH) to its end and returns the wall-clock seconds it took; its standard
+// output goes to stdoutPath when one is given. Throws std::runtime_error when it cannot start or
+// exits with another status than 0.
+double RunProcess(const std::vector<std::string>& argv, const std::string& stdoutPath = {});
 
 // A "Key:   123 kB" figure of /proc/self/status, in kB (-1 when absent).
 long StatusKb(std::string_view key);

@@ -140,17 +140,38 @@ struct DownLoadManager::Task {
       if (onFail) onFail(url);
       return;
     }
+    std::string actual;
     if (verify) {
-      const std::string actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : md5.Finish(), true);
+      actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : md5.Finish(), true);
       parallelMd5.reset();
-      if (actual != Upper(fileMD5)) {
-        Fail(StringUtils::LinkText("download checksum mismatch: ", url, " expected ", fileMD5, " got ", actual));
-        return;
-      }
+    }
+    Deliver(content->Release(), actual);
+  }
+
+  // Hands a complete file over, unless its digest (when checked) is not the expected one.
+  void Deliver(Bytes content, const std::string& actualMd5) {
+    if (verify && actualMd5 != Upper(fileMD5)) {
+      Fail(StringUtils::LinkText("download checksum mismatch: ", url, " expected ", fileMD5, " got ", actualMd5));
+      return;
     }
     if (!onComplete) return;
     if (log) log->LogDownloadComplete(url);
-    onComplete(url, content->Release());
+    onComplete(url, std::move(content));
+  }
+
+  // A body that arrives whole in its first batch, with nothing on disk before it, is handed over
+  // from memory: there is nothing to resume from, and writing it out, reading it back and deleting
+  // it (with both records) would cost more than the download itself for small files.
+  void FinishFromMemory(const std::vector<Bytes>& fragments) {
+    std::size_t size = 0;
+    for (const Bytes& fragment : fragments) size += fragment.size();
+    Bytes content;
+    content.reserve(size);
+    for (const Bytes& fragment : fragments) content.insert(content.end(), fragment.begin(), fragment.end());
+    done = true;
+    if (!bResume) Discard();  // records a resumable run may have left; a resumable start cleared them
+    const std::string actual = verify ? Crypto::ToHex(Crypto::Md5Digest(content), true) : std::string();
+    Deliver(std::move(content), actual);
   }
 
   // A kill between recording the last batch and handing the file over leaves all of it on disk; the
@@ -172,6 +193,10 @@ struct DownLoadManager::Task {
   void OnBatch(std::vector<Bytes>& fragments, const HttpResponse& response, bool finished) {
     if (done) return;
     try {
+      if (!writing && finished && !hasPre) {
+        FinishFromMemory(fragments);
+        return;
+      }
       if (!writing && !BeginWriting(response)) return;
       std::int64_t written = 0;
       for (Bytes& fragment : fragments) {
@@ -230,10 +255,10 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   task->tottleLenFilePath = task->tmpFilePath + "TottleLen";
 
   if (!bResume) FileUtils::FileDelete(task->tmpFilePath);
-  if (bResume) {
+  if (!mLeftoversSwept) {
     // A process killed inside a record rewrite leaves that write's temporary file behind.
-    FileSystem::RemoveAtomicWriteLeftovers(task->downloadedLenFilePath);
-    FileSystem::RemoveAtomicWriteLeftovers(task->tottleLenFilePath);
+    mLeftoversSwept = true;
+    FileSystem::RemoveAtomicWriteLeftovers(PathUtils::TempPath());
   }
   task->hasPre = bResume && PreparePreDownLoad(task->tmpFilePath, task->downloadedLenFilePath, task->tottleLenFilePath,
                                                fileMD5, task->info);

@@ -60,6 +60,7 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
 
   std::shared_ptr<IDownLoadManagerLog> downLoadLog;
   std::map<std::string, std::shared_ptr<HttpRequest>> mDownLoading;
+  bool mLeftoversSwept{false};  // the temporary folder was cleared of dead processes' half-writes
 };
 
 }  // namespace quorvel

@@ -46,15 +46,23 @@ std::optional<std::vector<ResInfo>> ResInfo::DecodeList(std::string_view json) {
 }
 
 std::string ResInfo::EncodeList(const std::vector<ResInfo>& list) {
-  JsonValue array = JsonValue::Array();
+  // Written directly: the list is saved after every downloaded file, so a tree per save would make
+  // an update of thousands of files spend its time building trees.
+  std::string out;
+  out.reserve(list.size() * 96 + 2);
+  out += '[';
   for (const ResInfo& info : list) {
-    JsonValue entry = JsonValue::Object();
-    entry.Set("name", info.name);
-    entry.Set("md5", info.md5);
-    entry.Set("size", info.size);
-    array.Append(std::move(entry));
+    if (out.size() > 1) out += ',';
+    out += "{\"name\":";
+    JsonValue::AppendQuoted(out, info.name);
+    out += ",\"md5\":";
+    JsonValue::AppendQuoted(out, info.md5);
+    out += ",\"size\":";
+    out += std::to_string(info.size);
+    out += '}';
   }
-  return array.Dump();
+  out += ']';
+  return out;
 }
 
 }  // namespace quorvel

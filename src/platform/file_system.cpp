@@ -97,16 +97,19 @@ std::optional<Bytes> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-void RemoveAtomicWriteLeftovers(const std::string& path) {
-  const std::filesystem::path target(path);
-  const std::string prefix = target.filename().string() + ".tmp-";
+void RemoveAtomicWriteLeftovers(const std::string& folder) {
+  constexpr std::string_view kMark = ".tmp-";
+  constexpr std::size_t kDigits = 12;  // the random part WriteFileAtomic appends
   std::error_code ec;
-  std::filesystem::directory_iterator it(target.parent_path().empty() ? "." : target.parent_path(), ec);
+  std::filesystem::directory_iterator it(folder, ec);
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    if (it->path().filename().string().starts_with(prefix)) {
-      std::error_code ignored;
-      std::filesystem::remove(it->path(), ignored);
-    }
+    const std::string name = it->path().filename().string();
+    if (name.size() <= kMark.size() + kDigits) continue;
+    const std::size_t mark = name.size() - kDigits - kMark.size();
+    if (name.compare(mark, kMark.size(), kMark) != 0) continue;
+    if (name.find_first_not_of("0123456789abcdef", mark + kMark.size()) != std::string::npos) continue;
+    std::error_code ignored;
+    std::filesystem::remove(it->path(), ignored);
   }
 }
 

@@ -30,9 +30,10 @@ void WriteFileAtomic(const std::string& path, std::string_view data);
 // more than the read itself. Throws FileError when the file cannot be read.
 [[nodiscard]] std::optional<Bytes> ReadWholeFile(const std::string& path);
 
-// Deletes the temporary files that WriteFileAtomic calls for path left behind when the process
-// died between creating and renaming them.
-void RemoveAtomicWriteLeftovers(const std::string& path);
+// Deletes the temporary files that WriteFileAtomic calls into `folder` left behind when their
+// process died between creating and renaming them. Only for folders no live process writes into
+// with WriteFileAtomic at the same time.
+void RemoveAtomicWriteLeftovers(const std::string& folder);
 
 // Appends to a file (created, with its folders, when missing) with one write call, so the bytes
 // reach the kernel before it returns. Throws FileError.

@@ -97,12 +97,15 @@ std::string_view RawKey(const od::field& field) {
 }  // namespace
 
 bool JsonListReader::ReadObjects(std::string_view text, const ObjectHandler& onObject, const MemberHandler& onMember) {
-  thread_local std::string buffer;
-  buffer.assign(text); buffer.append(simdjson::SIMDJSON_PADDING, ' ');
+  // The padded copy and the parser's buffers stay with the thread for the next list: fresh buffers
+  // of a few times the text's size cost more in page faults than the whole parse.
+  thread_local std::string padded;
   thread_local od::parser parser;
+  padded.assign(text);
+  padded.append(simdjson::SIMDJSON_PADDING, ' ');
   od::document doc;
   od::array list;
-  if (parser.iterate(buffer.data(), text.size(), buffer.size()).get(doc) || doc.get_array().get(list)) return false;
+  if (parser.iterate(padded.data(), text.size(), padded.size()).get(doc) || doc.get_array().get(list)) return false;
   for (auto element : list) {
     od::object object;
     if (element.get_object().get(object)) return false;

@@ -35,7 +35,8 @@ class JsonListReader {
   // Calls onObject at the start of each element and onMember for each of its members, in text
   // order (duplicate keys included). False when the text is not one well-formed JSON array whose
   // elements are all objects (RFC 8259, UTF-8), or when onMember returned false; the handlers may
-  // have been called for a prefix of the list then.
+  // have been called for a prefix of the list then. Each thread keeps its parse buffers (a few
+  // times the largest text read) for the next call; handlers must not call ReadObjects again.
   [[nodiscard]] static bool ReadObjects(std::string_view text, const ObjectHandler& onObject,
                                         const MemberHandler& onMember);
 };
