@@ -22,7 +22,7 @@ namespace {
 using namespace quorvel;
 
 constexpr std::size_t kFileSize = 256u << 20;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // Writes incompressible bytes in 1 MiB pieces (never the whole file in memory) and returns its MD5.
 std::string WriteRandomFile(const std::string& path) {
@@ -43,6 +43,7 @@ std::string WriteRandomFile(const std::string& path) {
 
 struct ShellRun {
   double seconds{0};
+  double streamed{0};        // until the last bytes were received
   long streamingPeakKb{-1};  // VmHWM just before the last batch and the whole-file read
   long peakKb{-1};           // VmHWM after the caller got the bytes
   bool ok{false};
@@ -74,7 +75,10 @@ ShellRun DownloadThroughShell(const std::string& storage, const std::string& url
       [&](const std::string&) { ended = true; },
       [&](std::int64_t done, std::int64_t total) {
         // Progress is reported before the batch it counts, so the last report comes before the read.
-        if (done == total) run.streamingPeakKb = bench::StatusKb("VmHWM");
+        if (done == total) {
+          run.streamingPeakKb = bench::StatusKb("VmHWM");
+          run.streamed = bench::Now() - start;
+        }
       },
       md5, true);
   while (!ended) {
@@ -94,7 +98,7 @@ int main() {
   const std::string url = nginx.Url("/big.bin");
   const double mb = static_cast<double>(kFileSize) / (1 << 20);
 
-  double curl = 1e9, verified = 1e9, unverified = 1e9;
+  double curl = 1e9, verified = 1e9, unverified = 1e9, streamed = 1e9;
   long streamingPeak = 0, peak = 0;
   const long baseline = bench::StatusKb("VmRSS");
   for (int round = 0; round < kRounds; ++round) {
@@ -108,6 +112,7 @@ int main() {
       }
       double& best = verify ? verified : unverified;
       best = std::min(best, run.seconds);
+      streamed = std::min(streamed, run.streamed);
       streamingPeak = std::max(streamingPeak, run.streamingPeakKb);
       peak = std::max(peak, run.peakKb);
     }
@@ -117,6 +122,8 @@ int main() {
   std::printf("DownLoadManager, MD5 checked      %6.0f MB/s   %.2fx curl (target >= 0.80x)\n", mb / verified,
               curl / verified);
   std::printf("DownLoadManager, no checksum      %6.0f MB/s   %.2fx curl\n", mb / unverified, curl / unverified);
+  std::printf("  to the last byte on disk        %6.0f MB/s   %.2fx curl (before the whole-file read and delete)\n",
+              mb / streamed, curl / streamed);
   std::printf("RSS before the downloads          %6.1f MiB\n", baseline / 1024.0);
   std::printf("peak RSS while streaming          %6.1f MiB   (target < 64 MiB)\n", streamingPeak / 1024.0);
   std::printf("peak RSS with the final read      %6.1f MiB   (the file itself: %.0f MiB)\n", peak / 1024.0, mb);

@@ -62,6 +62,7 @@ struct DownLoadManager::Task {
   Md5 md5;
   std::unique_ptr<ParallelMd5> parallelMd5;  // large files
   bool writing{false};  // the first batch set the file up
+  std::int64_t onDisk{0};  // length of the temporary file
   bool done{false};
 
   void Fail(std::string_view reason) {
@@ -110,7 +111,7 @@ struct DownLoadManager::Task {
       fs::resize_file(tmpFilePath, static_cast<std::uintmax_t>(info.preValue));
       if (verify && info.preValue > 0) {
         if (parallelMd5) {
-          parallelMd5->UpdateFromFile(tmpFilePath, static_cast<std::uint64_t>(info.preValue));
+          parallelMd5->UpdateFromFile(tmpFilePath, 0, static_cast<std::uint64_t>(info.preValue));
         } else if (auto existing = FileUtils::ReadFileByBytesFromLocal(tmpFilePath)) {
           md5.Update(existing->bytes());
         }
@@ -124,26 +125,25 @@ struct DownLoadManager::Task {
       Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath));
       return false;
     }
+    onDisk = bResume ? info.preValue : 0;
     writing = true;
     return true;
   }
 
   void Finish() {
     out.close();
-    // Read before waiting for the digest: the worker hashes the last batches meanwhile.
+    // Read before waiting for the digest: the worker hashes the last batches meanwhile, and may be
+    // reading the file itself, so it goes only once the digest is there.
     std::optional<MemoryStream> content = FileUtils::ReadFileByBytesFromLocal(tmpFilePath);
+    std::string actual;
+    if (content && verify) actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : md5.Finish(), true);
+    parallelMd5.reset();
     Discard();
     done = true;
     if (!content) {
-      parallelMd5.reset();
       if (log) log->LogDownloadFail(url);
       if (onFail) onFail(url);
       return;
-    }
-    std::string actual;
-    if (verify) {
-      actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : md5.Finish(), true);
-      parallelMd5.reset();
     }
     Deliver(content->Release(), actual);
   }
@@ -199,16 +199,20 @@ struct DownLoadManager::Task {
       }
       if (!writing && !BeginWriting(response)) return;
       std::int64_t written = 0;
+      std::int64_t fromFile = 0;  // bytes at the end of this batch that the worker reads back from disk
       for (Bytes& fragment : fragments) {
         out.write(reinterpret_cast<const char*>(fragment.data()), static_cast<std::streamsize>(fragment.size()));
         written += static_cast<std::int64_t>(fragment.size());
         if (!verify) continue;
-        if (parallelMd5) {
+        if (!parallelMd5) {
+          md5.Update(fragment);
+        } else if (fromFile == 0 && parallelMd5->TryUpdate(fragment)) {
           // The worker owns the fragment now; a buffer it finished takes its place for the client to reuse.
-          parallelMd5->Update(std::move(fragment));
           fragment = parallelMd5->TakeSpare();
         } else {
-          md5.Update(fragment);
+          // The worker is behind: rather than wait for it (or hold more in memory), it reads these
+          // bytes from the page cache once written.
+          fromFile += static_cast<std::int64_t>(fragment.size());
         }
       }
       out.flush();
@@ -216,6 +220,9 @@ struct DownLoadManager::Task {
         Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath));
         return;
       }
+      onDisk += written;
+      if (fromFile > 0)
+        parallelMd5->UpdateFromFile(tmpFilePath, static_cast<std::uint64_t>(onDisk - fromFile), static_cast<std::uint64_t>(fromFile));
       if (bResume) {
         info.preValue = static_cast<std::int32_t>(info.preValue + written);
         FileSystem::WriteFileAtomic(downloadedLenFilePath, std::to_string(info.preValue));

@@ -18,7 +18,8 @@ constexpr std::size_t kFileChunk = 1u << 20;
 struct ParallelMd5::Impl {
   struct Piece {
     Bytes bytes{};
-    std::string path{};  // non-empty: a file prefix of `length` bytes
+    std::string path{};  // non-empty: `length` bytes of this file from `offset` on
+    std::uint64_t offset{0};
     std::uint64_t length{0};
   };
 
@@ -37,6 +38,7 @@ struct ParallelMd5::Impl {
 
   void HashFile(const Piece& piece) {
     std::ifstream in(piece.path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(piece.offset));
     Bytes chunk(kFileChunk);
     std::uint64_t left = piece.length;
     while (in && left > 0) {
@@ -48,7 +50,8 @@ struct ParallelMd5::Impl {
     }
     if (left > 0) {
       std::lock_guard lock(mutex);
-      if (error.empty()) error = "cannot read the first " + std::to_string(piece.length) + " bytes of " + piece.path;
+      if (error.empty())
+        error = "cannot read " + std::to_string(piece.length) + " bytes at " + std::to_string(piece.offset) + " of " + piece.path;
     }
   }
 
@@ -82,6 +85,16 @@ struct ParallelMd5::Impl {
     }
   }
 
+  bool TryPush(Bytes& bytes) {
+    std::lock_guard lock(mutex);
+    if (queuedBytes + bytes.size() > maxQueuedBytes) return false;
+    queuedBytes += bytes.size();
+    pieces.push_back({.bytes = std::move(bytes), .path = {}, .offset = 0, .length = 0});
+    bytes = Bytes();
+    work.notify_one();
+    return true;
+  }
+
   void Push(Piece piece) {
     std::unique_lock lock(mutex);
     space.wait(lock, [&] { return queuedBytes < maxQueuedBytes; });
@@ -106,14 +119,17 @@ ParallelMd5::~ParallelMd5() {
   m_impl->worker.join();
 }
 
-void ParallelMd5::UpdateFromFile(std::string path, std::uint64_t length) {
-  m_impl->Push({.bytes = {}, .path = std::move(path), .length = length});
+void ParallelMd5::UpdateFromFile(std::string path, std::uint64_t offset, std::uint64_t length) {
+  if (length == 0) return;
+  m_impl->Push({.bytes = {}, .path = std::move(path), .offset = offset, .length = length});
 }
 
 void ParallelMd5::Update(Bytes piece) {
   if (piece.empty()) return;
-  m_impl->Push({.bytes = std::move(piece), .path = {}, .length = 0});
+  m_impl->Push({.bytes = std::move(piece), .path = {}, .offset = 0, .length = 0});
 }
+
+bool ParallelMd5::TryUpdate(Bytes& piece) { return piece.empty() || m_impl->TryPush(piece); }
 
 Bytes ParallelMd5::TakeSpare() {
   std::lock_guard lock(m_impl->mutex);

@@ -1,11 +1,13 @@
 // ParallelMd5: an MD5 computed on a worker thread, for large inputs that arrive piece by piece, so
-// hashing overlaps with receiving and writing them. Pieces are hashed in the order handed over; at
-// most maxQueuedBytes wait (Update blocks beyond that). Hashed buffers come back, cleared with their
-// capacity kept, through TakeSpare, so a stream can reuse them.
+// hashing overlaps with receiving and writing them. Pieces are hashed in the order handed over: byte
+// buffers, or ranges of a file that the worker reads itself (a stream that already wrote its bytes
+// to disk need not wait for the hash when the worker falls behind). At most maxQueuedBytes of
+// buffers wait; Update blocks beyond that, TryUpdate declines. Hashed buffers come back, cleared
+// with their capacity kept, through TakeSpare, so a stream can reuse them.
 //
 //   ParallelMd5 md5;
-//   md5.UpdateFromFile(partialPath, bytesOnDisk);   // the part downloaded earlier
-//   md5.Update(std::move(fragment));  fragment = md5.TakeSpare();
+//   md5.UpdateFromFile(partialPath, 0, bytesOnDisk);   // the part downloaded earlier
+//   if (md5.TryUpdate(fragment)) fragment = md5.TakeSpare(); else md5.UpdateFromFile(path, at, n);
 //   std::string hex = Crypto::ToHex(md5.Finish(), true);
 #pragma once
 
@@ -26,9 +28,12 @@ class ParallelMd5 {
   ParallelMd5(const ParallelMd5&) = delete;
   ParallelMd5& operator=(const ParallelMd5&) = delete;
 
-  // Hashes the first `length` bytes of a file (read on the worker, in order with the other pieces).
-  void UpdateFromFile(std::string path, std::uint64_t length);
+  // Hashes `length` bytes of a file from `offset` on (read on the worker, in order with the other
+  // pieces); the bytes must be written before the call.
+  void UpdateFromFile(std::string path, std::uint64_t offset, std::uint64_t length);
   void Update(Bytes piece);
+  // Takes the piece over when the queue has room for it; otherwise leaves it and returns false.
+  [[nodiscard]] bool TryUpdate(Bytes& piece);
   // A piece already hashed (empty, capacity kept), or a Bytes without capacity when none is ready.
   [[nodiscard]] Bytes TakeSpare();
   // Waits for every piece, then gives the digest. Throws std::runtime_error when a file part could
