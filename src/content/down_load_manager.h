@@ -1,6 +1,8 @@
 // DownLoadManager: fetches one file per call with HTTP GET and hands its bytes over in one piece.
 // A resumable download appends every batch to a temporary file beside two small records, so a
-// download cut off by the network or by the app closing continues from the first missing byte.
+// download cut off by the network or by the app closing (or killed) continues from the first
+// missing byte. A body that arrives whole in its first batch is handed over from memory without
+// touching the disk; files from 8 MiB on are hashed on a worker thread while they stream.
 //
 //   DownLoadManager::Singleton()->HttpDownLoad(url,
 //       [](const std::string& url, Bytes bytes) { ... },      // complete file
