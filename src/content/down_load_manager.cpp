@@ -76,7 +76,11 @@ struct DownLoadManager::Task {
 
   void Discard() {
     out.close();
-    RemoveQuietly(tmpFilePath);
+    try {
+      FileSystem::RemoveFile(tmpFilePath);
+    } catch (const std::exception&) {
+      RemoveQuietly(tmpFilePath);
+    }
     RemoveQuietly(downloadedLenFilePath);
     RemoveQuietly(tottleLenFilePath);
   }

@@ -1,9 +1,12 @@
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -83,18 +86,56 @@ std::optional<Bytes> ReadWholeFile(const std::string& path) {
     if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   }
   bytes.resize(size);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::read(fd, bytes.data() + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("cannot read", path, errno);
+  // Large files are read in slices by several threads: copying out of the page cache runs at one
+  // core's speed per thread.
+  constexpr std::size_t kSliceMinimum = 32u << 20;
+  const std::size_t slices = std::clamp<std::size_t>(size / kSliceMinimum, 1, 4);
+  std::vector<std::size_t> got(slices, 0);
+  std::vector<int> errors(slices, 0);
+  const auto readSlice = [&](std::size_t k) {
+    const std::size_t begin = size / slices * k, end = k + 1 == slices ? size : size / slices * (k + 1);
+    std::size_t at = begin;
+    while (at < end) {
+      const ssize_t n = ::pread(fd, bytes.data() + at, end - at, static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) errors[k] = errno;
+      if (n <= 0) break;  // an error, or the file shrank meanwhile
+      at += static_cast<std::size_t>(n);
     }
-    if (n == 0) break;  // the file shrank meanwhile
-    done += static_cast<std::size_t>(n);
+    got[k] = at - begin;
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t k = 1; k < slices; ++k) helpers.emplace_back(readSlice, k);
+  readSlice(0);
+  for (std::thread& helper : helpers) helper.join();
+  std::size_t done = 0;
+  for (std::size_t k = 0; k < slices; ++k) {
+    if (errors[k] != 0) Fail("cannot read", path, errors[k]);
+    done += got[k];
+    const std::size_t expected = k + 1 == slices ? size - size / slices * k : size / slices;
+    if (got[k] != expected) break;  // short: the file ends here
   }
   bytes.resize(done);
   return bytes;
+}
+
+void RemoveFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  const bool large = fd >= 0 && ::fstat(fd, &info) == 0 && info.st_size >= (8 << 20);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    Fail("cannot delete", path, error);
+  }
+  if (fd < 0) return;
+  if (!large) {
+    ::close(fd);
+    return;
+  }
+  // The name is gone now; dropping the last reference frees the pages and blocks, which for
+  // hundreds of MiB takes tens of milliseconds, so a helper thread does it.
+  std::thread([fd] { ::close(fd); }).detach();
 }
 
 void RemoveAtomicWriteLeftovers(const std::string& folder) {
