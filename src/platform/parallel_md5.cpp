@@ -1,5 +1,6 @@
 #include "platform/parallel_md5.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -32,6 +33,7 @@ struct ParallelMd5::Impl {
   std::size_t queuedBytes{0};
   bool busy{false};
   bool stop{false};
+  std::atomic<bool> cancelled{false};  // stop, readable without the lock from inside a long piece
   std::string error{};
   Md5 md5{};  // touched by the worker only, or by Finish once the worker is idle
   std::thread worker{};
@@ -41,7 +43,7 @@ struct ParallelMd5::Impl {
     in.seekg(static_cast<std::streamoff>(piece.offset));
     Bytes chunk(kFileChunk);
     std::uint64_t left = piece.length;
-    while (in && left > 0) {
+    while (in && left > 0 && !cancelled.load(std::memory_order_relaxed)) {
       const auto want = static_cast<std::streamsize>(std::min<std::uint64_t>(left, chunk.size()));
       in.read(reinterpret_cast<char*>(chunk.data()), want);
       const auto got = static_cast<std::size_t>(in.gcount());
@@ -113,6 +115,7 @@ ParallelMd5::~ParallelMd5() {
   {
     std::lock_guard lock(m_impl->mutex);
     m_impl->stop = true;
+    m_impl->cancelled = true;
     m_impl->pieces.clear();
   }
   m_impl->work.notify_all();

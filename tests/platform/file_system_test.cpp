@@ -60,7 +60,7 @@ TEST(FileSystemTest, ReadWholeFileReadsEveryByteAndRemoveFileDeletes) {
     auto bytes = FileSystem::ReadWholeFile(path);
     ASSERT_TRUE(bytes) << size;
     ASSERT_EQ(bytes->size(), size);
-    EXPECT_EQ(std::memcmp(bytes->data(), data.data(), size), 0) << size;
+    EXPECT_TRUE(size == 0 || std::memcmp(bytes->data(), data.data(), size) == 0) << size;
     FileSystem::RemoveFile(path);
     EXPECT_FALSE(std::filesystem::exists(path)) << size;
   }
