@@ -1,77 +1,99 @@
-// quorvel: runs the shell on this machine.
+// quorvel: runs the shell on this machine: the start scene, the launcher's update check and the
+// hand-over to the hot-fix application, with the launcher panels drawn on the terminal.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 
-#include "hotfix/manager_center.h"
-#include "launch/game_config.h"
-#include "launch/global.h"
-#include "logging/log_utils.h"
 #include "platform/engine.h"
+#include "util/string_utils.h"
+#include "shell_front_end.h"
+#include "launch/start_scene.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quorvel [--data DIR] [--storage DIR] [--seconds S] [--dev]\n"
-    "  --data DIR     packaged-files folder (holds Quorvel/Config/game.json)\n"
-    "  --storage DIR  private storage folder (content, records, logs)\n"
-    "  --seconds S    leave after S seconds (default 2)\n"
-    "  --dev          development build (hot-fix information logs kept)\n";
+    "usage: quorvel [options]\n"
+    "  --data DIR          packaged-files folder (holds Quorvel/Config/game.json)\n"
+    "  --storage DIR       private storage folder (content, records, partial downloads, logs)\n"
+    "  --yes               answer every prompt with its first button\n"
+    "  --answers LIST      answer prompts in turn with these button numbers, e.g. 1,2,1\n"
+    "  --trace FILE        write what the panels show as JSON lines to FILE\n"
+    "  --exit-after S      leave S seconds after the hand-over (default: on the key q)\n"
+    "  --dev               development build (hot-fix information logs kept)\n"
+    "  --no-color          no terminal colours\n"
+    "  --quiet-log         do not print engine log lines\n"
+    "Exit codes: 0 left normally, 1 start-up failed, 2 bad usage.\n";
 
-// Leaves the frame loop after a fixed time.
-class QuitAfter : public quorvel::Component {
- public:
-  explicit QuitAfter(double seconds) : m_seconds(seconds) {}
-  void onFrame() override {
-    if (engine().unscaledTime() >= m_seconds) engine().Quit(0);
-  }
-
- private:
-  double m_seconds;
-};
+[[noreturn]] void Usage(const std::string& problem) {
+  std::cerr << "quorvel: " << problem << "\n" << kUsage;
+  std::exit(2);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   quorvel::EngineSettings settings;
-  double seconds = 2.0;
+  settings.echoLogToStderr = false;  // the front end prints log lines around its own
+  quorvel::ShellFrontEndOptions ui;
+  ui.color = ui.terminal = isatty(STDOUT_FILENO);
   for (int i = 1; i < argc; ++i) {
-    auto next = [&](const char* flag) -> const char* {
-      if (i + 1 >= argc) {
-        std::cerr << "quorvel: " << flag << " needs a value\n" << kUsage;
-        std::exit(2);
-      }
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) Usage(arg + " needs a value");
       return argv[++i];
     };
-    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+    if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
-    } else if (!std::strcmp(argv[i], "--data")) {
-      settings.streamingAssetsPath = next("--data");
-    } else if (!std::strcmp(argv[i], "--storage")) {
-      settings.persistentDataPath = next("--storage");
-    } else if (!std::strcmp(argv[i], "--seconds")) {
-      seconds = std::atof(next("--seconds"));
-    } else if (!std::strcmp(argv[i], "--dev")) {
+    } else if (arg == "--data") {
+      settings.streamingAssetsPath = value();
+    } else if (arg == "--storage") {
+      settings.persistentDataPath = value();
+    } else if (arg == "--yes") {
+      ui.yesToAll = true;
+    } else if (arg == "--answers") {
+      for (const std::string& piece : quorvel::StringUtils::StringSplit(value(), ",")) {
+        char* end = nullptr;
+        const long n = std::strtol(piece.c_str(), &end, 10);
+        if (piece.empty() || *end != '\0' || n < 1 || n > 9) Usage("--answers takes button numbers 1 to 9");
+        ui.answers.push_back(static_cast<int>(n));
+      }
+    } else if (arg == "--trace") {
+      ui.tracePath = value();
+    } else if (arg == "--exit-after") {
+      const std::string v = value();
+      char* end = nullptr;
+      ui.exitAfterHandOver = std::strtod(v.c_str(), &end);
+      if (*end != '\0' || ui.exitAfterHandOver < 0) Usage("--exit-after takes seconds");
+    } else if (arg == "--dev") {
       settings.developmentBuild = true;
+    } else if (arg == "--no-color") {
+      ui.color = false;
+    } else if (arg == "--quiet-log") {
+      ui.showLog = false;
     } else {
-      std::cerr << "quorvel: unknown option " << argv[i] << "\n" << kUsage;
-      return 2;
+      Usage("unknown option " + arg);
     }
   }
+  ui.interactive = ui.answers.empty() && !ui.yesToAll;
 
   quorvel::Engine engine(settings);
+  quorvel::StartScene scene;
   try {
-    quorvel::ManagerCenter::Singleton().Init(quorvel::Global::strMethodName(), false);
+    scene = quorvel::BuildStartScene(engine);
   } catch (const std::exception& e) {
     std::cerr << "quorvel: start-up failed: " << e.what() << "\n";
     return 1;
   }
-  quorvel::GameConfig* config = quorvel::GameConfig::Singleton();
-  quorvel::LogUtils::Log(std::string("version ") + config->Version() + ", api " + config->ApiURL());
-  for (const auto& name : quorvel::ManagerCenter::Singleton().RegisteredNames())
-    quorvel::LogUtils::Log("manager registered: " + name);
-  engine.CreateNode("Start").AddComponent<QuitAfter>(seconds);
+  auto& frontEnd = engine.CreateNode("ShellFrontEnd").AddComponent<quorvel::ShellFrontEnd>(
+      std::move(ui), scene.launcher, scene.loading, scene.content, scene.release);
+  engine.setUrlOpener([&frontEnd](std::string_view url) {
+    frontEnd.Trace("open_url", {{"url", std::string(url)}});
+    std::cout << "\n打开: " << url << std::endl;
+    return true;
+  });
   return engine.Run();
 }

@@ -1,24 +1,48 @@
 #include "hotfix/method_manager.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 
+#include "content/file_utils.h"
 #include "content/path_utils.h"
+#include "hotfix/client_app.h"
+#include "hotfix/client_message_dis_patcher.h"
+#include "hotfix/default_method_adapter.h"
+#include "hotfix/equality_comparer_adapter.h"
+#include "hotfix/host_bindings.h"
+#include "hotfix/host_handles.h"
+#include "hotfix/hot_fix_abs_class_adapter.h"
+#include "hotfix/hot_fix_settings.h"
+#include "hotfix/i_comparable_adapter.h"
+#include "hotfix/i_comparer_adapter.h"
+#include "hotfix/i_method_adapter.h"
 #include "hotfix/manager_center.h"
 #include "launch/game_config.h"
 #include "launch/global.h"
+#include "logging/log_utils.h"
 #include "net/net_work_manager.h"
+#include "platform/crypto.h"
 #include "util/tools.h"
+
+#ifndef QUORVEL_HOST_API_DLL_DEFAULT
+#define QUORVEL_HOST_API_DLL_DEFAULT ""
+#endif
 
 namespace quorvel {
 
 MethodManager::MethodManager(std::shared_ptr<IMethodAdapter> adapter, std::string name)
-    : methodName(std::move(name)), mNetWorkManager(std::make_unique<NetWorkManager>()), mMethodAdapter(std::move(adapter)) {}
+    : methodName(std::move(name)),
+      mNetWorkManager(std::make_unique<NetWorkManager>()),
+      mMethodAdapter(adapter ? std::move(adapter) : std::make_shared<DefaultMethodAdapter>()) {}
 
 MethodManager::~MethodManager() = default;
 
 NetWorkManager* MethodManager::GetNetWrokManager() const {
-  // The service exists from construction, but hot-fix code may use it only once it runs.
-  return bInit ? mNetWorkManager.get() : nullptr;
+  // The service exists from construction, but hot-fix code may use it only while it runs.
+  return Runtime ? mNetWorkManager.get() : nullptr;
 }
 
 MethodManager* MethodManager::Singleton() { return ManagerCenter::Singleton().Get<MethodManager>(); }
@@ -28,6 +52,61 @@ namespace {
 std::string CurrentMethodName() {
   if (MethodManager* loader = MethodManager::Singleton()) return loader->GetMethodName();
   return Global::strMethodName();
+}
+
+// Length in UTF-16 code units, as key and IV lengths are counted.
+std::size_t Utf16Length(std::string_view text) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0) == 0x80) continue;
+    units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+// The first `count` UTF-16 code units of `text` (a surrogate pair is not split).
+std::string Utf16Prefix(std::string_view text, std::size_t count) {
+  std::size_t units = 0;
+  std::size_t end = 0;
+  for (; end < text.size(); ++end) {
+    const auto byte = static_cast<unsigned char>(text[end]);
+    if ((byte & 0xC0) == 0x80) continue;
+    std::size_t width = byte >= 0xF0 ? 2 : 1;
+    if (units + width > count) break;
+    units += width;
+  }
+  return std::string(text.substr(0, end));
+}
+
+const Bytes& HostApiImage() {
+  static std::map<std::string, Bytes> cache;
+  const std::string path = MethodManager::HostApiPath();
+  auto it = cache.find(path);
+  if (it != cache.end()) return it->second;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ScriptError("Cannot read the host API assembly " + path);
+  Bytes image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return cache.emplace(path, std::move(image)).first->second;
+}
+
+// A script routine as a FrameTask: each step runs it to its next yield.
+FrameTask ScriptRoutineTask(const ScriptObject& routine) {
+  std::shared_ptr<ScriptEnumerator> steps = routine.HostObject<ScriptEnumerator>();
+  if (!steps) throw ScriptError("System.InvalidCastException", "The routine is not an enumerator", "");
+  return FrameTask::FromSteps([steps]() -> std::optional<FrameTaskWait> {
+    if (steps->Instance().IsNull() || !steps->MoveNext()) return std::nullopt;
+    ScriptValue yielded = steps->Current();
+    if (yielded.Is<float>()) return WaitForSeconds(yielded.Get<float>());
+    if (yielded.Is<double>()) return WaitForSeconds(yielded.Get<double>());
+    return NextFrame();
+  });
+}
+
+ClientApp& Host() {
+  ClientApp* app = ClientApp::Singleton();
+  if (app == nullptr) throw std::logic_error("No ClientApp component to run the routine on");
+  return *app;
 }
 }  // namespace
 
@@ -43,6 +122,128 @@ std::string MethodManager::GetResPath(std::string_view name) {
   if (std::filesystem::is_regular_file(downloaded, ec)) return downloaded;
   return PathUtils::CombinePath(PathUtils::StreamingAssetsWWWPath(), CurrentMethodName(), Tools::GetPlatformDefines(),
                                 name);
+}
+
+std::string MethodManager::HostApiPath() {
+  if (const char* set = std::getenv("QUORVEL_HOST_API_DLL"); set != nullptr && *set != '\0') return set;
+  std::error_code ec;
+  if (Engine* engine = Engine::Current()) {
+    std::string beside = PathUtils::CombinePath(engine->dataPath(), kHostApiFileName);
+    if (std::filesystem::is_regular_file(beside, ec)) return beside;
+  }
+  return QUORVEL_HOST_API_DLL_DEFAULT;
+}
+
+std::optional<MemoryStream> MethodManager::AesDecrypt(const std::string& path, const std::optional<std::string>& key,
+                                                      const std::string& iv) {
+  if (!key) return std::nullopt;
+  const std::size_t keyLength = Utf16Length(*key);
+  if (keyLength != 16 && keyLength != 24 && keyLength != 32) return std::nullopt;
+  if (!iv.empty() && Utf16Length(iv) < 16) return std::nullopt;
+  std::optional<MemoryStream> file = FileUtils::ReadFileByBytes(path);
+  if (!file || file->size() == 0) return std::nullopt;
+  Bytes cipher = file->Release();
+  const std::string ivText = iv.empty() ? Utf16Prefix(*key, 16) : iv;
+  // One final-block operation over the whole file; a bad key length or padding throws CryptoError.
+  return MemoryStream(Crypto::AesCbcDecrypt(AsBytes(*key), AsBytes(ivText), cipher));
+}
+
+MethodManager& MethodManager::Init() {
+  if (bInit) return *this;
+  Runtime = std::make_shared<ScriptRuntime>(methodName.empty() ? std::string("quorvel-hotfix") : methodName);
+  LoadHotFixAssembly();
+  mNetWorkManager->Init(Runtime.get(), methodName);
+  bInit = true;
+  return *this;
+}
+
+void MethodManager::LoadHotFixAssembly() {
+  // The host API first: the hot-fix assembly references it by name.
+  Runtime->LoadAssembly(HostApiImage());
+  const std::string path = GetResPath(methodName + ".bytes");
+  std::optional<MemoryStream> plain = AesDecrypt(path, std::string(HotFixSettings::Key()), std::string(HotFixSettings::Iv()));
+  // Nothing decrypted: the runtime refuses the empty image, and that failure is Init's.
+  Runtime->LoadAssembly(plain ? plain->bytes() : Bytes{});
+  InitializeRuntime();
+  (void)Runtime->StartDebugService(kDebugPort);
+  LogUtils::Log("Appdomain Loaded!");
+}
+
+void MethodManager::InitializeRuntime() {
+  RedirectionRegister();
+  HostBindings::RegisterTable();
+  Runtime->RunBindingTable(HostBindings::kTableName);
+  mMethodAdapter->DelegaterRegister(*Runtime);
+  CrossAdapterRegister();
+}
+
+void MethodManager::RedirectionRegister() {
+  // The JSON facility of this build maps JSON onto host records only, never onto script objects,
+  // so it has no redirections to register here.
+  LogUtils::LogRedirectionRegister(*Runtime);
+}
+
+void MethodManager::CrossAdapterRegister() {
+  HotFixAbsClassAdapter::Register(Runtime);
+  ScriptEnumerator::RegisterAdapter(*Runtime);
+  EqualityComparerAdapter::Register(*Runtime);
+  IComparerAdapter::Register(*Runtime);
+  IComparableAdapter::Register(*Runtime);
+  mMethodAdapter->CrossAdapterRegister(*Runtime);
+}
+
+FrameTaskHandle MethodManager::DoCoroutine(FrameTask routine) { return Host().StartTask(std::move(routine)); }
+
+FrameTaskHandle MethodManager::DoCoroutine(const ScriptObject& scriptRoutine) {
+  ScriptObject adapted = Runtime ? Runtime->Adapt(scriptRoutine) : scriptRoutine;
+  FrameTask task = ScriptRoutineTask(adapted);
+  std::erase_if(mScriptRoutines, [](const auto& entry) { return entry.second.done() || entry.first.IsNull(); });
+  mScriptRoutines.emplace_back(scriptRoutine, task);
+  return Host().StartTask(std::move(task));
+}
+
+FrameTaskHandle MethodManager::DoCoroutine(std::string_view name) { return Host().StartTask(name); }
+
+void MethodManager::StopCoroutine(const FrameTask& routine) { Host().StopTask(routine); }
+
+void MethodManager::StopCoroutine(const ScriptObject& scriptRoutine) {
+  for (auto it = mScriptRoutines.begin(); it != mScriptRoutines.end(); ++it) {
+    if (it->first.SameAs(scriptRoutine)) {
+      FrameTask task = it->second;
+      mScriptRoutines.erase(it);
+      Host().StopTask(task);
+      return;
+    }
+  }
+}
+
+void MethodManager::StopCoroutine(FrameTaskHandle handle) { Host().StopTask(handle); }
+
+void MethodManager::StopCoroutine(std::string_view name) { Host().StopTask(name); }
+
+void MethodManager::Clear() {
+  if (Runtime) Runtime->StopDebugService();
+  mNetWorkManager->Clear();
+  mScriptRoutines.clear();
+  std::shared_ptr<ScriptRuntime> runtime = std::move(Runtime);
+  Runtime = nullptr;
+  methodName.clear();
+  if (runtime) {
+    runtime->CollectGarbage();
+    // Hot-fix code may be the caller, still running in the runtime's domain: it must not be
+    // unloaded under it. The loader is single-use, so the domain goes with the loader.
+    mRetiredRuntime = std::move(runtime);
+  }
+}
+
+void MethodManager::OnExitMethod() {
+  Clear();
+  if (ClientMessageDisPatcher* dispatcher = ClientMessageDisPatcher::Singleton) {
+    dispatcher->engine().Destroy(dispatcher->node());
+  }
+  if (Engine* engine = Engine::Current()) {
+    for (ClientApp* app : engine->FindComponents<ClientApp>(true)) engine->Destroy(app->node());
+  }
 }
 
 }  // namespace quorvel

@@ -1,17 +1,30 @@
-// MethodManager: the hot-fix loader. It owns the script runtime that runs the hot-fix assembly and
-// says where downloaded resources live (ResourcePath, GetResPath), which the launcher, the
-// configuration and the resource list use too.
+// MethodManager: the hot-fix loader. It owns the script runtime that runs the hot-fix assembly:
+// Init creates it, loads the host API assembly and the decrypted hot-fix file, and prepares it
+// (log redirections, the binding table, delegate tables, cross-binding adapters). It also says where
+// downloaded resources live (ResourcePath, GetResPath) and runs hot-fix routines as FrameTasks on
+// the ClientApp component.
 //
-//   auto loader = std::make_shared<MethodManager>(nullptr, "Quorvel");
+//   auto loader = std::make_shared<MethodManager>(std::make_shared<QuorvelMethodAdapter>(), "Quorvel");
 //   ManagerCenter::Singleton().Add(loader);
-//   std::string file = MethodManager::GetResPath("Quorvel.bytes");   // downloaded copy first
+//   loader->Init();                                           // throws when the file cannot be loaded
+//   ScriptObject app = loader->Runtime->CreateInstance("SharedLibary.ClientApp");
+//
+// The host API assembly (Quorvel.HostApi.dll) is read from QUORVEL_HOST_API_DLL when that is set,
+// else from beside the running executable (the engine's data folder), else from the build's
+// output folder.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "content/memory_stream.h"
 #include "hotfix/i_manager.h"
+#include "platform/engine.h"
+#include "platform/script_runtime.h"
 
 namespace quorvel {
 
@@ -20,16 +33,28 @@ class NetWorkManager;
 
 class MethodManager : public IManager {
  public:
+  static constexpr std::uint16_t kDebugPort = 56000;
+  static constexpr std::string_view kHostApiFileName = "Quorvel.HostApi.dll";
+
+  // A null adapter means a DefaultMethodAdapter. Does not touch the runtime.
   MethodManager(std::shared_ptr<IMethodAdapter> adapter, std::string methodName);
   ~MethodManager() override;
 
   // The registered loader, or null; never creates one.
   static MethodManager* Singleton();
 
+  // Loads everything once. A failure propagates, leaves the loader uninitialised and the half-made
+  // runtime in Runtime; the next Init starts over with a new runtime.
+  MethodManager& Init();
   void UnInit() override {}
+
+  // The runtime of the hot-fix code; null before Init and after Clear or ClearRuntime. Shared:
+  // behaviours hold it too, so their last hooks can run after the loader let go.
+  std::shared_ptr<ScriptRuntime> Runtime{};
+
   const std::string& GetMethodName() const { return methodName; }
   bool initialized() const { return bInit; }
-  // The HTTP message service for hot-fix code; null until the script runtime exists.
+  // The HTTP message service for hot-fix code; null while there is no runtime.
   NetWorkManager* GetNetWrokManager() const;
 
   // persistent/archive/<method name>/<local version>/
@@ -37,11 +62,48 @@ class MethodManager : public IManager {
   // The downloaded copy when it exists, else the packaged path (not checked).
   static std::string GetResPath(std::string_view name);
 
+  // The file's plain bytes at position 0, or nullopt for a bad key (not 16, 24 or 32 characters)
+  // or IV (non-empty and under 16 characters), checked before reading, and for a missing or empty
+  // file. An empty IV means the key's first 16 characters. CryptoError for a wrong key or a damaged
+  // file.
+  [[nodiscard]] static std::optional<MemoryStream> AesDecrypt(const std::string& path, const std::optional<std::string>& key,
+                                                              const std::string& iv);
+
+  // FrameTasks on the ClientApp component (created when missing). A script routine's yielded number
+  // waits that many seconds of game time; anything else waits one frame.
+  FrameTaskHandle DoCoroutine(FrameTask routine);
+  FrameTaskHandle DoCoroutine(const ScriptObject& scriptRoutine);
+  FrameTaskHandle DoCoroutine(std::string_view name);
+  void StopCoroutine(const FrameTask& routine);
+  void StopCoroutine(const ScriptObject& scriptRoutine);
+  void StopCoroutine(FrameTaskHandle handle);
+  void StopCoroutine(std::string_view name);
+
+  // Stops the debug service, clears the HTTP message service, drops the runtime and the method
+  // name, and collects garbage. Init stays done: the loader is single-use. The runtime's domain is
+  // unloaded when the loader itself goes, since hot-fix code may be the caller.
+  void Clear();
+  void ClearRuntime() { Runtime = nullptr; }
+  // Clear, then destroy the dispatcher's node and the ClientApp node. (No tween facility exists
+  // yet; cancelling its tweens joins this when it does.)
+  void OnExitMethod();
+
+  // Where the host API assembly is read from (see the header comment).
+  [[nodiscard]] static std::string HostApiPath();
+
  private:
+  void LoadHotFixAssembly();
+  void InitializeRuntime();
+  void RedirectionRegister();
+  void CrossAdapterRegister();
+
   bool bInit{false};
   std::string methodName;
   std::unique_ptr<NetWorkManager> mNetWorkManager;
   std::shared_ptr<IMethodAdapter> mMethodAdapter;
+  // Script routines started by DoCoroutine, so StopCoroutine(routine) finds their FrameTask.
+  std::vector<std::pair<ScriptObject, FrameTask>> mScriptRoutines{};
+  std::shared_ptr<ScriptRuntime> mRetiredRuntime{};
 };
 
 }  // namespace quorvel

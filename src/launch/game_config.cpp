@@ -8,6 +8,7 @@
 #include "hotfix/method_manager.h"
 #include "launch/global.h"
 #include "logging/log_utils.h"
+#include "logging/show_log.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
@@ -22,7 +23,8 @@ std::string LoaderMethodName() {
 GameConfig::GameConfig() {
   Load(GameConfigFile());
   LogUtils::showLogFlag = ShowLogFlag();
-  // The on-screen console joins here when it is built.
+  if (ShowLogFlag())
+    if (ShowLog* console = ShowLog::Singleton()) console->Create();
 }
 
 GameConfig* GameConfig::Singleton() { return ManagerCenter::Singleton().Get<GameConfig>(); }

@@ -8,6 +8,7 @@
 #include "platform/crash_reporter.h"
 #include "platform/file_system.h"
 #include "platform/locale_format.h"
+#include "platform/script_runtime.h"
 #include "util/string_utils.h"
 #include "util/type_name.h"
 
@@ -37,7 +38,8 @@ std::map<std::string, std::mutex, std::less<>>& LogUtils::m_sLogFileLocker() {
 }
 
 void LogUtils::RefreshPaths() {
-  const std::string persistent = PathUtils::PersistentDataPath();
+  const Engine* engine = Engine::Current();
+  const std::string& persistent = engine ? engine->persistentDataPath() : m_sPersistentPath;
   if (!m_sLogStorePath.empty() && persistent == m_sPersistentPath) return;
   m_sPersistentPath = persistent;
   m_sLogStorePath = PathUtils::CombinePath(persistent, "log");
@@ -124,9 +126,9 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
                                                   condition, "\n", stackTrace, "\n");
   RefreshPaths();
   const std::string& path = m_sLogFilePath[code];
-  const std::string fileName = std::filesystem::path(path).filename().string();
+  // The level files lie in the log folder, so each has its lock, found by its file name.
   auto& lockers = m_sLogFileLocker();
-  auto locker = lockers.find(fileName);
+  auto locker = lockers.find(std::string_view(path).substr(m_sLogStorePath.size() + 1));
   try {
     std::unique_lock<std::mutex> lock;
     if (locker != lockers.end()) lock = std::unique_lock(locker->second);
@@ -145,6 +147,53 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
   } catch (const std::filesystem::filesystem_error& e) {
     ReportWriteFailure(e);
   }
+}
+
+namespace {
+constexpr std::string_view kHotFixSeparator = "\n-----------------------------------------------------------\n";
+}  // namespace
+
+void LogUtils::LogRedirectionRegister(ScriptRuntime& runtime) {
+  struct Route {
+    const char* method;
+    ScriptValue (*handler)(const ScriptRedirectionCall&);
+  };
+  static constexpr Route kRoutes[] = {
+      {"Quorvel.LogUtils::Log", &Log_Redirection},
+      {"Quorvel.LogUtils::LogWarning", &Log_Warning_Redirection},
+      {"Quorvel.LogUtils::LogError", &Log_Error_Redirection},
+      {"Quorvel.LogUtils::LogException", &Log_Exception_Redirection},
+      {"Quorvel.Debug::Log", &Log_Redirection},
+      {"Quorvel.Debug::LogWarning", &Log_Warning_Redirection},
+      {"Quorvel.Debug::LogError", &Log_Error_Redirection},
+      {"Quorvel.Debug::LogException", &Log_Exception_Redirection},
+  };
+  for (const Route& route : kRoutes) (void)runtime.RegisterRedirection(route.method, route.handler);
+}
+
+ScriptValue LogUtils::Log_Redirection(const ScriptRedirectionCall& call) { return _Log_Redirection(LogType::Log, call); }
+ScriptValue LogUtils::Log_Warning_Redirection(const ScriptRedirectionCall& call) {
+  return _Log_Redirection(LogType::Warning, call);
+}
+ScriptValue LogUtils::Log_Error_Redirection(const ScriptRedirectionCall& call) {
+  return _Log_Redirection(LogType::Error, call);
+}
+ScriptValue LogUtils::Log_Exception_Redirection(const ScriptRedirectionCall& call) {
+  return _Log_Redirection(LogType::Exception, call);
+}
+
+ScriptValue LogUtils::_Log_Redirection(LogType level, const ScriptRedirectionCall& call) {
+  Engine* engine = Engine::Current();
+  if ((level == LogType::Warning || level == LogType::Log) && !(engine && engine->isDevelopmentBuild())) return {};
+  const ScriptValue& message = call.args.empty() ? ScriptValue() : call.args[0];
+  if (message.IsNull()) throw ScriptError("System.NullReferenceException", "Object reference not set to an instance of an object", "");
+  const std::string body = StringUtils::LinkText(message.ToText(), kHotFixSeparator, call.runtime.StackTraceText());
+  const char* prefix = level == LogType::Log       ? "D/[ClientLog]:"
+                       : level == LogType::Warning ? "W/[ClientLog]:"
+                       : level == LogType::Error   ? "E/[ClientLog]:"
+                                                   : "FAULT/[ClientLog]:";
+  if (engine) engine->Log(level, FormatLine(prefix, body));
+  return {};
 }
 
 }  // namespace quorvel

@@ -19,6 +19,10 @@
 
 namespace quorvel {
 
+class ScriptRuntime;
+class ScriptValue;
+struct ScriptRedirectionCall;
+
 class LogUtils {
  public:
   // When false, information and warning messages of host code are dropped.
@@ -39,6 +43,17 @@ class LogUtils {
 
   // The file writer: appends one entry to the level's file and rotates it past 1 MiB.
   static void OutPutLog(const std::string& condition, const std::string& stackTrace, LogType type);
+
+  // Routes hot-fix calls of LogUtils' and the engine logger's log operations into this pipeline,
+  // with the script call stack. Registered before the binding table, so these win.
+  static void LogRedirectionRegister(ScriptRuntime& runtime);
+  static ScriptValue Log_Redirection(const ScriptRedirectionCall& call);
+  static ScriptValue Log_Warning_Redirection(const ScriptRedirectionCall& call);
+  static ScriptValue Log_Error_Redirection(const ScriptRedirectionCall& call);
+  static ScriptValue Log_Exception_Redirection(const ScriptRedirectionCall& call);
+  // One redirected call: drops information and warning in release builds, else writes the message,
+  // the 59-hyphen separator and the script stack at `level`. A null message fails (null reference).
+  static ScriptValue _Log_Redirection(LogType level, const ScriptRedirectionCall& call);
 
   // Detaches and drops the adapter and clears the switch, so a test can start from nothing.
   static void ResetForTests();

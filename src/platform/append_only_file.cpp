@@ -23,13 +23,17 @@ void AppendOnlyFile::Close() {
   m_fd = -1;
   m_path.clear();
   m_size = 0;
+  m_appendsSinceCheck = 0;
 }
 
 std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view data) {
   if (m_fd >= 0 && m_path != path) Close();
   // A file removed behind our back (log folder deleted) gets a fresh one, so no line is lost.
-  // The size is read afresh each time: others may have truncated or grown the file.
-  if (m_fd >= 0) {
+  // Every syscall costs microseconds here, so the size is counted rather than asked for, and only
+  // every kCheckEvery appends is the file checked for having been removed behind our back (then a
+  // fresh one is opened).
+  if (m_fd >= 0 && ++m_appendsSinceCheck >= kCheckEvery) {
+    m_appendsSinceCheck = 0;
     struct stat st{};
     if (::fstat(m_fd, &st) != 0 || st.st_nlink == 0) {
       Close();

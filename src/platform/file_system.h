@@ -45,8 +45,9 @@ void RemoveAtomicWriteLeftovers(const std::string& folder);
 void AppendToFile(const std::string& path, std::string_view data);
 
 // An append-only file kept open between appends, for log files: each Append is one write() call, so
-// the bytes reach the kernel before it returns. When the file was removed or renamed behind it, the
-// next Append opens the path again. Not thread-safe: callers hold their own lock.
+// the bytes reach the kernel before it returns. The size is counted from the size at opening; every
+// kCheckEvery appends the file is checked, and when it was removed behind our back (its folder
+// deleted) the path is opened again. Not thread-safe: callers hold their own lock.
 class AppendOnlyFile {
  public:
   AppendOnlyFile() = default;
@@ -64,6 +65,8 @@ class AppendOnlyFile {
   int m_fd{-1};
   std::string m_path;
   std::uint64_t m_size{0};
+  int m_appendsSinceCheck{0};
+  static constexpr int kCheckEvery = 64;
 };
 
 // Blocking fetch of a URL (file, http and https only; redirects are followed between web

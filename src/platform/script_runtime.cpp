@@ -44,8 +44,8 @@ constexpr std::array<Trampoline, sizeof...(Slots)> MakeTrampolines(std::index_se
 constexpr auto kTrampolines = MakeTrampolines(std::make_index_sequence<kRedirectionSlots>{});
 
 struct SlotTable {
-  std::map<std::string, std::size_t, std::less<>> byName;
-  std::vector<std::string> names;
+  std::map<std::string, std::size_t, std::less<>> byName{};
+  std::vector<std::string> names{};
 };
 SlotTable& Slots() {
   static SlotTable table;
@@ -122,17 +122,17 @@ std::string WithoutSpaces(std::string_view text) {
 struct ScriptRuntime::Impl {
   // One registered internal-call name.
   struct Call {
-    std::string name;
+    std::string name{};
     ScriptNativeFunction direct{nullptr};  // a binding; null for a redirection
     ScriptRedirection handler{};
     bool instance{false};
-    std::vector<int> params;  // register codes
+    std::vector<int> params{};  // register codes
     int result{MONO_TYPE_VOID};
     MonoType* resultType{nullptr};
   };
   struct Converter {
-    std::string shape;
-    ErasedConversion conversion;
+    std::string shape{};
+    ErasedConversion conversion{};
   };
   // What Invoke needs of a method, read once: each Mono API call costs a thread-state check.
   struct FastMethod {
@@ -147,9 +147,9 @@ struct ScriptRuntime::Impl {
     void* lastThunk{nullptr};
   };
   struct Adapter {
-    std::string baseName;
+    std::string baseName{};
     const std::type_info* hostType{nullptr};
-    ErasedFactory factory;
+    ErasedFactory factory{};
   };
 
   ScriptRuntime* self{nullptr};
@@ -454,7 +454,7 @@ ScriptValue ScriptRuntime::Invoke(const ScriptMethod& method, const ScriptObject
 
   void* thunk = info.thunk;
   if (info.instance && info.isVirtual) {
-    MonoClass* klass = mono_object_get_class(self);
+    auto* klass = static_cast<MonoClass*>(target.ClassHandle());
     if (klass != info.lastClass) {
       MonoMethod* resolved = mono_object_get_virtual_method(self, monoMethod);
       if (resolved == nullptr) throw ScriptError(mono_class_get_name(klass) + std::string(" does not implement ") + method.FullName());
@@ -493,7 +493,13 @@ std::string ScriptRuntime::StringOf(ScriptRef text) {
 
 namespace {
 
-enum class ExternLookup { Found, NoClass, NoMethod, Overloaded, NotExtern };
+enum class ExternLookup {
+  Found,       // one extern method of that name (and parameter list)
+  NoClass,     // the class is not among the loaded assemblies, or the name has no "::"
+  NoMethod,    // the class has no such method
+  Overloaded,  // several overloads match: the name needs its parameter list
+  NotExtern,   // the method has a body, so no internal call can serve it
+};
 
 // The extern method an internal-call name ("Namespace.Class::Method", optionally with its C#
 // parameter list) stands for, among the loaded assemblies.

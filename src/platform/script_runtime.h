@@ -163,8 +163,10 @@ class ScriptRuntime {
 
   // The remote debug service. Mono's agent listens from JIT start when EnableDebugAgent or the
   // environment asked for it; Start reports whether it serves `port` and marks the service started,
-  // and does nothing when the agent is off. The agent cannot be stopped or unbound once running:
-  // Stop only marks the service stopped; a connected debugger stays attached until the process ends.
+  // and does nothing when the agent is off. What Mono allows: the agent cannot be started after the
+  // JIT, nor stopped or unbound once running, so Stop only marks the service stopped and a connected
+  // debugger stays attached until the process ends; a port already taken at JIT start makes the
+  // agent silently absent, which Start cannot see.
   bool StartDebugService(std::uint16_t port);
   void StopDebugService();
   [[nodiscard]] bool DebugServiceStarted() const;

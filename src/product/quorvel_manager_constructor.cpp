@@ -3,6 +3,7 @@
 #include "content/down_load_manager.h"
 #include "content/downloader_manager_log.h"
 #include "content/path_utils.h"
+#include "content/r_asset_map.h"
 #include "hotfix/manager_center.h"
 #include "hotfix/method_manager.h"
 #include "launch/game_config.h"
@@ -11,6 +12,8 @@
 #include "platform/http_client.h"
 #include "platform/main_thread_dispatcher.h"
 #include "product/quorvel_log_adapter.h"
+#include "product/quorvel_method_adapter.h"
+#include "util/timer_manager.h"
 
 namespace quorvel {
 
@@ -25,14 +28,17 @@ void QuorvelManagerConstructor::Init(const std::string& methodName, bool editor)
   LogUtils::Init(std::make_shared<QuorvelLogAdapter>());
   PathUtils::DirectoryCreate(PathUtils::TempPath(), true);
 
-  auto loader = std::make_shared<MethodManager>(nullptr, methodName);
-  (void)editor;  // with the editor flag the loader is initialised here, once it can load
+  auto loader = std::make_shared<MethodManager>(std::make_shared<QuorvelMethodAdapter>(), methodName);
+  // In the editor the hot-fix assembly is loaded now; on a device the launcher does it at hand-over.
+  if (editor) loader->Init();
   ManagerCenter::Singleton().Add(loader);
 
   // Finds game.json under the method name of the loader registered above.
   ManagerCenter::Singleton().Add(std::make_shared<GameConfig>());
 
   ManagerCenter::Singleton().Add(std::make_shared<DownLoadManager>()->Init(std::make_shared<DownloaderManagerLog>()));
+  ManagerCenter::Singleton().Add(std::make_shared<RAssetMap>());
+  ManagerCenter::Singleton().Add(std::make_shared<TimerManager>());
   ManagerCenter::Singleton().Add(std::make_shared<VersionUpgradeManager>());
 
   MainThreadDispatcher::Init();

@@ -196,7 +196,9 @@ std::string StringUtils::FormatString(std::string_view sTargetStr, std::span<con
   std::string result(sTargetStr);  // a builder of its own, not the shared one
   for (std::size_t k = param.size(); k >= 1; --k) {
     if (!param[k - 1]) continue;
-    result = ReplaceAll(result, "%" + std::to_string(k), *param[k - 1]);
+    std::string placeholder(PERCENT);
+    placeholder += std::to_string(k);
+    result = ReplaceAll(result, placeholder, *param[k - 1]);
   }
   return result;
 }

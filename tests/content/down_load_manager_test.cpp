@@ -49,6 +49,7 @@ class DownLoadManagerTest : public ::testing::Test {
     s_nginx = new NginxServer(s_content->path());
   }
   static void TearDownTestSuite() {
+    HttpClient::Instance().CloseIdleConnections();  // servers stop at once without idle connections
     delete s_nginx;
     delete s_api;
     delete s_content;

@@ -3,9 +3,6 @@
 // resumes from what its records say is on disk. Real processes and wall-clock delays are the point
 // here (a kill can land inside any write), so this test sleeps between start and kill.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstring>
@@ -17,9 +14,8 @@
 
 #include "platform/crypto.h"
 #include "servers/nginx_server.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace quorvel {
 namespace {
@@ -27,30 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Md5Hex(std::string_view s) { return Crypto::ToHex(Crypto::Md5Digest(AsBytes(s)), true); }
-
-pid_t StartChild(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-  return pid;
-}
-
-// Exit status of a child that ended on its own, -1 when it did not end within the time given.
-int WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -81,16 +53,13 @@ TEST(DownloadKillTest, ResumesAfterTwentyKillsWithTheExactBytes) {
   std::uniform_int_distribution<int> delayMs(20, 400);
   int kills = 0, failedRuns = 0;
   while (kills < kKills && !fs::exists(storage.Path("out.bin"))) {
-    const pid_t pid = StartChild(argv);
-    ASSERT_GT(pid, 0);
+    ChildProcess child(argv);
     const int delay = delayMs(gen);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+    if (child.running()) {
+      child.Kill();
       ++kills;
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    } else if (child.Wait(std::chrono::milliseconds(0)) != 0) {
       ++failedRuns;  // a state left by an earlier kill that the next run could not continue from
     }
     // What the records claim must be on disk, and be the file's first bytes.
@@ -106,9 +75,8 @@ TEST(DownloadKillTest, ResumesAfterTwentyKillsWithTheExactBytes) {
   EXPECT_EQ(failedRuns, 0);
 
   if (!fs::exists(storage.Path("out.bin"))) {
-    const pid_t pid = StartChild(argv);
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(WaitForExit(pid, std::chrono::seconds(60)), 0);
+    ChildProcess child(argv);
+    ASSERT_EQ(child.Wait(std::chrono::seconds(60)), 0) << child.Stderr();
   }
   EXPECT_EQ(Md5Hex(ReadAll(storage.Path("out.bin"))), md5);
   EXPECT_TRUE(!fs::exists(storage.Path("temp")) || fs::is_empty(storage.Path("temp")));

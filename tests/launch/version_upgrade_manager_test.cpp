@@ -34,6 +34,7 @@ class VersionUpgradeManagerTest : public ::testing::Test {
     s_nginx = new NginxServer(s_content->path());
   }
   static void TearDownTestSuite() {
+    HttpClient::Instance().CloseIdleConnections();  // servers stop at once without idle connections
     delete s_nginx;
     delete s_content;
     delete s_api;

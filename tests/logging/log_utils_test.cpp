@@ -69,12 +69,16 @@ TEST(LogUtilsTest, FileWriterAppendsOneEntryPerLevel) {
 }
 
 TEST(LogUtilsTest, RotatesOnlyPastOneMebibyte) {
+  std::uintmax_t entry = 0;
+  {
+    TestEnv env;  // one entry's size
+    LogUtils::OutPutLog("x", "", LogType::Error);
+    entry = fs::file_size(env.storage.Path("log/Error.log"));
+  }
   TestEnv env;
   const std::string path = env.storage.Path("log/Error.log");
-  // Measure one entry, then fill the file so that the next entry lands exactly on 1 MiB.
-  LogUtils::OutPutLog("x", "", LogType::Error);
-  const auto entry = fs::file_size(path);
-  fs::resize_file(path, 1048576 - entry);
+  // A file the next entry brings to exactly 1 MiB.
+  env.WriteFile(path, std::string(1048576 - entry, 'p'));
   LogUtils::OutPutLog("x", "", LogType::Error);
   ASSERT_EQ(fs::file_size(path), 1048576u);  // exactly 1 MiB stays
   LogUtils::OutPutLog("y", "", LogType::Error);
@@ -84,6 +88,14 @@ TEST(LogUtilsTest, RotatesOnlyPastOneMebibyte) {
   EXPECT_TRUE(names[0].starts_with("Error_") && names[0].ends_with(".log")) << names[0];
   LogUtils::OutPutLog("z", "", LogType::Error);
   EXPECT_LT(fs::file_size(path), 1000u);  // the next entry starts a new file
+}
+
+TEST(LogUtilsTest, ALogFolderRemovedWhileRunningIsMadeAgain) {
+  TestEnv env;
+  LogUtils::OutPutLog("before", "", LogType::Log);
+  fs::remove_all(env.storage.Path("log"));
+  for (int i = 0; i < 100; ++i) LogUtils::OutPutLog("after", "", LogType::Log);
+  EXPECT_NE(env.ReadFile(env.storage.Path("log/Log.log")).find("after"), std::string::npos);
 }
 
 TEST(LogUtilsTest, AWriteFailureIsReportedOnceWithoutLooping) {

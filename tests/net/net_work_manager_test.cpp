@@ -17,7 +17,10 @@ using test::TestEnv;
 class NetWorkManagerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { s_api = new ApiServer(); }
-  static void TearDownTestSuite() { delete s_api; }
+  static void TearDownTestSuite() {
+    HttpClient::Instance().CloseIdleConnections();  // servers stop at once without idle connections
+    delete s_api;
+  }
   void SetUp() override { s_api->Reset(); }
 
   struct Outcome {

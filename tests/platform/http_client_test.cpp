@@ -1,9 +1,6 @@
 #include "platform/http_client.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,8 +10,10 @@
 #include "servers/api_server.h"
 #include "servers/free_port.h"
 #include "servers/nginx_server.h"
+#include "servers/silent_listener.h"
 #include "servers/test_certificate.h"
 #include "support/http_pump.h"
+#include "support/test_env.h"
 
 namespace quorvel {
 namespace {
@@ -58,19 +57,19 @@ Outcome Exchange(const std::shared_ptr<HttpRequest>& request) {
   return out;
 }
 
-// One API server and one nginx for the whole suite: stopping a server waits for the client's
-// idle kept-alive connections, so per-test servers would make the suite slow.
+// One API server and one nginx for the whole suite, started once per test program.
 class HttpClientTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     s_content = std::filesystem::temp_directory_path() / ("quorvel-http-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(s_content);
-    s_bigFile = RandomText(1024 * 1024 + 123, 7);
+    s_bigFile = RandomText(3 * 1024 * 1024 + 123, 7);  // more than one update's share of a stream
     std::ofstream(s_content / "big.bin", std::ios::binary) << s_bigFile;
     s_api = new ApiServer();
     s_nginx = new NginxServer(s_content);
   }
   static void TearDownTestSuite() {
+    HttpClient::Instance().CloseIdleConnections();  // or stopping the API server waits for them
     delete s_nginx;
     delete s_api;
     std::filesystem::remove_all(s_content);
@@ -209,7 +208,8 @@ TEST_F(HttpClientTest, EachMethodReachesTheRequestLine) {
     EXPECT_EQ(out.state, HttpRequestState::Finished);
     ASSERT_EQ(s_api->RequestCount(), 1u);
     EXPECT_EQ(s_api->Requests()[0].method, HttpMethodName(m));
-    EXPECT_EQ(s_api->Requests()[0].target, "/m?x=1");
+    EXPECT_EQ(s_api->Requests()[0].path, "/m");
+    EXPECT_EQ(s_api->Requests()[0].query, "x=1");
   }
 }
 
@@ -305,6 +305,46 @@ TEST_F(HttpClientTest, ProxyAppliesToRequestsMadeAfterIt) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].target, "http://origin.invalid/p?q=1");
   EXPECT_EQ(records[1].target, "/d");
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedWithinTheScheme) {
+  s_api->SetReply("/moved", {.status = 302, .headers = {{"Location", "/target"}}});
+  s_api->SetReply("/target", {.body = "here"});
+  auto followed = HttpRequest::Create(s_api->Url("/moved"));
+  Outcome out = Exchange(followed);
+  EXPECT_EQ(out.status, 200);
+  EXPECT_EQ(out.body, "here");
+  EXPECT_FALSE(followed->response()->headers().Has("Location"));  // the final response's headers only
+
+  s_api->SetReply("/elsewhere", {.status = 302, .headers = {{"Location", "https://127.0.0.1:1/target"}}});
+  EXPECT_EQ(Exchange(HttpRequest::Create(s_api->Url("/elsewhere"))).state, HttpRequestState::Error);
+}
+
+// The fault server's range answers are what resume tests stand on.
+TEST_F(HttpClientTest, ApiServerRangeFaults) {
+  s_api->ServeFolder(s_content);
+  const auto size = std::to_string(s_bigFile.size());
+  struct Case {
+    ServerFault fault;
+    int status;
+    std::string contentRange;
+    std::string body;
+  };
+  const Case cases[] = {
+      {ServerFault::None, 206, "bytes 100-" + std::to_string(s_bigFile.size() - 1) + "/" + size, s_bigFile.substr(100)},
+      {ServerFault::IgnoreRange, 200, "", s_bigFile},
+      {ServerFault::WrongContentRange, 206, "bytes 0-" + std::to_string(s_bigFile.size() - 1) + "/" + size, s_bigFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    s_api->SetFault("/big.bin", {.fault = c.fault});
+    auto request = HttpRequest::Create(s_api->Url("/big.bin"));
+    request->SetRange(100);
+    Outcome out = Exchange(request);
+    EXPECT_EQ(out.status, c.status);
+    EXPECT_EQ(request->response()->headers().Get("Content-Range"), c.contentRange);
+    EXPECT_TRUE(out.body == c.body);
+  }
 }
 
 // Streaming hands the body over in bounded fragments, in order, with one finished call last.
@@ -458,37 +498,28 @@ TEST_F(HttpClientTest, AbortCompletesOnceWithoutResponse) {
 TEST_F(HttpClientTest, RequestTimeOutAfterConnectingIsTimedOut) {
   s_api->SetReply("/stall", {.body = "late"});
   s_api->SetFault("/stall", {.fault = ServerFault::Stall, .duration = 5s});
-  HttpClient::Instance().SetRequestTimeout(300ms);
-  auto request = HttpRequest::Create(s_api->Url("/stall"));
-  Outcome out = Exchange(request);
-  EXPECT_EQ(out.state, HttpRequestState::TimedOut);
-  EXPECT_FALSE(out.hadResponse);
-  EXPECT_EQ(request->errorMessage(), "Timeout was reached");
+  s_api->SetReply("/ok", {.body = "ok"});
+  // On a new connection and on a kept-alive one: both were ready when the time ran out.
+  for (bool reused : {false, true}) {
+    SCOPED_TRACE(reused);
+    HttpClient::Instance().SetRequestTimeout(HttpClient::kDefaultRequestTimeout);
+    if (reused) {
+      EXPECT_EQ(Exchange(HttpRequest::Create(s_api->Url("/ok"))).status, 200);
+    } else {
+      EXPECT_TRUE(HttpClient::Instance().CloseIdleConnections());
+    }
+    HttpClient::Instance().SetRequestTimeout(300ms);
+    auto request = HttpRequest::Create(s_api->Url("/stall"));
+    Outcome out = Exchange(request);
+    EXPECT_EQ(request->connectionsOpened(), reused ? 0 : 1);
+    EXPECT_EQ(out.state, HttpRequestState::TimedOut);
+    EXPECT_FALSE(out.hadResponse);
+    EXPECT_EQ(request->errorMessage(), "Timeout was reached");
+  }
 }
 
-// A loopback listener that never accepts: the kernel completes the TCP handshake, but a TLS
-// ClientHello is never answered, so the connection never becomes ready.
-class SilentListener {
- public:
-  SilentListener() {
-    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(addr);
-    EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-    EXPECT_EQ(::listen(m_fd, 16), 0);
-    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
-  }
-  ~SilentListener() { ::close(m_fd); }
-  int port() const { return m_port; }
-
- private:
-  int m_fd{-1};
-  int m_port{0};
-};
-
+// The silent listener completes the TCP handshake but never answers the TLS ClientHello, so the
+// connection never becomes ready.
 TEST_F(HttpClientTest, ConnectTimeOutBeforeTheConnectionIsReady) {
   SilentListener silent;
   HttpClient::Instance().SetConnectTimeout(300ms);
@@ -532,6 +563,16 @@ TEST_F(HttpClientTest, KeepAliveReusesOneConnection) {
     EXPECT_EQ(s_api->ConnectionCount(), keepAlive ? 1u : static_cast<std::size_t>(kCount));
     EXPECT_EQ(opened, keepAlive ? 0 : kCount - 1);
   }
+
+  // Dropping idle connections: refused while a request is pending, then the next request dials anew.
+  auto pending = HttpRequest::Create(s_api->Url("/k"));
+  pending->Send();
+  EXPECT_FALSE(HttpClient::Instance().CloseIdleConnections());
+  EXPECT_EQ(Exchange(pending).state, HttpRequestState::Finished);
+  EXPECT_TRUE(HttpClient::Instance().CloseIdleConnections());
+  auto after = HttpRequest::Create(s_api->Url("/k"));
+  EXPECT_EQ(Exchange(after).state, HttpRequestState::Finished);
+  EXPECT_EQ(after->connectionsOpened(), 1);
 }
 
 // TLS peers are verified: a self-signed server fails until its certificate is trusted as an extra CA.
@@ -551,6 +592,25 @@ TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTrustedCertificates) {
   EXPECT_EQ(trusted.state, HttpRequestState::Finished);
   EXPECT_EQ(trusted.status, 200);
   EXPECT_TRUE(trusted.body == s_bigFile);
+}
+
+// In the app the engine's frames drive the client: completions arrive inside a frame, on the main
+// thread, and the cache folder follows the engine's storage.
+TEST_F(HttpClientTest, EngineFramesDeliverCompletions) {
+  s_api->SetReply("/frame", {.body = "f"});
+  test::TestEnv env;
+  EXPECT_EQ(HttpClient::Instance().cacheFolder(), env.storage.Path("HTTPCache"));
+  EXPECT_TRUE(std::filesystem::is_directory(env.storage.Path("HTTPCache")));
+  std::int64_t frame = -1;
+  bool mainThread = false;
+  auto request = HttpRequest::Create(s_api->Url("/frame"), HttpMethod::Get, [&](HttpRequest&, HttpResponse*) {
+    frame = env.engine.frameCount();
+    mainThread = env.engine.isMainThread();
+  });
+  request->Send();
+  ASSERT_TRUE(env.PumpUntil([&] { return frame >= 0; }));
+  EXPECT_TRUE(mainThread);
+  EXPECT_GE(frame, 0);
 }
 
 // A throwing handler must not starve the other requests completing in the same update.

@@ -71,15 +71,20 @@ class ScriptRuntimeTest : public ::testing::Test {
 
   ScriptValue CallStatic(std::string_view type, std::string_view method, std::initializer_list<ScriptValue> args) {
     std::optional<ScriptType> found = runtime.FindType(type);
-    EXPECT_TRUE(found) << type;
-    std::optional<ScriptMethod> m = found->FindMethod(method, static_cast<int>(args.size()));
-    EXPECT_TRUE(m) << method;
+    std::optional<ScriptMethod> m = found ? found->FindMethod(method, static_cast<int>(args.size())) : std::nullopt;
+    if (!m) {
+      ADD_FAILURE() << "no method " << type << "." << method;
+      return {};
+    }
     return runtime.Invoke(*m, {}, args);
   }
 
   ScriptValue Call(const ScriptObject& target, std::string_view method, std::initializer_list<ScriptValue> args = {}) {
     std::optional<ScriptMethod> m = target.Type().FindMethod(method, static_cast<int>(args.size()));
-    EXPECT_TRUE(m) << method;
+    if (!m) {
+      ADD_FAILURE() << "no method " << method;
+      return {};
+    }
     return runtime.Invoke(*m, target, args);
   }
 

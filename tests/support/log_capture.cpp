@@ -10,6 +10,13 @@ EngineSettings QuietEngineSettings() {
   return settings;
 }
 
+EngineSettings QuietEngineSettings(std::string persistent, std::string package) {
+  EngineSettings settings = QuietEngineSettings();
+  settings.persistentDataPath = std::move(persistent);
+  settings.streamingAssetsPath = std::move(package);
+  return settings;
+}
+
 LogCapture::LogCapture(Engine& engine) : m_engine(engine) {
   m_listener = engine.AddLogListener([this](const std::string& text, const std::string& stack, LogType type) {
     m_entries.push_back({type, text, stack});

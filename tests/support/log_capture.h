@@ -17,6 +17,8 @@ namespace quorvel {
 // Settings of a test engine: defaults, without the stderr echo. (g++ 12 warns about designated
 // initializers that skip fields, so tests do not write {.echoLogToStderr = false}.)
 EngineSettings QuietEngineSettings();
+// The same, with the private storage and packaged-files folders given.
+EngineSettings QuietEngineSettings(std::string persistent, std::string package = {});
 
 class LogCapture {
  public:

@@ -22,6 +22,7 @@ void ResetShellState() {
   http.RemoveProxy();
   http.SetConnectTimeout(HttpClient::kDefaultConnectTimeout);
   http.SetRequestTimeout(HttpClient::kDefaultRequestTimeout);
+  http.SetExtraCaFile("");
 }
 
 namespace {

@@ -71,6 +71,7 @@ struct ApiServer::Impl {
     r.method = req.method;
     r.path = req.path;
     r.target = req.target;
+    if (auto q = req.target.find('?'); q != std::string::npos) r.query = req.target.substr(q + 1);
     for (const auto& [n, v] : req.headers)
       if (!IsPseudoHeader(n)) r.headers.emplace_back(n, v);
     r.body = req.body;

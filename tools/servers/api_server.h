@@ -56,6 +56,7 @@ struct RecordedRequest {
   };
   std::string method{};
   std::string path{};    // without the query
+  std::string query{};   // raw, after '?' (empty without one)
   std::string target{};  // as on the request line
   std::vector<std::pair<std::string, std::string>> headers{};
   std::string body{};                                         // empty for multipart bodies (see parts)
@@ -95,9 +96,11 @@ class ApiServer {
   std::size_t ConnectionCount() const;
   void ClearRecords();
   // Forgets replies, queues, faults, the served folder and the records: a fresh server on the
-  // same port (suites share one server, since stopping waits for idle kept-alive connections).
+  // same port, for suites that share one server.
   void Reset();
 
+  // Waits up to a second for each idle kept-alive client connection (HttpClient's
+  // CloseIdleConnections first makes this immediate).
   void Stop();
 
  private:

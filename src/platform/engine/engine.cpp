@@ -369,24 +369,24 @@ void Engine::FinishFrame() {
 
 void Engine::CollectDestroyed(std::vector<std::unique_ptr<SceneNode>>& nodes,
                               std::vector<std::unique_ptr<Component>>& components) {
+  // Each list is compacted in one sweep, so destroying many siblings at once stays linear.
+  auto takeDestroyed = [](auto& list, auto& out) {
+    auto keep = list.begin();
+    for (auto& item : list) {
+      if (item->destroyed()) {
+        out.push_back(std::move(item));
+      } else {
+        if (&*keep != &item) *keep = std::move(item);
+        ++keep;
+      }
+    }
+    list.erase(keep, list.end());
+  };
   auto collect = [&](auto& self, std::vector<std::unique_ptr<SceneNode>>& list) -> void {
-    for (auto it = list.begin(); it != list.end();) {
-      if ((*it)->destroyed()) {
-        nodes.push_back(std::move(*it));
-        it = list.erase(it);
-        continue;
-      }
-      auto& own = (*it)->m_components;
-      for (auto c = own.begin(); c != own.end();) {
-        if ((*c)->destroyed()) {
-          components.push_back(std::move(*c));
-          c = own.erase(c);
-        } else {
-          ++c;
-        }
-      }
-      self(self, (*it)->m_children);
-      ++it;
+    takeDestroyed(list, nodes);
+    for (auto& node : list) {
+      takeDestroyed(node->m_components, components);
+      self(self, node->m_children);
     }
   };
   collect(collect, m_roots);
@@ -445,10 +445,11 @@ void Engine::Step(double dtSeconds) {
   DeliverQueuedLogs();
   DeliverHostMessages();
   RunFrameServices();
+  TakeFrameSnapshot();
   StartPass();
   FixedStepPass();
   CallHookPass("onFrame", &Component::onFrame);
-  for (auto& w : SnapshotComponents())
+  for (auto& w : m_frameSnapshot)
     if (Component* c = w.get(); c && c->isActiveAndEnabled()) RunTasks(*c);
   CallHookPass("onLateFrame", &Component::onLateFrame);
   CallHookPass("onGui", &Component::onGui);
@@ -456,8 +457,15 @@ void Engine::Step(double dtSeconds) {
   m_inFrame = false;
 }
 
+void Engine::TakeFrameSnapshot() {
+  // One snapshot serves every pass of the frame: a component added during the frame has not
+  // started, so no pass would call it before the next frame anyway.
+  m_frameSnapshot.clear();
+  ForEachComponent([&](Component& c) { m_frameSnapshot.emplace_back(&c); }, true);
+}
+
 void Engine::StartPass() {
-  for (auto& w : SnapshotComponents()) {
+  for (auto& w : m_frameSnapshot) {
     Component* c = w.get();
     if (!c || c->m_started || !c->isActiveAndEnabled()) continue;
     c->m_started = true;
@@ -479,7 +487,7 @@ void Engine::FixedStepPass() {
 }
 
 void Engine::CallHookPass(const char* hook, void (Component::*method)()) {
-  for (auto& w : SnapshotComponents()) {
+  for (auto& w : m_frameSnapshot) {
     Component* c = w.get();
     if (!c || !c->m_started || !c->isActiveAndEnabled()) continue;
     SafeCall(c, hook, [c, method] { (c->*method)(); });
@@ -582,17 +590,7 @@ void Engine::RunFrameServices() {
   }
 }
 
-bool Engine::SafeCall(const Component* component, std::string_view where, const std::function<void()>& fn) {
-  CallScope scope(*this);
-  std::string message;
-  try {
-    fn();
-    return true;
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-    message = "unknown exception";
-  }
+void Engine::ReportFailure(const Component* component, std::string_view where, const char* message) {
   std::string stack = "at ";
   if (component) {
     stack += TypeName(*component) + "." + std::string(where);
@@ -601,7 +599,6 @@ bool Engine::SafeCall(const Component* component, std::string_view where, const 
     stack += where;
   }
   Log(LogType::Exception, message, stack);
-  return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -192,11 +192,7 @@ class Engine {
   // on the first active node of that name that exposes `method`; otherwise logged and dropped.
   void PostHostMessage(std::string nodeName, std::string method, std::string text);
 
- private:
-  friend class SceneNode;
-  friend class Component;
-  struct HostMessage { std::string node, method, text; };
-  struct PendingLog { LogType type; std::string text, stackTrace; };
+  // ---- Calling components from outside the frame loop (UI input drivers)
   // Counts engine calls that run hooks; destruction requested inside one waits until the outermost
   // one returns, so no hook ever runs on freed memory.
   class CallScope {
@@ -209,9 +205,32 @@ class Engine {
    private:
     Engine& m_engine;
   };
+  // Runs user code; an exception is logged at Exception level with `where` and false returned.
+  // A template, so the per-frame passes call hooks without wrapping them in a std::function.
+  template <class Fn>
+  bool SafeCall(const Component* component, std::string_view where, Fn&& fn) {
+    CallScope scope(*this);
+    try {
+      fn();
+      return true;
+    } catch (const std::exception& e) {
+      ReportFailure(component, where, e.what());
+    } catch (...) {
+      ReportFailure(component, where, "unknown exception");
+    }
+    return false;
+  }
+
+ private:
+  friend class SceneNode;
+  friend class Component;
+  struct HostMessage { std::string node, method, text; };
+  struct PendingLog { LogType type; std::string text, stackTrace; };
 
   void ForEachComponent(const std::function<void(Component&)>& fn, bool includeInactive) const;
   std::vector<WeakRef<Component>> SnapshotComponents() const;
+  void TakeFrameSnapshot();
+  void ReportFailure(const Component* component, std::string_view where, const char* message);
   void CallHookPass(const char* hook, void (Component::*method)());
   void StartPass();
   void FixedStepPass();
@@ -230,8 +249,6 @@ class Engine {
   void TearDown(Component& component);
   void DoLoadScene(const std::string& name);
   void RefreshComponent(Component& component);
-  // Runs user code; an exception is logged at Exception level with `where` and false returned.
-  bool SafeCall(const Component* component, std::string_view where, const std::function<void()>& fn);
   std::unique_ptr<SceneNode> Detach(SceneNode& node);
 
   static std::uint64_t NextSerial() {
@@ -239,6 +256,7 @@ class Engine {
     return ++next;
   }
 
+  std::vector<WeakRef<Component>> m_frameSnapshot;  // the components of the frame under way
   std::uint64_t m_serial{NextSerial()};
   EngineSettings m_settings;
   std::thread::id m_mainThread;

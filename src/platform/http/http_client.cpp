@@ -13,7 +13,9 @@ namespace quorvel {
 
 // Spare 64 KiB fragment buffers, so a long stream does not allocate per fragment.
 struct FragmentPool {
-  static constexpr std::size_t kLimit = 128;  // 8 MiB of spare buffers at most
+  // Buffers given back to the system would be faulted in again by the next round, so the spare
+  // ones stay while a stream runs (see Trim). A stream holds at most kMaxReadyFragments + 1.
+  static constexpr std::size_t kLimit = 64;
   std::vector<Bytes> spare{};
 
   Bytes Take() {
@@ -36,6 +38,7 @@ struct FragmentPool {
     }
     fragments.clear();
   }
+  void Trim() { std::vector<Bytes>().swap(spare); }
 };
 
 // Transport state of one request on the wire. libcurl's callbacks only fill it; Update hands what
@@ -48,9 +51,10 @@ struct HttpTransfer {
   Bytes body{};  // an encoded form; a raw body is sent from the request's own bytes
   char errorBuffer[CURL_ERROR_SIZE]{};
   std::unique_ptr<HttpResponse> response{};
+  bool connected{false};  // the connection (TCP, proxy tunnel, TLS) was ready: the request went out
   bool headersDone{false};
+  bool paused{false};      // OnWrite paused the transfer: enough fragments wait for the handler
   bool streamBody{false};  // this response's body goes out in batches
-  bool paused{false};      // the write callback paused the transfer: a batch's worth is waiting
   std::int64_t received{0};
   std::int64_t reportedReceived{-1};
   std::vector<Bytes> ready{};  // full fragments not handed over yet
@@ -88,11 +92,9 @@ struct HttpClient::Impl {
   std::exception_ptr firstError{};
 
   static constexpr std::size_t kEasyPoolLimit = 32;
-  // Fragments a stream may hold between two dispatches. Beyond it the transfer pauses until its
-  // handler took them, so a fast sender neither grows memory nor outruns the fragment pool (fresh
-  // buffers cost page faults).
-  static constexpr std::size_t kMaxReadyFragments = 64;
   static constexpr long kStreamBufferSize = 256 * 1024;
+  static constexpr std::size_t kMaxReadyFragments = 16;  // 1 MiB per streaming transfer and round
+  static constexpr int kMaxRounds = 16;
 
   void Guard(const std::function<void()>& call) {
     try {
@@ -153,10 +155,16 @@ struct HttpClient::Impl {
   }
 
   static size_t OnWrite(char* data, size_t size, size_t count, void* user);
+  // Runs once the connection is ready (new or reused), before the request is sent.
+  static int OnConnected(void* user, char*, char*, int, int) {
+    static_cast<HttpTransfer*>(user)->connected = true;
+    return CURL_PREREQFUNC_OK;
+  }
   void Start(std::shared_ptr<HttpRequest> request, const HttpClient& settings);
   void Fail(std::shared_ptr<HttpRequest> request, std::string message);
   void Perform();
-  void Dispatch();
+  // True when it let a paused stream go on: more of it is likely waiting in the socket.
+  bool Dispatch();
   void Finish(HttpTransfer& t);
   void Release(HttpTransfer& t);
   void Complete(const std::shared_ptr<HttpRequest>& request);
@@ -209,8 +217,21 @@ void HttpClient::Enqueue(std::shared_ptr<HttpRequest> request) {
     if (request->m_state != HttpRequestState::Initial) return;
     request->m_state = HttpRequestState::Queued;
     m_impl->queued.push_back(std::move(request));
+    curl_multi_wakeup(m_impl->multi);  // under the lock: CloseIdleConnections may swap the handle
   }
-  curl_multi_wakeup(m_impl->multi);
+}
+
+bool HttpClient::CloseIdleConnections() {
+  Impl& impl = *m_impl;
+  if (impl.inUpdate || !impl.active.empty()) return false;
+  std::lock_guard lock(impl.queueMutex);
+  if (!impl.queued.empty() || !impl.aborted.empty()) return false;
+  // libcurl offers no call to drop cached connections; a new multi handle starts with none.
+  CURLM* fresh = curl_multi_init();
+  if (!fresh) return false;
+  curl_multi_cleanup(impl.multi);
+  impl.multi = fresh;
+  return true;
 }
 
 void HttpClient::Abort(HttpRequest& request) {
@@ -249,7 +270,8 @@ size_t HttpClient::Impl::OnWrite(char* data, size_t size, size_t count, void* us
   const size_t n = size * count;
   if (!t->response) t->response = std::make_unique<HttpResponse>();
   if (t->streamBody && t->ready.size() >= kMaxReadyFragments) {
-    // libcurl keeps this chunk and hands it over again once Dispatch resumes the transfer.
+    // Enough waits for the handler: stop reading until Update has handed it over. Smaller,
+    // steadier batches let the network and the handler's writes overlap, and bound memory.
     t->paused = true;
     return CURL_WRITEFUNC_PAUSE;
   }
@@ -312,6 +334,8 @@ void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpCli
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnWrite);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::OnConnected);
+  curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
   if (r.m_streaming) curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kStreamBufferSize);
   if (!r.m_keepAlive) curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
 
@@ -443,10 +467,7 @@ void HttpClient::Impl::Finish(HttpTransfer& t) {
       r.m_response = t.response ? std::move(t.response) : std::make_unique<HttpResponse>();
     } else {
       if (t.result == CURLE_OPERATION_TIMEDOUT) {
-        // Pre-transfer time stays 0 until the connection (TCP, proxy tunnel, TLS) is ready.
-        curl_off_t pretransfer = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-        r.m_state = pretransfer == 0 ? HttpRequestState::ConnectionTimedOut : HttpRequestState::TimedOut;
+        r.m_state = t.connected ? HttpRequestState::TimedOut : HttpRequestState::ConnectionTimedOut;
       } else {
         r.m_state = HttpRequestState::Error;
       }
@@ -466,7 +487,8 @@ void HttpClient::Impl::Complete(const std::shared_ptr<HttpRequest>& request) {
     Guard([&] { r.m_onFinished(r, r.m_state == HttpRequestState::Finished ? r.m_response.get() : nullptr); });
 }
 
-void HttpClient::Impl::Dispatch() {
+bool HttpClient::Impl::Dispatch() {
+  bool resumed = false;
   // Indexing, not iterators: handlers may abort requests (marking them) but never add to `active`.
   for (std::size_t i = 0; i < active.size(); ++i) {
     HttpTransfer& t = *active[i];
@@ -491,7 +513,8 @@ void HttpClient::Impl::Dispatch() {
       }
       if (t.paused) {
         t.paused = false;
-        curl_easy_pause(t.easy, CURLPAUSE_CONT);  // delivers the kept chunk (OnWrite) at once
+        resumed = true;
+        curl_easy_pause(t.easy, CURLPAUSE_CONT);  // hands the held-back chunk to OnWrite at once
       }
     }
     if (t.done) Finish(t);
@@ -499,6 +522,8 @@ void HttpClient::Impl::Dispatch() {
   for (auto& t : active)
     if (t->aborted && !t->finished) Release(*t);
   std::erase_if(active, [](const auto& t) { return t->finished; });
+  if (std::none_of(active.begin(), active.end(), [](const auto& t) { return t->request && t->request->m_streaming; }))
+    fragments.Trim();
 
   std::vector<std::shared_ptr<HttpRequest>> abortedNow;
   {
@@ -506,6 +531,7 @@ void HttpClient::Impl::Dispatch() {
     abortedNow.swap(aborted);
   }
   for (auto& request : abortedNow) Complete(request);
+  return resumed;
 }
 
 void HttpClient::Update() {
@@ -522,10 +548,15 @@ void HttpClient::Update() {
     return !starting.empty();
   };
   startQueued();
-  impl.Perform();
-  impl.Dispatch();
-  // Requests that handlers sent go on the wire now rather than a frame later.
-  if (startQueued()) impl.Perform();
+  // More rounds while there is more to do at once: requests that handlers sent go on the wire now
+  // rather than a frame later, and a stream held back at kMaxReadyFragments reads on, so one
+  // update still moves up to Impl::kMaxRounds batches of a fast download.
+  for (int round = 0; round < Impl::kMaxRounds; ++round) {
+    impl.Perform();
+    const bool resumed = impl.Dispatch();
+    const bool started = startQueued();
+    if (!resumed && !started) break;
+  }
   impl.inUpdate = false;
   if (impl.firstError) std::rethrow_exception(std::exchange(impl.firstError, nullptr));
 }

@@ -7,12 +7,14 @@
 //   while (!done) { HttpClient::Instance().Update(); HttpClient::Instance().Wait(std::chrono::milliseconds(10)); }
 //
 // Settings are read when a request is made (proxy) or started (time-outs, CA file). Defaults:
-// connect time-out 20 s, request time-out 60 s (0 turns either off), no proxy (environment proxy
-// variables are ignored), TLS peers verified against the system CA store. Responses are not
-// stored: cacheFolder only names the folder (persistent/HTTPCache once attached to an engine),
-// and a request with caching disabled sends "Cache-Control: no-cache" so no cache on the way
-// answers it. Only http and https are spoken; redirects are followed (at most 10) but never to
-// another scheme. HTTP/1.1 is used so every response keeps its reason phrase.
+// connect time-out 20 s, request time-out 60 s for the whole exchange (0: no request time-out;
+// a connect time-out of 0 falls back to libcurl's 300 s), no proxy (environment proxy variables
+// are ignored), TLS peers verified against the system CA store. Responses are not stored:
+// cacheFolder only names the folder (persistent/HTTPCache once attached to an engine), and a
+// request with caching disabled sends "Cache-Control: no-cache" so no cache on the way answers
+// it. Only http and https are spoken; redirects are followed (at most 10) within the scheme, and
+// one to another scheme fails the request (Error). HTTP/1.1 is used so every response keeps its
+// reason phrase.
 #pragma once
 
 #include <chrono>
@@ -32,8 +34,9 @@ class HttpClient {
 
   static HttpClient& Instance();
 
-  // Registers Update as a frame service of Engine::Current() and sets the cache folder to the
-  // engine's persistent/HTTPCache when none was set. Call again after a new engine was made.
+  // Registers Update as a frame service of Engine::Current() and, unless SetCacheFolder chose
+  // one, makes the engine's persistent/HTTPCache the cache folder. Call again after a new engine
+  // was made.
   // Returns the frame-service id.
   static std::uint64_t AttachToEngine();
 
@@ -47,7 +50,11 @@ class HttpClient {
   std::chrono::milliseconds connectTimeout() const { return m_connectTimeout; }
   void SetRequestTimeout(std::chrono::milliseconds timeout) { m_requestTimeout = timeout; }
   std::chrono::milliseconds requestTimeout() const { return m_requestTimeout; }
-  void SetCacheFolder(std::string folder) { m_cacheFolder = std::move(folder); }
+  // An explicit folder; AttachToEngine no longer replaces it.
+  void SetCacheFolder(std::string folder) {
+    m_cacheFolder = std::move(folder);
+    m_cacheFolderSet = true;
+  }
   const std::string& cacheFolder() const { return m_cacheFolder; }
   // A PEM file of CA certificates trusted besides the system store (empty: none).
   void SetExtraCaFile(std::string path) { m_extraCaFile = std::move(path); }
@@ -63,6 +70,10 @@ class HttpClient {
   void Wait(std::chrono::milliseconds timeout);
   // Requests sent and not yet completed.
   [[nodiscard]] std::size_t pendingCount() const;
+  // Closes every kept-alive connection when no request is pending (returns false and does
+  // nothing otherwise): after a network change, or before a local server stops so it need not
+  // wait for idle connections to time out.
+  bool CloseIdleConnections();
 
   // The absolute form of url; std::invalid_argument when it is not an absolute http(s) URL.
   [[nodiscard]] static std::string NormaliseUrl(std::string_view url);
@@ -84,6 +95,7 @@ class HttpClient {
   std::chrono::milliseconds m_connectTimeout{kDefaultConnectTimeout};
   std::chrono::milliseconds m_requestTimeout{kDefaultRequestTimeout};
   std::string m_cacheFolder{};
+  bool m_cacheFolderSet{false};
   std::string m_extraCaFile{};
 };
 

@@ -11,7 +11,7 @@ std::uint64_t HttpClient::AttachToEngine() {
   Engine* engine = Engine::Current();
   if (!engine) throw std::logic_error("HttpClient::AttachToEngine needs a live engine");
   HttpClient& client = Instance();
-  if (client.m_cacheFolder.empty() && !engine->persistentDataPath().empty()) {
+  if (!client.m_cacheFolderSet && !engine->persistentDataPath().empty()) {
     std::filesystem::path folder = std::filesystem::path(engine->persistentDataPath()) / "HTTPCache";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

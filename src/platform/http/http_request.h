@@ -94,8 +94,12 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool cacheDisabled() const { return m_cacheDisabled; }
   // Sets "Range: bytes=from-" (to < 0) or "bytes=from-to".
   void SetRange(std::int64_t from, std::int64_t to = -1);
-  // Streaming: a success response's body goes to onBatch in fragments instead of response data;
-  // a failing status (see HttpResponse::IsSuccess) still collects its body into the response.
+  // Streaming: a success response's body goes to onBatch in fragments instead of response data,
+  // and the completion handler follows the finished batch. A failing status (see
+  // HttpResponse::IsSuccess) or a HEAD request gets no batches: its body, if any, is collected into
+  // the response. A transfer that fails mid-body hands over what arrived (never marked finished),
+  // then completes without a response. Within one update a request sees progress, then its
+  // batch, then its completion.
   void SetStreaming(bool on, BatchHandler onBatch = {});
   bool streaming() const { return m_streaming; }
   void SetProgressHandler(ProgressHandler onProgress) { m_onProgress = std::move(onProgress); }
@@ -105,7 +109,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 
   // ---- Life
   // Queues the request on HttpClient::Instance(); the next Update starts it. Sending twice, or
-  // after Abort, does nothing.
+  // after Abort, does nothing. Safe from any thread; everything else here is main-thread only.
   void Send();
   // Stops the transfer at once (state Aborted, no more batches or progress); the completion
   // handler then runs in the next Update without a response. Does nothing once completed.

@@ -7,7 +7,8 @@ namespace quorvel {
 
 struct ScriptObject::Handle {
   std::uint32_t gcHandle{0};
-  explicit Handle(MonoObject* object) : gcHandle(mono_gchandle_new(object, 0)) {}
+  MonoClass* klass{nullptr};  // an object never changes class; saves a lookup per call
+  explicit Handle(MonoObject* object) : gcHandle(mono_gchandle_new(object, 0)), klass(mono_object_get_class(object)) {}
   // A handle into an unloaded domain reads as null but still has to be freed.
   ~Handle() { mono_gchandle_free(gcHandle); }
   Handle(const Handle&) = delete;
@@ -21,6 +22,8 @@ ScriptObject::ScriptObject(ScriptRef object) {
 ScriptRef ScriptObject::Raw() const {
   return m_handle ? script_detail::FromMono(mono_gchandle_get_target(m_handle->gcHandle)) : nullptr;
 }
+
+void* ScriptObject::ClassHandle() const { return m_handle ? m_handle->klass : nullptr; }
 
 ScriptType ScriptObject::Type() const {
   MonoObject* object = script_detail::ToMono(Raw());

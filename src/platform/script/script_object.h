@@ -51,6 +51,7 @@ class ScriptObject {
  private:
   friend class ScriptRuntime;
   struct Handle;
+  [[nodiscard]] void* ClassHandle() const;  // the MonoClass* read when the handle was made
   std::shared_ptr<Handle> m_handle{};
   std::shared_ptr<void> m_host{};
   const std::type_info* m_hostType{nullptr};

@@ -34,7 +34,7 @@ const char* ScriptValue::KindName(ScriptValueKind kind) {
 }
 
 void ScriptValue::ThrowKindMismatch(ScriptValueKind wanted) const {
-  throw ScriptError(std::string("Expected a ") + KindName(wanted) + " script value, got " + KindName(Kind()));
+  throw ScriptError(std::string("Expected a script value of kind ") + KindName(wanted) + ", got " + KindName(Kind()));
 }
 
 std::string ScriptValue::ToText() const {

@@ -1,0 +1,128 @@
+// Cold start with nothing to update, split into its phases: from process start to the hot-fix
+// application's first Update, in the launcher's order, over the demo package and a local API server
+// that answers "no update". Each run is a fresh process (the program runs itself); the medians of
+// the runs are printed.
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "hotfix/client_app.h"
+#include "hotfix/manager_center.h"
+#include "hotfix/method_manager.h"
+#include "launch/version_upgrade_manager.h"
+#include "platform/engine.h"
+#include "platform/http_client.h"
+#include "platform/script_runtime.h"
+#include "servers/api_server.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+const Clock::time_point kProcessStart = Clock::now();
+
+namespace {
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+// The hot-fix application's Update, seen as the first frame that the ClientApp forwards.
+struct Phases {
+  double monoStart, configuration, roundTrip, decryptAndLoad, handOverToFirstUpdate, total;
+};
+}  // namespace
+
+Phases RunOnce();
+
+Phases Median(std::vector<Phases> runs) {
+  Phases m{};
+  double Phases::*fields[] = {&Phases::monoStart, &Phases::configuration, &Phases::roundTrip, &Phases::decryptAndLoad,
+                              &Phases::handOverToFirstUpdate, &Phases::total};
+  for (auto field : fields) {
+    std::vector<double> v;
+    for (const auto& r : runs) v.push_back(r.*field);
+    std::sort(v.begin(), v.end());
+    m.*field = v[v.size() / 2];
+  }
+  return m;
+}
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--once") {
+    Phases p = RunOnce();
+    std::printf("%f %f %f %f %f %f\n", p.monoStart, p.configuration, p.roundTrip, p.decryptAndLoad,
+                p.handOverToFirstUpdate, p.total);
+    return 0;
+  }
+  constexpr int kRuns = 7;
+  std::vector<Phases> runs;
+  for (int i = 0; i < kRuns; ++i) {
+    std::FILE* child = ::popen((std::string("'") + argv[0] + "' --once").c_str(), "r");
+    Phases p{};
+    if (!child || std::fscanf(child, "%lf %lf %lf %lf %lf %lf", &p.monoStart, &p.configuration, &p.roundTrip,
+                              &p.decryptAndLoad, &p.handOverToFirstUpdate, &p.total) != 6) {
+      std::fprintf(stderr, "bench_cold_start: a run failed\n");
+      return 1;
+    }
+    ::pclose(child);
+    runs.push_back(p);
+  }
+  const Phases p = Median(runs);
+  const double own = p.configuration + p.decryptAndLoad + p.handOverToFirstUpdate;
+  std::printf("cold start, nothing to update: median of %d fresh processes (ms)\n", kRuns);
+  std::printf("  mono start (JIT and first domain)   %8.2f\n", p.monoStart);
+  std::printf("  configuration and managers          %8.2f\n", p.configuration);
+  std::printf("  version-check round trip (loopback) %8.2f\n", p.roundTrip);
+  std::printf("  decrypt and load the hot-fix module %8.2f\n", p.decryptAndLoad);
+  std::printf("  hand-over to the first Update       %8.2f\n", p.handOverToFirstUpdate);
+  std::printf("  process start to first Update       %8.2f\n", p.total);
+  std::printf("  shell's own share (target < 30)     %8.2f\n", own);
+  return 0;
+}
+
+Phases RunOnce() {
+  const fs::path work = fs::temp_directory_path() / ("quorvel-bench-cold-" + std::to_string(getpid()));
+  fs::create_directories(work / "storage");
+  fs::copy(QUORVEL_DEMO_DIR "/packaged", work / "packaged", fs::copy_options::recursive);
+  quorvel::ApiServer api;
+  api.SetReply("/student/version/check", {.body = R"({"code":0,"data":[]})"});
+  std::ofstream(work / "packaged/Quorvel/Config/game.json") << R"({"version":"2.2.0","apiUrl":")" << api.Url("") << R"("})";
+
+  Phases p{};
+  const auto t0 = Clock::now();
+  { quorvel::ScriptRuntime warm("mono-start"); }  // the JIT starts with the first runtime
+  const auto t1 = Clock::now();
+  p.monoStart = Ms(t0, t1);
+
+  quorvel::EngineSettings settings;
+  settings.persistentDataPath = (work / "storage").string();
+  settings.streamingAssetsPath = (work / "packaged").string();
+  settings.echoLogToStderr = false;
+  quorvel::Engine engine(settings);
+  quorvel::ManagerCenter::Singleton().Init("Quorvel", false);
+  const auto t2 = Clock::now();
+  p.configuration = Ms(t1, t2);
+
+  bool answered = false;
+  quorvel::VersionUpgradeManager::Singleton()->ReqUpdateInfo([&](bool) { answered = true; });
+  while (!answered) {
+    quorvel::HttpClient::Instance().Wait(std::chrono::milliseconds(1));
+    engine.Step(1.0 / 60);
+  }
+  const auto t3 = Clock::now();
+  p.roundTrip = Ms(t2, t3);
+
+  quorvel::MethodManager::Singleton()->Init();
+  const auto t4 = Clock::now();
+  p.decryptAndLoad = Ms(t3, t4);
+
+  quorvel::ClientApp::Singleton();
+  engine.Step(1.0 / 60);  // onStart, then the first forwarded Update
+  const auto t5 = Clock::now();
+  p.handOverToFirstUpdate = Ms(t4, t5);
+  p.total = Ms(kProcessStart, t5);
+
+  quorvel::HttpClient::Instance().CloseIdleConnections();
+  fs::remove_all(work);
+  return p;
+}

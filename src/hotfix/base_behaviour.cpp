@@ -1,0 +1,48 @@
+#include "hotfix/base_behaviour.h"
+
+#include "hotfix/method_manager.h"
+#include "platform/script_runtime.h"
+
+namespace quorvel {
+
+const std::shared_ptr<HotFixAbsClass>& BaseBehaviour::HotFixClass() {
+  if (!hotFixClass) Init();
+  return hotFixClass;
+}
+
+void BaseBehaviour::Init() {
+  if (!gameObjectList || gameObjectList->hotFixedClassName.empty() || hotFixClass) return;
+  MethodManager* loader = MethodManager::Singleton();
+  if (loader == nullptr || !loader->Runtime) {
+    throw ScriptError("System.NullReferenceException", "No script runtime for " + gameObjectList->hotFixedClassName, "");
+  }
+  ScriptObject object = loader->Runtime->CreateInstance(gameObjectList->hotFixedClassName);
+  hotFixClass = object.HostObject<HotFixAbsClass>();
+  if (!hotFixClass) {
+    throw ScriptError("System.InvalidCastException",
+                      gameObjectList->hotFixedClassName + " does not derive from Quorvel.HotFixAbsClass", "");
+  }
+  std::vector<HotFixedObject::HotFixedData> datas{{node().name(), &node(), this}};
+  if (gameObjectList->datas) datas.insert(datas.end(), gameObjectList->datas->begin(), gameObjectList->datas->end());
+  gameObjectList->datas = std::move(datas);
+  hotFixClass->Instantiate(gameObjectList);
+  hotFixClass->Awake();
+}
+
+void BaseBehaviour::onStart() {
+  if (hotFixClass) hotFixClass->Start();
+}
+void BaseBehaviour::onFrame() {
+  if (hotFixClass) hotFixClass->Update();
+}
+void BaseBehaviour::onLateFrame() {
+  if (hotFixClass) hotFixClass->LateUpdate();
+}
+void BaseBehaviour::onDestroy() {
+  if (hotFixClass) hotFixClass->OnDestory();
+}
+void BaseBehaviour::onFixedStep() {
+  if (hotFixClass) hotFixClass->FixedUpdate();
+}
+
+}  // namespace quorvel

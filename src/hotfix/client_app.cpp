@@ -1,0 +1,75 @@
+#include "hotfix/client_app.h"
+
+#include <exception>
+
+#include "hotfix/method_manager.h"
+#include "logging/log_utils.h"
+#include "util/timer_manager.h"
+
+namespace quorvel {
+
+void ClientApp::onCreate() {
+  MethodManager* loader = MethodManager::Singleton();
+  if (loader == nullptr || !loader->Runtime) {
+    LogUtils::LogError("Client App Init Error! method is null!");
+    return;
+  }
+  ScriptObject object = loader->Runtime->CreateInstance(kHotFixClassName);
+  hotFixClass = object.HostObject<HotFixAbsClass>();
+  if (!hotFixClass) {
+    throw ScriptError("System.InvalidCastException",
+                      std::string(kHotFixClassName) + " does not derive from Quorvel.HotFixAbsClass", "");
+  }
+  auto data = std::make_shared<HotFixedObject>();
+  data->hotFixedClassName = std::string(kHotFixClassName);
+  data->datas = std::vector<HotFixedObject::HotFixedData>{{std::string(), &node(), this}};
+  hotFixClass->Instantiate(data);
+  hotFixClass->Awake();
+}
+
+void ClientApp::onStart() {
+  if (hotFixClass) hotFixClass->Start();
+}
+
+void ClientApp::onFrame() {
+  // Timers advance while the component exists, also when the hot-fix object could not be made or
+  // its Update failed (the failure is still reported, after the pass).
+  std::exception_ptr failure;
+  if (hotFixClass) {
+    try {
+      hotFixClass->Update();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (TimerManager* timers = TimerManager::Singleton()) timers->Update();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void ClientApp::onLateFrame() {
+  if (hotFixClass) hotFixClass->LateUpdate();
+}
+
+void ClientApp::onDestroy() {
+  if (hotFixClass) hotFixClass->OnDestory();
+}
+
+ScriptValue ClientApp::ExecuteHotFixFunction(std::string_view namespaceAndClass, std::string_view functionName,
+                                             const std::optional<std::vector<ScriptValue>>& objList) {
+  if (_hotFixObj.IsNull()) {
+    MethodManager* loader = MethodManager::Singleton();
+    if (loader == nullptr || !loader->Runtime) throw ScriptError("System.NullReferenceException", "No script runtime", "");
+    mRuntime = loader->Runtime;
+    _hotFixObj = mRuntime->CreateInstance(namespaceAndClass);
+    _type = mRuntime->FindType(namespaceAndClass);
+  }
+  const std::vector<ScriptValue> args = objList.value_or(std::vector<ScriptValue>{});
+  std::optional<ScriptMethod> method = _type->FindMethod(functionName, static_cast<int>(args.size()));
+  if (!method) {
+    throw ScriptError("System.MissingMethodException",
+                      _type->FullName() + " has no method " + std::string(functionName), "");
+  }
+  return mRuntime->Invoke(*method, _hotFixObj, args);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,46 @@
+// ClientApp: the singleton component that hosts the hot-fix application object
+// ("SharedLibary.ClientApp"). It creates the object on creation, forwards its lifecycle to it, runs
+// the timer manager's pass after each forwarded frame, and calls hot-fix methods by name.
+//
+//   ClientApp* app = ClientApp::Singleton();     // creates the "ClientApp" node at hand-over
+//   app->ExecuteHotFixFunction("SharedLibary.Entry", "Open", {{ScriptValue("login")}});
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "hotfix/hot_fix_abs_class.h"
+#include "hotfix/singleton_mono.h"
+#include "platform/script_runtime.h"
+
+namespace quorvel {
+
+class ClientApp : public SingletonMono<ClientApp> {
+ public:
+  static constexpr std::string_view kHotFixClassName = "SharedLibary.ClientApp";
+
+  void onCreate() override;
+  void onStart() override;
+  void onFrame() override;
+  void onLateFrame() override;
+  // Replaces the singleton base's handling: ClientApp is never marked destroyed, so a later
+  // Singleton read makes a new one.
+  void onDestroy() override;
+
+  // Calls `functionName` of the object made on the first call (from that call's class name; later
+  // class names are not read). ScriptError when there is no runtime, class or method.
+  ScriptValue ExecuteHotFixFunction(std::string_view namespaceAndClass, std::string_view functionName,
+                                    const std::optional<std::vector<ScriptValue>>& objList);
+
+  [[nodiscard]] const std::shared_ptr<HotFixAbsClass>& HotFixClass() const { return hotFixClass; }
+
+ private:
+  std::shared_ptr<HotFixAbsClass> hotFixClass{};
+  ScriptObject _hotFixObj{};
+  std::optional<ScriptType> _type{};
+  std::shared_ptr<ScriptRuntime> mRuntime{};  // the runtime of _hotFixObj
+};
+
+}  // namespace quorvel

@@ -1,0 +1,31 @@
+// DefaultMethodAdapter: the delegate shapes and converters that any product on this shell needs
+// (HTTP callbacks, predicates, UI event listeners, the common action shapes). Rows whose host types
+// this build does not have are left out; DroppedRows() lists them.
+//
+//   DefaultMethodAdapter adapter;
+//   adapter.DelegaterRegister(runtime);
+//   auto onDone = runtime.ConvertDelegate<HttpRequest::CompletionHandler>(scriptLambda);
+#pragma once
+
+#include <span>
+
+#include "hotfix/i_method_adapter.h"
+
+namespace quorvel {
+
+// A table row that this build does not register, and why.
+struct DroppedDelegateRow {
+  int row{0};                  // its number in its table
+  const char* what{nullptr};   // the shape or converter
+  const char* reason{nullptr}; // the host type this build lacks
+};
+
+class DefaultMethodAdapter : public IMethodAdapter {
+ public:
+  void DelegaterRegister(ScriptRuntime& runtime) override;
+  void CrossAdapterRegister(ScriptRuntime& runtime) override { (void)runtime; }
+
+  [[nodiscard]] static std::span<const DroppedDelegateRow> DroppedRows();
+};
+
+}  // namespace quorvel

@@ -1,0 +1,56 @@
+#include "launch/hotfix_update_panel.h"
+
+#include "platform/locale_format.h"
+#include "util/string_utils.h"
+
+namespace quorvel {
+
+std::string HotfixUpdatePanel::UpdateMessage(std::int64_t totalBytes) {
+  const float megabytes = static_cast<float>(totalBytes) * 0.0009765625f * 0.0009765625f;
+  return StringUtils::ReplaceAll(
+      "发现新版本，立即更新！\r\n\r\n <color=#9C9EB8FF><size=32>文件大小：{0}MB</size></color>\r\n"
+      "<color=#FD3E58FF><size=26>建议在Wi-Fi环境下更新</size></color>",
+      "{0}", LocaleFormat::Number(megabytes, 2));
+}
+
+void HotfixUpdatePanel::BindCancel() {
+  if (UIButtonExtension* cancel = mCancel.get()) {
+    cancel->onClick().RemoveAllListeners();
+    cancel->onClick().AddListener([] { QuitApp(); });
+  }
+}
+
+void HotfixUpdatePanel::ShowUpdatePanel(std::deque<ResInfo> queue, ConfirmAction action) {
+  if (queue.empty()) {
+    if (action) action(std::nullopt);
+    return;
+  }
+  std::int64_t total = 0;
+  for (const ResInfo& info : queue) total += info.size;
+  mLastTotalBytes = total;
+  if (TextLabel* text = mText.get()) text->text = UpdateMessage(total);
+  if (UIButtonExtension* confirm = mConfirm.get()) {
+    confirm->onClick().RemoveAllListeners();
+    confirm->onClick().AddListener([this, queue = std::move(queue), action = std::move(action)] {
+      Hide();
+      if (action) action(queue);
+    });
+  }
+  BindCancel();
+}
+
+void HotfixUpdatePanel::ShowUpdateFailedPanel(std::string_view message, std::function<void()> retry) {
+  if (TextLabel* text = mText.get()) text->text = std::string(message);
+  if (TextLabel* cancelText = mCancelText.get()) cancelText->text = "取消";
+  if (TextLabel* confirmText = mConfirmText.get()) confirmText->text = "重试";
+  if (UIButtonExtension* confirm = mConfirm.get()) {
+    confirm->onClick().RemoveAllListeners();
+    confirm->onClick().AddListener([this, retry = std::move(retry)] {
+      Hide();
+      if (retry) retry();
+    });
+  }
+  BindCancel();
+}
+
+}  // namespace quorvel

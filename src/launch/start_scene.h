@@ -1,0 +1,24 @@
+// The start scene of the shell: the launcher, the message dispatcher and the three launcher panels,
+// laid out as the app's first scene holds them.
+#pragma once
+
+#include "platform/engine.h"
+
+namespace quorvel {
+
+class Lancher;
+class LoadingPanel;
+class HotfixUpdatePanel;
+class ReleaseUpdatePanel;
+
+struct StartScene {
+  Lancher* launcher{nullptr};
+  LoadingPanel* loading{nullptr};
+  HotfixUpdatePanel* content{nullptr};
+  ReleaseUpdatePanel* release{nullptr};
+};
+
+// Builds the scene in the engine; the launcher's onCreate starts the app at once.
+StartScene BuildStartScene(Engine& engine);
+
+}  // namespace quorvel

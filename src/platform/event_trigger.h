@@ -1,0 +1,58 @@
+// EventTrigger: the engine component that calls listeners for UI events of given kinds on its node.
+// Each entry names one event kind and holds the listeners for it, called in the order added.
+//
+//   auto& trigger = node.AddComponent<EventTrigger>();
+//   trigger.triggers.push_back({UiEventKind::PointerClick, {[](const UiEventData& e) { Click(e.x, e.y); }}});
+//   trigger.Invoke(UiEventKind::PointerClick, UiEventData{UiEventKind::PointerClick, 10, 20, 0});
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/engine/component.h"
+
+namespace quorvel {
+
+// UI event kinds; the codes are what hot-fix code passes.
+enum class UiEventKind : int {
+  PointerEnter = 0,  // the pointer entered the node's area
+  PointerExit = 1,   // the pointer left it
+  PointerDown = 2,   // pressed on it
+  PointerUp = 3,     // released after a press on it
+  PointerClick = 4,  // pressed and released on it
+  Drag = 5,          // moved while pressed, after a drag began
+  Drop = 6,          // a drag ended over it
+  Scroll = 7,        // a scroll wheel or gesture over it
+  Select = 8,        // became the selected control
+  Deselect = 9,      // stopped being the selected control
+  BeginDrag = 10,    // a drag began on it
+  EndDrag = 11,      // a drag that began on it ended
+  Submit = 12,       // a submit action while selected
+  Cancel = 13,       // a cancel action while selected
+};
+
+// What a listener learns about one UI event.
+struct UiEventData {
+  UiEventKind kind{UiEventKind::PointerClick};
+  float x{0};  // pointer position in screen pixels
+  float y{0};
+  int pointerId{0};
+};
+
+class EventTrigger : public Component {
+ public:
+  using Callback = std::function<void(const UiEventData&)>;
+
+  struct Entry {
+    UiEventKind eventID{UiEventKind::PointerClick};
+    std::vector<Callback> callback{};
+  };
+
+  // Calls every listener of every entry of that kind, in order. A listener added while the event
+  // is delivered waits for the next one.
+  void Invoke(UiEventKind kind, const UiEventData& data);
+
+  std::vector<Entry> triggers{};
+};
+
+}  // namespace quorvel

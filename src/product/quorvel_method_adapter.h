@@ -1,0 +1,22 @@
+// QuorvelMethodAdapter: the product's delegate shapes, registered after the shell's own
+// (DefaultMethodAdapter), so both tables are usable. Rows whose host types this build does not have
+// (video, voice and video chat, WebSocket, media library, pictures) are left out; DroppedRows()
+// lists them.
+//
+//   auto loader = std::make_shared<MethodManager>(std::make_shared<QuorvelMethodAdapter>(), "Quorvel");
+#pragma once
+
+#include <span>
+
+#include "hotfix/default_method_adapter.h"
+
+namespace quorvel {
+
+class QuorvelMethodAdapter : public DefaultMethodAdapter {
+ public:
+  void DelegaterRegister(ScriptRuntime& runtime) override;
+
+  [[nodiscard]] static std::span<const DroppedDelegateRow> DroppedRows();
+};
+
+}  // namespace quorvel

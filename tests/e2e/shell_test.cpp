@@ -1,0 +1,143 @@
+// The real executables: the shell against the development server, as a newcomer runs them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "content/file_utils.h"
+#include "platform/json.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<JsonValue> ReadTrace(const std::string& path) {
+  std::vector<JsonValue> events;
+  std::istringstream lines(ReadText(path));
+  for (std::string line; std::getline(lines, line);)
+    if (auto event = JsonValue::Parse(line)) events.push_back(*event);
+  return events;
+}
+
+std::size_t CountEvents(const std::vector<JsonValue>& trace, std::string_view event) {
+  return static_cast<std::size_t>(std::count_if(trace.begin(), trace.end(), [&](const JsonValue& e) {
+    return e.GetString("event") == std::string(event);
+  }));
+}
+
+// The development server over the demo content, and a copy of the demo package pointed at it.
+class ShellTest : public ::testing::Test {
+ protected:
+  void StartServer(int rateKib = 0) {
+    std::vector<std::string> args{QUORVEL_DEVSERVER_EXE, "--updates", std::string(QUORVEL_SOURCE_DIR) + "/demo/server/updates.json",
+                                  "--content", ServerContent(), "--port-file", m_work.Path("port")};
+    if (rateKib > 0) args.insert(args.end(), {"--rate", std::to_string(rateKib)});
+    m_server = std::make_unique<ChildProcess>(args);
+    for (int i = 0; i < 200 && ReadText(m_work.Path("port")).empty(); ++i) std::this_thread::sleep_for(10ms);
+    const std::string port = ReadText(m_work.Path("port"));
+    ASSERT_FALSE(port.empty()) << m_server->Stderr();
+    fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", m_work.Path("packaged"), fs::copy_options::recursive);
+    std::ofstream(m_work.Path("packaged/Quorvel/Config/game.json"))
+        << R"({"version":"2.2.0","apiUrl":"http://127.0.0.1:)" << port << R"(","showLogFlag":"true"})";
+  }
+  static std::string ServerContent() { return std::string(QUORVEL_DEMO_DIR) + "/server/content"; }
+
+  std::unique_ptr<ChildProcess> StartShell(const std::string& trace, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{QUORVEL_SHELL_EXE, "--data", m_work.Path("packaged"), "--storage", m_work.Path("storage"),
+                                  "--trace", trace, "--exit-after", "0.5", "--no-color"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return std::make_unique<ChildProcess>(args);
+  }
+
+  // Every file of the server's content version, compared with what the app reads: the downloaded
+  // copy, or the packaged one where the file did not change.
+  void ExpectContentEqualsServer() {
+    const fs::path server = ServerContent() + "/2.2.0.1";
+    const fs::path local = m_work.Path("storage/archive/Quorvel/2.2.0");
+    const fs::path packaged = m_work.Path("packaged/Quorvel/Android");
+    for (const auto& entry : fs::recursive_directory_iterator(server)) {
+      if (!entry.is_regular_file() || entry.path().filename() == "version.json") continue;
+      const fs::path rel = fs::relative(entry.path(), server);
+      const fs::path read = fs::exists(local / rel) ? local / rel : packaged / rel;
+      ASSERT_TRUE(fs::exists(read)) << rel;
+      EXPECT_EQ(FileUtils::GenMd5Str(entry.path().string()), FileUtils::GenMd5Str(read.string())) << rel;
+    }
+    EXPECT_EQ(ReadText((local / "serverVersion").string()), "2.2.0.1");
+    for (const auto& left : fs::directory_iterator(m_work.Path("storage/temp"))) ADD_FAILURE() << "left in temp: " << left.path();
+  }
+
+  TempFolder m_work;
+  std::unique_ptr<ChildProcess> m_server;
+};
+
+TEST_F(ShellTest, FirstRunUpdatesAndHandsOverSecondRunStartsAtOnce) {
+  StartServer();
+  auto first = StartShell(m_work.Path("first.jsonl"), {"--yes", "--dev"});
+  ASSERT_EQ(first->Wait(60s), 0) << first->Stdout() << first->Stderr();
+  auto trace = ReadTrace(m_work.Path("first.jsonl"));
+  ASSERT_EQ(CountEvents(trace, "prompt"), 1u) << first->Stdout();
+  EXPECT_NE(trace[1].GetString("text").value_or("").find("文件大小："), std::string::npos);
+  EXPECT_EQ(CountEvents(trace, "handover"), 1u);
+  EXPECT_NE(first->Stdout().find("演示应用已启动：内容更新版本 (v2)"), std::string::npos) << first->Stdout();
+  ExpectContentEqualsServer();
+
+  auto second = StartShell(m_work.Path("second.jsonl"), {"--yes"});
+  ASSERT_EQ(second->Wait(60s), 0) << second->Stdout();
+  auto again = ReadTrace(m_work.Path("second.jsonl"));
+  EXPECT_EQ(CountEvents(again, "prompt"), 0u);
+  EXPECT_EQ(CountEvents(again, "handover"), 1u);
+  const std::string out = second->Stdout();
+  std::size_t started = 0;
+  for (std::size_t p = 0; (p = out.find("LogDownloadStarted: ", p)) != std::string::npos; ++p) ++started;
+  EXPECT_EQ(started, 1u) << "only the server's list is fetched:\n" << out;
+}
+
+TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {
+  StartServer(1024);  // 1 MiB/s: the 4 MiB media file takes a few seconds
+  for (auto delay : {300ms, 1200ms, 2500ms}) {
+    auto shell = StartShell(m_work.Path("killed.jsonl"), {"--yes"});
+    bool answered = false;
+    for (int i = 0; i < 1000 && !answered; ++i) {
+      answered = CountEvents(ReadTrace(m_work.Path("killed.jsonl")), "answer") > 0;
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(answered) << shell->Stdout();
+    std::this_thread::sleep_for(delay);
+    shell->Kill();
+  }
+  auto last = StartShell(m_work.Path("last.jsonl"), {"--yes"});
+  ASSERT_EQ(last->Wait(60s), 0) << last->Stdout();
+  ExpectContentEqualsServer();
+  // Files finished before the kills are not fetched again.
+  const std::string out = last->Stdout();
+  EXPECT_EQ(out.find("LogDownloadStarted: http://127.0.0.1:" + ReadText(m_work.Path("port")) + "/2.2.0.1/Quorvel.bytes"),
+            std::string::npos)
+      << out;
+}
+
+TEST_F(ShellTest, UsageErrorsAndHelp) {
+  ChildProcess help({QUORVEL_SHELL_EXE, "--help"});
+  EXPECT_EQ(help.Wait(10s), 0);
+  EXPECT_NE(help.Stdout().find("--storage"), std::string::npos);
+  ChildProcess bad({QUORVEL_SHELL_EXE, "--bogus"});
+  EXPECT_EQ(bad.Wait(10s), 2);
+  EXPECT_NE(bad.Stderr().find("unknown option --bogus"), std::string::npos);
+  ChildProcess answers({QUORVEL_SHELL_EXE, "--answers", "1,x"});
+  EXPECT_EQ(answers.Wait(10s), 2);
+}
+
+}  // namespace
+}  // namespace quorvel

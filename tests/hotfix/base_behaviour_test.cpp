@@ -1,0 +1,258 @@
+#include "hotfix/base_behaviour.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "hot_fix_env.h"
+#include "hotfix/equality_comparer_adapter.h"
+#include "hotfix/host_handles.h"
+#include "hotfix/hot_fix_abs_class_adapter.h"
+#include "hotfix/i_comparable_adapter.h"
+#include "hotfix/i_comparer_adapter.h"
+#include "logging/log_utils.h"
+#include "platform/engine_ui.h"
+#include "platform/event_trigger.h"
+#include "platform/http_client.h"
+#include "servers/api_server.h"
+
+namespace quorvel {
+namespace {
+
+using test::HotFixEnv;
+
+class HotFixHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.PlaceDownloaded();
+    env.loader->Init();
+    env.Journal();
+  }
+  BaseBehaviour& Behaviour(std::string_view className, SceneNode* parent = nullptr) {
+    auto data = std::make_shared<HotFixedObject>();
+    data->hotFixedClassName = std::string(className);
+    return env.engine.CreateNode(std::string(className), parent).AddComponent<BaseBehaviour>(data);
+  }
+  ScriptValue NodeWrapper(SceneNode& node) {
+    return HostHandles::Wrapper(env.Runtime(), HostHandles::ForNode(&node), "Quorvel.SceneNode");
+  }
+  HotFixEnv env;
+};
+
+TEST_F(HotFixHostTest, BehaviourReceivesItsOwnEntryFirst) {
+  SceneNode& button = env.engine.CreateNode("button");
+  SceneNode& label = env.engine.CreateNode("label");
+  auto data = std::make_shared<HotFixedObject>();
+  data->hotFixedClassName = "SharedLibary.Panel";
+  data->datas = std::vector<HotFixedObject::HotFixedData>{{"ok", &button, nullptr}, {"title", &label, nullptr}};
+  data->values = std::vector<HotFixedObject::HotFixedValue>{{"mode", "dark"}};
+  auto& behaviour = env.engine.CreateNode("LoginPanel").AddComponent<BaseBehaviour>(data);
+  EXPECT_EQ(env.Journal(), "Panel:LoginPanel@LoginPanel|ok@button|title@label:mode=dark,Panel.Awake");
+  EXPECT_EQ(behaviour.gameObjectList->datas->size(), 3u);
+}
+
+TEST_F(HotFixHostTest, OnlyOverriddenHooksRunAndAFailingHookStops) {
+  Behaviour("SharedLibary.OnlyUpdate");
+  Behaviour("SharedLibary.BaseCaller");
+  auto& throws = Behaviour("SharedLibary.ThrowsOnce");
+  env.engine.Step(0.02);
+  env.engine.Step(0.02);
+  env.engine.Destroy(throws.node());
+  env.engine.Step(0.02);
+  // OnlyUpdate: Update each frame and nothing else; BaseCaller's base call neither recurses nor is
+  // lost; ThrowsOnce: one failing Update, never again, while its other hooks go on.
+  EXPECT_EQ(env.Journal(),
+            "BaseCaller.Start,OnlyUpdate.Update,Throws.Update,Throws.Late,"
+            "OnlyUpdate.Update,Throws.Late,"
+            "OnlyUpdate.Update");
+  EXPECT_EQ(env.logs.Count(LogType::Exception, "update failed"), 1);
+}
+
+TEST_F(HotFixHostTest, AdaptorTextFormAndFailedCreation) {
+  auto& throws = Behaviour("SharedLibary.ThrowsOnce");
+  auto& only = Behaviour("SharedLibary.OnlyUpdate");
+  EXPECT_EQ(throws.HotFixClass()->ToString(), "ThrowsOnce!");
+  EXPECT_EQ(only.HotFixClass()->ToString(), "SharedLibary.OnlyUpdate");
+  // Unknown class, a class that is no behaviour: the engine logs the failure of onCreate and the
+  // component stays inert.
+  struct Case {
+    const char* name;
+    const char* error;
+  } cases[] = {{"SharedLibary.Missing", "No script class named SharedLibary.Missing"},
+               {"SharedLibary.NotBehaviour", "SharedLibary.NotBehaviour does not derive from Quorvel.HotFixAbsClass"}};
+  for (const Case& c : cases) {
+    auto data = std::make_shared<HotFixedObject>();
+    data->hotFixedClassName = c.name;
+    auto& inert = env.engine.CreateNode(c.name).AddComponent<BaseBehaviour>(data);
+    EXPECT_EQ(env.logs.Count(LogType::Exception, c.error), 1) << c.name;
+    EXPECT_THROW((void)inert.HotFixClass(), ScriptError);
+  }
+  env.engine.Step(0.02);
+}
+
+TEST_F(HotFixHostTest, BehaviourMadeWithoutARuntimeAppearsOnceOneExists) {
+  std::shared_ptr<ScriptRuntime> runtime = env.loader->Runtime;
+  env.loader->ClearRuntime();
+  auto data = std::make_shared<HotFixedObject>();
+  data->hotFixedClassName = "SharedLibary.OnlyUpdate";
+  auto* behaviour = &env.engine.CreateNode("late").AddComponent<BaseBehaviour>(data);
+  EXPECT_EQ(env.logs.Count(LogType::Exception, "No script runtime for SharedLibary.OnlyUpdate"), 1);
+  env.engine.Step(0.02);  // inert: no hook reaches a behaviour
+  env.loader->Runtime = runtime;
+  EXPECT_TRUE(behaviour->HotFixClass());
+  env.engine.Step(0.02);
+  EXPECT_EQ(env.Journal(), "OnlyUpdate.Update");
+}
+
+TEST_F(HotFixHostTest, ListenerEventSharesOneEntryPerKind) {
+  SceneNode& node = env.engine.CreateNode("tap");
+  EXPECT_EQ(env.Call("SharedLibary.Events", "Listen", {NodeWrapper(node)}), ScriptValue("listening"));
+  auto* trigger = node.GetComponent<EventTrigger>();
+  ASSERT_NE(trigger, nullptr);
+  ASSERT_EQ(trigger->triggers.size(), 1u);
+  EXPECT_EQ(trigger->triggers[0].eventID, UiEventKind::PointerClick);
+  EXPECT_EQ(trigger->triggers[0].callback.size(), 2u);
+  trigger->Invoke(UiEventKind::PointerClick, UiEventData{UiEventKind::PointerClick, 10, 20.5f, 3});
+  trigger->Invoke(UiEventKind::PointerDown, UiEventData{UiEventKind::PointerDown, 1, 1, 0});
+  EXPECT_EQ(env.Journal(), "A:4:10:3,B:20.5");
+}
+
+TEST(HotFixDelegateTest, UnregisteredShapesCannotCrossIntoTheHost) {
+  // An adapter that registers nothing: the same hot-fix calls fail, naming the shape.
+  struct NoShapes : IMethodAdapter {
+    void DelegaterRegister(ScriptRuntime&) override {}
+    void CrossAdapterRegister(ScriptRuntime&) override {}
+  };
+  HotFixEnv env(std::make_shared<NoShapes>());
+  env.PlaceDownloaded();
+  env.loader->Init();
+  SceneNode& node = env.engine.CreateNode("tap");
+  ScriptValue wrapper = HostHandles::Wrapper(env.Runtime(), HostHandles::ForNode(&node), "Quorvel.SceneNode");
+  std::string failure = env.Call("SharedLibary.Events", "Listen", {wrapper}).Get<std::string>();
+  EXPECT_NE(failure.find("No delegate shape is registered for System.Void(Quorvel.UiEventData)"), std::string::npos) << failure;
+  failure = env.Call("SharedLibary.Net", "Create", {ScriptValue("http://127.0.0.1:9/x")}).Get<std::string>();
+  EXPECT_NE(failure.find("System.Void(System.String)"), std::string::npos) << failure;
+}
+
+TEST_F(HotFixHostTest, RegisteredShapesOfBothTablesConvert) {
+  ScriptRuntime& rt = env.Runtime();
+  // Product rows (map, text array, bool) and base rows (predicate of object) side by side.
+  for (const char* factory : {"Map", "Texts", "Flag", "IsItem"}) {
+    ScriptObject d = env.Call("SharedLibary.Shapes", factory).Get<ScriptObject>();
+    EXPECT_NO_THROW((void)rt.ToDelegate(d)) << factory;
+  }
+  // (bool) is registered by both tables and converts as one shape.
+  rt.ToDelegate(env.Call("SharedLibary.Shapes", "Flag").Get<ScriptObject>()).Invoke({ScriptValue(true)});
+  EXPECT_EQ(env.Journal(), "flag:True");
+  // An engine UI callback made from a hot-fix action.
+  auto onToggle = rt.ConvertDelegate<UiEvent<bool>::Listener>(env.Call("SharedLibary.Shapes", "Flag").Get<ScriptObject>());
+  UiEvent<bool> changed;
+  changed.AddListener(onToggle);
+  changed.Invoke(false);
+  EXPECT_EQ(env.Journal(), "flag:False");
+  EXPECT_NO_THROW((void)rt.ToDelegate(env.Call("SharedLibary.Shapes", "TakesUiCallback").Get<ScriptObject>()));
+  // A predicate of ScriptObject returns exactly the lambda's result.
+  auto isItem = rt.ConvertDelegate<std::function<bool(const ScriptObject&)>>(env.Call("SharedLibary.Shapes", "IsItem").Get<ScriptObject>());
+  EXPECT_TRUE(isItem(rt.CreateInstance("SharedLibary.Item", {ScriptValue("a"), ScriptValue(1)})));
+  EXPECT_FALSE(isItem(rt.CreateInstance("SharedLibary.Entry")));
+}
+
+TEST_F(HotFixHostTest, RequestCallbacksSeeTheSameRequestObject) {
+  ApiServer api;
+  api.SetReply("/ok", {.status = 200, .body = "pong"});
+  EXPECT_EQ(env.Call("SharedLibary.Net", "Create", {ScriptValue(api.Url("/ok"))}),
+            ScriptValue("Post " + api.Url("/ok") + R"( {"a":1})"));
+  ASSERT_TRUE(env.PumpUntil([&] { return HttpClient::Instance().pendingCount() == 0; }));
+  // The script's own completion handler replaced the service's one.
+  EXPECT_EQ(env.Journal(), "done:True:200/True");
+  const auto recorded = api.Requests();
+  const auto& headers = recorded.back().headers;
+  EXPECT_TRUE(std::any_of(headers.begin(), headers.end(), [](const auto& h) { return h.first == "X-Test" && h.second == "1"; }));
+
+  EXPECT_EQ(env.Call("SharedLibary.Net", "Bare", {ScriptValue(api.Url("/missing"))}), ScriptValue("sent"));
+  ASSERT_TRUE(env.PumpUntil([&] { return HttpClient::Instance().pendingCount() == 0; }));
+  EXPECT_EQ(env.Journal(), "bare-fail");
+}
+
+TEST_F(HotFixHostTest, HostCollectionsUseHotFixComparers) {
+  ScriptRuntime& rt = env.Runtime();
+  auto item = [&](const char* name, int rank) { return rt.CreateInstance("SharedLibary.Item", {ScriptValue(name), ScriptValue(rank)}); };
+  auto eq = rt.CreateInstance("SharedLibary.ByName").HostObject<EqualityComparerAdapter::Adaptor>();
+  ASSERT_TRUE(eq);
+  std::unordered_set<ScriptObject, EqualityComparerAdapter::Hash, EqualityComparerAdapter::Equal> set(8, {eq}, {eq});
+  set.insert(item("anna", 1));
+  set.insert(item("ANNA", 2));
+  set.insert(item("bo", 3));
+  EXPECT_EQ(set.size(), 2u);
+  EXPECT_TRUE(set.contains(item("Bo", 9)));
+
+  auto byRank = rt.CreateInstance("SharedLibary.ByRank").HostObject<IComparerAdapter::Adaptor>();
+  ASSERT_TRUE(byRank);
+  std::vector<ScriptObject> items{item("c", 3), item("a", 1), item("b", 2)};
+  std::sort(items.begin(), items.end(), [&](const auto& x, const auto& y) { return byRank->Compare(x, y) < 0; });
+  std::string order;
+  for (const auto& i : items) order += i.ToString();
+  EXPECT_EQ(order, "abc");
+  EXPECT_EQ(byRank->Compare(items[0], items[1]), -1);
+  EXPECT_EQ(byRank->Compare(items[2], items[1]), 1);
+  EXPECT_EQ(byRank->Compare(items[1], item("x", 2)), 0);
+
+  auto three = rt.CreateInstance("SharedLibary.Rank", {ScriptValue(3)});
+  auto comparable = three.HostObject<IComparableAdapter::Adaptor>();
+  ASSERT_TRUE(comparable);
+  EXPECT_EQ(comparable->CompareTo(rt.CreateInstance("SharedLibary.Rank", {ScriptValue(5)})), -1);
+  EXPECT_EQ(comparable->GetHashCode(three), 0);  // no GetHashCode(object): 0, every time
+  EXPECT_EQ(comparable->GetHashCode(three), 0);
+  try {
+    (void)comparable->Equals(three, three);
+    FAIL() << "a text accepted as bool";
+  } catch (const ScriptError& e) {
+    EXPECT_TRUE(e.IsInvalidCast()) << e.what();
+  }
+}
+
+// ---- Hot-fix log calls
+
+TEST(HotFixLogTest, ReleaseDropsInformationAndWarningsDevelopmentKeepsThemWithTheStack) {
+  struct Case {
+    bool development;
+    int lines;
+  } cases[] = {{false, 2}, {true, 4}};
+  const std::string separator = "\n" + std::string(59, '-') + "\n";
+  for (const Case& c : cases) {
+    HotFixEnv env;
+    env.engine.setDevelopmentBuild(c.development);
+    env.PlaceDownloaded();
+    env.loader->Init();
+    LogUtils::showLogFlag = true;  // not what decides for hot-fix messages
+    env.logs.Clear();
+    env.Call("SharedLibary.Logs", "All", {ScriptValue("m")});
+    struct Line {
+      LogType type;
+      const char* prefix;
+      const char* text;
+      bool development;
+    } lines[] = {{LogType::Log, "D/[ClientLog]:", "m-log", true},
+                 {LogType::Warning, "W/[ClientLog]:", "m-warn", true},
+                 {LogType::Error, "E/[ClientLog]:", "m-error", false},
+                 {LogType::Exception, "FAULT/[ClientLog]:", "m-exception", false}};
+    int seen = 0;
+    for (const auto& entry : env.logs.entries()) {
+      for (const Line& line : lines) {
+        if (entry.type != line.type || entry.text.find(line.text) == std::string::npos) continue;
+        ++seen;
+        EXPECT_TRUE(c.development || !line.development) << entry.text;
+        EXPECT_EQ(entry.text.rfind(line.prefix, 0), 0u) << entry.text;
+        std::size_t at = entry.text.find(separator);
+        ASSERT_NE(at, std::string::npos) << entry.text;
+        EXPECT_NE(entry.text.find("at SharedLibary.Logs:All (string)", at), std::string::npos) << entry.text;
+      }
+    }
+    EXPECT_EQ(seen, c.lines);
+    EXPECT_EQ(env.Call("SharedLibary.Logs", "Null"), ScriptValue("null reference"));
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,252 @@
+// Hot-fix code of the hot-fix host tests, compiled against the host API. What it sees is written to
+// Journal, which the tests read.
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Reflection;
+using System.Text;
+using Quorvel;
+
+namespace SharedLibary
+{
+    public static class Journal
+    {
+        static readonly StringBuilder entries = new StringBuilder();
+        public static void Add(string entry) { if (entries.Length > 0) entries.Append(','); entries.Append(entry); }
+        public static string Take() { string text = entries.ToString(); entries.Length = 0; return text; }
+    }
+
+    public class ClientApp : HotFixAbsClass
+    {
+        public override void Instantiate(HotFixedObject obj)
+        {
+            HotFixedData[] datas = obj.datas;
+            Journal.Add("Instantiate:" + obj.hotFixedClassName + ":" + datas.Length + ":" + datas[0].o.name + ":" +
+                        datas[0].compoent.typeName + ":" + (datas[0].objname == "") + ":" + (obj.values == null));
+        }
+        public override void Awake() { Journal.Add("Awake:" + Build.Copy); }
+        public override void Start() { Journal.Add("Start"); }
+        public override void Update() { Journal.Add("Update"); }
+        public override void LateUpdate() { Journal.Add("LateUpdate"); }
+        public override void OnDestory() { Journal.Add("OnDestory"); }
+        public override void FixedUpdate() { Journal.Add("FixedUpdate"); }
+    }
+
+    public class Entry
+    {
+        int calls;
+        public string Echo(string text, int n) { calls++; return text + n + ":" + calls; }
+        public int Calls() { return calls; }
+    }
+
+    public class Panel : HotFixAbsClass
+    {
+        public override void Instantiate(HotFixedObject obj)
+        {
+            var names = new List<string>();
+            foreach (HotFixedData d in obj.datas) names.Add(d.objname + "@" + (d.o == null ? "-" : d.o.name));
+            Journal.Add("Panel:" + string.Join("|", names.ToArray()) + ":" + obj.values[0].strKey + "=" + obj.values[0].strValue);
+        }
+        public override void Awake() { Journal.Add("Panel.Awake"); }
+    }
+
+    public class OnlyUpdate : HotFixAbsClass
+    {
+        public override void Instantiate(HotFixedObject obj) { }
+        public override void Update() { Journal.Add("OnlyUpdate.Update"); }
+    }
+
+    // Calls the host base's empty hook: must neither recurse nor be lost.
+    public class BaseCaller : HotFixAbsClass
+    {
+        public override void Instantiate(HotFixedObject obj) { }
+        public override void Start() { base.Start(); Journal.Add("BaseCaller.Start"); }
+    }
+
+    public class ThrowsOnce : HotFixAbsClass
+    {
+        public override void Instantiate(HotFixedObject obj) { }
+        public override void Update() { Journal.Add("Throws.Update"); throw new InvalidOperationException("update failed"); }
+        public override void LateUpdate() { Journal.Add("Throws.Late"); }
+        public override string ToString() { return "ThrowsOnce!"; }
+    }
+
+    public class NoInstantiate : HotFixAbsClass
+    {
+        public override void Instantiate(HotFixedObject obj) { Journal.Add("never"); }
+    }
+
+    public class NotBehaviour { }
+
+    public static class Logs
+    {
+        public static void All(string m)
+        {
+            LogUtils.Log(m + "-log");
+            LogUtils.LogWarning(m + "-warn");
+            LogUtils.LogError(m + "-error");
+            Debug.LogException(new InvalidOperationException(m + "-exception"));
+        }
+        public static string Null()
+        {
+            try { LogUtils.LogError(null); return "logged"; }
+            catch (NullReferenceException) { return "null reference"; }
+        }
+    }
+
+    public static class Host
+    {
+        // Every extern of the host API, "Namespace.Class::Method", one per line.
+        public static string Externs()
+        {
+            var names = new List<string>();
+            foreach (Type t in typeof(HotFixAbsClass).Assembly.GetTypes())
+            {
+                const BindingFlags all = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static |
+                                         BindingFlags.Instance | BindingFlags.DeclaredOnly;
+                foreach (MethodInfo m in t.GetMethods(all))
+                    if ((m.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall) != 0)
+                        names.Add(t.FullName + "::" + m.Name);
+            }
+            names.Sort(StringComparer.Ordinal);
+            return string.Join("\n", names.ToArray());
+        }
+
+        public static string Services()
+        {
+            var parts = new List<string>();
+            parts.Add(StringUtils.LinkText("a", null, "中文", "b"));
+            parts.Add(StringUtils.FormatString("%1/%2", "3", "5"));
+            parts.Add(PathUtils.CombinePath("x", "y", "z.txt"));
+            parts.Add(StringUtils.StringToInt(" 42 ").ToString());
+            parts.Add(Tools.HexToColor("#FF000080").a.ToString());
+            parts.Add(GameConfig.Singleton == null ? "no config" : "config");
+            parts.Add(MethodManager.Singleton.GetMethodName());
+            parts.Add(MethodManager.Singleton.GetNetWrokManager() == null ? "no service" : "service");
+            return string.Join(";", parts.ToArray());
+        }
+
+        public static string Files(string folder)
+        {
+            string path = PathUtils.CombinePath(folder, "sub", "f.bin");
+            FileUtils.WriteAllBytes(path, new byte[] { 1, 2, 3 });
+            byte[] back = FileUtils.ReadFileByBytes(path);
+            FileUtils.FileDelete(path);
+            return back.Length + ":" + (FileUtils.ReadFileByBytesFromLocal(path) == null);
+        }
+    }
+
+    public static class Events
+    {
+        public static string Listen(SceneNode node)
+        {
+            try
+            {
+                HotFixAbsClass.ListenerEvent(node, UiEventKind.PointerClick, e => Journal.Add("A:" + e.kind + ":" + e.x + ":" + e.pointerId));
+                HotFixAbsClass.ListenerEvent(node, UiEventKind.PointerClick, e => Journal.Add("B:" + e.y));
+                return "listening";
+            }
+            catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
+        }
+    }
+
+    public static class Net
+    {
+        public static HttpRequest Made;
+
+        public static string Create(string url)
+        {
+            try
+            {
+                Made = NetWorkManager.CreateMessage(HttpMethod.Post, url, s => Journal.Add("ok:" + s), f => Journal.Add("fail"));
+                Made.SetHeader("X-Test", "1");
+                Made.SetRawData(Encoding.UTF8.GetBytes("{\"a\":1}"));
+                Made.SetCompletionHandler((req, resp) =>
+                    Journal.Add("done:" + ReferenceEquals(req, Made) + ":" + (resp == null ? "none" : resp.statusCode + "/" +
+                                ReferenceEquals(resp, req.response))));
+                Made.Send();
+                return Made.method + " " + Made.url + " " + Encoding.UTF8.GetString(Made.GetBody());
+            }
+            catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
+        }
+
+        public static string Bare(string url)
+        {
+            try
+            {
+                HttpRequest r = NetWorkManager.CreateMessage(HttpMethod.Get, url, s => Journal.Add("bare-ok"), () => Journal.Add("bare-fail"));
+                r.Send();
+                return "sent";
+            }
+            catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
+        }
+    }
+
+    public static class Dispatch
+    {
+        static Action<string> listener = m => Journal.Add("script:" + m);
+        public static int Add() { ClientMessageDisPatcher.Singleton.ClientCallBackAction.Add(listener); return ClientMessageDisPatcher.Singleton.ClientCallBackAction.Count; }
+        public static bool Remove() { return ClientMessageDisPatcher.Singleton.ClientCallBackAction.Remove(listener); }
+    }
+
+    public static class Routines
+    {
+        public static IEnumerator Steps()
+        {
+            Journal.Add("step1");
+            yield return null;
+            Journal.Add("step2");
+            yield return 0.5f;
+            Journal.Add("step3");
+        }
+        public static IEnumerator Running;
+        public static void Start() { Running = Steps(); MethodManager.Singleton.DoCoroutine(Running); }
+        public static void Stop() { MethodManager.Singleton.StopCoroutine(Running); }
+    }
+
+    public static class Exit
+    {
+        public static string Now()
+        {
+            MethodManager.Singleton.OnExitMethod();
+            return MethodManager.Singleton.GetNetWrokManager() == null ? "cleared" : "still running";
+        }
+    }
+
+    public static class Shapes
+    {
+        public static Action<Dictionary<string, string>> Map() { return m => { }; }
+        public static Action<string[]> Texts() { return t => { }; }
+        public static Action<bool> Flag() { return b => Journal.Add("flag:" + b); }
+        public static Func<object, bool> IsItem() { return o => o is Item; }
+        public static Action<Action<bool>> TakesUiCallback() { return callback => callback(true); }
+    }
+
+    public class Item
+    {
+        public readonly string name;
+        public readonly int rank;
+        public Item(string name, int rank) { this.name = name; this.rank = rank; }
+        public override string ToString() { return name; }
+    }
+
+    public class ByName : IEqualityComparer
+    {
+        public new bool Equals(object x, object y) { return string.Equals(((Item)x).name, ((Item)y).name, StringComparison.OrdinalIgnoreCase); }
+        public int GetHashCode(object obj) { return ((Item)obj).name.ToLowerInvariant().GetHashCode(); }
+    }
+
+    public class ByRank : IComparer
+    {
+        public int Compare(object x, object y) { return ((Item)x).rank.CompareTo(((Item)y).rank); }
+    }
+
+    // Comparable without GetHashCode(object) and with an Equals(2) of the wrong result kind.
+    public class Rank : IComparable
+    {
+        public readonly int value;
+        public Rank(int value) { this.value = value; }
+        public int CompareTo(object other) { return value.CompareTo(((Rank)other).value); }
+        public new string Equals(object x, object y) { return "not a bool"; }
+    }
+}

@@ -1,0 +1,174 @@
+// Runs the built quorvel-pack as a user would and checks its files, messages and exit codes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/r_asset_map.h"
+#include "hotfix/hot_fix_settings.h"
+#include "launch/res_info.h"
+#include "platform/crypto.h"
+#include "support/child_process.h"
+#include "support/test_env.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TestEnv;
+
+struct Result {
+  int code{-1};
+  std::string out;
+  std::string err;
+};
+
+class QuorvelPackTest : public ::testing::Test {
+ protected:
+  // The tool runs in the temporary folder, so relative paths (and the messages naming them) stay short.
+  void SetUp() override {
+    mWorkingFolder = fs::current_path();
+    fs::current_path(env.storage.path());
+  }
+  void TearDown() override { fs::current_path(mWorkingFolder); }
+
+  Result Pack(std::vector<std::string> args) {
+    args.insert(args.begin(), QUORVEL_PACK_EXE);
+    ChildProcess pack(std::move(args));
+    const int code = pack.Wait(std::chrono::seconds(30));
+    return {code, pack.Stdout(), pack.Stderr()};
+  }
+  std::string Path(std::string_view relative) const { return env.storage.Path(relative); }
+  std::string Read(std::string_view relative) const { return env.storage.ReadFile(relative); }
+  void Write(std::string_view relative, std::string_view content) const { env.WriteFile(Path(relative), content); }
+
+  TestEnv env;
+  fs::path mWorkingFolder;
+};
+
+std::string Md5(std::string_view content) { return Crypto::ToHex(Crypto::Md5Digest(AsBytes(content)), true); }
+
+std::string Text(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+TEST_F(QuorvelPackTest, ManifestListsEveryFileByNameWithItsChecksumAndSize) {
+  const std::vector<std::pair<std::string, std::string>> files{
+      {"b.txt", "bee"}, {"A.txt", "upper first"}, {"a/z.bin", std::string("\0\1\2", 3)},
+      {"a/empty", ""},  {"sub/version.json", "only the top one is the list"}};
+  for (const auto& [name, content] : files) Write("c/" + name, content);
+  Write("c/version.json", "the old list");
+
+  Result run = Pack({"manifest", "c"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::vector<ResInfo> expected;
+  for (const char* name : {"A.txt", "a/empty", "a/z.bin", "b.txt", "sub/version.json"})
+    for (const auto& [n, content] : files)
+      if (n == name) expected.push_back({n, Md5(content), static_cast<std::int64_t>(content.size())});
+  const std::string list = ResInfo::EncodeList(expected);
+  EXPECT_EQ(Read("c/version.json"), list);
+
+  // Elsewhere inside the folder, the output is left out of its own list too.
+  run = Pack({"manifest", Path("c"), "-o", Path("c/a/list.json")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Read("c/a/list.json"), list);
+}
+
+TEST_F(QuorvelPackTest, EncryptsWithTheBuildsSettingsAndDecryptsBack) {
+  const std::string plain = "MZ an assembly image, longer than one block of sixteen bytes";
+  Write("in.dll", plain);
+  ASSERT_EQ(Pack({"encrypt", "in.dll", "out/Quorvel.bytes"}).code, 0);
+  const Bytes expected =
+      Crypto::AesCbcEncrypt(AsBytes(HotFixSettings::Key()), AsBytes(HotFixSettings::Iv()), AsBytes(plain));
+  EXPECT_EQ(Read("out/Quorvel.bytes"), Text(expected)) << "the shell decrypts with the same pair";
+  ASSERT_EQ(Pack({"decrypt", "out/Quorvel.bytes", "back.dll"}).code, 0);
+  EXPECT_EQ(Read("back.dll"), plain);
+
+  // Given settings; an empty IV stands for the key's first 16 characters.
+  const std::string key = "0123456789abcdefghijklmn";  // AES-192
+  ASSERT_EQ(Pack({"encrypt", "in.dll", "k.bytes", "--key", key, "--iv="}).code, 0);
+  EXPECT_EQ(Read("k.bytes"), Text(Crypto::AesCbcEncrypt(AsBytes(key), AsBytes(key.substr(0, 16)), AsBytes(plain))));
+  ASSERT_EQ(Pack({"decrypt", "k.bytes", "k.dll", "--key=" + key, "--iv", key.substr(0, 16)}).code, 0);
+  EXPECT_EQ(Read("k.dll"), plain);
+}
+
+TEST_F(QuorvelPackTest, FailuresAndBadCommandLinesExitWithOneLineOnStderr) {
+  Write("in.dll", "plain");
+  ASSERT_EQ(Pack({"encrypt", "in.dll", "in.bytes"}).code, 0);
+  Write("cut.bytes", Read("in.bytes").substr(0, 15));
+  Write("empty.dll", "");
+  Write("desc.json", R"({"bundles":[{"name":"gameui_a","dependencies":["shared_missing"]}]})");
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* message;
+  } cases[] = {
+      {{"encrypt", "missing.dll", "out"}, 1, "cannot read missing.dll: no such file"},
+      {{"encrypt", "empty.dll", "out"}, 1, "empty.dll is empty"},
+      {{"encrypt", "in.dll", "out", "--key", "0123456789abcde"}, 1, "the key must be 16, 24 or 32 bytes of UTF-8, not 15"},
+      {{"encrypt", "in.dll", "out", "--iv", "short"}, 1, "the IV must be 16 bytes of UTF-8, not 5"},
+      {{"decrypt", "in.bytes", "out", "--key", "another key of 32 characters!!!!"}, 1, "cannot decrypt in.bytes: "},
+      {{"decrypt", "cut.bytes", "out"}, 1, "cannot decrypt cut.bytes: "},
+      {{"manifest", "nowhere"}, 1, "no such folder: nowhere"},
+      {{"assetmap", "desc.json", "-o", "out"}, 1, "depends on \"shared_missing\", which is not listed"},
+      {{}, 2, "no command given"},
+      {{"pack"}, 2, "unknown command 'pack'"},
+      {{"encrypt", "in.dll"}, 2, "encrypt takes 2 arguments, not 1"},
+      {{"manifest", "c", "--key", "k"}, 2, "unknown option --key for manifest"},
+      {{"decrypt", "in.bytes", "out", "--key"}, 2, "option --key needs a value"},
+  };
+  for (const auto& c : cases) {
+    const Result run = Pack(c.args);
+    const std::string what = c.args.empty() ? "(no arguments)" : c.args[0] + " " + c.message;
+    EXPECT_EQ(run.code, c.code) << what;
+    EXPECT_TRUE(run.err.starts_with("quorvel-pack: ")) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(fs::exists(Path("out"))) << "nothing is written on failure: " << what;
+  }
+}
+
+TEST_F(QuorvelPackTest, HelpForTheToolAndEachCommand) {
+  for (const char* command : {"", "manifest", "assetmap", "encrypt", "decrypt"}) {
+    std::vector<std::string> args;
+    if (*command) args.push_back(command);
+    args.push_back("--help");
+    const Result run = Pack(args);
+    EXPECT_EQ(run.code, 0) << command;
+    EXPECT_TRUE(run.out.starts_with(std::string("usage: quorvel-pack ") + (*command ? command : "COMMAND"))) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(QuorvelPackTest, AssetMapWritesWhatTheShellReads) {
+  Write("bundles/desc.json", R"({
+    "buildPath": "AssetBundles/Android",
+    "bundles": [
+      {"name": "shared_fonts", "assets": ["Main.ttf"]},
+      {"name": "gameui_lobby", "dependencies": ["shared_fonts"], "assets": ["Lobby.prefab", "Lobby.png"]},
+      {"name": "levelscene3_forest", "dependencies": ["gameui_lobby"], "assets": ["Forest.unity"]}
+    ]})");
+  const Result run = Pack({"assetmap", "bundles/desc.json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+
+  std::optional<RAssetMapData> data = RAssetMapData::FromJson(Read("bundles/resourceinfo"));
+  ASSERT_TRUE(data);
+  RAssetMap map;
+  map.Init(std::move(*data));
+  EXPECT_EQ(map.assetMapData.methodName, "Quorvel");
+  EXPECT_EQ(map.GetBundelName("Lobby.png"), "gameui_lobby");
+  EXPECT_EQ(map.GetBundleBuildPath("levelscene3_forest"), "AssetBundles/Android");
+  EXPECT_EQ(*map.GetAllDependencies("levelscene3_forest"), (std::vector<std::string>{"gameui_lobby", "shared_fonts"}));
+  EXPECT_EQ(map.GetBundleByType(BundleType::levelscene3), std::vector<std::string>{"levelscene3_forest"});
+  EXPECT_EQ(map.GetAllBundleName(), (std::vector<std::string>{"shared_fonts", "gameui_lobby", "levelscene3_forest"}));
+
+  Write("dup.json", R"({"bundles":[{"name":"shared_a","assets":["x"]},{"name":"shared_b","assets":["x"]}]})");
+  Write("typo.json", R"({"bundles":[{"name":"shared_a","dependancies":[]}]})");
+  EXPECT_NE(Pack({"assetmap", "dup.json"}).err.find("asset \"x\" is listed in bundle \"shared_a\" and in bundle \"shared_b\""),
+            std::string::npos);
+  EXPECT_NE(Pack({"assetmap", "typo.json"}).err.find("unknown key \"dependancies\" in bundle \"shared_a\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvel

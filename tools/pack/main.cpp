@@ -1,0 +1,415 @@
+// quorvel-pack: makes the content files of a release: the resource version list of a content folder,
+// the asset map file from a description of bundles, and the encrypted hot-fix assembly. It writes
+// through the shell's own record formats and cipher settings, so what it packs the shell reads.
+//
+//   quorvel-pack manifest content/                 # content/version.json
+//   quorvel-pack assetmap bundles.json -o content/resourceinfo
+//   quorvel-pack encrypt Demo.dll content/Quorvel.bytes
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/asset_map_entry.h"
+#include "content/bundle_manifest.h"
+#include "content/file_utils.h"
+#include "content/path_utils.h"
+#include "content/r_asset_map.h"
+#include "hotfix/hot_fix_settings.h"
+#include "launch/game_config.h"
+#include "launch/res_info.h"
+#include "platform/crypto.h"
+#include "platform/file_system.h"
+#include "platform/json.h"
+#include "platform/unicode.h"
+#include "util/string_utils.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kToolHelp = R"(usage: quorvel-pack COMMAND [ARGS] [OPTIONS]
+
+Makes the content files of a release.
+
+commands:
+  manifest DIR [-o OUT]           resource version list of a folder (default DIR/version.json)
+  assetmap DESC.json [-o OUT]     asset map file (resourceinfo) from a description of bundles
+  encrypt IN.dll OUT.bytes        encrypts a hot-fix assembly
+  decrypt IN.bytes OUT.dll        decrypts a hot-fix file
+
+'quorvel-pack COMMAND --help' tells more about a command.
+Exit codes: 0 done, 1 failed (the reason on stderr), 2 bad command line.
+)";
+
+constexpr std::string_view kManifestHelp = R"(usage: quorvel-pack manifest DIR [-o OUT]
+
+Writes the resource version list of every file under DIR, recursively: a JSON array of
+{"name","md5","size"} with the name relative to DIR ("/" separators), the upper-case MD5 of the
+file and its size in bytes, sorted by name.
+
+  -o OUT    where to write the list (default DIR/version.json). The output file and a file named
+            version.json directly in DIR are never listed.
+)";
+
+constexpr std::string_view kAssetMapHelp = R"(usage: quorvel-pack assetmap DESC.json [-o OUT]
+
+Writes the asset map file (resourceinfo) from a description of bundles and their assets:
+
+  {
+    "methodName": "Quorvel",                  optional, default "Quorvel"
+    "buildPath": "AssetBundles/Android",      optional, default ""; the folder the bundles were built into
+    "bundles": [                              in build order
+      {"name": "shared_fonts", "assets": ["Main.ttf"]},
+      {"name": "gameui_lobby", "dependencies": ["shared_fonts"], "assets": ["Lobby.prefab"]}
+    ]
+  }
+
+A bundle names the bundles it needs directly ("dependencies", optional); the map lists all of them,
+the direct ones first, then theirs. Each asset is filed under its bundle, whose category comes from
+the start of the bundle name (gameui_lobby: gameui; no known prefix and "_": shared). Bundle names
+and asset names must be unique, dependencies must name bundles of the description, and unknown keys
+are refused.
+
+  -o OUT    where to write the map (default: resourceinfo beside DESC.json)
+)";
+
+constexpr std::string_view kEncryptHelp = R"(usage: quorvel-pack encrypt IN.dll OUT.bytes [--key KEY] [--iv IV]
+
+Encrypts a hot-fix assembly the way the shell decrypts it: AES-CBC with PKCS#7 padding, the whole
+file as one cipher text, no header.
+
+  --key KEY   the key text; its UTF-8 bytes (16, 24 or 32) are the AES key (default: the build's)
+  --iv IV     the IV text; its UTF-8 bytes (16) are the IV; empty: the key's first 16 characters
+              (default: the build's)
+)";
+
+constexpr std::string_view kDecryptHelp = R"(usage: quorvel-pack decrypt IN.bytes OUT.dll [--key KEY] [--iv IV]
+
+Decrypts a hot-fix file (AES-CBC, PKCS#7), to check what a content folder holds.
+
+  --key KEY   the key text; its UTF-8 bytes (16, 24 or 32) are the AES key (default: the build's)
+  --iv IV     the IV text; its UTF-8 bytes (16) are the IV; empty: the key's first 16 characters
+              (default: the build's)
+)";
+
+// The command failed: exit code 1, the message on stderr.
+class Failure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The command line does not fit: exit code 2. `helpFor` names the help that explains the fit.
+class UsageError : public std::runtime_error {
+ public:
+  explicit UsageError(const std::string& message, std::string_view command = {})
+      : std::runtime_error(message), helpFor(command.empty() ? "quorvel-pack --help"
+                                                             : StringUtils::LinkText("quorvel-pack ", command, " --help")) {}
+  std::string helpFor;
+};
+
+struct Args {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string, std::less<>> options;
+
+  std::optional<std::string> Option(std::string_view name) const {
+    auto it = options.find(name);
+    return it == options.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+};
+
+struct Command {
+  std::string_view name;
+  std::string_view help;
+  std::vector<std::string_view> valueOptions;
+  std::size_t positionalCount;
+  int (*run)(const Args&);
+};
+
+// A local file, whole; never a URL, unlike the shell's reads of packaged files.
+Bytes ReadInput(const std::string& path) {
+  if (!fs::exists(path)) throw Failure(StringUtils::LinkText("cannot read ", path, ": no such file"));
+  auto stream = FileUtils::ReadFileByBytesFromLocal(path);
+  if (!stream) throw Failure(StringUtils::LinkText("cannot read ", path, ": not a file"));
+  return std::move(stream->bytes());
+}
+
+// ---- manifest
+
+int RunManifest(const Args& args) {
+  const std::string& dir = args.positional[0];
+  if (!fs::is_directory(dir)) throw Failure(StringUtils::LinkText("no such folder: ", dir));
+  const std::string out = args.Option("-o").value_or(PathUtils::CombinePath(dir, "version.json"));
+  const fs::path outPath = fs::weakly_canonical(out);
+
+  std::vector<ResInfo> list;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().lexically_relative(dir).generic_string();
+    // The list never lists itself, wherever it is written.
+    if (name == "version.json" || fs::weakly_canonical(entry.path()) == outPath) continue;
+    list.push_back({name, FileUtils::GenMd5Str(entry.path().string()), static_cast<std::int64_t>(entry.file_size())});
+  }
+  std::sort(list.begin(), list.end(), [](const ResInfo& a, const ResInfo& b) { return a.name < b.name; });
+
+  FileUtils::WriteAllText(out, ResInfo::EncodeList(list));
+  std::cout << "wrote " << out << ": " << list.size() << " files\n";
+  return 0;
+}
+
+// ---- assetmap
+
+struct BundleDescription {
+  std::string name;
+  std::vector<std::string> dependencies;
+  std::vector<std::string> assets;
+};
+
+struct AssetMapDescription {
+  std::string methodName{GameConfig::methodName};
+  std::string buildPath;
+  std::vector<BundleDescription> bundles;
+};
+
+class DescriptionReader {
+ public:
+  explicit DescriptionReader(std::string path) : mPath(std::move(path)) {}
+
+  AssetMapDescription Read() const {
+    const Bytes bytes = ReadInput(mPath);
+    std::string error;
+    std::optional<JsonValue> doc =
+        JsonValue::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error);
+    if (!doc) Fail(StringUtils::LinkText("not JSON: ", error));
+    if (!doc->isObject()) Fail("the description is not a JSON object");
+    CheckKeys(*doc, {"methodName", "buildPath", "bundles"}, "the description");
+
+    AssetMapDescription description;
+    if (auto name = Text(*doc, "methodName", "the description")) description.methodName = *name;
+    description.buildPath = Text(*doc, "buildPath", "the description").value_or("");
+    const JsonValue* bundles = doc->Find("bundles");
+    if (!bundles || !bundles->isArray()) Fail("\"bundles\" must be an array");
+    for (const JsonValue& bundle : bundles->elements()) description.bundles.push_back(Bundle(bundle));
+    Check(description);
+    return description;
+  }
+
+ private:
+  [[noreturn]] void Fail(std::string_view problem) const {
+    throw Failure(StringUtils::LinkText(mPath, ": ", problem));
+  }
+
+  void CheckKeys(const JsonValue& object, std::initializer_list<std::string_view> known, std::string_view where) const {
+    for (const auto& [key, value] : object.members())
+      if (std::find(known.begin(), known.end(), key) == known.end())
+        Fail(StringUtils::LinkText("unknown key \"", key, "\" in ", where));
+  }
+
+  std::optional<std::string> Text(const JsonValue& object, std::string_view key, std::string_view where) const {
+    const JsonValue* value = object.Find(key);
+    if (!value) return std::nullopt;
+    if (!value->isString()) Fail(StringUtils::LinkText("\"", key, "\" in ", where, " must be a string"));
+    return *value->AsString();
+  }
+
+  std::vector<std::string> Texts(const JsonValue& object, std::string_view key, std::string_view where) const {
+    std::vector<std::string> texts;
+    const JsonValue* value = object.Find(key);
+    if (!value) return texts;
+    if (!value->isArray()) Fail(StringUtils::LinkText("\"", key, "\" of ", where, " must be an array of strings"));
+    for (const JsonValue& element : value->elements()) {
+      if (!element.isString() || element.AsString()->empty())
+        Fail(StringUtils::LinkText("\"", key, "\" of ", where, " must hold names (non-empty strings)"));
+      texts.push_back(*element.AsString());
+    }
+    return texts;
+  }
+
+  BundleDescription Bundle(const JsonValue& json) const {
+    if (!json.isObject()) Fail("each bundle must be an object");
+    BundleDescription bundle;
+    bundle.name = Text(json, "name", "a bundle").value_or("");
+    if (bundle.name.empty()) Fail("a bundle has no \"name\"");
+    const std::string where = StringUtils::LinkText("bundle \"", bundle.name, "\"");
+    CheckKeys(json, {"name", "dependencies", "assets"}, where);
+    bundle.dependencies = Texts(json, "dependencies", where);
+    bundle.assets = Texts(json, "assets", where);
+    return bundle;
+  }
+
+  // Faults that the map would take silently: a second bundle or asset of one name would keep parts of
+  // the first, and a dependency on a bundle that was never built cannot be loaded.
+  void Check(const AssetMapDescription& description) const {
+    std::set<std::string_view> bundles;
+    for (const auto& bundle : description.bundles)
+      if (!bundles.insert(bundle.name).second) Fail(StringUtils::LinkText("bundle \"", bundle.name, "\" is listed twice"));
+    std::map<std::string_view, std::string_view> assetBundles;
+    for (const auto& bundle : description.bundles) {
+      for (const auto& dependency : bundle.dependencies)
+        if (!bundles.contains(dependency))
+          Fail(StringUtils::LinkText("bundle \"", bundle.name, "\" depends on \"", dependency, "\", which is not listed"));
+      for (const auto& asset : bundle.assets) {
+        auto [it, added] = assetBundles.emplace(asset, bundle.name);
+        if (!added)
+          Fail(StringUtils::LinkText("asset \"", asset, "\" is listed in bundle \"", it->second, "\" and in bundle \"",
+                                     bundle.name, "\""));
+      }
+    }
+  }
+
+  std::string mPath;
+};
+
+int RunAssetMap(const Args& args) {
+  const std::string& descPath = args.positional[0];
+  const AssetMapDescription description = DescriptionReader(descPath).Read();
+  const std::string out =
+      args.Option("-o").value_or((fs::path(descPath).parent_path() / "resourceinfo").string());
+
+  // Filled through the map's own operations, so the file holds exactly what the map would make.
+  BundleManifest manifest;
+  for (const auto& bundle : description.bundles) manifest.AddBundle(bundle.name, bundle.dependencies);
+  RAssetMap map;
+  map.SetMethodName(description.methodName);
+  map.AddManiFestEntry(&manifest, description.buildPath);
+  std::size_t assets = 0;
+  for (const auto& bundle : description.bundles) {
+    for (const auto& asset : bundle.assets) {
+      map.AddAssetEntry(std::make_shared<AssetMapEntry>(asset, bundle.name));
+      ++assets;
+    }
+  }
+
+  FileUtils::WriteAllText(out, map.ToString());
+  std::cout << "wrote " << out << ": " << description.bundles.size() << " bundles, " << assets << " assets\n";
+  return 0;
+}
+
+// ---- encrypt, decrypt
+
+struct CipherSettings {
+  std::string key;
+  std::string iv;
+};
+
+CipherSettings ReadCipherSettings(const Args& args) {
+  CipherSettings settings{args.Option("--key").value_or(std::string(HotFixSettings::Key())),
+                          args.Option("--iv").value_or(std::string(HotFixSettings::Iv()))};
+  const std::size_t keyBytes = settings.key.size();
+  if (keyBytes != 16 && keyBytes != 24 && keyBytes != 32)
+    throw Failure(StringUtils::LinkText("the key must be 16, 24 or 32 bytes of UTF-8, not ", keyBytes));
+  // The shell counts the key's first 16 characters in UTF-16 code units.
+  if (settings.iv.empty()) settings.iv = Unicode::ToUtf8(Unicode::ToUtf16(settings.key).substr(0, 16));
+  if (settings.iv.size() != 16)
+    throw Failure(StringUtils::LinkText("the IV must be 16 bytes of UTF-8, not ", settings.iv.size()));
+  return settings;
+}
+
+int RunCipher(const Args& args, bool encrypt) {
+  const CipherSettings settings = ReadCipherSettings(args);
+  const std::string& in = args.positional[0];
+  const std::string& out = args.positional[1];
+  const Bytes input = ReadInput(in);
+  // The shell refuses an empty hot-fix file, so an empty one is never made or taken.
+  if (input.empty()) throw Failure(StringUtils::LinkText(in, " is empty"));
+  Bytes output;
+  try {
+    output = encrypt ? Crypto::AesCbcEncrypt(AsBytes(settings.key), AsBytes(settings.iv), input)
+                     : Crypto::AesCbcDecrypt(AsBytes(settings.key), AsBytes(settings.iv), input);
+  } catch (const CryptoError& e) {
+    // Without a MAC, a wrong key shows only as bad padding; the cipher's message says so.
+    throw Failure(StringUtils::LinkText(encrypt ? "cannot encrypt " : "cannot decrypt ", in, ": ", e.what()));
+  }
+  FileUtils::WriteAllBytes(out, ByteSpan(output));
+  std::cout << (encrypt ? "encrypted " : "decrypted ") << in << " -> " << out << " (" << output.size() << " bytes)\n";
+  return 0;
+}
+
+int RunEncrypt(const Args& args) { return RunCipher(args, true); }
+int RunDecrypt(const Args& args) { return RunCipher(args, false); }
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands{
+      {"manifest", kManifestHelp, {"-o"}, 1, RunManifest},
+      {"assetmap", kAssetMapHelp, {"-o"}, 1, RunAssetMap},
+      {"encrypt", kEncryptHelp, {"--key", "--iv"}, 2, RunEncrypt},
+      {"decrypt", kDecryptHelp, {"--key", "--iv"}, 2, RunDecrypt},
+  };
+  return commands;
+}
+
+// Options take their value as the next argument or after "="; "--" ends the options. Returns
+// nullopt when help was asked for.
+std::optional<Args> ParseArgs(const Command& command, const std::vector<std::string>& argv) {
+  Args args;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < argv.size(); ++i) {
+    const std::string& arg = argv[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      args.positional.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") return std::nullopt;
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    if (std::find(command.valueOptions.begin(), command.valueOptions.end(), name) == command.valueOptions.end())
+      throw UsageError(StringUtils::LinkText("unknown option ", name, " for ", command.name), command.name);
+    if (equals != std::string::npos) {
+      args.options[name] = arg.substr(equals + 1);
+    } else if (i + 1 < argv.size()) {
+      args.options[name] = argv[++i];
+    } else {
+      throw UsageError(StringUtils::LinkText("option ", name, " needs a value"), command.name);
+    }
+  }
+  if (args.positional.size() != command.positionalCount)
+    throw UsageError(StringUtils::LinkText(command.name, " takes ", command.positionalCount,
+                                           command.positionalCount == 1 ? " argument, not " : " arguments, not ",
+                                           args.positional.size()),
+                     command.name);
+  return args;
+}
+
+int Main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  try {
+    if (arguments.empty()) throw UsageError("no command given");
+    const std::string& name = arguments[0];
+    if (name == "--help" || name == "-h") {
+      std::cout << kToolHelp;
+      return 0;
+    }
+    auto command = std::find_if(Commands().begin(), Commands().end(), [&](const Command& c) { return c.name == name; });
+    if (command == Commands().end()) throw UsageError(StringUtils::LinkText("unknown command '", name, "'"));
+    const std::optional<Args> args = ParseArgs(*command, {arguments.begin() + 1, arguments.end()});
+    if (!args) {
+      std::cout << command->help;
+      return 0;
+    }
+    return command->run(*args);
+  } catch (const UsageError& e) {
+    std::cerr << "quorvel-pack: " << e.what() << " (see " << e.helpFor << ")\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "quorvel-pack: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
+
+int main(int argc, char** argv) { return quorvel::Main(argc, argv); }
