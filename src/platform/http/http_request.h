@@ -38,8 +38,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   using CompletionHandler = std::function<void(HttpRequest& request, HttpResponse* response)>;
   // Streaming: called with the fragments (each at most kFragmentSize bytes) that arrived since the
   // last call; the handler may move them out, and buffers of kFragmentSize capacity it leaves in
-  // their place are reused for later fragments. The last call has finished = true. At most 64
-  // fragments wait between two Updates: a faster sender is paused until they were handed over.
+  // their place are reused for later fragments. The last call has finished = true.
   using BatchHandler =
       std::function<void(HttpRequest& request, HttpResponse& response, std::vector<Bytes>& fragments, bool finished)>;
   // Bytes of this response's body received so far and its Content-Length (0 when unknown).
