@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -75,6 +76,18 @@ std::optional<Bytes> ReadWholeFile(const std::string& path) {
   if (::fstat(fd, &info) != 0) Fail("cannot read", path, errno);
   if (!S_ISREG(info.st_mode)) return std::nullopt;
   const auto size = static_cast<std::size_t>(info.st_size);
+  // Large files are handled in slices by several threads: first-touch page faults and copying out
+  // of the page cache each run at one core's speed per thread.
+  constexpr std::size_t kSliceMinimum = 32u << 20;
+  const std::size_t slices = std::clamp<std::size_t>(size / kSliceMinimum, 1, 4);
+  const auto sliceBegin = [&](std::size_t k) { return size / slices * k; };
+  const auto sliceEnd = [&](std::size_t k) { return k + 1 == slices ? size : size / slices * (k + 1); };
+  const auto inParallel = [&](const std::function<void(std::size_t)>& work) {
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < slices; ++k) helpers.emplace_back(work, k);
+    work(0);
+    for (std::thread& helper : helpers) helper.join();
+  };
   Bytes bytes;
   bytes.reserve(size);
   constexpr std::uintptr_t kHugePage = 2u << 20;
@@ -85,15 +98,23 @@ std::optional<Bytes> ReadWholeFile(const std::string& path) {
     const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
     if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   }
+#ifdef MADV_POPULATE_WRITE
+  if (slices > 1) {
+    // Fault the reserved memory in from several threads before resize() zeroes it (again a hint).
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<std::uintptr_t>(bytes.data());
+    inParallel([&](std::size_t k) {
+      const std::uintptr_t from = (base + sliceBegin(k) + page - 1) & ~(page - 1);
+      const std::uintptr_t to = (base + sliceEnd(k)) & ~(page - 1);
+      if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    });
+  }
+#endif
   bytes.resize(size);
-  // Large files are read in slices by several threads: copying out of the page cache runs at one
-  // core's speed per thread.
-  constexpr std::size_t kSliceMinimum = 32u << 20;
-  const std::size_t slices = std::clamp<std::size_t>(size / kSliceMinimum, 1, 4);
   std::vector<std::size_t> got(slices, 0);
   std::vector<int> errors(slices, 0);
-  const auto readSlice = [&](std::size_t k) {
-    const std::size_t begin = size / slices * k, end = k + 1 == slices ? size : size / slices * (k + 1);
+  inParallel([&](std::size_t k) {
+    const std::size_t begin = sliceBegin(k), end = sliceEnd(k);
     std::size_t at = begin;
     while (at < end) {
       const ssize_t n = ::pread(fd, bytes.data() + at, end - at, static_cast<off_t>(at));
@@ -103,17 +124,12 @@ std::optional<Bytes> ReadWholeFile(const std::string& path) {
       at += static_cast<std::size_t>(n);
     }
     got[k] = at - begin;
-  };
-  std::vector<std::thread> helpers;
-  for (std::size_t k = 1; k < slices; ++k) helpers.emplace_back(readSlice, k);
-  readSlice(0);
-  for (std::thread& helper : helpers) helper.join();
+  });
   std::size_t done = 0;
   for (std::size_t k = 0; k < slices; ++k) {
     if (errors[k] != 0) Fail("cannot read", path, errors[k]);
     done += got[k];
-    const std::size_t expected = k + 1 == slices ? size - size / slices * k : size / slices;
-    if (got[k] != expected) break;  // short: the file ends here
+    if (got[k] != sliceEnd(k) - sliceBegin(k)) break;  // short: the file ends here
   }
   bytes.resize(done);
   return bytes;
