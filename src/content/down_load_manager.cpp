@@ -9,6 +9,7 @@
 #include "logging/log_utils.h"
 #include "platform/crypto.h"
 #include "platform/file_system.h"
+#include "platform/parallel_md5.h"
 #include "util/string_utils.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,10 @@ void RemoveQuietly(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
 }
+
+// Files from this size on are hashed on a worker thread while the next batches arrive; below it a
+// thread costs more than it saves.
+constexpr std::int64_t kParallelHashBytes = 8 << 20;
 }  // namespace
 
 // One download in flight: what it was asked for, where its bytes go, and how far it got.
@@ -55,12 +60,15 @@ struct DownLoadManager::Task {
 
   std::ofstream out;
   Md5 md5;
+  std::unique_ptr<ParallelMd5> parallelMd5;  // large files
   bool writing{false};  // the first batch set the file up
+  std::int64_t onDisk{0};  // length of the temporary file
   bool done{false};
 
   void Fail(std::string_view reason) {
     done = true;
     out.close();
+    parallelMd5.reset();
     if (!reason.empty()) LogUtils::LogError(reason);
     if (log) log->LogDownloadFail(url);
     if (onFail) onFail(url);
@@ -68,7 +76,11 @@ struct DownLoadManager::Task {
 
   void Discard() {
     out.close();
-    RemoveQuietly(tmpFilePath);
+    try {
+      FileSystem::RemoveFile(tmpFilePath);
+    } catch (const std::exception&) {
+      RemoveQuietly(tmpFilePath);
+    }
     RemoveQuietly(downloadedLenFilePath);
     RemoveQuietly(tottleLenFilePath);
   }
@@ -95,13 +107,18 @@ struct DownLoadManager::Task {
       info.tottleValue = StringUtils::StringToInt(length);
     }
     fs::create_directories(fs::path(tmpFilePath).parent_path());
+    if (verify && info.preValue + response.contentLength() >= kParallelHashBytes)
+      parallelMd5 = std::make_unique<ParallelMd5>();
     if (bResume) {
       if (!fs::exists(tmpFilePath)) std::ofstream(tmpFilePath, std::ios::binary).close();
       // Bytes past the recorded length (written before a kill, not yet recorded) are dropped.
       fs::resize_file(tmpFilePath, static_cast<std::uintmax_t>(info.preValue));
       if (verify && info.preValue > 0) {
-        auto existing = FileUtils::ReadFileByBytesFromLocal(tmpFilePath);
-        if (existing) md5.Update(existing->bytes());
+        if (parallelMd5) {
+          parallelMd5->UpdateFromFile(tmpFilePath, 0, static_cast<std::uint64_t>(info.preValue));
+        } else if (auto existing = FileUtils::ReadFileByBytesFromLocal(tmpFilePath)) {
+          md5.Update(existing->bytes());
+        }
       }
       out.open(tmpFilePath, std::ios::binary | std::ios::in | std::ios::out);
       out.seekp(info.preValue);
@@ -112,13 +129,19 @@ struct DownLoadManager::Task {
       Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath));
       return false;
     }
+    onDisk = bResume ? info.preValue : 0;
     writing = true;
     return true;
   }
 
   void Finish() {
     out.close();
+    // Read before waiting for the digest: the worker hashes the last batches meanwhile, and may be
+    // reading the file itself, so it goes only once the digest is there.
     std::optional<MemoryStream> content = FileUtils::ReadFileByBytesFromLocal(tmpFilePath);
+    std::string actual;
+    if (content && verify) actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : md5.Finish(), true);
+    parallelMd5.reset();
     Discard();
     done = true;
     if (!content) {
@@ -126,33 +149,84 @@ struct DownLoadManager::Task {
       if (onFail) onFail(url);
       return;
     }
-    if (verify) {
-      const std::string actual = Crypto::ToHex(md5.Finish(), true);
-      if (actual != Upper(fileMD5)) {
-        Fail(StringUtils::LinkText("download checksum mismatch: ", url, " expected ", fileMD5, " got ", actual));
-        return;
-      }
+    Deliver(content->Release(), actual);
+  }
+
+  // Hands a complete file over, unless its digest (when checked) is not the expected one.
+  void Deliver(Bytes content, const std::string& actualMd5) {
+    if (verify && actualMd5 != Upper(fileMD5)) {
+      Fail(StringUtils::LinkText("download checksum mismatch: ", url, " expected ", fileMD5, " got ", actualMd5));
+      return;
     }
     if (!onComplete) return;
     if (log) log->LogDownloadComplete(url);
-    onComplete(url, content->Release());
+    onComplete(url, std::move(content));
+  }
+
+  // A body that arrives whole in its first batch, with nothing on disk before it, is handed over
+  // from memory: there is nothing to resume from, and writing it out, reading it back and deleting
+  // it (with both records) would cost more than the download itself for small files.
+  void FinishFromMemory(const std::vector<Bytes>& fragments) {
+    std::size_t size = 0;
+    for (const Bytes& fragment : fragments) size += fragment.size();
+    Bytes content;
+    content.reserve(size);
+    for (const Bytes& fragment : fragments) content.insert(content.end(), fragment.begin(), fragment.end());
+    done = true;
+    if (!bResume) Discard();  // records a resumable run may have left; a resumable start cleared them
+    const std::string actual = verify ? Crypto::ToHex(Crypto::Md5Digest(content), true) : std::string();
+    Deliver(std::move(content), actual);
+  }
+
+  // A kill between recording the last batch and handing the file over leaves all of it on disk; the
+  // server then answers the Range from its end with 416, and the file on disk is the answer.
+  bool CompleteOnDisk(const HttpResponse& response) const {
+    return hasPre && !writing && response.statusCode() == 416 && info.tottleValue > 0 && info.preValue == info.tottleValue;
+  }
+  void FinishFromDisk() {
+    try {
+      if (verify)
+        if (auto existing = FileUtils::ReadFileByBytesFromLocal(tmpFilePath)) md5.Update(existing->bytes());
+      Finish();
+    } catch (const std::exception& e) {
+      LogUtils::LogException(e);
+      Fail({});
+    }
   }
 
   void OnBatch(std::vector<Bytes>& fragments, const HttpResponse& response, bool finished) {
     if (done) return;
     try {
+      if (!writing && finished && !hasPre) {
+        FinishFromMemory(fragments);
+        return;
+      }
       if (!writing && !BeginWriting(response)) return;
       std::int64_t written = 0;
-      for (const Bytes& fragment : fragments) {
+      std::int64_t fromFile = 0;  // bytes at the end of this batch that the worker reads back from disk
+      for (Bytes& fragment : fragments) {
         out.write(reinterpret_cast<const char*>(fragment.data()), static_cast<std::streamsize>(fragment.size()));
-        if (verify) md5.Update(fragment);
         written += static_cast<std::int64_t>(fragment.size());
+        if (!verify) continue;
+        if (!parallelMd5) {
+          md5.Update(fragment);
+        } else if (fromFile == 0 && parallelMd5->TryUpdate(fragment)) {
+          // The worker owns the fragment now; a buffer it finished takes its place for the client to reuse.
+          fragment = parallelMd5->TakeSpare();
+        } else {
+          // The worker is behind: rather than wait for it (or hold more in memory), it reads these
+          // bytes from the page cache once written.
+          fromFile += static_cast<std::int64_t>(fragment.size());
+        }
       }
       out.flush();
       if (!out) {
         Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath));
         return;
       }
+      onDisk += written;
+      if (fromFile > 0)
+        parallelMd5->UpdateFromFile(tmpFilePath, static_cast<std::uint64_t>(onDisk - fromFile), static_cast<std::uint64_t>(fromFile));
       if (bResume) {
         info.preValue = static_cast<std::int32_t>(info.preValue + written);
         FileSystem::WriteFileAtomic(downloadedLenFilePath, std::to_string(info.preValue));
@@ -192,6 +266,11 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   task->tottleLenFilePath = task->tmpFilePath + "TottleLen";
 
   if (!bResume) FileUtils::FileDelete(task->tmpFilePath);
+  if (!mLeftoversSwept) {
+    // A process killed inside a record rewrite leaves that write's temporary file behind.
+    mLeftoversSwept = true;
+    FileSystem::RemoveAtomicWriteLeftovers(PathUtils::TempPath());
+  }
   task->hasPre = bResume && PreparePreDownLoad(task->tmpFilePath, task->downloadedLenFilePath, task->tottleLenFilePath,
                                                fileMD5, task->info);
   if (downLoadLog) downLoadLog->LogDownloadStarted(url);
@@ -203,6 +282,10 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   auto request = HttpRequest::Create(url, HttpMethod::Get, [task, forget](HttpRequest& r, HttpResponse* response) {
     forget();
     if (task->done) return;
+    if (response && r.state() == HttpRequestState::Finished && task->CompleteOnDisk(*response)) {
+      task->FinishFromDisk();
+      return;
+    }
     if (!response || r.state() != HttpRequestState::Finished || !response->IsSuccess()) {
       task->Fail({});
       return;

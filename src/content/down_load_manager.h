@@ -1,6 +1,8 @@
 // DownLoadManager: fetches one file per call with HTTP GET and hands its bytes over in one piece.
 // A resumable download appends every batch to a temporary file beside two small records, so a
-// download cut off by the network or by the app closing continues from the first missing byte.
+// download cut off by the network or by the app closing (or killed) continues from the first
+// missing byte. A body that arrives whole in its first batch is handed over from memory without
+// touching the disk; files from 8 MiB on are hashed on a worker thread while they stream.
 //
 //   DownLoadManager::Singleton()->HttpDownLoad(url,
 //       [](const std::string& url, Bytes bytes) { ... },      // complete file
@@ -60,6 +62,7 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
 
   std::shared_ptr<IDownLoadManagerLog> downLoadLog;
   std::map<std::string, std::shared_ptr<HttpRequest>> mDownLoading;
+  bool mLeftoversSwept{false};  // the temporary folder was cleared of dead processes' half-writes
 };
 
 }  // namespace quorvel

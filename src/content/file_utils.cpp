@@ -38,14 +38,10 @@ std::string DecodeText(const Bytes& b) {
 std::optional<MemoryStream> FileUtils::ReadFileByBytesFromLocal(const std::string& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  const std::uintmax_t size = fs::file_size(path);
-  if (size >= kTwoGiB) throw FileSystem::FileError(StringUtils::LinkText("file too large to read into memory: ", path));
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileSystem::FileError(StringUtils::LinkText("cannot open ", path));
-  Bytes bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) throw FileSystem::FileError(StringUtils::LinkText("cannot read ", path));
-  return MemoryStream(std::move(bytes));
+  if (fs::file_size(path, ec) >= kTwoGiB) throw FileSystem::FileError(StringUtils::LinkText("file too large to read into memory: ", path));
+  std::optional<Bytes> bytes = FileSystem::ReadWholeFile(path);
+  if (!bytes) return std::nullopt;
+  return MemoryStream(std::move(*bytes));
 }
 
 std::optional<MemoryStream> FileUtils::ReadFileByBytes(const std::string& path) {

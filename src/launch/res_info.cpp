@@ -1,6 +1,7 @@
 #include "launch/res_info.h"
 
 #include "platform/json.h"
+#include "platform/json_list_reader.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
@@ -8,39 +9,60 @@ namespace quorvel {
 std::string ResInfo::ToString() const { return StringUtils::LinkText(name, "\r\n", md5, "\r\n", size); }
 
 std::optional<std::vector<ResInfo>> ResInfo::DecodeList(std::string_view json) {
-  auto doc = JsonValue::Parse(json);
-  if (!doc || !doc->isArray()) return std::nullopt;
+  // Server lists run to 100,000 entries: read member by member, no document tree.
   std::vector<ResInfo> list;
-  list.reserve(doc->size());
-  for (const JsonValue& element : doc->elements()) {
-    if (!element.isObject()) return std::nullopt;
-    ResInfo info;
-    for (const auto& [key, value] : element.members()) {
-      if (key == "name" && value.isString()) {
-        info.name = *value.AsString();
-      } else if (key == "md5" && value.isString()) {
-        info.md5 = *value.AsString();
-      } else if (key == "size" && value.isNumber()) {
-        info.size = value.AsInt().value_or(static_cast<std::int64_t>(value.AsDouble().value_or(0)));
-      } else if ((key == "name" || key == "md5" || key == "size") && !value.isNull()) {
-        return std::nullopt;  // a known key of the wrong kind
-      }
-    }
-    list.push_back(std::move(info));
-  }
+  list.reserve(json.size() / 96);
+  const bool ok = JsonListReader::ReadObjects(
+      json, [&] { list.emplace_back(); },
+      [&](std::string_view key, const JsonScalar& value) {
+        using Kind = JsonValue::Kind;
+        ResInfo& info = list.back();
+        const bool isName = key == "name", isMd5 = key == "md5", isSize = key == "size";
+        if (!isName && !isMd5 && !isSize) return true;  // not ours
+        switch (value.kind) {
+          case Kind::Null: return true;
+          case Kind::String:
+            if (isSize) return false;
+            (isName ? info.name : info.md5).assign(value.string);
+            return true;
+          case Kind::Int:
+            if (!isSize) return false;
+            info.size = value.intValue;
+            return true;
+          case Kind::UInt:
+            if (!isSize) return false;
+            info.size = static_cast<std::int64_t>(static_cast<double>(value.uintValue));
+            return true;
+          case Kind::Double:
+            if (!isSize) return false;
+            info.size = static_cast<std::int64_t>(value.doubleValue);
+            return true;
+          default:
+            return false;  // a known key of the wrong kind
+        }
+      });
+  if (!ok) return std::nullopt;
   return list;
 }
 
 std::string ResInfo::EncodeList(const std::vector<ResInfo>& list) {
-  JsonValue array = JsonValue::Array();
+  // Written directly: the list is saved after every downloaded file, so a tree per save would make
+  // an update of thousands of files spend its time building trees.
+  std::string out;
+  out.reserve(list.size() * 96 + 2);
+  out += '[';
   for (const ResInfo& info : list) {
-    JsonValue entry = JsonValue::Object();
-    entry.Set("name", info.name);
-    entry.Set("md5", info.md5);
-    entry.Set("size", info.size);
-    array.Append(std::move(entry));
+    if (out.size() > 1) out += ',';
+    out += "{\"name\":";
+    JsonValue::AppendQuoted(out, info.name);
+    out += ",\"md5\":";
+    JsonValue::AppendQuoted(out, info.md5);
+    out += ",\"size\":";
+    out += std::to_string(info.size);
+    out += '}';
   }
-  return array.Dump();
+  out += ']';
+  return out;
 }
 
 }  // namespace quorvel

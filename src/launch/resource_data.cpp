@@ -1,5 +1,6 @@
 #include "launch/resource_data.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "content/file_utils.h"
@@ -10,10 +11,15 @@
 namespace quorvel {
 
 namespace {
+// ASCII letter case only (checksums are hex text); std::toupper's locale lookup per character was
+// most of the cost of comparing long lists.
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 bool SameChecksum(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;  // the common case, compared wholesale
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    if (a[i] != b[i] && AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
   return true;
 }
 }  // namespace
@@ -30,26 +36,19 @@ void ResourceData::SetResourceDatas(std::optional<std::vector<ResInfo>> list) {
 }
 
 void ResourceData::Reindex() {
-  m_firstByName.clear();
-  if (!m_resourceDatas) return;
-  m_firstByName.reserve(m_resourceDatas->size());
-  for (std::size_t i = 0; i < m_resourceDatas->size(); ++i) m_firstByName.try_emplace((*m_resourceDatas)[i].name, i);
-}
-
-const ResInfo* ResourceData::FindFirst(const std::string& name) const {
-  auto it = m_firstByName.find(name);
-  return it == m_firstByName.end() ? nullptr : &(*m_resourceDatas)[it->second];
+  m_firstByName.Clear();
+  if (m_resourceDatas) m_firstByName.Rebuild(*m_resourceDatas);
 }
 
 void ResourceData::Update(const ResInfo& info) {
   if (!m_resourceDatas) m_resourceDatas.emplace();
-  if (auto it = m_firstByName.find(info.name); it != m_firstByName.end()) {
-    ResInfo& local = (*m_resourceDatas)[it->second];
+  if (std::size_t at = m_firstByName.Find(*m_resourceDatas, info.name); at != ResNameIndex::npos) {
+    ResInfo& local = (*m_resourceDatas)[at];
     local.md5 = info.md5;
     local.size = info.size;
   } else {
-    m_firstByName.emplace(info.name, m_resourceDatas->size());
     m_resourceDatas->push_back(info);
+    m_firstByName.Add(*m_resourceDatas, m_resourceDatas->size() - 1);
   }
   Save();
 }
@@ -62,10 +61,26 @@ void ResourceData::Save() const {
 
 std::deque<ResInfo> ResourceData::NeedUpdate(const std::vector<ResInfo>& server) const {
   if (!m_resourceDatas) throw std::logic_error("the local resource list is not loaded");
+  const std::vector<ResInfo>& local = *m_resourceDatas;
+  // Hashes run kAhead entries in front of the lookups, whose table slots are fetched meanwhile:
+  // on long lists each lookup would otherwise wait for memory.
+  constexpr std::size_t kAhead = 16;
+  std::uint64_t hashes[kAhead];
+  const std::size_t n = server.size();
+  for (std::size_t i = 0; i < std::min(n, kAhead); ++i) {
+    hashes[i] = ResNameIndex::Hash(server[i].name);
+    m_firstByName.Prefetch(hashes[i]);
+  }
   std::deque<ResInfo> queue;
-  for (const ResInfo& entry : server) {
-    const ResInfo* local = FindFirst(entry.name);
-    if (!local || !SameChecksum(local->md5, entry.md5)) queue.push_back(entry);
+  for (std::size_t i = 0; i < n; ++i) {
+    const ResInfo& entry = server[i];
+    const std::uint64_t hash = hashes[i % kAhead];
+    if (i + kAhead < n) {
+      hashes[i % kAhead] = ResNameIndex::Hash(server[i + kAhead].name);
+      m_firstByName.Prefetch(hashes[i % kAhead]);
+    }
+    const std::size_t at = m_firstByName.Find(local, entry.name, hash);
+    if (at == ResNameIndex::npos || !SameChecksum(local[at].md5, entry.md5)) queue.push_back(entry);
   }
   return queue;
 }

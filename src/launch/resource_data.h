@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "launch/res_info.h"
+#include "launch/res_name_index.h"
 
 namespace quorvel {
 
@@ -33,10 +33,9 @@ class ResourceData {
 
  private:
   void Reindex();
-  const ResInfo* FindFirst(const std::string& name) const;
 
   std::optional<std::vector<ResInfo>> m_resourceDatas;
-  std::unordered_map<std::string, std::size_t> m_firstByName;  // name -> index of its first entry
+  ResNameIndex m_firstByName;  // name -> index of its first entry
 };
 
 }  // namespace quorvel

@@ -155,7 +155,9 @@ void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string bas
     if (mFailedAction) mFailedAction(url);
     return;
   }
-  auto onComplete = [this, downloads, baseUrl, queue, total, version, entry](const std::string& fileUrl, Bytes bytes) mutable {
+  // The rest of the queue moves along from file to file: copying it per file made long updates quadratic.
+  auto onComplete = [this, downloads, baseUrl, queue = std::move(queue), total, version, entry](const std::string& fileUrl,
+                                                                                                Bytes bytes) mutable {
     try {
       FileUtils::WriteAllBytes(PathUtils::CombinePath(MethodManager::ResourcePath(), entry.name), ByteSpan(bytes));
       datas.Update(entry);

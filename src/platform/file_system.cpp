@@ -1,12 +1,18 @@
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorvel::FileSystem {
@@ -53,6 +59,114 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
   if (error != 0) {
     ::unlink(temp.c_str());
     Fail("cannot write", path, error);
+  }
+}
+
+std::optional<Bytes> ReadWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    Fail("cannot open", path, errno);
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) Fail("cannot read", path, errno);
+  if (!S_ISREG(info.st_mode)) return std::nullopt;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  // Large files are handled in slices by several threads: first-touch page faults and copying out
+  // of the page cache each run at one core's speed per thread.
+  constexpr std::size_t kSliceMinimum = 32u << 20;
+  const std::size_t slices = std::clamp<std::size_t>(size / kSliceMinimum, 1, 4);
+  const auto sliceBegin = [&](std::size_t k) { return size / slices * k; };
+  const auto sliceEnd = [&](std::size_t k) { return k + 1 == slices ? size : size / slices * (k + 1); };
+  const auto inParallel = [&](const std::function<void(std::size_t)>& work) {
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < slices; ++k) helpers.emplace_back(work, k);
+    work(0);
+    for (std::thread& helper : helpers) helper.join();
+  };
+  Bytes bytes;
+  bytes.reserve(size);
+  constexpr std::uintptr_t kHugePage = 2u << 20;
+  if (size >= 4 * kHugePage) {
+    // Only whole huge pages inside the allocation; the advice is a hint, so its result is ignored.
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+#ifdef MADV_POPULATE_WRITE
+  if (slices > 1) {
+    // Fault the reserved memory in from several threads before resize() zeroes it (again a hint).
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<std::uintptr_t>(bytes.data());
+    inParallel([&](std::size_t k) {
+      const std::uintptr_t from = (base + sliceBegin(k) + page - 1) & ~(page - 1);
+      const std::uintptr_t to = (base + sliceEnd(k)) & ~(page - 1);
+      if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    });
+  }
+#endif
+  bytes.resize(size);
+  std::vector<std::size_t> got(slices, 0);
+  std::vector<int> errors(slices, 0);
+  inParallel([&](std::size_t k) {
+    const std::size_t begin = sliceBegin(k), end = sliceEnd(k);
+    std::size_t at = begin;
+    while (at < end) {
+      const ssize_t n = ::pread(fd, bytes.data() + at, end - at, static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) errors[k] = errno;
+      if (n <= 0) break;  // an error, or the file shrank meanwhile
+      at += static_cast<std::size_t>(n);
+    }
+    got[k] = at - begin;
+  });
+  std::size_t done = 0;
+  for (std::size_t k = 0; k < slices; ++k) {
+    if (errors[k] != 0) Fail("cannot read", path, errors[k]);
+    done += got[k];
+    if (got[k] != sliceEnd(k) - sliceBegin(k)) break;  // short: the file ends here
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+void RemoveFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  const bool large = fd >= 0 && ::fstat(fd, &info) == 0 && info.st_size >= (8 << 20);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    Fail("cannot delete", path, error);
+  }
+  if (fd < 0) return;
+  if (!large) {
+    ::close(fd);
+    return;
+  }
+  // The name is gone now; dropping the last reference frees the pages and blocks, which for
+  // hundreds of MiB takes tens of milliseconds, so a helper thread does it.
+  std::thread([fd] { ::close(fd); }).detach();
+}
+
+void RemoveAtomicWriteLeftovers(const std::string& folder) {
+  constexpr std::string_view kMark = ".tmp-";
+  constexpr std::size_t kDigits = 12;  // the random part WriteFileAtomic appends
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= kMark.size() + kDigits) continue;
+    const std::size_t mark = name.size() - kDigits - kMark.size();
+    if (name.compare(mark, kMark.size(), kMark) != 0) continue;
+    if (name.find_first_not_of("0123456789abcdef", mark + kMark.size()) != std::string::npos) continue;
+    std::error_code ignored;
+    std::filesystem::remove(it->path(), ignored);
   }
 }
 

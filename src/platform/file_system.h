@@ -25,6 +25,21 @@ class FileError : public std::runtime_error {
 // power cut may still lose the latest write). Creates missing folders. Throws FileError.
 void WriteFileAtomic(const std::string& path, std::string_view data);
 
+// Reads a whole regular file; nullopt when path names no regular file. Memory for large files is
+// asked for in huge pages where the kernel allows it (first-touch page faults would otherwise cost
+// more than the read itself), and files from 64 MiB on are read by up to four threads. Throws
+// FileError when the file cannot be read.
+[[nodiscard]] std::optional<Bytes> ReadWholeFile(const std::string& path);
+
+// Deletes a file (a missing one is no error). The name is gone when it returns; for large files the
+// freeing of their pages and blocks finishes on a helper thread. Throws FileError.
+void RemoveFile(const std::string& path);
+
+// Deletes the temporary files that WriteFileAtomic calls into `folder` left behind when their
+// process died between creating and renaming them. Only for folders no live process writes into
+// with WriteFileAtomic at the same time.
+void RemoveAtomicWriteLeftovers(const std::string& folder);
+
 // Appends to a file (created, with its folders, when missing) with one write call, so the bytes
 // reach the kernel before it returns. Throws FileError.
 void AppendToFile(const std::string& path, std::string_view data);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -46,10 +47,33 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   return length;
 }
 
+// Whether any of the 8 bytes at p is a control character, non-ASCII, '"' or '\\' (bit tricks on
+// one 64-bit word: a byte below n shows as a set high bit in (x - n) & ~x).
+bool NeedsCare8(const char* p) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  std::uint64_t x;
+  std::memcpy(&x, p, 8);
+  const auto below = [&](std::uint64_t v, std::uint64_t n) { return (v - kOnes * n) & ~v & kHigh; };
+  return ((x & kHigh) | below(x, 0x20) | below(x ^ (kOnes * '"'), 1) | below(x ^ (kOnes * '\\'), 1)) != 0;
+}
+
 void DumpString(std::string_view text, std::string& out) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   for (std::size_t i = 0; i < text.size();) {
+    // Runs of plain ASCII go over in one append; eight bytes are checked at a time.
+    std::size_t plain = i;
+    while (plain + 8 <= text.size() && !NeedsCare8(text.data() + plain)) plain += 8;
+    while (plain < text.size()) {
+      const unsigned char p = static_cast<unsigned char>(text[plain]);
+      if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+      ++plain;
+    }
+    if (plain > i) {
+      out.append(text.data() + i, plain - i);
+      i = plain;
+      continue;
+    }
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
       const std::size_t length = Utf8SequenceLength(text, i);
@@ -221,6 +245,8 @@ void DumpValue(const JsonValue& value, std::string& out) {
 }
 
 }  // namespace
+
+void JsonValue::AppendQuoted(std::string& out, std::string_view text) { DumpString(text, out); }
 
 std::string JsonValue::Dump() const {
   std::string out;

@@ -44,6 +44,9 @@ class JsonValue {
   // shortest form that reads back equal and always carry a fraction or exponent, so they read back
   // as doubles; NaN and infinities, which JSON cannot hold, become null.
   [[nodiscard]] std::string Dump() const;
+  // Appends text as a JSON string literal exactly as Dump writes it, for writers that produce long
+  // documents directly instead of building a tree first.
+  static void AppendQuoted(std::string& out, std::string_view text);
 
   Kind kind() const { return static_cast<Kind>(m_value.index()); }
   bool isNull() const { return kind() == Kind::Null; }

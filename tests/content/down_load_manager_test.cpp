@@ -43,6 +43,7 @@ class DownLoadManagerTest : public ::testing::Test {
     s_file = RandomBytes(600 * 1024 + 17, 3);  // ten fragments and a bit
     fs::create_directories(s_content->Path("res"));
     std::ofstream(s_content->Path("res/lesson.bin"), std::ios::binary) << s_file;
+    std::ofstream(s_content->Path("res/tiny.bin"), std::ios::binary) << kTiny;
     s_api = new ApiServer();
     s_api->ServeFolder(s_content->path());
     s_nginx = new NginxServer(s_content->path());
@@ -70,11 +71,17 @@ class DownLoadManagerTest : public ::testing::Test {
     return r;
   }
 
+  // Nothing left in the temporary folder (a body handed over from memory never creates it).
+  static bool TempIsEmpty(TestEnv& env) {
+    const std::string temp = env.storage.Path("temp");
+    return !fs::exists(temp) || fs::is_empty(temp);
+  }
   static std::string TempFile(TestEnv& env, const char* suffix = "") { return env.storage.Path(std::string("temp/lesson.bin") + suffix); }
 
   std::shared_ptr<DownLoadManager> manager;
   static inline TempFolder* s_content = nullptr;
   static inline std::string s_file;
+  static constexpr std::string_view kTiny = "a body that arrives in one batch";
   static inline ApiServer* s_api = nullptr;
   static inline NginxServer* s_nginx = nullptr;
 };
@@ -88,7 +95,7 @@ TEST_F(DownLoadManagerTest, PlainDownloadLeavesNothingBehind) {
   ASSERT_FALSE(r.progress.empty());
   const auto size = static_cast<std::int64_t>(s_file.size());
   EXPECT_EQ(r.progress.back(), std::make_pair(size, size));
-  EXPECT_TRUE(fs::is_empty(env.storage.Path("temp")));
+  EXPECT_TRUE(TempIsEmpty(env));
   EXPECT_TRUE(env.logs.Contains("LogDownloadStarted: " + s_nginx->Url("/res/lesson.bin")));
   EXPECT_TRUE(env.logs.Contains("LogDownloadComplete: " + s_nginx->Url("/res/lesson.bin")));
 }
@@ -116,7 +123,7 @@ TEST_F(DownLoadManagerTest, ResumesACutOffDownloadFromTheBytesOnDisk) {
   ASSERT_FALSE(resumed.progress.empty());
   EXPECT_GE(resumed.progress.front().first, static_cast<std::int64_t>(onDisk));
   EXPECT_EQ(resumed.progress.front().second, static_cast<std::int64_t>(s_file.size()));
-  EXPECT_TRUE(fs::is_empty(env.storage.Path("temp")));
+  EXPECT_TRUE(TempIsEmpty(env));
 }
 
 TEST_F(DownLoadManagerTest, ServersThatIgnoreOrMisstateRangeStillGiveTheFile) {
@@ -194,12 +201,64 @@ TEST_F(DownLoadManagerTest, ACorruptFileIsNotHandedOver) {
   EXPECT_FALSE(r.bytes);
   EXPECT_EQ(r.failures, 1);
   EXPECT_TRUE(env.logs.Contains("download checksum mismatch", LogType::Error));
-  EXPECT_TRUE(fs::is_empty(env.storage.Path("temp")));  // nothing kept to resume from
+  EXPECT_TRUE(TempIsEmpty(env));  // nothing kept to resume from
 
   manager->verifyChecksum = false;  // for servers whose checksum text is something else
   Result unchecked = Download(env, s_nginx->Url("/res/lesson.bin"), "not-an-md5", true);
   ASSERT_TRUE(unchecked.bytes);
   EXPECT_EQ(*unchecked.bytes, s_file);
+}
+
+// What a process killed mid-download can leave in the temporary folder, and the resume must still
+// hand over exactly the file.
+TEST_F(DownLoadManagerTest, ResumesFromWhatAKilledProcessLeftBehind) {
+  const std::string all = std::to_string(s_file.size());
+  struct Case {
+    const char* what;
+    std::string onDisk;
+    std::string recorded;
+  } cases[] = {
+      // Recorded in full but killed before the hand-over: nginx answers the Range with 416.
+      {"complete on disk", s_file, all},
+      // Written past the last record: the extra bytes are not trusted.
+      {"bytes past the record", s_file.substr(0, 1000) + std::string(500, 'x'), "1000"},
+  };
+  for (const auto& c : cases) {
+    TestEnv env;
+    manager = std::make_shared<DownLoadManager>();  // leftovers are swept once per manager, as per process
+    manager->Init(std::make_shared<DownloaderManagerLog>());
+    env.WriteFile(TempFile(env), c.onDisk);
+    env.WriteFile(TempFile(env, "DownloadedLen"), c.recorded);
+    env.WriteFile(TempFile(env, "TottleLen"), Md5Hex(s_file) + "\n" + all);
+    env.WriteFile(TempFile(env, "DownloadedLen.tmp-0123456789ab"), "12");  // a record rewrite cut short
+    Result r = Download(env, s_nginx->Url("/res/lesson.bin"), Md5Hex(s_file), true);
+    ASSERT_TRUE(r.bytes) << c.what;
+    EXPECT_EQ(*r.bytes, s_file) << c.what;
+    EXPECT_TRUE(TempIsEmpty(env)) << c.what;
+  }
+}
+
+// A body that arrives whole in its first batch is handed over from memory, a longer one through the
+// temporary file; both are checked against the checksum and leave nothing behind.
+TEST_F(DownLoadManagerTest, OneBatchOrManyTheChecksumDecides) {
+  s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::SlowTrickle, .bytes = 128 * 1024, .interval = std::chrono::milliseconds(1)});
+  struct Case {
+    std::string url;
+    std::string body;
+  } cases[] = {{s_nginx->Url("/res/tiny.bin"), std::string(kTiny)}, {s_api->Url("/res/lesson.bin"), s_file}};
+  for (const auto& c : cases) {
+    for (bool right : {true, false}) {
+      TestEnv env;
+      Result r = Download(env, c.url, right ? Md5Hex(c.body) : Md5Hex("another file"), true);
+      EXPECT_EQ(r.bytes.has_value(), right) << c.url;
+      if (right && r.bytes) {
+        EXPECT_EQ(*r.bytes, c.body);
+      }
+      EXPECT_EQ(r.failures, right ? 0 : 1) << c.url;
+      EXPECT_TRUE(TempIsEmpty(env)) << c.url;
+    }
+  }
+  s_api->ClearFaults();
 }
 
 TEST_F(DownLoadManagerTest, AbortOnlyBeforeTheFirstResponse) {

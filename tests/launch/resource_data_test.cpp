@@ -23,6 +23,26 @@ TEST(ResInfoTest, ListsDecodeAndEncodeInFieldOrder) {
   EXPECT_EQ((ResInfo{"n", "m", 7}).ToString(), "n\r\nm\r\n7");
 }
 
+// The list decoder reads member by member without a document tree; it must still refuse every text
+// a full JSON parse refuses, and read what it accepts the way the tree did.
+TEST(ResInfoTest, DecodingAcceptsExactlyWellFormedListsOfObjects) {
+  for (const char* bad : {"[{}] x", "[{}]]", "[{},]", "null", "[{\"name\":\"a\"},2]",
+                          "[{\"x\":[1,2,}]}]",       // malformed inside a value nobody reads
+                          "[{\"x\":{\"a\":tru}}]", "[{\"x\":01}]", "[{\"x\":\"\\q\"}]", "[{\"x\":\"a\x01\"}]",
+                          "[{\"name\":\"\xff\"}]",  // not UTF-8
+                          "[{\"size\":true}]", "[{\"md5\":[]}]", "[{\"name\":\"a\",\"name\":5}]"})
+    EXPECT_FALSE(ResInfo::DecodeList(bad)) << bad;
+
+  auto list = ResInfo::DecodeList(R"( [ {"na\u006de":"\ud83d\ude00\t","x":{"deep":[[{}],null,1e5]}},
+      {"name":"a","name":"b","md5":null,"size":-3.7}, {"size":1.0} ] )");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 3u);
+  EXPECT_EQ((*list)[0].name, "\xF0\x9F\x98\x80\t");  // escaped key and value
+  EXPECT_EQ((*list)[1].name, "b");                     // the last duplicate wins
+  EXPECT_EQ((*list)[1].size, -3);                      // fractions truncated
+  EXPECT_EQ((*list)[2].size, 1);
+}
+
 TEST(ResourceDataTest, ComparisonQueuesNewAndChangedFilesInServerOrder) {
   ResourceData local;
   local.SetResourceDatas(std::vector<ResInfo>{{"same.png", "abcdef", 1}, {"changed.png", "111", 1},
@@ -36,6 +56,25 @@ TEST(ResourceDataTest, ComparisonQueuesNewAndChangedFilesInServerOrder) {
 
   ResourceData absent;
   EXPECT_THROW(absent.NeedUpdate(server), std::logic_error);
+}
+
+TEST(ResourceDataTest, TheFirstEntryOfANameCountsAndAppendedEntriesAreFound) {
+  TestEnv env;
+  env.WriteConfig(R"({"version":"2.2.0"})");
+  ManagerCenter::Singleton().Init("Quorvel", false);
+  ResourceData local;
+  local.SetResourceDatas(std::vector<ResInfo>{{"dup", "1", 1}, {"dup", "2", 1}});
+  EXPECT_EQ(local.NeedUpdate({{"dup", "2", 1}}).size(), 1u);  // compared with the first "dup" only
+  local.Update({"dup", "2", 1});
+  EXPECT_EQ((*local.ResourceDatas())[0].md5, "2");
+  EXPECT_TRUE(local.NeedUpdate({{"dup", "2", 1}}).empty());
+
+  // Enough appends to outgrow the index several times over.
+  std::vector<ResInfo> server;
+  for (int i = 0; i < 100; ++i) server.push_back({"f" + std::to_string(i), "m", 1});
+  for (const ResInfo& entry : server) local.Update(entry);
+  EXPECT_TRUE(local.NeedUpdate(server).empty());
+  EXPECT_EQ(local.ResourceDatas()->size(), 102u);
 }
 
 TEST(ResourceDataTest, LoadsTheDownloadedCopyFirstAndSavesAfterEveryUpdate) {

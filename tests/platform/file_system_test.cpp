@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -45,6 +46,35 @@ TEST(FileSystemTest, WriteFileAtomicFailureNamesThePathAndCleansUp) {
   }
   EXPECT_EQ(tmp.List(), (std::vector<std::string>{"dir", "file"}));
   EXPECT_TRUE(tmp.List("dir").empty());
+}
+
+// Sizes on both sides of the sliced read (several threads from 64 MiB on), one not divisible by the
+// slice count, so every slice boundary and the remainder are checked.
+TEST(FileSystemTest, ReadWholeFileReadsEveryByteAndRemoveFileDeletes) {
+  TempFolder tmp;
+  for (std::size_t size : {std::size_t{0}, std::size_t{5000}, (std::size_t{129} << 20) + 3}) {
+    std::string data(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 131) >> 7);
+    const std::string path = tmp.Path("file.bin");
+    FileSystem::WriteFileAtomic(path, data);
+    auto bytes = FileSystem::ReadWholeFile(path);
+    ASSERT_TRUE(bytes) << size;
+    ASSERT_EQ(bytes->size(), size);
+    EXPECT_TRUE(size == 0 || std::memcmp(bytes->data(), data.data(), size) == 0) << size;
+    FileSystem::RemoveFile(path);
+    EXPECT_FALSE(std::filesystem::exists(path)) << size;
+  }
+  EXPECT_FALSE(FileSystem::ReadWholeFile(tmp.Path("missing")));
+  EXPECT_FALSE(FileSystem::ReadWholeFile(tmp.path()));  // a folder
+  EXPECT_NO_THROW(FileSystem::RemoveFile(tmp.Path("missing")));
+
+  // A dead process's half-written temporary files go; files of similar names stay.
+  for (const char* name : {"a.bin.tmp-0123456789ab", "a.bin", "a.bin.tmp-xyz", "a.bin.tmp-0123456789abc"})
+    FileSystem::WriteFileAtomic(tmp.Path(name), "x");
+  FileSystem::RemoveAtomicWriteLeftovers(tmp.path());
+  EXPECT_FALSE(std::filesystem::exists(tmp.Path("a.bin.tmp-0123456789ab")));
+  for (const char* name : {"a.bin", "a.bin.tmp-xyz", "a.bin.tmp-0123456789abc"})
+    EXPECT_TRUE(std::filesystem::exists(tmp.Path(name))) << name;
 }
 
 TEST(FileSystemTest, AppendToFileAppendsAndCreates) {

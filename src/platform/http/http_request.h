@@ -37,7 +37,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // Called once per request. The response is present exactly when the state is Finished.
   using CompletionHandler = std::function<void(HttpRequest& request, HttpResponse* response)>;
   // Streaming: called with the fragments (each at most kFragmentSize bytes) that arrived since the
-  // last call; the handler may move them out. The last call has finished = true.
+  // last call; the handler may move them out, and buffers of kFragmentSize capacity it leaves in
+  // their place are reused for later fragments. The last call has finished = true.
   using BatchHandler =
       std::function<void(HttpRequest& request, HttpResponse& response, std::vector<Bytes>& fragments, bool finished)>;
   // Bytes of this response's body received so far and its Content-Length (0 when unknown).

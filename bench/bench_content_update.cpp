@@ -1,0 +1,169 @@
+// A content update of 2,000 files of 16 KiB from nginx on loopback through
+// VersionUpgradeManager::UpdateResource (each file resumable, checksum-checked, written and recorded
+// in version.json before the next starts) against one curl process fetching the same URLs one
+// after the other over one connection, in the same run.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "content/down_load_manager.h"
+#include "hotfix/manager_center.h"
+#include "launch/version_upgrade_manager.h"
+#include "platform/crypto.h"
+#include "platform/engine.h"
+#include "platform/http_client.h"
+#include "servers/nginx_server.h"
+#include "support/bench_tools.h"
+
+namespace {
+
+using namespace quorvel;
+namespace fs = std::filesystem;
+
+constexpr int kFiles = 2000;
+constexpr std::size_t kFileSize = 16 * 1024;
+constexpr int kRounds = 3;
+
+std::string FileName(int i) {
+  char name[32];
+  std::snprintf(name, sizeof name, "bundles/f%04d.bin", i);
+  return name;
+}
+
+std::vector<ResInfo> WriteContent(const std::string& folder) {
+  std::mt19937 gen(11);
+  std::vector<ResInfo> list;
+  std::string bytes(kFileSize, '\0');
+  for (int i = 0; i < kFiles; ++i) {
+    for (char& c : bytes) c = static_cast<char>(gen());
+    const std::string path = folder + "/v3/" + FileName(i);
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    list.push_back({FileName(i), Crypto::ToHex(Crypto::Md5Digest(AsBytes(bytes)), false), static_cast<std::int64_t>(kFileSize)});
+  }
+  return list;
+}
+
+struct Engined {
+  explicit Engined(const std::string& storage, const std::string& packaged) : engine(Settings(storage, packaged)) {
+    ManagerCenter::ResetForTests();  // a fresh registry per round, as at a start-up
+    HttpClient::AttachToEngine();
+    ManagerCenter::Singleton().Init("Quorvel", false);
+  }
+  ~Engined() { ManagerCenter::ResetForTests(); }
+  static EngineSettings Settings(const std::string& storage, const std::string& packaged) {
+    EngineSettings s;
+    s.persistentDataPath = storage;
+    s.streamingAssetsPath = packaged;
+    s.echoLogToStderr = false;
+    return s;
+  }
+  void PumpUntil(const bool& done) {
+    while (!done) {
+      HttpClient::Instance().Wait(std::chrono::milliseconds(10));
+      engine.Step(1.0 / 60);
+    }
+  }
+  Engine engine;
+};
+
+// Seconds for the whole update; false in `ok` when it failed.
+double UpdateThroughShell(const std::string& storage, const std::string& packaged, const std::string& listUrl,
+                          const std::vector<ResInfo>& server, bool& ok) {
+  Engined shell(storage, packaged);
+  VersionUpgradeManager& versions = *VersionUpgradeManager::Singleton();
+  versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", listUrl, ""}});
+  bool done = false;
+  ok = false;
+  const double start = bench::Now();
+  versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [&] { ok = done = true; },
+                          [&](const std::optional<std::string>& url) {
+                            std::fprintf(stderr, "failed: %s\n", url.value_or("(no url)").c_str());
+                            done = true;
+                          },
+                          {});
+  shell.PumpUntil(done);
+  return bench::Now() - start;
+}
+
+// Connections the download manager opened for three files in a row (keep-alive: 1, 0, 0).
+std::string ConnectionsForThree(const std::string& storage, const std::string& packaged, const NginxServer& nginx,
+                                const std::vector<ResInfo>& server) {
+  Engined shell(storage, packaged);
+  std::string counts;
+  for (int i = 0; i < 3; ++i) {
+    bool done = false;
+    auto request = DownLoadManager::Singleton()->HttpDownLoad(
+        nginx.Url("/v3/" + server[i].name), [&](const std::string&, Bytes) { done = true; },
+        [&](const std::string&) { done = true; }, {}, server[i].md5, true);
+    shell.PumpUntil(done);
+    if (i > 0) counts += ",";
+    counts += std::to_string(request->connectionsOpened());
+  }
+  return counts;
+}
+
+// The part of an update that is the local list's bookkeeping: 2,000 records, each saving the whole
+// list atomically (rename over the previous version.json).
+double RecordAll(const std::string& storage, const std::string& packaged, const std::vector<ResInfo>& server) {
+  Engined shell(storage, packaged);
+  ResourceData data;
+  data.Load("Quorvel");
+  const double start = bench::Now();
+  for (const ResInfo& entry : server) data.Update(entry);
+  return bench::Now() - start;
+}
+
+}  // namespace
+
+int main() {
+  bench::ScratchFolder scratch;
+  const std::vector<ResInfo> server = WriteContent(scratch.Path("content"));
+  const std::string packaged = scratch.Path("packaged");
+  fs::create_directories(packaged + "/Quorvel/Config");
+  fs::create_directories(packaged + "/Quorvel/Android");
+  std::ofstream(packaged + "/Quorvel/Config/game.json") << R"({"version":"2.2.0"})";
+  std::ofstream(packaged + "/Quorvel/Android/version.json") << "[]";
+  NginxServer nginx(scratch.Path("content"));
+  const std::string listUrl = nginx.Url("/v3/version.json");
+
+  // curl: every URL with its output file in one config, one process, one kept-alive connection.
+  {
+    std::ofstream config(scratch.Path("curl.conf"));
+    config << "silent\nfail\nwrite-out = \"%{num_connects}\\n\"\n";
+    for (const ResInfo& entry : server)
+      config << "url = \"" << nginx.Url("/v3/" + entry.name) << "\"\noutput = \"" << scratch.Path("curl/" + entry.name)
+             << "\"\n";
+    config << "create-dirs\n";
+  }
+
+  double curl = 1e9, shell = 1e9;
+  long curlConnections = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    fs::remove_all(scratch.Path("curl"));
+    curl = std::min(curl, bench::RunProcess({"curl", "-K", scratch.Path("curl.conf")}, scratch.Path("curl.out")));
+    curlConnections = 0;
+    std::ifstream counts(scratch.Path("curl.out"));
+    for (long n = 0; counts >> n;) curlConnections += n;
+
+    const std::string storage = scratch.Path("storage" + std::to_string(round));
+    bool ok = false;
+    shell = std::min(shell, UpdateThroughShell(storage, packaged, listUrl, server, ok));
+    if (!ok) return 1;
+  }
+  const std::string shellConnections = ConnectionsForThree(scratch.Path("probe"), packaged, nginx, server);
+  const double records = RecordAll(scratch.Path("records"), packaged, server);
+
+  std::printf("files                         %6d of %zu KiB, best of %d alternating rounds\n", kFiles, kFileSize / 1024, kRounds);
+  std::printf("curl, one process             %8.3f s  %7.0f files/s  (%ld connection(s) opened)\n", curl, kFiles / curl,
+              curlConnections);
+  std::printf("UpdateResource                %8.3f s  %7.0f files/s  (connections for 3 files in a row: %s)\n", shell,
+              kFiles / shell, shellConnections.c_str());
+  std::printf("ratio shell / curl            %8.2fx   (target >= 1.00x)\n", curl / shell);
+  std::printf("version.json bookkeeping      %8.3f s  (the 2,000 records alone, whole list saved after each)\n", records);
+
+  return 0;
+}
