@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     const auto interval = std::chrono::milliseconds(std::max<long>(1, 16 * 1000 / rateKib));
     for (const auto& entry : std::filesystem::recursive_directory_iterator(contentDir))
       if (entry.is_regular_file())
-        server.SetFault("/" + std::filesystem::relative(entry.path(), contentDir).generic_string(),
+        server.SetFault(std::string("/").append(std::filesystem::relative(entry.path(), contentDir).generic_string()),
                         {.fault = quorvel::ServerFault::SlowTrickle, .bytes = 16 * 1024, .interval = interval});
   }
   if (!portFile.empty()) std::ofstream(portFile) << server.port();
