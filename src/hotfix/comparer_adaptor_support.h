@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/script_runtime.h"
 
@@ -29,6 +31,20 @@ T Expect(const ScriptValue& value, const char* operation) {
                       "");
   }
   return value.Get<T>();
+}
+
+// One adaptor operation: the looked-up method (or `fallback` without one) invoked with `args`
+// through the scratch list, its result of kind T.
+template <class T>
+T Call(ScriptRuntime& runtime, const ScriptObject& instance, const char* name, std::optional<ScriptMethod>& cached,
+       bool& got, std::vector<ScriptValue>& param0, std::initializer_list<ScriptValue> args, T fallback) {
+  const auto& method = Lookup(instance, name, static_cast<int>(args.size()), cached, got);
+  if (!method) return fallback;
+  param0.assign(args);
+  // Moved out: kept, an argument that is this adaptor's own object would keep it alive forever.
+  std::vector<ScriptValue> copy = std::move(param0);
+  param0.clear();
+  return Expect<T>(runtime.Invoke(*method, instance, copy), name);
 }
 
 }  // namespace quorvel::comparer_support

@@ -11,23 +11,11 @@ void EqualityComparerAdapter::Register(ScriptRuntime& runtime) {
 }
 
 bool EqualityComparerAdapter::Adaptor::Equals(const ScriptObject& x, const ScriptObject& y) {
-  const auto& method = comparer_support::Lookup(instance, "Equals", 2, mEqual, mEqualGot);
-  if (!method) return false;
-  param0 = {ScriptValue(x), ScriptValue(y)};
-  // Moved out: kept, an argument that is this adaptor's own object would keep it alive forever.
-  std::vector<ScriptValue> args = std::move(param0);
-  param0.clear();
-  return comparer_support::Expect<bool>(appdomain.Invoke(*method, instance, args), "Equals");
+  return comparer_support::Call<bool>(appdomain, instance, "Equals", mEqual, mEqualGot, param0, {ScriptValue(x), ScriptValue(y)}, false);
 }
 
 int EqualityComparerAdapter::Adaptor::GetHashCode(const ScriptObject& obj) {
-  const auto& method = comparer_support::Lookup(instance, "GetHashCode", 1, mHashCode, mHashCodeGot);
-  if (!method) return 0;
-  param0 = {ScriptValue(obj)};
-  // Moved out: kept, an argument that is this adaptor's own object would keep it alive forever.
-  std::vector<ScriptValue> args = std::move(param0);
-  param0.clear();
-  return comparer_support::Expect<std::int32_t>(appdomain.Invoke(*method, instance, args), "GetHashCode");
+  return comparer_support::Call<std::int32_t>(appdomain, instance, "GetHashCode", mHashCode, mHashCodeGot, param0, {ScriptValue(obj)}, 0);
 }
 
 }  // namespace quorvel

@@ -11,13 +11,7 @@ void IComparerAdapter::Register(ScriptRuntime& runtime) {
 }
 
 int IComparerAdapter::Adaptor::Compare(const ScriptObject& x, const ScriptObject& y) {
-  const auto& method = comparer_support::Lookup(instance, "Compare", 2, mCompare, mCompareGot);
-  if (!method) return 0;
-  param0 = {ScriptValue(x), ScriptValue(y)};
-  // Moved out: kept, an argument that is this adaptor's own object would keep it alive forever.
-  std::vector<ScriptValue> args = std::move(param0);
-  param0.clear();
-  return comparer_support::Expect<std::int32_t>(appdomain.Invoke(*method, instance, args), "Compare");
+  return comparer_support::Call<std::int32_t>(appdomain, instance, "Compare", mCompare, mCompareGot, param0, {ScriptValue(x), ScriptValue(y)}, 0);
 }
 
 }  // namespace quorvel
