@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "  --dev               development build (hot-fix information logs kept)\n"
     "  --no-color          no terminal colours\n"
     "  --quiet-log         do not print engine log lines\n"
-    "Exit codes: 0 left normally, 1 start-up failed, 2 bad usage.\n";
+    "Exit codes: 0 left normally, 1 start-up failed, 2 bad usage, 130 interrupted.\n";
 
 [[noreturn]] void Usage(const std::string& problem) {
   std::cerr << "quorvel: " << problem << "\n" << kUsage;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,8 @@ namespace quorvel {
 
 namespace {
 termios gSavedTerminal{};
+volatile std::sig_atomic_t gInterrupted = 0;
+void OnInterrupt(int) { gInterrupted = 1; }
 
 std::string Megabytes(double bytes) { return LocaleFormat::Number(bytes / 1048576.0, 1); }
 
@@ -48,6 +51,9 @@ ShellFrontEnd::ShellFrontEnd(ShellFrontEndOptions options, Lancher* launcher, Lo
       m_rawTerminal = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
     }
   }
+  // Ctrl-C leaves through the frame loop, so the terminal gets its settings back.
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
 }
 
 ShellFrontEnd::~ShellFrontEnd() {
@@ -223,6 +229,12 @@ std::optional<int> ShellFrontEnd::ReadKey() {
 }
 
 void ShellFrontEnd::onFrame() {
+  if (gInterrupted) {
+    EndLine();
+    Trace("exit", {{"reason", "interrupted"}});
+    engine().Quit(130);
+    return;
+  }
   CheckPrompts();
   DrawLoading(false);
 
