@@ -57,6 +57,11 @@ TEST_F(HostApiTest, ScriptSteersItsTimeLine) {
   EXPECT_EQ(env.Journal(), "Update,LateUpdate");
   EXPECT_TRUE(TimerManager::Singleton()->timeLines().empty());
 
+  (void)Text("SharedLibary.Timers", "Steer");
+  env.Call("SharedLibary.Timers", "ClearAll");
+  env.engine.Step(4.0);
+  EXPECT_EQ(env.Journal(), "tick:0,Update,LateUpdate");
+
   // Without a registered timer manager hot-fix code gets a null reference, not a crash.
   ManagerCenter::Singleton().Remove<TimerManager>();
   EXPECT_THROW(env.Call("SharedLibary.Timers", "ClearAll"), ScriptError);
