@@ -9,6 +9,7 @@
 #include "platform/event_trigger.h"
 #include "platform/http_client.h"
 #include "platform/script_runtime.h"
+#include "util/timer_manager.h"
 
 namespace quorvel {
 namespace {
@@ -33,6 +34,7 @@ constexpr std::string_view kRequest = "Quorvel.HttpRequest";
 constexpr std::string_view kResponse = "Quorvel.HttpResponse";
 constexpr std::string_view kBehaviour = "Quorvel.HotFixAbsClass";
 constexpr std::string_view kUiEventData = "Quorvel.UiEventData";
+constexpr std::string_view kTimeLine = "Quorvel.TimeLine";
 
 // The script wrappers of a request and its response, one object each per request.
 ScriptValue RequestWrapper(ScriptRuntime& runtime, HttpRequest& request) {
@@ -43,6 +45,17 @@ ScriptValue ResponseWrapper(ScriptRuntime& runtime, HttpRequest& request, HttpRe
   // Aliased to the request, which owns the response.
   std::shared_ptr<HttpResponse> alias(request.shared_from_this(), response);
   return HostHandles::Wrapper(runtime, HostHandles::Add(std::move(alias)), kResponse);
+}
+
+// The script wrapper of a timeline: found among the registry's entries, which own it, so the handle
+// shares that ownership. Null for a timeline the registry does not list.
+ScriptValue TimeLineWrapper(ScriptRuntime& runtime, TimeLine& line) {
+  TimerManager* timers = TimerManager::Singleton();
+  if (timers == nullptr) return {};
+  for (const auto& listed : timers->timeLines()) {
+    if (listed.get() == &line) return HostHandles::Wrapper(runtime, HostHandles::Add(listed), kTimeLine);
+  }
+  return {};
 }
 
 // A callback made from a delegate does nothing once the delegate's runtime is gone.
@@ -66,7 +79,8 @@ void UiCallbackRows(ScriptRuntime& runtime, std::string_view scriptCallback, std
 void DefaultMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
   ScriptRuntime* rt = &runtime;
   // Not a row of the table: the parameterless callback of NetWorkManager.CreateMessage's bare
-  // failure form, which this runtime also converts only once registered.
+  // failure form and of TimerManager.RegisterPermanent, which this runtime also converts only once
+  // registered (the converter is row 48's).
   runtime.RegisterDelegateShape(Action({}));
   // Rows 1-7 (recycling list, JSON wrapper, web request): dropped.
   runtime.RegisterDelegateShape(Action({kFloat}));                 // 8
@@ -90,7 +104,14 @@ void DefaultMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
   runtime.RegisterDelegateShape(Action({kObject, kObject}));       // 26
   // 27 (audio clip): dropped.
   runtime.RegisterDelegateShape(Action({kSceneNode}));             // 28
-  // 29-31 (touch fingers, TimeLine): dropped.
+  // 29-30 (touch fingers): dropped.
+  runtime.RegisterDelegateShape(Action({kTimeLine}));              // 31
+  runtime.RegisterDelegateConverter<TimeLine::Callback>(
+      Action({kTimeLine}), [rt](ScriptDelegate d) -> TimeLine::Callback {
+        return [rt, d](TimeLine& line) {
+          if (Alive(d)) d.Invoke({TimeLineWrapper(*rt, line)});
+        };
+      });
   runtime.RegisterDelegateShape(Action({kRequest, kResponse}));    // 32
   runtime.RegisterDelegateConverter<HttpRequest::CompletionHandler>(  // 33
       Action({kRequest, kResponse}), [rt](ScriptDelegate d) -> HttpRequest::CompletionHandler {
@@ -160,7 +181,6 @@ std::span<const DroppedDelegateRow> DefaultMethodAdapter::DroppedRows() {
       {27, "action (audio clip)", "engine audio clip"},
       {29, "action (touch finger)", "touch input facility"},
       {30, "action (list of touch fingers)", "touch input facility"},
-      {31, "action (TimeLine)", "TimeLine in the host API (timers join it later)"},
       {38, "action (animation track callback)", "skeletal animation runtime"},
       {39, "converter animation track callback", "skeletal animation runtime"},
       {40, "action (animation track event callback)", "skeletal animation runtime"},

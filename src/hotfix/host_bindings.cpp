@@ -7,6 +7,7 @@
 
 #include "content/file_utils.h"
 #include "content/path_utils.h"
+#include "content/r_asset_map.h"
 #include "hotfix/client_message_dis_patcher.h"
 #include "hotfix/hot_fix_abs_class.h"
 #include "hotfix/host_handles.h"
@@ -15,9 +16,11 @@
 #include "launch/game_config.h"
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
+#include "logging/show_log.h"
 #include "net/net_work_manager.h"
 #include "platform/http_client.h"
 #include "util/string_utils.h"
+#include "util/timer_manager.h"
 #include "util/tools.h"
 #include "util/type_name.h"
 
@@ -69,6 +72,18 @@ std::vector<std::optional<std::string>> Unpack(ScriptRef packed) {
     at = colon + 1 + length;
   }
   return out;
+}
+
+// The same packed form, host to script.
+void PackInto(std::string& out, std::string_view text) {
+  out += std::to_string(text.size());
+  out += ':';
+  out += text;
+}
+ScriptRef OutPacked(const std::vector<std::string>& texts) {
+  std::string packed;
+  for (const std::string& text : texts) PackInto(packed, text);
+  return Out(std::move(packed));
 }
 
 template <class T>
@@ -226,6 +241,25 @@ void WriteAllText(ScriptRef path, ScriptRef text) { FileUtils::WriteAllText(Text
 void FileDelete(ScriptRef path) { FileUtils::FileDelete(Text(path)); }
 ScriptRef ReadFileByBytesFromLocal(ScriptRef path) { return OutBytes(FileUtils::ReadFileByBytesFromLocal(Text(path))); }
 ScriptRef ReadFileByBytes(ScriptRef path) { return OutBytes(FileUtils::ReadFileByBytes(Text(path))); }
+// Pre-order: name, text, attribute count, the pairs, child count, the children.
+void PackElement(std::string& out, const XmlElement& element) {
+  PackInto(out, element.name);
+  PackInto(out, element.text);
+  PackInto(out, std::to_string(element.attributes.size()));
+  for (const auto& [key, value] : element.attributes) {
+    PackInto(out, key);
+    PackInto(out, value);
+  }
+  PackInto(out, std::to_string(element.children.size()));
+  for (const auto& child : element.children) PackElement(out, *child);
+}
+ScriptRef ReadXMLPacked(ScriptRef path) {
+  std::unique_ptr<XmlElement> root = FileUtils::ReadXMLFile(Text(path));
+  if (!root) return nullptr;
+  std::string packed;
+  PackElement(packed, *root);
+  return Out(std::move(packed));
+}
 
 // ---- MethodManager
 
@@ -345,6 +379,72 @@ ScriptRef VersionsUpdate(bool hotFix) {
 }
 bool VersionsNewVersion() { return Registered<VersionUpgradeManager>("VersionUpgradeManager.Singleton").HaveNewVersion(); }
 
+// ---- TimerManager, TimeLine
+
+ScriptRef LineRef(std::shared_ptr<TimeLine> line) {
+  return HostHandles::WrapperRef(Rt(), HostHandles::Add(std::move(line)), "Quorvel.TimeLine");
+}
+TimeLine& Line(std::int64_t handle) {
+  auto line = HostHandles::Get<TimeLine>(handle);
+  if (!line) NullReference("TimeLine");
+  return *line;
+}
+TimeLine::Callback LineCallback(ScriptRef callback) {
+  return callback == nullptr ? TimeLine::Callback{} : Rt().ConvertDelegate<TimeLine::Callback>(ScriptObject(callback));
+}
+TimerManager& Timers() { return Registered<TimerManager>("TimerManager.Singleton"); }
+ScriptRef RegisterSeconds(std::int64_t duration, ScriptRef callback, bool useRealTime) {
+  (void)Timers();
+  return LineRef(TimerManager::Register(duration, LineCallback(callback), useRealTime));
+}
+ScriptRef RegisterMillis(std::int64_t duration, ScriptRef callback) {
+  (void)Timers();
+  return LineRef(TimerManager::RegisterMsec(duration, LineCallback(callback)));
+}
+std::uint64_t RegisterForever(std::int32_t interval, ScriptRef callback) {
+  (void)Timers();
+  return TimerManager::RegisterPermanent(
+      interval, callback == nullptr ? std::function<void()>{} : Rt().ConvertDelegate<std::function<void()>>(ScriptObject(callback)));
+}
+void UnRegisterLine(std::int64_t handle) {
+  (void)Timers();
+  TimerManager::UnRegister(&Line(handle));
+}
+void UnRegisterId(std::uint64_t lineId) {
+  (void)Timers();
+  TimerManager::UnRegister(lineId);
+}
+void ClearTimers() {
+  (void)Timers();
+  TimerManager::Clear();
+}
+std::uint64_t LineIdOf(std::int64_t h) { return Line(h).LineId(); }
+std::int32_t GetInterval(std::int64_t h) { return Line(h).CallbackInterval(); }
+void SetInterval(std::int64_t h, std::int32_t interval) { Line(h).SetCallbackInterval(interval); }
+std::int64_t LineCountdown(std::int64_t h) { return Line(h).Countdown(); }
+std::int64_t LineClockwise(std::int64_t h) { return Line(h).Clockwise(); }
+bool LineIsEnd(std::int64_t h) { return Line(h).IsEnd(); }
+void LineReset(std::int64_t h) { Line(h).Reset(); }
+void LineDestroy(std::int64_t h) { Line(h).Destroy(); }
+
+// ---- RAssetMap, ShowLog
+
+RAssetMap& AssetMap() { return *RAssetMap::Singleton(); }
+ScriptRef BundelName(ScriptRef assetName) { return Out(AssetMap().GetBundelName(Text(assetName))); }
+ScriptRef AllBundleNames() { return OutPacked(AssetMap().GetAllBundleName()); }
+ScriptRef BundlesOfType(std::int32_t type) {
+  if (type < 0 || type >= kBundleTypeCount) return OutPacked({});
+  return OutPacked(AssetMap().GetBundleByType(static_cast<BundleType>(type)));
+}
+void ClearMap() { AssetMap().Clear(); }
+
+bool ConsoleHasSingleton() { return ShowLog::Singleton() != nullptr; }
+ScriptRef ConsoleNode() {
+  ShowLog* console = ShowLog::Singleton();
+  if (console == nullptr) NullReference("ShowLog.Singleton");
+  return NodeRef(&console->cachedNode());
+}
+
 // ---- ClientMessageDisPatcher
 
 // A listener made from a script delegate; Remove finds it by the delegate object.
@@ -439,6 +539,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&FileDelete>("Quorvel.FileUtils::FileDelete"),
     R::Of<&ReadFileByBytesFromLocal>("Quorvel.FileUtils::ReadFileByBytesFromLocal"),
     R::Of<&ReadFileByBytes>("Quorvel.FileUtils::ReadFileByBytes"),
+    R::Of<&ReadXMLPacked>("Quorvel.FileUtils::ReadXMLPacked"),
     R::Of<&LoaderHasSingleton>("Quorvel.MethodManager::HasSingleton"),
     R::Of<&LoaderMethodName>("Quorvel.MethodManager::MethodName"),
     R::Of<&LoaderHasNetWorkManager>("Quorvel.MethodManager::HasNetWorkManager"),
@@ -479,6 +580,26 @@ const ScriptInternalCall kRows[] = {
     R::Of<&AddListener>("Quorvel.ClientCallBackList::AddListener"),
     R::Of<&RemoveListener>("Quorvel.ClientCallBackList::RemoveListener"),
     R::Of<&ListenerCount>("Quorvel.ClientCallBackList::ListenerCount"),
+    R::Of<&RegisterSeconds>("Quorvel.TimerManager::RegisterSeconds"),
+    R::Of<&RegisterMillis>("Quorvel.TimerManager::RegisterMillis"),
+    R::Of<&RegisterForever>("Quorvel.TimerManager::RegisterForever"),
+    R::Of<&UnRegisterLine>("Quorvel.TimerManager::UnRegisterLine"),
+    R::Of<&UnRegisterId>("Quorvel.TimerManager::UnRegisterId"),
+    R::Of<&ClearTimers>("Quorvel.TimerManager::ClearTimers"),
+    R::Of<&LineIdOf>("Quorvel.TimeLine::LineIdOf"),
+    R::Of<&GetInterval>("Quorvel.TimeLine::GetInterval"),
+    R::Of<&SetInterval>("Quorvel.TimeLine::SetInterval"),
+    R::Of<&LineCountdown>("Quorvel.TimeLine::LineCountdown"),
+    R::Of<&LineClockwise>("Quorvel.TimeLine::LineClockwise"),
+    R::Of<&LineIsEnd>("Quorvel.TimeLine::LineIsEnd"),
+    R::Of<&LineReset>("Quorvel.TimeLine::LineReset"),
+    R::Of<&LineDestroy>("Quorvel.TimeLine::LineDestroy"),
+    R::Of<&BundelName>("Quorvel.RAssetMap::BundelName"),
+    R::Of<&AllBundleNames>("Quorvel.RAssetMap::AllBundleNames"),
+    R::Of<&BundlesOfType>("Quorvel.RAssetMap::BundlesOfType"),
+    R::Of<&ClearMap>("Quorvel.RAssetMap::ClearMap"),
+    R::Of<&ConsoleHasSingleton>("Quorvel.ShowLog::HasSingleton"),
+    R::Of<&ConsoleNode>("Quorvel.ShowLog::CachedNode"),
 };
 
 }  // namespace

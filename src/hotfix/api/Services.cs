@@ -104,6 +104,10 @@ namespace Quorvel
         // The file's bytes, or null.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern byte[] ReadFileByBytesFromLocal(string path);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern byte[] ReadFileByBytes(string path);
+        // The root element of the file's XML, or null (empty file, or a parse error, which is logged).
+        public static XmlElement ReadXMLFile(string path) { return XmlElement.Unpack(ReadXMLPacked(path)); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string ReadXMLPacked(string path);
     }
 
     // One started FrameTask run.

@@ -250,3 +250,76 @@ namespace SharedLibary
         public new string Equals(object x, object y) { return "not a bool"; }
     }
 }
+
+namespace SharedLibary
+{
+    using Quorvel;
+
+    // Timers registered from hot-fix code; their callbacks write to the journal.
+    public static class Timers
+    {
+        static TimeLine oneShot;
+        static TimeLine steered;
+        static ulong forever;
+
+        public static void Start()
+        {
+            oneShot = TimerManager.Register(2, t => Journal.Add("oneShot:" + t.Countdown() + ":" + t.IsEnd() + ":" + (t == oneShot)), false);
+            forever = TimerManager.RegisterPermanent(1, () => Journal.Add("forever"));
+            TimeLine dropped = TimerManager.RegisterMsec(500, t => Journal.Add("dropped"));
+            TimerManager.UnRegister(dropped);
+        }
+        public static void StopForever() { TimerManager.UnRegister(forever); }
+
+        public static string Steer()
+        {
+            steered = TimerManager.Register(10, t => Journal.Add("tick:" + t.Clockwise()), false);
+            steered.CallbackInterval = 4;
+            return State();
+        }
+        public static string State()
+        {
+            return steered.CallbackInterval + ":" + steered.Countdown() + ":" + steered.Clockwise() + ":" + steered.IsEnd();
+        }
+        public static void Rewind() { steered.Reset(); }
+        public static void End() { steered.Destroy(); }
+        public static void ClearAll() { TimerManager.Clear(); }
+    }
+
+    public static class Content
+    {
+        public static string Console()
+        {
+            ShowLog console = ShowLog.Singleton;
+            console.cachedNode.SetActive(true);
+            return console.cachedNode.name + ":" + console.cachedNode.activeSelf;
+        }
+
+        public static string Assets()
+        {
+            RAssetMap map = RAssetMap.Singleton;
+            string text = map.GetBundelName("Lobby.prefab") + "|" + (map.GetBundelName("Missing.prefab") == "") + "|" +
+                          string.Join(",", map.GetBundleByType(BundleType.gameui)) + "|" + string.Join(",", map.GetAllBundleName());
+            map.Clear();
+            return text + "|" + map.GetAllBundleName().Length;
+        }
+
+        static void Write(XmlElement e, StringBuilder b)
+        {
+            b.Append('<').Append(e.name);
+            var keys = new List<string>(e.attributes.Keys);
+            foreach (string k in keys) b.Append(' ').Append(k).Append('=').Append(e.attributes[k]);
+            b.Append('>').Append(e.text);
+            foreach (XmlElement c in e.children) Write(c, b);
+            b.Append("</>");
+        }
+        public static string Xml(string path)
+        {
+            XmlElement root = FileUtils.ReadXMLFile(path);
+            if (root == null) return "null";
+            var b = new StringBuilder();
+            Write(root, b);
+            return b.ToString() + ":" + root.GetAttribute("id") + ":" + (root.GetAttribute("none") == null);
+        }
+    }
+}

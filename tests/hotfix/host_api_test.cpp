@@ -1,0 +1,108 @@
+// Host operations reached from hot-fix code: timers, the log console, the asset map, XML files.
+#include <gtest/gtest.h>
+
+#include "content/file_utils.h"
+#include "content/r_asset_map.h"
+#include "hot_fix_env.h"
+#include "hotfix/client_app.h"
+#include "logging/show_log.h"
+#include "util/timer_manager.h"
+
+namespace quorvel {
+namespace {
+
+using test::HotFixEnv;
+
+// The loader and the ClientApp running, so timer passes follow each forwarded Update.
+class HostApiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.PlaceDownloaded();
+    env.loader->Init();
+    ManagerCenter::Singleton().Add(std::make_shared<TimerManager>());
+    ASSERT_NE(ClientApp::Singleton(), nullptr);
+    env.Journal();
+  }
+  std::string Text(std::string_view type, std::string_view method, std::initializer_list<ScriptValue> args = {}) {
+    return env.Call(type, method, args).Get<std::string>();
+  }
+  HotFixEnv env;
+};
+
+TEST_F(HostApiTest, ScriptTimersRunFromTheFrameAndUnregister) {
+  env.Call("SharedLibary.Timers", "Start");
+  EXPECT_EQ(env.Journal(), "forever");  // a permanent timer calls at once
+  env.engine.Step(1.0);
+  EXPECT_EQ(env.Journal(), "Start,Update,forever,LateUpdate");
+  env.engine.Step(1.0);
+  // Newest first; the one-shot timer hands its own wrapper to its callback.
+  EXPECT_EQ(env.Journal(), "Update,forever,oneShot:0:True:True,LateUpdate");
+  env.Call("SharedLibary.Timers", "StopForever");
+  env.engine.Step(1.0);
+  EXPECT_EQ(env.Journal(), "Update,LateUpdate");  // the unregistered millisecond timer never ran either
+  EXPECT_TRUE(TimerManager::Singleton()->timeLines().empty());
+}
+
+TEST_F(HostApiTest, ScriptSteersItsTimeLine) {
+  EXPECT_EQ(Text("SharedLibary.Timers", "Steer"), "4:10:0:False");
+  EXPECT_EQ(env.Journal(), "tick:0");  // setting the interval calls at once
+  env.engine.Step(4.0);
+  EXPECT_EQ(Text("SharedLibary.Timers", "State"), "4:6:4:False");
+  EXPECT_EQ(env.Journal(), "Start,Update,tick:4,LateUpdate");
+  env.Call("SharedLibary.Timers", "Rewind");
+  EXPECT_EQ(Text("SharedLibary.Timers", "State"), "4:10:0:False");
+  EXPECT_EQ(env.Journal(), "tick:0");
+  env.Call("SharedLibary.Timers", "End");
+  env.engine.Step(10.0);
+  EXPECT_EQ(env.Journal(), "Update,LateUpdate");
+  EXPECT_TRUE(TimerManager::Singleton()->timeLines().empty());
+
+  (void)Text("SharedLibary.Timers", "Steer");
+  env.Call("SharedLibary.Timers", "ClearAll");
+  env.engine.Step(4.0);
+  EXPECT_EQ(env.Journal(), "tick:0,Update,LateUpdate");
+
+  // Without a registered timer manager hot-fix code gets a null reference, not a crash.
+  ManagerCenter::Singleton().Remove<TimerManager>();
+  EXPECT_THROW(env.Call("SharedLibary.Timers", "ClearAll"), ScriptError);
+}
+
+TEST_F(HostApiTest, ScriptShowsTheConsoleAndReadsTheAssetMap) {
+  ShowLog* console = ShowLog::Singleton();
+  ASSERT_NE(console, nullptr);
+  console->Create();
+  ASSERT_FALSE(console->cachedNode().activeSelf());
+  EXPECT_EQ(Text("SharedLibary.Content", "Console"), "ShowLog:True");
+  EXPECT_TRUE(console->cachedNode().activeSelf());
+
+  RAssetMap* map = RAssetMap::Singleton();
+  map->AddAssetEntry(std::make_shared<AssetMapEntry>("Lobby.prefab", "gameui_lobby"));
+  map->AddAssetEntry(std::make_shared<AssetMapEntry>("Forest.prefab", "levelscene3_forest"));
+  map->AddAssetEntry(std::make_shared<AssetMapEntry>("Shop.prefab", "gameui_shop"));
+  map->AddAssetEntry(std::make_shared<AssetMapEntry>("Icon.png", "gameui_lobby"));
+  EXPECT_EQ(Text("SharedLibary.Content", "Assets"),
+            "gameui_lobby|True|gameui_lobby,gameui_shop|gameui_lobby,levelscene3_forest,gameui_shop|0");
+  EXPECT_TRUE(map->GetAllBundleName().empty());
+}
+
+TEST_F(HostApiTest, ScriptReadsAnXmlFile) {
+  const std::string folder = env.storage.path();
+  struct Case {
+    const char* content;
+    const char* seen;
+  } cases[] = {
+      {R"(<root id="7" 名="值"><a>hi:there</a><b k="x"/>tail</root>)", "<root id=7 名=值>tail<a>hi:there</><b k=x></></>:7:True"},
+      {"", "null"},
+      {"<root><open></root>", "null"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = folder + "/f" + std::to_string(n++) + ".xml";
+    FileUtils::WriteAllText(path, c.content);
+    EXPECT_EQ(Text("SharedLibary.Content", "Xml", {ScriptValue(path)}), c.seen) << c.content;
+  }
+  EXPECT_TRUE(env.logs.Contains(folder + "/f2.xml ", LogType::Exception));
+}
+
+}  // namespace
+}  // namespace quorvel
