@@ -13,11 +13,6 @@
 #include "net/net_work_manager.h"
 #include "platform/crypto.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The JIT keeps what it allocated until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libmonosgen-2.0.so\n"; }
-#endif
-
 namespace quorvel {
 namespace {
 

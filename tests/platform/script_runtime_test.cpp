@@ -7,13 +7,6 @@
 #include <map>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The JIT lives until the process ends and keeps what it allocated (JIT code, internal-call and
-// symbol tables, thread records): not leaks of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libmonosgen-2.0.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
-
 namespace quorvel {
 namespace {
 
