@@ -12,6 +12,7 @@
 #include "servers/nginx_server.h"
 #include "support/test_env.h"
 #include "support/temp_folder.h"
+#include "util/string_utils.h"
 
 namespace quorvel {
 namespace {
@@ -25,8 +26,6 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
   for (char& c : s) c = static_cast<char>(gen());
   return s;
 }
-
-std::string Md5Hex(std::string_view s) { return Crypto::ToHex(Crypto::Md5Digest(AsBytes(s)), true); }
 
 // What one HttpDownLoad call reported.
 struct Result {
@@ -88,7 +87,7 @@ class DownLoadManagerTest : public ::testing::Test {
 
 TEST_F(DownLoadManagerTest, PlainDownloadLeavesNothingBehind) {
   TestEnv env;
-  Result r = Download(env, s_nginx->Url("/res/lesson.bin"), Md5Hex(s_file), false);
+  Result r = Download(env, s_nginx->Url("/res/lesson.bin"), StringUtils::GetMd5Str(s_file), false);
   ASSERT_TRUE(r.bytes);
   EXPECT_EQ(*r.bytes, s_file);
   EXPECT_EQ(r.failures, 0);
@@ -104,17 +103,17 @@ TEST_F(DownLoadManagerTest, ResumesACutOffDownloadFromTheBytesOnDisk) {
   TestEnv env;
   const std::string url = s_api->Url("/res/lesson.bin");
   s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::CloseAfterBytes, .bytes = 200 * 1024});
-  Result cut = Download(env, url, Md5Hex(s_file), true);
+  Result cut = Download(env, url, StringUtils::GetMd5Str(s_file), true);
   EXPECT_EQ(cut.failures, 1);
   EXPECT_TRUE(env.logs.Contains("LogDownloadFail: " + url));
   const auto onDisk = fs::file_size(TempFile(env));
   ASSERT_GT(onDisk, 0u);
   EXPECT_EQ(env.ReadFile(TempFile(env, "DownloadedLen")), std::to_string(onDisk));
-  EXPECT_EQ(env.ReadFile(TempFile(env, "TottleLen")), Md5Hex(s_file) + "\n" + std::to_string(s_file.size()));
+  EXPECT_EQ(env.ReadFile(TempFile(env, "TottleLen")), StringUtils::GetMd5Str(s_file) + "\n" + std::to_string(s_file.size()));
 
   s_api->ClearFaults();
   s_api->ClearRecords();
-  Result resumed = Download(env, url, Md5Hex(s_file), true);
+  Result resumed = Download(env, url, StringUtils::GetMd5Str(s_file), true);
   ASSERT_TRUE(resumed.bytes);
   EXPECT_EQ(*resumed.bytes, s_file);
   ASSERT_EQ(s_api->Requests().size(), 1u);
@@ -131,9 +130,9 @@ TEST_F(DownLoadManagerTest, ServersThatIgnoreOrMisstateRangeStillGiveTheFile) {
     TestEnv env;
     const std::string url = s_api->Url("/res/lesson.bin");
     s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::CloseAfterBytes, .bytes = 150 * 1024});
-    EXPECT_EQ(Download(env, url, Md5Hex(s_file), true).failures, 1);
+    EXPECT_EQ(Download(env, url, StringUtils::GetMd5Str(s_file), true).failures, 1);
     s_api->SetFault("/res/lesson.bin", {.fault = fault});
-    Result r = Download(env, url, Md5Hex(s_file), true);
+    Result r = Download(env, url, StringUtils::GetMd5Str(s_file), true);
     ASSERT_TRUE(r.bytes) << static_cast<int>(fault);
     EXPECT_EQ(r.bytes->size(), s_file.size());
     EXPECT_EQ(*r.bytes, s_file);
@@ -147,7 +146,7 @@ TEST_F(DownLoadManagerTest, AnotherChecksumStartsOverWithoutRange) {
   EXPECT_EQ(Download(env, url, "OLDVERSION", true).failures, 1);
   s_api->ClearFaults();
   s_api->ClearRecords();
-  Result r = Download(env, url, Md5Hex(s_file), true);
+  Result r = Download(env, url, StringUtils::GetMd5Str(s_file), true);
   ASSERT_TRUE(r.bytes);
   EXPECT_EQ(*r.bytes, s_file);
   EXPECT_FALSE(s_api->Requests()[0].HasHeader("Range"));
@@ -162,10 +161,10 @@ TEST_F(DownLoadManagerTest, NoResumeWithoutAUsableRecord) {
     TestEnv env;
     env.WriteFile(TempFile(env), s_file.substr(0, 1000));
     if (c.downloaded) env.WriteFile(TempFile(env, "DownloadedLen"), c.downloaded);
-    if (c.withTotal) env.WriteFile(TempFile(env, "TottleLen"), Md5Hex(s_file) + "\n" + std::to_string(s_file.size()));
+    if (c.withTotal) env.WriteFile(TempFile(env, "TottleLen"), StringUtils::GetMd5Str(s_file) + "\n" + std::to_string(s_file.size()));
     PreDownLoadInfo info;
     EXPECT_FALSE(manager->PreparePreDownLoad(TempFile(env), TempFile(env, "DownloadedLen"), TempFile(env, "TottleLen"),
-                                             Md5Hex(s_file), info));
+                                             StringUtils::GetMd5Str(s_file), info));
     EXPECT_FALSE(fs::exists(TempFile(env)));
     EXPECT_EQ(info.preValue, 0);
   }
@@ -229,9 +228,9 @@ TEST_F(DownLoadManagerTest, ResumesFromWhatAKilledProcessLeftBehind) {
     manager->Init(std::make_shared<DownloaderManagerLog>());
     env.WriteFile(TempFile(env), c.onDisk);
     env.WriteFile(TempFile(env, "DownloadedLen"), c.recorded);
-    env.WriteFile(TempFile(env, "TottleLen"), Md5Hex(s_file) + "\n" + all);
+    env.WriteFile(TempFile(env, "TottleLen"), StringUtils::GetMd5Str(s_file) + "\n" + all);
     env.WriteFile(TempFile(env, "DownloadedLen.tmp-0123456789ab"), "12");  // a record rewrite cut short
-    Result r = Download(env, s_nginx->Url("/res/lesson.bin"), Md5Hex(s_file), true);
+    Result r = Download(env, s_nginx->Url("/res/lesson.bin"), StringUtils::GetMd5Str(s_file), true);
     ASSERT_TRUE(r.bytes) << c.what;
     EXPECT_EQ(*r.bytes, s_file) << c.what;
     EXPECT_TRUE(TempIsEmpty(env)) << c.what;
@@ -249,7 +248,7 @@ TEST_F(DownLoadManagerTest, OneBatchOrManyTheChecksumDecides) {
   for (const auto& c : cases) {
     for (bool right : {true, false}) {
       TestEnv env;
-      Result r = Download(env, c.url, right ? Md5Hex(c.body) : Md5Hex("another file"), true);
+      Result r = Download(env, c.url, right ? StringUtils::GetMd5Str(c.body) : StringUtils::GetMd5Str("another file"), true);
       EXPECT_EQ(r.bytes.has_value(), right) << c.url;
       if (right && r.bytes) {
         EXPECT_EQ(*r.bytes, c.body);

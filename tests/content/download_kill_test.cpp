@@ -16,13 +16,12 @@
 #include "servers/nginx_server.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
+#include "util/string_utils.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Md5Hex(std::string_view s) { return Crypto::ToHex(Crypto::Md5Digest(AsBytes(s)), true); }
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -43,7 +42,7 @@ TEST(DownloadKillTest, ResumesAfterTwentyKillsWithTheExactBytes) {
     std::memcpy(file.data() + i, &v, 4);
   }
   std::ofstream(content.Path("big.bin"), std::ios::binary) << file;
-  const std::string md5 = Md5Hex(file);
+  const std::string md5 = StringUtils::GetMd5Str(file);
   // Slow enough that the kills land while bytes flow, fast enough for the whole run to take seconds.
   NginxServer nginx(content.path(), {.serverDirectives = "limit_rate 8m;"});
   const std::vector<std::string> argv{QUORVEL_DOWNLOAD_CHILD, storage.path(), nginx.Url("/big.bin"), md5,
@@ -78,7 +77,7 @@ TEST(DownloadKillTest, ResumesAfterTwentyKillsWithTheExactBytes) {
     ChildProcess child(argv);
     ASSERT_EQ(child.Wait(std::chrono::seconds(60)), 0) << child.Stderr();
   }
-  EXPECT_EQ(Md5Hex(ReadAll(storage.Path("out.bin"))), md5);
+  EXPECT_EQ(StringUtils::GetMd5Str(ReadAll(storage.Path("out.bin"))), md5);
   EXPECT_TRUE(!fs::exists(storage.Path("temp")) || fs::is_empty(storage.Path("temp")));
 }
 

@@ -17,16 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<JsonValue> ReadTrace(const std::string& path) {
+// The trace file (inside the test's work folder) as events.
+std::vector<JsonValue> ReadTrace(const TempFolder& work, std::string_view file) {
   std::vector<JsonValue> events;
-  std::istringstream lines(ReadText(path));
+  std::istringstream lines(work.ReadFile(file));
   for (std::string line; std::getline(lines, line);)
     if (auto event = JsonValue::Parse(line)) events.push_back(*event);
   return events;
@@ -46,8 +40,8 @@ class ShellTest : public ::testing::Test {
                                   "--content", ServerContent(), "--port-file", m_work.Path("port")};
     if (rateKib > 0) args.insert(args.end(), {"--rate", std::to_string(rateKib)});
     m_server = std::make_unique<ChildProcess>(args);
-    for (int i = 0; i < 200 && ReadText(m_work.Path("port")).empty(); ++i) std::this_thread::sleep_for(10ms);
-    const std::string port = ReadText(m_work.Path("port"));
+    for (int i = 0; i < 200 && m_work.ReadFile("port").empty(); ++i) std::this_thread::sleep_for(10ms);
+    const std::string port = m_work.ReadFile("port");
     ASSERT_FALSE(port.empty()) << m_server->Stderr();
     fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", m_work.Path("packaged"), fs::copy_options::recursive);
     std::ofstream(m_work.Path("packaged/Quorvel/Config/game.json"))
@@ -75,7 +69,7 @@ class ShellTest : public ::testing::Test {
       ASSERT_TRUE(fs::exists(read)) << rel;
       EXPECT_EQ(FileUtils::GenMd5Str(entry.path().string()), FileUtils::GenMd5Str(read.string())) << rel;
     }
-    EXPECT_EQ(ReadText((local / "serverVersion").string()), "2.2.0.1");
+    EXPECT_EQ(m_work.ReadFile("storage/archive/Quorvel/2.2.0/serverVersion"), "2.2.0.1");
     for (const auto& left : fs::directory_iterator(m_work.Path("storage/temp"))) ADD_FAILURE() << "left in temp: " << left.path();
   }
 
@@ -87,7 +81,7 @@ TEST_F(ShellTest, FirstRunUpdatesAndHandsOverSecondRunStartsAtOnce) {
   StartServer();
   auto first = StartShell(m_work.Path("first.jsonl"), {"--yes", "--dev"});
   ASSERT_EQ(first->Wait(60s), 0) << first->Stdout() << first->Stderr();
-  auto trace = ReadTrace(m_work.Path("first.jsonl"));
+  auto trace = ReadTrace(m_work, "first.jsonl");
   ASSERT_EQ(CountEvents(trace, "prompt"), 1u) << first->Stdout();
   EXPECT_NE(trace[1].GetString("text").value_or("").find("文件大小："), std::string::npos);
   EXPECT_EQ(CountEvents(trace, "handover"), 1u);
@@ -96,7 +90,7 @@ TEST_F(ShellTest, FirstRunUpdatesAndHandsOverSecondRunStartsAtOnce) {
 
   auto second = StartShell(m_work.Path("second.jsonl"), {"--yes"});
   ASSERT_EQ(second->Wait(60s), 0) << second->Stdout();
-  auto again = ReadTrace(m_work.Path("second.jsonl"));
+  auto again = ReadTrace(m_work, "second.jsonl");
   EXPECT_EQ(CountEvents(again, "prompt"), 0u);
   EXPECT_EQ(CountEvents(again, "handover"), 1u);
   const std::string out = second->Stdout();
@@ -111,7 +105,7 @@ TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {
     auto shell = StartShell(m_work.Path("killed.jsonl"), {"--yes"});
     bool answered = false;
     for (int i = 0; i < 1000 && !answered; ++i) {
-      answered = CountEvents(ReadTrace(m_work.Path("killed.jsonl")), "answer") > 0;
+      answered = CountEvents(ReadTrace(m_work, "killed.jsonl"), "answer") > 0;
       std::this_thread::sleep_for(10ms);
     }
     ASSERT_TRUE(answered) << shell->Stdout();
@@ -123,7 +117,7 @@ TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {
   ExpectContentEqualsServer();
   // Files finished before the kills are not fetched again.
   const std::string out = last->Stdout();
-  EXPECT_EQ(out.find("LogDownloadStarted: http://127.0.0.1:" + ReadText(m_work.Path("port")) + "/2.2.0.1/Quorvel.bytes"),
+  EXPECT_EQ(out.find("LogDownloadStarted: http://127.0.0.1:" + m_work.ReadFile("port") + "/2.2.0.1/Quorvel.bytes"),
             std::string::npos)
       << out;
 }

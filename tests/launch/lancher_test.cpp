@@ -10,18 +10,16 @@
 #include "launch/loading_panel.h"
 #include "launch/release_update_panel.h"
 #include "launch/start_scene.h"
-#include "platform/crypto.h"
 #include "platform/http_client.h"
 #include "servers/api_server.h"
 #include "support/test_env.h"
+#include "util/string_utils.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
 using test::TestEnv;
-
-std::string Md5Hex(std::string_view s) { return Crypto::ToHex(Crypto::Md5Digest(AsBytes(s)), true); }
 
 // The demo package pointed at a scripted API server, and the start scene built over it.
 class LancherTest : public ::testing::Test {
@@ -56,7 +54,7 @@ class LancherTest : public ::testing::Test {
     for (const auto& [name, content] : files) {
       fs::create_directories(fs::path(m_server.Path("c/" + name)).parent_path());
       std::ofstream(m_server.Path("c/" + name), std::ios::binary) << content;
-      list.push_back({name, Md5Hex(content), static_cast<std::int64_t>(content.size())});
+      list.push_back({name, StringUtils::GetMd5Str(content), static_cast<std::int64_t>(content.size())});
     }
     std::ofstream(m_server.Path("c/version.json")) << (listOverride.empty() ? ResInfo::EncodeList(list) : listOverride);
   }

@@ -8,19 +8,17 @@
 #include "content/down_load_manager.h"
 #include "hotfix/manager_center.h"
 #include "launch/game_config.h"
-#include "platform/crypto.h"
 #include "platform/prefs_store.h"
 #include "servers/api_server.h"
 #include "servers/nginx_server.h"
 #include "support/test_env.h"
+#include "util/string_utils.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
 using test::TestEnv;
-
-std::string Md5Hex(std::string_view s) { return Crypto::ToHex(Crypto::Md5Digest(AsBytes(s)), true); }
 
 class VersionUpgradeManagerTest : public ::testing::Test {
  protected:
@@ -58,7 +56,7 @@ class VersionUpgradeManagerTest : public ::testing::Test {
 
   static ResInfo Entry(const std::string& name) {
     const std::string body = "content of " + name;
-    return {name, Md5Hex(body), static_cast<std::int64_t>(body.size())};
+    return {name, StringUtils::GetMd5Str(body), static_cast<std::int64_t>(body.size())};
   }
 
   static inline ApiServer* s_api = nullptr;
