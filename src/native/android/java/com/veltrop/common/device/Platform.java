@@ -12,6 +12,7 @@ public class Platform {
     private Platform(Activity activity) { this.activity = activity; }
 
     public static synchronized Platform getInstance(Activity activity) {
+        if (HostScript.getBool("platform.broken", false)) throw new IllegalStateException("the host is not ready");
         if (instance == null || instance.activity != activity) instance = new Platform(activity);
         HostScript.record("Platform.getInstance");
         return instance;

@@ -1,0 +1,19 @@
+#include "native/android/android_native_plugins.h"
+
+#include "native/android/chivox_android.h"
+#include "native/android/device_android.h"
+#include "native/android/media_library_android.h"
+#include "native/android/system_dialog_android.h"
+#include "native/chivox_engine.h"
+#include "native/native_plugins.h"
+
+namespace quorvel {
+
+void RegisterAndroidPlugins() {
+  NativePlugins::RegisterImplementation<DeviceAndroid>();
+  NativePlugins::RegisterImplementation<MediaLibraryAndroid>();
+  NativePlugins::RegisterImplementation<SystemDialogAndroid>();
+  ChivoxEngine::UsePlatform([] { return std::make_unique<ChivoxAndroid>(); });
+}
+
+}  // namespace quorvel
