@@ -11,6 +11,7 @@
 #include "hotfix/client_message_dis_patcher.h"
 #include "hotfix/hot_fix_abs_class.h"
 #include "hotfix/host_handles.h"
+#include "host_api/native_host_bindings.h"
 #include "hotfix/hot_fixed_object.h"
 #include "hotfix/method_manager.h"
 #include "launch/game_config.h"
@@ -612,8 +613,17 @@ void HostBindings::RegisterTable() {
   (void)registered;
 }
 
-std::span<const ScriptInternalCall> HostBindings::Rows() { return kRows; }
+std::span<const ScriptInternalCall> HostBindings::Rows() {
+  // The native services' rows live in their own table; hot-fix code sees one host API.
+  static const std::vector<ScriptInternalCall> all = [] {
+    std::vector<ScriptInternalCall> rows(std::begin(kRows), std::end(kRows));
+    std::span<const ScriptInternalCall> native = NativeHostBindingRows();
+    rows.insert(rows.end(), native.begin(), native.end());
+    return rows;
+  }();
+  return all;
+}
 
-void HostBindings::Initialize(ScriptRuntime& runtime) { (void)runtime.RegisterInternalCalls(kRows); }
+void HostBindings::Initialize(ScriptRuntime& runtime) { (void)runtime.RegisterInternalCalls(Rows()); }
 
 }  // namespace quorvel

@@ -83,27 +83,23 @@ std::unique_ptr<LocalNotifications>& Current() {
   static std::unique_ptr<LocalNotifications> current;
   return current;
 }
-std::uint64_t g_engineSerial = 0;
-
 }  // namespace
 
 LocalNotifications& LocalNotifications::Default() {
   Engine* engine = Engine::Current();
   if (engine == nullptr) throw std::logic_error("Local notifications need a running engine");
-  if (!Current() || g_engineSerial != engine->serial()) {
-    if (Current() && g_engineSerial != engine->serial()) Current()->m_service = 0;  // that engine is gone with its services
-    Current().reset(new LocalNotifications(*engine));
-    g_engineSerial = engine->serial();
-  }
+  if (!Current() || Current()->m_engineSerial != engine->serial()) Current().reset(new LocalNotifications(*engine));
   return *Current();
 }
 
-LocalNotifications::LocalNotifications(Engine& engine) : m_engine(engine) {
+LocalNotifications::LocalNotifications(Engine& engine) : m_engine(engine), m_engineSerial(engine.serial()) {
   m_service = m_engine.AddFrameService([this] { ShowDue(); });
 }
 
 LocalNotifications::~LocalNotifications() {
-  if (m_service != 0) m_engine.RemoveFrameService(m_service);
+  // An engine that is gone took its services with it.
+  Engine* engine = Engine::Current();
+  if (engine != nullptr && engine->serial() == m_engineSerial) engine->RemoveFrameService(m_service);
 }
 
 void LocalNotifications::Post(const LocalNotification& notification) {

@@ -51,7 +51,8 @@ class LocalNotifications {
   explicit LocalNotifications(Engine& engine);
   void ShowDue();
 
-  Engine& m_engine;
+  Engine& m_engine;  // used only while it is the current engine (its serial matches)
+  std::uint64_t m_engineSerial{0};
   std::uint64_t m_service{0};
   std::map<int, LocalNotification> m_pending;
   std::map<int, double> m_dueAt;
