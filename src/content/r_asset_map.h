@@ -14,7 +14,7 @@
 
 #include "content/bundle_manifest.h"
 #include "content/r_asset_map_data.h"
-#include "hotfix/i_manager.h"
+#include "core/i_manager.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 
 #include "hotfix/method_manager.h"
 #include "logging/log_utils.h"
-#include "util/timer_manager.h"
+#include "timer/timer_manager.h"
 
 namespace quorvel {
 

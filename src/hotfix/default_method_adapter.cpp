@@ -3,13 +3,13 @@
 #include <functional>
 #include <string>
 
-#include "hotfix/hot_fix_abs_class_adapter.h"
+#include "hotfix/hotfix_abs_class_adapter.h"
 #include "hotfix/host_handles.h"
 #include "platform/engine_ui.h"
 #include "platform/event_trigger.h"
 #include "platform/http_client.h"
 #include "platform/script_runtime.h"
-#include "util/timer_manager.h"
+#include "timer/timer_manager.h"
 
 namespace quorvel {
 namespace {

@@ -6,24 +6,24 @@
 #include <iterator>
 #include <map>
 
-#include "content/file_utils.h"
-#include "content/path_utils.h"
+#include "util/file_utils.h"
+#include "util/path_utils.h"
+#include "core/content_location.h"
 #include "hotfix/client_app.h"
-#include "hotfix/client_message_dis_patcher.h"
+#include "hotfix/client_message_dispatcher.h"
 #include "hotfix/default_method_adapter.h"
 #include "hotfix/equality_comparer_adapter.h"
-#include "hotfix/host_bindings.h"
 #include "hotfix/host_handles.h"
-#include "hotfix/hot_fix_abs_class_adapter.h"
-#include "hotfix/hot_fix_settings.h"
+#include "hotfix/hotfix_abs_class_adapter.h"
+#include "hotfix/hotfix_settings.h"
 #include "hotfix/i_comparable_adapter.h"
 #include "hotfix/i_comparer_adapter.h"
 #include "hotfix/i_method_adapter.h"
-#include "hotfix/manager_center.h"
-#include "launch/game_config.h"
-#include "launch/global.h"
+#include "core/manager_center.h"
+#include "core/game_config.h"
+#include "core/global.h"
 #include "logging/log_utils.h"
-#include "net/net_work_manager.h"
+#include "net/network_manager.h"
 #include "platform/crypto.h"
 #include "util/tools.h"
 
@@ -33,10 +33,11 @@
 
 namespace quorvel {
 
-MethodManager::MethodManager(std::shared_ptr<IMethodAdapter> adapter, std::string name)
+MethodManager::MethodManager(std::shared_ptr<IMethodAdapter> adapter, std::string name, HostApiBinder bindHostApi)
     : methodName(std::move(name)),
       mNetWorkManager(std::make_unique<NetWorkManager>()),
-      mMethodAdapter(adapter ? std::move(adapter) : std::make_shared<DefaultMethodAdapter>()) {}
+      mMethodAdapter(adapter ? std::move(adapter) : std::make_shared<DefaultMethodAdapter>()),
+      mBindHostApi(std::move(bindHostApi)) {}
 
 MethodManager::~MethodManager() = default;
 
@@ -48,12 +49,6 @@ NetWorkManager* MethodManager::GetNetWrokManager() const {
 MethodManager* MethodManager::Singleton() { return ManagerCenter::Singleton().Get<MethodManager>(); }
 
 namespace {
-// The method name of the registered loader; before one is registered, the product's.
-std::string CurrentMethodName() {
-  if (MethodManager* loader = MethodManager::Singleton()) return loader->GetMethodName();
-  return Global::strMethodName();
-}
-
 // Length in UTF-16 code units, as key and IV lengths are counted.
 std::size_t Utf16Length(std::string_view text) {
   std::size_t units = 0;
@@ -110,19 +105,9 @@ ClientApp& Host() {
 }
 }  // namespace
 
-std::string MethodManager::ResourcePath() {
-  const GameConfig* config = GameConfig::Singleton();
-  const std::string version = config ? config->LocalVersion() : std::string();
-  return PathUtils::CombinePath(PathUtils::PersistentDataPath(), "archive", CurrentMethodName(), version);
-}
+std::string MethodManager::ResourcePath() { return ContentLocation::CurrentFolder(); }
 
-std::string MethodManager::GetResPath(std::string_view name) {
-  std::string downloaded = PathUtils::CombinePath(ResourcePath(), name);
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(downloaded, ec)) return downloaded;
-  return PathUtils::CombinePath(PathUtils::StreamingAssetsWWWPath(), CurrentMethodName(), Tools::GetPlatformDefines(),
-                                name);
-}
+std::string MethodManager::GetResPath(std::string_view name) { return ContentLocation::ResPath(name); }
 
 std::string MethodManager::HostApiPath() {
   if (const char* set = std::getenv("QUORVEL_HOST_API_DLL"); set != nullptr && *set != '\0') return set;
@@ -171,8 +156,7 @@ void MethodManager::LoadHotFixAssembly() {
 
 void MethodManager::InitializeRuntime() {
   RedirectionRegister();
-  HostBindings::RegisterTable();
-  Runtime->RunBindingTable(HostBindings::kTableName);
+  if (mBindHostApi) mBindHostApi(*Runtime);
   mMethodAdapter->DelegaterRegister(*Runtime);
   CrossAdapterRegister();
 }

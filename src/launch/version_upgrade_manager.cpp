@@ -1,13 +1,13 @@
 #include "launch/version_upgrade_manager.h"
 
-#include "content/down_load_manager.h"
-#include "content/file_utils.h"
-#include "content/path_utils.h"
-#include "hotfix/manager_center.h"
-#include "hotfix/method_manager.h"
-#include "launch/game_config.h"
+#include "content/download_manager.h"
+#include "util/file_utils.h"
+#include "util/path_utils.h"
+#include "core/manager_center.h"
+#include "core/content_location.h"
+#include "core/game_config.h"
 #include "logging/log_utils.h"
-#include "net/net_work_manager.h"
+#include "net/network_manager.h"
 #include "platform/engine.h"
 #include "platform/json.h"
 #include "platform/prefs_store.h"
@@ -159,7 +159,7 @@ void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string bas
   auto onComplete = [this, downloads, baseUrl, queue = std::move(queue), total, version, entry](const std::string& fileUrl,
                                                                                                 Bytes bytes) mutable {
     try {
-      FileUtils::WriteAllBytes(PathUtils::CombinePath(MethodManager::ResourcePath(), entry.name), ByteSpan(bytes));
+      FileUtils::WriteAllBytes(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name), ByteSpan(bytes));
       datas.Update(entry);
     } catch (const std::exception& e) {
       LogUtils::LogException(e);

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hotfix/i_manager.h"
+#include "core/i_manager.h"
 #include "launch/resource_data.h"
 #include "launch/update_data.h"
 
