@@ -87,8 +87,8 @@ struct ObjectStoreServer::Impl {
     res.set_content(reply.dump(), "application/json");
   }
 
-  // Why a token is refused, or empty when it is good for `key`; `bucket` is set on success.
-  std::string CheckToken(const std::string& token, const std::string& key, std::string& bucket) const {
+  // Why a token is refused, or empty when it is good; `bucket` is set on success.
+  std::string CheckToken(const std::string& token, std::string& bucket) const {
     const std::size_t first = token.find(':');
     const std::size_t second = first == std::string::npos ? first : token.find(':', first + 1);
     if (second == std::string::npos || token.find(':', second + 1) != std::string::npos) return "bad token";
@@ -107,9 +107,7 @@ struct ObjectStoreServer::Impl {
                          std::chrono::system_clock::now().time_since_epoch()).count() + clockOffset;
     if (policy["deadline"].get<std::int64_t>() < now) return "token out of date";
     const std::string scope = policy["scope"].get<std::string>();
-    const std::size_t colon = scope.find(':');
-    bucket = scope.substr(0, colon);
-    if (colon != std::string::npos && scope.substr(colon + 1) != key) return "key does not match the scope";
+    bucket = scope.substr(0, scope.find(':'));
     return {};
   }
 
@@ -124,7 +122,7 @@ struct ObjectStoreServer::Impl {
     std::string refusal;
     if (!req.is_multipart_form_data() || !req.has_file("file")) refusal = "file required";
     else if (upload.authorization != token) refusal = "Authorization differs from the form's token";
-    else refusal = CheckToken(token, upload.key, bucket);
+    else refusal = CheckToken(token, bucket);
     if (!refusal.empty()) {
       res.status = 401;
       res.set_content(ErrorReply(refusal), "application/json");
