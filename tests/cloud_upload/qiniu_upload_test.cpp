@@ -146,7 +146,7 @@ TEST_F(QiNiuUpLoadTest, FailedZoneQueriesCallNeitherHandler) {
       {"bucket-zempty", 200, R"({"io":{"src":{"main":["io.test"]}},"up":{"src":{"main":["a"]},"acc":{"main":[]}}})",
        "up.acc.main is empty"},
       {"bucket-zhost", 200,
-       R"({"io":{"src":{"main":["io.test"]}},"up":{"src":{"main":["a"]},"acc":{"main":["evil.test/steal?"]}}})",
+       R"({"io":{"src":{"main":["io.test"]}},"up":{"src":{"main":["a"]},"acc":{"main":["127.0.0.1:9/steal?"]}}})",
        "up.acc.main holds a bad host"},
   };
   for (const Case& c : cases) {
@@ -161,6 +161,15 @@ TEST_F(QiNiuUpLoadTest, FailedZoneQueriesCallNeitherHandler) {
   }
   EXPECT_EQ(store.ZoneQueries().size(), std::size(cases));
   EXPECT_TRUE(store.Uploads().empty());
+}
+
+TEST_F(QiNiuUpLoadTest, ZoneQueryCarriesTheBucketAsOneValue) {
+  const std::string bucket = "b&ak=other bucket#x";
+  bool called = false;
+  ZoneHelper::QueryZone(kAccessKey, bucket, [&](const Zone&) { called = true; });
+  ASSERT_TRUE(env.PumpUntil([&] { return called; }));
+  using Query = std::pair<std::string, std::string>;
+  EXPECT_EQ(store.ZoneQueries(), std::vector<Query>{Query(kAccessKey, bucket)});
 }
 
 TEST_F(QiNiuUpLoadTest, IoHostPicksTheManagementHosts) {
