@@ -56,6 +56,7 @@ class QiNiuUpLoadTest : public ::testing::Test {
   }
   bool Settle() {
     // The zone reply starts the upload from inside a completion, so one idle frame is not enough.
+    int idleFrames = 0;
     return env.PumpUntil([&] {
       if (HttpClient::Instance().pendingCount() > 0) return false;
       return ++idleFrames > 3;
@@ -67,7 +68,6 @@ class QiNiuUpLoadTest : public ::testing::Test {
   TestEnv env;
   ObjectStoreServer store{{.certificateFile = s_cert->certificateFile, .keyFile = s_cert->keyFile,
                            .accessKey = kAccessKey, .secretKey = kSecretKey}};
-  int idleFrames{0};
 };
 
 Bytes SomeBytes(std::size_t size) {
@@ -90,7 +90,6 @@ TEST_F(QiNiuUpLoadTest, StoresTheFileAndAsksForTheZoneOnce) {
   EXPECT_EQ(uploads[0].fileName, "photos/1.bin") << "the object key is also the file's name";
   EXPECT_TRUE(uploads[0].authorization.starts_with(std::string(kAccessKey) + ":")) << "the bare token, no scheme word";
 
-  idleFrames = 0;
   const Outcome second = Upload("photos/2.bin", "bucket-once", SomeBytes(10));
   EXPECT_TRUE(second.reply);
   EXPECT_TRUE(store.Object("bucket-once", "photos/2.bin"));
@@ -118,7 +117,6 @@ TEST_F(QiNiuUpLoadTest, RefusedTokensReachTheFailureHandlerOnly) {
   };
   for (const Case& c : cases) {
     store.SetClockOffset(c.storeClockAhead);
-    idleFrames = 0;
     const Outcome out = Upload("f.bin", c.bucket, SomeBytes(64), c.secretKey);
     EXPECT_FALSE(out.reply) << c.bucket;
     EXPECT_EQ(out.failures, 1) << c.bucket;
@@ -151,7 +149,6 @@ TEST_F(QiNiuUpLoadTest, FailedZoneQueriesCallNeitherHandler) {
   };
   for (const Case& c : cases) {
     store.SetZoneReply(c.status, c.body);
-    idleFrames = 0;
     const Outcome out = Upload("f.bin", c.bucket, SomeBytes(8));
     EXPECT_FALSE(out.reply) << c.bucket;
     EXPECT_EQ(out.failures, 0) << c.bucket;
