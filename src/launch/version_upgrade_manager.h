@@ -35,6 +35,7 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
 
   // Loads the local resource version list.
   VersionUpgradeManager();
+  // Registry lookup: the registered manager, or null.
   static VersionUpgradeManager* Singleton();
   void UnInit() override {}
 
