@@ -13,6 +13,7 @@
 #include "hotfix/host_handles.h"
 #include "hotfix/hotfixed_object.h"
 #include "hotfix/method_manager.h"
+#include "host_api/text_array.h"
 #include "core/game_config.h"
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
@@ -54,38 +55,11 @@ ScriptDelegate InDelegate(ScriptRef callback) {
   if (callback == nullptr) return {};
   return Rt().ToDelegate(ScriptObject(callback));
 }
-// The packed text arrays of the host API ("<utf8 length>:<text>" per element, "~" for null).
 std::vector<std::optional<std::string>> Unpack(ScriptRef packed) {
-  std::vector<std::optional<std::string>> out;
-  if (packed == nullptr) return out;
-  const std::string text = Text(packed);
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] == '~') {
-      out.emplace_back();
-      ++at;
-      continue;
-    }
-    std::size_t colon = text.find(':', at);
-    std::size_t length = 0;
-    std::from_chars(text.data() + at, text.data() + colon, length);
-    out.emplace_back(text.substr(colon + 1, length));
-    at = colon + 1 + length;
-  }
-  return out;
+  if (packed == nullptr) return {};
+  return TextArray::Unpack(Text(packed));
 }
-
-// The same packed form, host to script.
-void PackInto(std::string& out, std::string_view text) {
-  out += std::to_string(text.size());
-  out += ':';
-  out += text;
-}
-ScriptRef OutPacked(const std::vector<std::string>& texts) {
-  std::string packed;
-  for (const std::string& text : texts) PackInto(packed, text);
-  return Out(std::move(packed));
-}
+ScriptRef OutPacked(const std::vector<std::string>& texts) { return Out(TextArray::Pack(texts)); }
 
 template <class T>
 T& Registered(const char* name) {
@@ -244,14 +218,14 @@ ScriptRef ReadFileByBytesFromLocal(ScriptRef path) { return OutBytes(FileUtils::
 ScriptRef ReadFileByBytes(ScriptRef path) { return OutBytes(FileUtils::ReadFileByBytes(Text(path))); }
 // Pre-order: name, text, attribute count, the pairs, child count, the children.
 void PackElement(std::string& out, const XmlElement& element) {
-  PackInto(out, element.name);
-  PackInto(out, element.text);
-  PackInto(out, std::to_string(element.attributes.size()));
+  TextArray::PackInto(out, element.name);
+  TextArray::PackInto(out, element.text);
+  TextArray::PackInto(out, std::to_string(element.attributes.size()));
   for (const auto& [key, value] : element.attributes) {
-    PackInto(out, key);
-    PackInto(out, value);
+    TextArray::PackInto(out, key);
+    TextArray::PackInto(out, value);
   }
-  PackInto(out, std::to_string(element.children.size()));
+  TextArray::PackInto(out, std::to_string(element.children.size()));
   for (const auto& child : element.children) PackElement(out, *child);
 }
 ScriptRef ReadXMLPacked(ScriptRef path) {

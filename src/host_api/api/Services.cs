@@ -8,6 +8,7 @@ using System.Text;
 namespace Quorvel
 {
     // Text arrays cross as one text: each element as its UTF-8 length, ":", the text; null as "~".
+    // The host's side of this form is host_api/text_array.h; both change together.
     static class TextArray
     {
         internal static string Pack(string[] texts)
@@ -20,6 +21,24 @@ namespace Quorvel
                 b.Append(Encoding.UTF8.GetByteCount(t)).Append(':').Append(t);
             }
             return b.ToString();
+        }
+
+        internal static string[] Unpack(string packed)
+        {
+            if (packed == null) return null;
+            // Lengths count UTF-8 bytes.
+            byte[] b = Encoding.UTF8.GetBytes(packed);
+            var list = new System.Collections.Generic.List<string>();
+            int at = 0;
+            while (at < b.Length)
+            {
+                if (b[at] == (byte)'~') { list.Add(null); at++; continue; }
+                int colon = Array.IndexOf(b, (byte)':', at);
+                int length = int.Parse(Encoding.ASCII.GetString(b, at, colon - at));
+                list.Add(Encoding.UTF8.GetString(b, colon + 1, length));
+                at = colon + 1 + length;
+            }
+            return list.ToArray();
         }
     }
 

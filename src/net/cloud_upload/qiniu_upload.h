@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/crypto.h"
+#include "platform/bytes.h"
 
 namespace quorvel::QiNiuTools {
 
