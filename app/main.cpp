@@ -11,6 +11,7 @@
 #include "util/string_utils.h"
 #include "shell_front_end.h"
 #include "launch/start_scene.h"
+#include "product/quorvel_manager_constructor.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
   quorvel::Engine engine(settings);
   quorvel::StartScene scene;
   try {
-    scene = quorvel::BuildStartScene(engine);
+    scene = quorvel::BuildStartScene(engine, quorvel::ApplicationManagerConstructors());
   } catch (const std::exception& e) {
     std::cerr << "quorvel: start-up failed: " << e.what() << "\n";
     return 1;

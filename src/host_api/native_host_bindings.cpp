@@ -1,10 +1,10 @@
 #include "host_api/native_host_bindings.h"
 
-#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host_api/text_array.h"
 #include "native/chivox_engine.h"
 #include "native/device.h"
 #include "native/media_library.h"
@@ -32,34 +32,13 @@ ScriptDelegate InDelegate(ScriptRef callback) {
   return Rt().ToDelegate(ScriptObject(callback));
 }
 
-// The packed text form of the host API ("<utf8 length>:<text>", "~" for null), both ways.
+// The host API's text arrays, with null elements.
 void Pack(std::string& out, const std::optional<std::string>& text) {
-  if (!text) {
+  if (text) {
+    TextArray::PackInto(out, *text);
+  } else {
     out += '~';
-    return;
   }
-  out += std::to_string(text->size());
-  out += ':';
-  out += *text;
-}
-std::vector<std::optional<std::string>> Unpack(const std::string& text) {
-  std::vector<std::optional<std::string>> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (text[at] == '~') {
-      out.emplace_back();
-      ++at;
-      continue;
-    }
-    const std::size_t colon = text.find(':', at);
-    std::size_t length = 0;
-    if (colon == std::string::npos || std::from_chars(text.data() + at, text.data() + colon, length).ec != std::errc() ||
-        length > text.size() - colon - 1)
-      throw ScriptError("System.ArgumentException", "A packed text array is malformed", "");
-    out.emplace_back(text.substr(colon + 1, length));
-    at = colon + 1 + length;
-  }
-  return out;
 }
 
 // Handlers that call a script delegate, empty for null.
@@ -111,7 +90,7 @@ void TelPhone(ScriptRef number) { TheDevice().TelPhone(Text(number)); }
 ScriptRef CallClientFunPacked(ScriptRef funName, ScriptRef packed) {
   std::optional<Device::FunParams> params;
   if (packed != nullptr) {
-    std::vector<std::optional<std::string>> texts = Unpack(Text(packed));
+    std::vector<std::optional<std::string>> texts = TextArray::Unpack(Text(packed));
     params.emplace();
     for (std::size_t i = 0; i + 1 < texts.size(); i += 2) params->emplace_back(texts[i].value_or(""), texts[i + 1].value_or(""));
   }

@@ -1,6 +1,6 @@
 #include "native/device.h"
 
-#include "launch/game_config.h"
+#include "core/game_config.h"
 #include "logging/log_utils.h"
 #include "native/chivox_engine.h"
 #include "platform/json.h"

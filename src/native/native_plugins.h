@@ -14,8 +14,8 @@
 #include <string>
 #include <typeinfo>
 
-#include "hotfix/singleton_mono.h"
-#include "util/type_name.h"
+#include "core/singleton_mono.h"
+#include "platform/type_name.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "native/native_web_view.h"
 
-#include "hotfix/manager_center.h"
+#include "core/manager_center.h"
 
 namespace quorvel {
 

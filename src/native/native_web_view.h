@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "hotfix/i_manager.h"
+#include "core/i_manager.h"
 #include "native/i_native_web_view_adapter.h"
 
 namespace quorvel {

@@ -1,8 +1,9 @@
 // Device facts and actions through the stand-in host.
 #include <gtest/gtest.h>
 
-#include "hotfix/manager_center.h"
-#include "launch/game_config.h"
+#include "core/manager_center.h"
+#include "core/game_config.h"
+#include "product/quorvel_manager_constructor.h"
 #include "native/device.h"
 #include "native_env.h"
 
@@ -58,7 +59,7 @@ TEST(DeviceTest, QuitAppEndsTheProcessOnlyWhenStandalone) {
   for (const Case& c : cases) {
     NativeEnv n;
     n.env.WriteConfig(std::string(R"({"version":"2.2.0","model":")") + c.model + "\"}");
-    ManagerCenter::Singleton().Add(std::make_shared<GameConfig>());
+    ManagerCenter::Singleton().Add(QuorvelManagerConstructor::LoadGameConfig());
     Device* device = NativePlugins::device();
     (void)HostJournal();
     device->QuitApp();

@@ -5,27 +5,6 @@ using System.Runtime.CompilerServices;
 
 namespace Quorvel
 {
-    // Text arrays from the host: the packed form of TextArray, read back.
-    static class TextArrayReader
-    {
-        internal static List<string> Unpack(string packed)
-        {
-            var list = new List<string>();
-            if (packed == null) return list;
-            byte[] bytes = System.Text.Encoding.UTF8.GetBytes(packed);
-            int at = 0;
-            while (at < bytes.Length)
-            {
-                if (bytes[at] == (byte)'~') { list.Add(null); at++; continue; }
-                int colon = Array.IndexOf(bytes, (byte)':', at);
-                int length = int.Parse(System.Text.Encoding.ASCII.GetString(bytes, at, colon - at));
-                list.Add(System.Text.Encoding.UTF8.GetString(bytes, colon + 1, length));
-                at = colon + 1 + length;
-            }
-            return list;
-        }
-    }
-
     public sealed class NativePlugins
     {
         // Null once the native-services node is gone.
@@ -158,7 +137,7 @@ namespace Quorvel
         public void SeletePhotos(Action<List<string>> finish, Action<int> fail, bool multiselect)
         {
             Action<string> paths = null;
-            if (finish != null) paths = packed => finish(TextArrayReader.Unpack(packed));
+            if (finish != null) paths = packed => finish(new List<string>(TextArray.Unpack(packed) ?? new string[0]));
             SeletePhotosNative(paths, fail, multiselect);
         }
         public void PickImageFromALBUM(Action<ePickImageFinishReason, Picture> c)

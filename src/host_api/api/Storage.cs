@@ -55,7 +55,7 @@ namespace Quorvel
         {
             string packed = GetUserInfoPacked(jsonText);
             if (packed == null) return null;  // the answer was null
-            List<string> f = TextArrayReader.Unpack(packed);
+            string[] f = TextArray.Unpack(packed);
             var info = new JSONParseUserInfo { resultCode = int.Parse(f[0]), errMessage = f[1] };
             if (f[2] != "1") return info;
             info.data = new Data { total = int.Parse(f[3]), pageSize = int.Parse(f[4]), page = int.Parse(f[5]), records = int.Parse(f[6]) };

@@ -1,7 +1,7 @@
 #include "native/android/chivox_android.h"
 
-#include "content/file_utils.h"
-#include "content/path_utils.h"
+#include "util/file_utils.h"
+#include "util/path_utils.h"
 #include "native/android/android_ai_engine_helper.h"
 #include "native/java_value_as.h"
 #include "platform/engine.h"
