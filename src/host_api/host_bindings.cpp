@@ -13,6 +13,7 @@
 #include "hotfix/host_handles.h"
 #include "hotfix/hotfixed_object.h"
 #include "host_api/native_host_bindings.h"
+#include "host_api/script_crossing.h"
 #include "hotfix/method_manager.h"
 #include "host_api/text_array.h"
 #include "core/game_config.h"
@@ -32,16 +33,8 @@ namespace {
 
 // ---- Crossing helpers
 
-ScriptRuntime& Rt() {
-  ScriptRuntime* runtime = ScriptRuntime::Current();
-  if (runtime == nullptr) throw ScriptError("A host operation ran outside the script runtime");
-  return *runtime;
-}
-[[noreturn]] void NullReference(std::string_view what) {
-  throw ScriptError("System.NullReferenceException", std::string(what) + " is null", "");
-}
-std::string Text(ScriptRef text) { return ScriptRuntime::StringOf(text); }
-ScriptRef Out(std::string text) { return Rt().ToRef(ScriptValue(std::move(text))); }
+using namespace ScriptCrossing;
+
 ScriptRef OutBytes(const std::optional<MemoryStream>& stream) {
   if (!stream) return nullptr;
   return Rt().ToRef(ScriptValue(Bytes(stream->Remaining().begin(), stream->Remaining().end())));
@@ -50,11 +43,6 @@ Bytes InBytes(ScriptRef bytes) {
   if (bytes == nullptr) return {};
   ScriptValue value = Rt().ToValue(bytes);
   return value.Is<Bytes>() ? value.Get<Bytes>() : Bytes{};
-}
-// A delegate argument as a callable of its registered shape; empty for null.
-ScriptDelegate InDelegate(ScriptRef callback) {
-  if (callback == nullptr) return {};
-  return Rt().ToDelegate(ScriptObject(callback));
 }
 std::vector<std::optional<std::string>> Unpack(ScriptRef packed) {
   if (packed == nullptr) return {};

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host_api/script_crossing.h"
 #include "host_api/text_array.h"
 #include "native/chivox_engine.h"
 #include "native/device.h"
@@ -16,21 +17,9 @@
 namespace quorvel {
 namespace {
 
-ScriptRuntime& Rt() {
-  ScriptRuntime* runtime = ScriptRuntime::Current();
-  if (runtime == nullptr) throw ScriptError("A host operation ran outside the script runtime");
-  return *runtime;
-}
-[[noreturn]] void NullReference(std::string_view what) {
-  throw ScriptError("System.NullReferenceException", std::string(what) + " is null", "");
-}
-std::string Text(ScriptRef text) { return ScriptRuntime::StringOf(text); }
-ScriptRef Out(std::string text) { return Rt().ToRef(ScriptValue(std::move(text))); }
+using namespace ScriptCrossing;
+
 ScriptRef OutOptional(const std::optional<std::string>& text) { return text ? Out(*text) : nullptr; }
-ScriptDelegate InDelegate(ScriptRef callback) {
-  if (callback == nullptr) return {};
-  return Rt().ToDelegate(ScriptObject(callback));
-}
 
 // The host API's text arrays, with null elements.
 void Pack(std::string& out, const std::optional<std::string>& text) {

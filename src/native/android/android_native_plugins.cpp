@@ -6,10 +6,14 @@
 #include "native/android/system_dialog_android.h"
 #include "native/chivox_engine.h"
 #include "native/native_plugins.h"
+#include "platform/java_bridge.h"
 
 namespace quorvel {
 
 void RegisterAndroidPlugins() {
+  // On a phone the host's JVM is there before the app; here it starts now, at start-up, rather than
+  // inside the first frame that asks a native service.
+  (void)JavaBridge::Instance();
   NativePlugins::RegisterImplementation<DeviceAndroid>();
   NativePlugins::RegisterImplementation<MediaLibraryAndroid>();
   NativePlugins::RegisterImplementation<SystemDialogAndroid>();
