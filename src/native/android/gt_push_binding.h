@@ -38,6 +38,9 @@ class GTPushBinding {
   static void destroy() {}
   static void voipRegistration() {}
 
+  // Forgets the bridge instance, so the next operation obtains it again (tests).
+  static void Reset() { _plugin = JavaObject(); }
+
  private:
   static const JavaObject& Plugin();
   static inline JavaObject _plugin;
