@@ -48,6 +48,21 @@ TEST(SystemDialogTest, ANewDialogReplacesTheWaitingOne) {
   EXPECT_EQ(ran, "second");
 }
 
+// A handler may show the next dialog at once: the answer that ran it must not close the new one.
+TEST(SystemDialogTest, AHandlerThatShowsTheNextDialogKeepsIt) {
+  NativeEnv n;
+  SystemDialog* dialog = NativePlugins::systemDialog();
+  std::string ran;
+  dialog->ShowMessage("a", "first", "ok", MessageParams([&] {
+    ran += "first;";
+    dialog->ShowMessage("b", "second", "ok", MessageParams([&] { ran += "second;"; }));
+  }));
+  dialog->OnSystemCallback("5");
+  EXPECT_TRUE(dialog->waiting());
+  dialog->OnSystemCallback("5");
+  EXPECT_EQ(ran, "first;second;");
+}
+
 TEST(MessageParamsTest, AddParamFillsTheFirstEmptySlotOnly) {
   std::string ran;
   MessageParams params = MessageParams::Params();
