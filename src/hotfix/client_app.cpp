@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "hotfix/method_manager.h"
+#include "hotfix/startup_recovery.h"
 #include "logging/log_utils.h"
 #include "timer/timer_manager.h"
 
@@ -18,12 +19,21 @@ void ClientApp::onCreate() {
   auto data = std::make_shared<HotFixedObject>();
   data->hotFixedClassName = std::string(kHotFixClassName);
   data->datas = std::vector<HotFixedObject::HotFixedData>{{std::string(), &node(), this}};
+  mStartFailed = true;  // until Awake and Start have returned
   hotFixClass->Instantiate(data);
   hotFixClass->Awake();
 }
 
 void ClientApp::onStart() {
-  if (hotFixClass) hotFixClass->Start();
+  if (!hotFixClass) return;
+  hotFixClass->Start();
+  mStartFailed = false;
+}
+
+void ClientApp::MarkReady() {
+  if (mReady) return;
+  mReady = true;
+  StartupRecovery::OnAppReady();
 }
 
 void ClientApp::onFrame() {
@@ -38,6 +48,9 @@ void ClientApp::onFrame() {
     }
   }
   if (TimerManager* timers = TimerManager::Singleton()) timers->Update();
+  // Come up: Awake and Start returned and the settle period passed without a failure reaching here.
+  if (failure && !mReady) mStartFailed = true;
+  if (hotFixClass && !mStartFailed && !mReady && ++mSettledFrames >= StartupRecovery::settleFrames) MarkReady();
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -61,37 +61,55 @@ Bytes AesCbc(ByteSpan key, ByteSpan iv, ByteSpan input, bool encrypt) {
 
 }  // namespace
 
-struct Md5::Impl {
+// One incremental digest of OpenSSL's; Md5 and Sha256 are this with their algorithm.
+struct DigestContext {
   EVP_MD_CTX* context{EVP_MD_CTX_new()};
-  ~Impl() { EVP_MD_CTX_free(context); }
+  ~DigestContext() { EVP_MD_CTX_free(context); }
+
+  static void Reset(std::unique_ptr<DigestContext>& self, const EVP_MD* md, const char* name) {
+    if (!self) self = std::make_unique<DigestContext>();  // a moved-from object starts over
+    if (!self->context || EVP_DigestInit_ex(self->context, md, nullptr) != 1) {
+      throw CryptoError(std::string(name) + " set-up failed: " + OpenSslError());
+    }
+  }
+  static void Update(std::unique_ptr<DigestContext>& self, const EVP_MD* md, const char* name, ByteSpan data) {
+    if (!self) Reset(self, md, name);
+    if (EVP_DigestUpdate(self->context, data.data(), data.size()) != 1) {
+      throw CryptoError(std::string(name) + " failed: " + OpenSslError());
+    }
+  }
+  static void Finish(std::unique_ptr<DigestContext>& self, const EVP_MD* md, const char* name, std::uint8_t* out) {
+    if (!self) Reset(self, md, name);
+    if (EVP_DigestFinal_ex(self->context, out, nullptr) != 1) {
+      throw CryptoError(std::string(name) + " failed: " + OpenSslError());
+    }
+    Reset(self, md, name);
+  }
 };
 
-Md5::Md5() : m_impl(std::make_unique<Impl>()) { Reset(); }
+Md5::Md5() { Reset(); }
 Md5::~Md5() = default;
 Md5::Md5(Md5&&) noexcept = default;
 Md5& Md5::operator=(Md5&&) noexcept = default;
 
-void Md5::Reset() {
-  if (!m_impl) m_impl = std::make_unique<Impl>();  // a moved-from object starts over
-  if (!m_impl->context || EVP_DigestInit_ex(m_impl->context, EVP_md5(), nullptr) != 1) {
-    throw CryptoError("MD5 set-up failed: " + OpenSslError());
-  }
-}
-
-void Md5::Update(ByteSpan data) {
-  if (!m_impl) Reset();
-  if (EVP_DigestUpdate(m_impl->context, data.data(), data.size()) != 1) {
-    throw CryptoError("MD5 failed: " + OpenSslError());
-  }
-}
-
+void Md5::Reset() { DigestContext::Reset(m_impl, EVP_md5(), "MD5"); }
+void Md5::Update(ByteSpan data) { DigestContext::Update(m_impl, EVP_md5(), "MD5", data); }
 std::array<std::uint8_t, 16> Md5::Finish() {
   std::array<std::uint8_t, 16> digest{};
-  if (!m_impl) Reset();
-  if (EVP_DigestFinal_ex(m_impl->context, digest.data(), nullptr) != 1) {
-    throw CryptoError("MD5 failed: " + OpenSslError());
-  }
-  Reset();
+  DigestContext::Finish(m_impl, EVP_md5(), "MD5", digest.data());
+  return digest;
+}
+
+Sha256::Sha256() { Reset(); }
+Sha256::~Sha256() = default;
+Sha256::Sha256(Sha256&&) noexcept = default;
+Sha256& Sha256::operator=(Sha256&&) noexcept = default;
+
+void Sha256::Reset() { DigestContext::Reset(m_impl, EVP_sha256(), "SHA-256"); }
+void Sha256::Update(ByteSpan data) { DigestContext::Update(m_impl, EVP_sha256(), "SHA-256", data); }
+std::array<std::uint8_t, 32> Sha256::Finish() {
+  std::array<std::uint8_t, 32> digest{};
+  DigestContext::Finish(m_impl, EVP_sha256(), "SHA-256", digest.data());
   return digest;
 }
 
