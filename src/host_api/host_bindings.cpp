@@ -20,6 +20,7 @@
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
 #include "console/show_log.h"
+#include "net/cloud_upload/qiniu_upload.h"
 #include "net/network_manager.h"
 #include "platform/http_client.h"
 #include "util/string_utils.h"
@@ -272,16 +273,16 @@ ScriptRef CreateWithMessage(std::int32_t method, ScriptRef url, ScriptRef onSucc
                                                NetWorkManager::FailureHandler(TextHandler(onFailure)));
   return RequestRef(std::move(request));
 }
+NetWorkManager::BareFailureHandler BareHandler(ScriptRef callback) {
+  ScriptDelegate d = InDelegate(callback);
+  if (d.IsNull()) return {};
+  return [d] {
+    if (!d.IsNull()) d.Invoke({});
+  };
+}
 ScriptRef CreateWithBareFailure(std::int32_t method, ScriptRef url, ScriptRef onSuccess, ScriptRef onFailure) {
-  ScriptDelegate bare = InDelegate(onFailure);
-  NetWorkManager::BareFailureHandler failure;
-  if (!bare.IsNull()) {
-    failure = [bare] {
-      if (!bare.IsNull()) bare.Invoke({});
-    };
-  }
   auto request = NetWorkManager::CreateMessage(static_cast<HttpMethod>(method), Text(url), TextHandler(onSuccess),
-                                               std::move(failure));
+                                               BareHandler(onFailure));
   return RequestRef(std::move(request));
 }
 NetWorkManager& Service() {
@@ -291,6 +292,14 @@ NetWorkManager& Service() {
 }
 void Proxy(ScriptRef url) { Service().SetProxy(url == nullptr ? std::string() : Text(url)); }
 void SystemProxy() { Service().SetSystemProxy(); }
+
+// ---- QiNiuUpLoad
+
+void UpLoad(ScriptRef accessKey, ScriptRef secretKey, ScriptRef fileName, ScriptRef scope, ScriptRef fileBinaryData,
+            ScriptRef callBack, ScriptRef failedAction) {
+  QiNiuTools::QiNiuUpLoad::UpLoad(Text(accessKey), Text(secretKey), Text(fileName), Text(scope), InBytes(fileBinaryData),
+                                  TextHandler(callBack), BareHandler(failedAction));
+}
 
 std::int32_t RequestMethod(std::int64_t h) { return static_cast<std::int32_t>(Request(h)->method()); }
 ScriptRef RequestUrl(std::int64_t h) { return Out(Request(h)->url()); }
@@ -534,6 +543,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&CreateWithBareFailure>("Quorvel.NetWorkManager::CreateWithBareFailure"),
     R::Of<&Proxy>("Quorvel.NetWorkManager::Proxy"),
     R::Of<&SystemProxy>("Quorvel.NetWorkManager::SystemProxy"),
+    R::Of<&UpLoad>("QiNiuTools.QiNiuUpLoad::UpLoad"),
     R::Of<&RequestMethod>("Quorvel.HttpRequest::RequestMethod"),
     R::Of<&RequestUrl>("Quorvel.HttpRequest::RequestUrl"),
     R::Of<&RequestBody>("Quorvel.HttpRequest::RequestBody"),
