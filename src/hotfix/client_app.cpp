@@ -22,12 +22,13 @@ void ClientApp::onCreate() {
   mStartFailed = true;  // until Awake and Start have returned
   hotFixClass->Instantiate(data);
   hotFixClass->Awake();
+  mAwoke = true;
 }
 
 void ClientApp::onStart() {
   if (!hotFixClass) return;
   hotFixClass->Start();
-  mStartFailed = false;
+  if (mAwoke) mStartFailed = false;
 }
 
 void ClientApp::MarkReady() {
@@ -59,6 +60,8 @@ void ClientApp::onLateFrame() {
 }
 
 void ClientApp::onDestroy() {
+  // Leaving normally before the settle period ended is no failed start.
+  if (hotFixClass && !mStartFailed) MarkReady();
   if (hotFixClass) hotFixClass->OnDestory();
 }
 

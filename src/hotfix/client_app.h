@@ -47,6 +47,7 @@ class ClientApp : public SingletonMono<ClientApp> {
   std::optional<ScriptType> _type{};
   std::shared_ptr<ScriptRuntime> mRuntime{};  // the runtime of _hotFixObj
   bool mStartFailed{false};  // Awake or Start did not return, or a frame failed before settling
+  bool mAwoke{false};  // Awake returned
   bool mReady{false};
   int mSettledFrames{0};
 };
