@@ -8,6 +8,7 @@
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "content/r_asset_map.h"
+#include "hotfix/client_app.h"
 #include "hotfix/client_message_dispatcher.h"
 #include "hotfix/hotfix_abs_class.h"
 #include "hotfix/host_handles.h"
@@ -15,6 +16,7 @@
 #include "host_api/native_host_bindings.h"
 #include "host_api/script_crossing.h"
 #include "hotfix/method_manager.h"
+#include "hotfix/startup_recovery.h"
 #include "host_api/text_array.h"
 #include "core/game_config.h"
 #include "launch/version_upgrade_manager.h"
@@ -233,6 +235,10 @@ bool LoaderHasNetWorkManager() { return Loader().GetNetWrokManager() != nullptr;
 ScriptRef LoaderResPath(ScriptRef name) { return Out(MethodManager::GetResPath(Text(name))); }
 void LoaderClear() { Loader().Clear(); }
 void LoaderExitMethod() { Loader().OnExitMethod(); }
+void LoaderAppReady() {
+  if (ClientApp* app = ClientApp::Singleton()) app->MarkReady();
+  StartupRecovery::OnAppReady();
+}
 std::int64_t LoaderStartRoutine(ScriptRef routine) {
   if (routine == nullptr) NullReference("routine");
   return static_cast<std::int64_t>(Loader().DoCoroutine(ScriptObject(routine)).id);
@@ -518,6 +524,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&LoaderResPath>("Quorvel.MethodManager::ResPath"),
     R::Of<&LoaderClear>("Quorvel.MethodManager::ClearLoader"),
     R::Of<&LoaderExitMethod>("Quorvel.MethodManager::ExitMethod"),
+    R::Of<&LoaderAppReady>("Quorvel.MethodManager::AppReady"),
     R::Of<&LoaderStartRoutine>("Quorvel.MethodManager::StartRoutine"),
     R::Of<&LoaderStopRoutine>("Quorvel.MethodManager::StopRoutine"),
     R::Of<&LoaderStopHandle>("Quorvel.MethodManager::StopHandle"),
