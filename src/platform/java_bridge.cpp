@@ -169,18 +169,22 @@ struct BridgeState {
 
   const Method& Resolve(JNIEnv* env, jclass type, const std::string& className, std::string_view name, bool isStatic,
                         const std::vector<JavaValue>& args) {
-    std::string kinds;
-    for (const JavaValue& a : args) kinds += KindOf(a);
-    std::string key = className;
+    // One key buffer per thread: a warm call builds its key without allocating.
+    thread_local std::string key;
+    key.assign(className);
     key += '|';
     key += name;
     key += isStatic ? "|s|" : "|i|";
-    key += kinds;
+    const std::size_t kindsAt = key.size();
+    for (const JavaValue& a : args) key += KindOf(a);
     {
       std::lock_guard lock(cacheMutex);
       auto it = methods.find(key);
       if (it != methods.end()) return it->second;
     }
+    // Java runs below (reflection), which may come back into the bridge on this thread.
+    const std::string missKey = key;
+    const std::string kinds = key.substr(kindsAt);
     LocalFrame frame(env);
     jobject reflected = env->CallStaticObjectMethod(lookup, find, type, NewJString(env, name), static_cast<jboolean>(isStatic),
                                                     NewJString(env, kinds));
@@ -197,7 +201,7 @@ struct BridgeState {
       throw JavaError("Method " + std::string(name) + " of " + className + " has a parameter or result type the bridge does not carry");
     }
     std::lock_guard lock(cacheMutex);
-    return methods.emplace(std::move(key), std::move(m)).first->second;
+    return methods.emplace(missKey, std::move(m)).first->second;
   }
 
   // Boxes a host value for an Object parameter or a proxy's answer.
