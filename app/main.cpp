@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
   quorvel::ShellOutcome outcome;
   int code = 0;
   {
+    // Declared before the engine: its listeners run until the engine is gone.
+    quorvel::WeakRef<quorvel::Lancher> launcher;
+    quorvel::WeakRef<quorvel::ShellFrontEnd> front;
     quorvel::Engine engine(options.engine);
     if (std::string problem = CheckConfiguration(quorvel::GameConfig::GameConfigFile()); !problem.empty()) {
       std::cerr << "quorvel: " << problem << "\n";
@@ -101,7 +104,11 @@ int main(int argc, char** argv) {
     }
     if (!caFile.empty()) quorvel::HttpClient::Instance().SetExtraCaFile(caFile);
     if (options.ui.showLog)
-      engine.AddLogListener([&screen](const std::string& text, const std::string& stackTrace, quorvel::LogType type) {
+      engine.AddLogListener([&](const std::string& text, const std::string& stackTrace, quorvel::LogType type) {
+        // The application logs from inside the hand-over, before the front end's next frame.
+        quorvel::Lancher* l = launcher.get();
+        if (quorvel::ShellFrontEnd* f = front.get(); f && l && l->updateStatus() == quorvel::UpdateStatus::Updated)
+          f->HandOverStarts();
         screen.Print(ScreenLogLine(text, stackTrace, type));
       });
     quorvel::StartScene scene;
@@ -113,6 +120,8 @@ int main(int argc, char** argv) {
     }
     auto& frontEnd = engine.CreateNode("ShellFrontEnd").AddComponent<quorvel::ShellFrontEnd>(
         std::move(options.ui), screen, outcome, scene.launcher, scene.loading, scene.content, scene.release);
+    launcher = quorvel::WeakRef<quorvel::Lancher>(scene.launcher);
+    front = quorvel::WeakRef<quorvel::ShellFrontEnd>(&frontEnd);
     engine.setUrlOpener([&frontEnd, &screen](std::string_view url) {
       quorvel::JsonValue fields = quorvel::JsonValue::Object();
       fields.Set("url", url);

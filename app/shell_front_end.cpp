@@ -374,6 +374,12 @@ void ShellFrontEnd::Leave(int code, std::string_view reason) {
   engine().Quit(code);
 }
 
+void ShellFrontEnd::HandOverStarts() {
+  if (m_screen.frozen()) return;
+  if (!m_prompt) DrawLoading(true);
+  m_screen.Freeze();
+}
+
 void ShellFrontEnd::onFrame() {
   if (gInterrupted) {
     Leave(130, "interrupted");
@@ -398,9 +404,8 @@ void ShellFrontEnd::onFrame() {
   Lancher* launcher = m_launcher.get();
   if (m_handOverAt < 0 && launcher && launcher->updateStatus() == UpdateStatus::Updated) {
     m_handOverAt = engine().unscaledTime();
-    DrawLoading(false);
     // The application owns the screen from here: its log lines are not followed by the loading line.
-    m_screen.Freeze();
+    HandOverStarts();
     SceneNode* node = engine().FindNode("ClientApp");
     ClientApp* app = node ? node->GetComponent<ClientApp>() : nullptr;
     m_outcome.started = app && app->HotFixClass();

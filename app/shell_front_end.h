@@ -70,6 +70,9 @@ class ShellFrontEnd : public Component {
     std::string timeLeft;  // "剩余 00:03"
   };
   static std::string FitLoadingLine(const LoadingLine& line, int columns);
+  // Called when the launcher has handed over (its status is Updated), before the application's own
+  // first output: the loading line is drawn a last time and then left alone.
+  void HandOverStarts();
   // One JSON line of the trace.
   void Trace(std::string_view event, JsonValue fields = JsonValue::Object());
 

@@ -37,6 +37,7 @@ class TerminalScreen {
   void Print(std::string_view text);
   // From here on the status line is neither drawn nor redrawn (the application owns the screen).
   void Freeze();
+  bool frozen() const { return m_frozen; }
 
  private:
   bool m_terminal{false};

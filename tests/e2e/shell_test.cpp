@@ -37,7 +37,7 @@ class ShellTest : public ::testing::Test {
  protected:
   void StartServer(int rateKib = 0) {
     std::vector<std::string> args{QUORVEL_DEVSERVER_EXE, "--updates", std::string(QUORVEL_SOURCE_DIR) + "/demo/server/updates.json",
-                                  "--content", ServerContent(), "--port-file", m_work.Path("port")};
+                                  "--content", ServerContent(), "--port", "0", "--port-file", m_work.Path("port")};
     if (rateKib > 0) args.insert(args.end(), {"--rate", std::to_string(rateKib)});
     m_server = std::make_unique<ChildProcess>(args);
     for (int i = 0; i < 200 && m_work.ReadFile("port").empty(); ++i) std::this_thread::sleep_for(10ms);
