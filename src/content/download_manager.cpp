@@ -232,6 +232,8 @@ struct DownLoadManager::Task {
       if (bResume) {
         info.preValue = static_cast<std::int32_t>(info.preValue + written);
         FileSystem::WriteFileAtomic(downloadedLenFilePath, std::to_string(info.preValue));
+        // Reports held back until the server was seen to continue the partial file arrive here.
+        if (hasPre && onProgress && info.tottleValue > 0) onProgress(info.preValue, info.tottleValue);
       }
       if (finished) Finish();
     } catch (const std::exception& e) {

@@ -590,8 +590,11 @@ void Engine::RunFrameServices() {
   }
 }
 
-void Engine::ReportFailure(const Component* component, std::string_view where, const char* message) {
-  std::string stack = "at ";
+void Engine::ReportFailure(const Component* component, std::string_view where, const char* message,
+                           std::string_view managedStack) {
+  std::string stack(managedStack);
+  if (!stack.empty() && stack.back() != '\n') stack.push_back('\n');
+  stack += "at ";
   if (component) {
     stack += TypeName(*component) + "." + std::string(where);
     if (component->m_node) stack += " (node '" + component->m_node->name() + "')";
