@@ -13,6 +13,7 @@
 #include "platform/crypto.h"
 #include "support/child_process.h"
 #include "support/test_env.h"
+#include "util/string_utils.h"
 
 namespace quorvel {
 namespace {
@@ -168,6 +169,48 @@ TEST_F(QuorvelPackTest, AssetMapWritesWhatTheShellReads) {
   EXPECT_NE(Pack({"assetmap", "dup.json"}).err.find("asset \"x\" is listed in bundle \"shared_a\" and in bundle \"shared_b\""),
             std::string::npos);
   EXPECT_NE(Pack({"assetmap", "typo.json"}).err.find("unknown key \"dependancies\" in bundle \"shared_a\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// The author's loop: what publish makes, and what it refuses before anything reaches the shell.
+TEST_F(QuorvelPackTest, PublishOffersEachBuildAsTheNextContentVersion) {
+  ASSERT_EQ(Pack({"new", "hello"}).code, 0);
+  for (const char* version : {"2.2.0.1", "2.2.0.2"}) {
+    const Result r = Pack({"publish", "hello"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const std::string folder = StringUtils::LinkText("hello/.quorvel/server/content/", version);
+    EXPECT_TRUE(fs::exists(Path(folder + "/Quorvel.bytes"))) << r.out;
+    auto list = ResInfo::DecodeList(Read(folder + "/version.json"));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(std::any_of(list->begin(), list->end(), [](const ResInfo& e) { return e.name == "Quorvel.bytes"; }));
+    const std::string updates = Read("hello/.quorvel/server/updates.json");
+    EXPECT_NE(updates.find(StringUtils::LinkText("\"resourceUrl\":\"{server}/", version, "/version.json\"")), std::string::npos)
+        << updates;
+  }
+}
+
+TEST_F(QuorvelPackTest, PublishShowsCompileErrorsWithFileAndLine) {
+  Write("bad/ClientApp.cs", "namespace SharedLibary {\n  public class ClientApp : Quorvel.HotFixAbsClass {\n    int x = ;\n  }\n}\n");
+  const Result r = Pack({"publish", "bad"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("bad/ClientApp.cs:3:"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("compiling failed"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(Path("bad/.quorvel/server/updates.json")));
+}
+
+TEST_F(QuorvelPackTest, PublishRefusesAHotFixWithoutTheEntryClass) {
+  Write("other/App.cs",
+        "namespace Other {\n  public class ClientApp : Quorvel.HotFixAbsClass {\n"
+        "    public override void Instantiate(Quorvel.HotFixedObject o) { }\n  }\n}\n");
+  const Result r = Pack({"publish", "other"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("SharedLibary.ClientApp : HotFixAbsClass"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(Path("other/.quorvel/server/updates.json")));
 }
 
 }  // namespace
