@@ -167,7 +167,8 @@ std::vector<std::string> Sources(const std::string& folder) {
 
 // The newest change among the sources, to notice a save.
 fs::file_time_type NewestChange(const std::string& folder) {
-  fs::file_time_type newest{};
+  // (file_clock counts from an epoch after now: a default value would be newer than every file)
+  fs::file_time_type newest = fs::file_time_type::min();
   std::error_code ec;
   for (const std::string& source : Sources(folder)) newest = std::max(newest, fs::last_write_time(source, ec));
   return newest;
@@ -289,12 +290,12 @@ class Workspace {
 // The development server on a free port over the workspace; stopped with the object.
 class DevServer {
  public:
-  explicit DevServer(const Workspace& work) {
+  explicit DevServer(const Workspace& work) : m_log(work.Root() + "/devserver.log") {
     const std::string portFile = work.Root() + "/port";
     fs::remove(portFile);
     m_pid = Start({Companion("quorvel-devserver", QUORVEL_PACK_DEVSERVER), "--updates", work.Updates(), "--content",
                    work.Content(), "--port", "0", "--port-file", portFile},
-                  work.Root() + "/devserver.log");
+                  m_log);
     for (int i = 0; i < 200; ++i) {
       std::error_code ec;
       if (fs::file_size(portFile, ec) > 0 && !ec) break;
@@ -310,7 +311,20 @@ class DevServer {
   }
   int port() const { return m_port; }
 
+  // How often the server has read the updates file again (it says so in its log).
+  std::size_t Reads() const {
+    const std::string log = FileUtils::ReadAllText(m_log);
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = log.find(" again\n", at)) != std::string::npos; ++at) ++count;
+    return count;
+  }
+  // A shell started before the server took the new version would be offered the old one.
+  void WaitForReads(std::size_t reads) const {
+    for (int i = 0; i < 100 && Reads() < reads; ++i) std::this_thread::sleep_for(20ms);
+  }
+
  private:
+  std::string m_log;
   pid_t m_pid{-1};
   int m_port{0};
 };
@@ -363,7 +377,9 @@ int RunPublish(const PublishRequest& request) {
       if (change != lastChange) {
         lastChange = change;
         try {
+          const std::size_t readsBefore = server ? server->Reads() : 0;
           work.Publish();
+          if (server) server->WaitForReads(readsBefore + 1);
           if (running > 0) {
             // The new version is live at the shell's next start: start it again now.
             ::kill(running, SIGTERM);
