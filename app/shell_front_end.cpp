@@ -93,6 +93,11 @@ void ShellFrontEnd::onDestroy() {
 }
 
 void ShellFrontEnd::RememberFailure(LogType type, const std::string& text) {
+  // The download log reports a failed file at information level, with its URL.
+  if (type == LogType::Log && text.starts_with("LogDownloadFail: ")) {
+    m_lastError = "cannot download " + text.substr(17);
+    return;
+  }
   if (type != LogType::Error && type != LogType::Exception) return;
   // The cause without its level prefix and time: "E/[ClientLog]:<time>:<cause>".
   std::string_view cause(text);

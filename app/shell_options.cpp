@@ -62,6 +62,13 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& args) {
         if (v->empty() || *end != '\0' || !(o.ui.exitAfterHandOver >= 0) || o.ui.exitAfterHandOver > 1e9)
           return fail("--exit-after takes seconds");
       }
+    } else if (arg == "--retries") {
+      if (auto v = value()) {
+        char* end = nullptr;
+        const long n = std::strtol(v->c_str(), &end, 10);
+        if (v->empty() || *end != '\0' || n < 0 || n > 100) return fail("--retries takes a number from 0 to 100");
+        o.ui.retryRounds = static_cast<int>(n);
+      }
     } else if (arg == "--ca-file") {
       if (auto v = value()) o.caFile = *v;
     } else if (arg == "--dev") {

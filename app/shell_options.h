@@ -27,6 +27,8 @@ struct ShellOptions {
       "  --storage DIR       private storage folder (content, records, partial downloads, logs)\n"
       "  --yes               answer every prompt with its first button\n"
       "  --answers LIST      answer prompts in turn with these button numbers, e.g. 1,2,1\n"
+      "  --retries N         with --yes: retry a failed update N times (default 5), waiting 1, 2, 4 ...\n"
+      "                      (at most 30) seconds between, then give up (exit 1)\n"
       "  --trace FILE        write what the panels show as JSON lines to FILE\n"
       "  --exit-after S      leave S seconds after the hand-over (default: on the key q)\n"
       "  --ca-file FILE      also trust the CA certificates in FILE (PEM), besides the system store;\n"
@@ -37,8 +39,7 @@ struct ShellOptions {
       "Options take their value as the next argument or after '='.\n"
       "Prompts: number keys answer, q leaves (in every mode, whenever standard input is a terminal).\n"
       "Without answers left, the end of standard input answers a prompt with its last button\n"
-      "(cancel); --yes keeps retrying a failed download with growing pauses and gives up after 5\n"
-      "rounds.\n"
+      "(cancel).\n"
       "Exit codes: 0 the application ran and was left normally; 1 it did not start (bad data folder,\n"
       "update given up or declined, hot-fix application not loaded); 2 bad usage; 130 interrupted.\n";
 
