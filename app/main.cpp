@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/game_config.h"
+#include "hotfix/startup_recovery.h"
 #include "launch/start_scene.h"
 #include "platform/engine.h"
 #include "platform/http_client.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     std::cerr << "quorvel: " << options.error << "\n" << quorvel::ShellOptions::kUsage;
     return 2;
   }
+  if (options.settleFrames > 0) quorvel::StartupRecovery::settleFrames = options.settleFrames;
   std::string caSource;
   const std::string caFile = ExtraCaFile(options.caFile, caSource);
   if (!caFile.empty() && !std::filesystem::is_regular_file(caFile)) {

@@ -69,6 +69,13 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& args) {
         if (v->empty() || *end != '\0' || n < 0 || n > 100) return fail("--retries takes a number from 0 to 100");
         o.ui.retryRounds = static_cast<int>(n);
       }
+    } else if (arg == "--settle-frames") {
+      if (auto v = value()) {
+        char* end = nullptr;
+        const long frames = std::strtol(v->c_str(), &end, 10);
+        if (v->empty() || *end != '\0' || frames < 1 || frames > 1000000) return fail("--settle-frames takes a number of frames");
+        o.settleFrames = static_cast<int>(frames);
+      }
     } else if (arg == "--ca-file") {
       if (auto v = value()) o.caFile = *v;
     } else if (arg == "--dev") {

@@ -18,6 +18,7 @@ struct ShellOptions {
   EngineSettings engine;
   ShellFrontEndOptions ui;
   std::string caFile;  // --ca-file; empty: none given
+  int settleFrames{0};  // --settle-frames; 0: the recovery record's default
   bool help{false};
   std::string error;   // not empty: bad usage
 
@@ -34,6 +35,8 @@ struct ShellOptions {
       "  --ca-file FILE      also trust the CA certificates in FILE (PEM), besides the system store;\n"
       "                      else CURL_CA_BUNDLE or SSL_CERT_FILE when set\n"
       "  --dev               development build (hot-fix information logs kept)\n"
+      "  --settle-frames N   frames a new hot-fix application must run without a failure before its\n"
+      "                      start counts as good (default 180); two bad starts roll its content back\n"
       "  --no-color          no terminal colours\n"
       "  --quiet-log         do not print engine log lines\n"
       "Options take their value as the next argument or after '='.\n"

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "launch/content_signature.h"
 #include "servers/api_server.h"
 
 namespace {
@@ -32,6 +33,9 @@ constexpr const char* kUsage =
     "  --port N          loopback port to listen on (default 8360, the packaged apiUrl's; 0: any free one)\n"
     "  --port-file FILE  also write the port there once listening\n"
     "  --rate KIB        send content files at about KIB KiB/s, so progress can be watched\n"
+    "  --sign-key FILE   sign every version.json under DIR with this private key (quorvel-pack\n"
+    "                    keygen) before serving (and again when the updates file changes), for shells\n"
+    "                    built with the matching public key\n"
     "Logs one line per request. Runs until interrupted (SIGINT or SIGTERM).\n";
 
 volatile std::sig_atomic_t gStop = 0;
@@ -69,7 +73,7 @@ void ThrottleContent(quorvel::ApiServer& server, const std::string& contentDir, 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string updatesPath, contentDir, portFile;
+  std::string updatesPath, contentDir, portFile, signKey;
   long rateKib = 0;
   long port = kDefaultPort;
   for (int i = 1; i < argc; ++i) {
@@ -98,6 +102,8 @@ int main(int argc, char** argv) {
         std::cerr << "quorvel-devserver: --port takes a port number (0 to 65535)\n";
         return 2;
       }
+    } else if (arg == "--sign-key") {
+      signKey = value();
     } else if (arg == "--rate") {
       rateKib = std::strtol(value().c_str(), nullptr, 10);
       if (rateKib <= 0) {
@@ -123,6 +129,29 @@ int main(int argc, char** argv) {
     std::cerr << "quorvel-devserver: cannot read " << updatesPath << "\n";
     return 1;
   }
+  // Signs every resource list under the content folder; false (with the reason said) on failure.
+  auto signAll = [&]() {
+    if (signKey.empty()) return true;
+    std::string pem;
+    if (!ReadFile(signKey, pem)) {
+      std::cerr << "quorvel-devserver: cannot read " << signKey << "\n";
+      return false;
+    }
+    try {
+      int signedLists = 0;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(contentDir))
+        if (entry.is_regular_file() && entry.path().filename() == "version.json") {
+          quorvel::ContentSignature::Sign(entry.path().string(), pem);
+          ++signedLists;
+        }
+      std::cout << "quorvel-devserver: signed " << signedLists << " resource lists" << std::endl;
+    } catch (const std::exception& e) {
+      std::cerr << "quorvel-devserver: cannot sign the content: " << e.what() << "\n";
+      return false;
+    }
+    return true;
+  };
+  if (!signAll()) return 1;
   std::unique_ptr<quorvel::ApiServer> listening;
   try {
     listening = std::make_unique<quorvel::ApiServer>(static_cast<int>(port));
@@ -160,6 +189,8 @@ int main(int argc, char** argv) {
       std::string text;
       // A file being rewritten may read short; the next change stamp reads it again.
       if (ReadFile(updatesPath, text) && !text.empty()) {
+        // A new version folder's list is signed before the version is offered.
+        (void)signAll();
         offer(text);
         if (rateKib > 0) ThrottleContent(server, contentDir, rateKib);
         std::lock_guard lock(printing);

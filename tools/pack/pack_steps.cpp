@@ -24,7 +24,7 @@ std::size_t WriteManifest(const std::string& dir, const std::string& out) {
     const std::string name = entry.path().lexically_relative(dir).generic_string();
     // The list never lists itself, wherever it is written.
     if (name == "version.json" || fs::weakly_canonical(entry.path()) == outPath) continue;
-    list.push_back({name, FileUtils::GenMd5Str(entry.path().string()), static_cast<std::int64_t>(entry.file_size())});
+    list.push_back({name, FileUtils::GenMd5Str(entry.path().string()), static_cast<std::int64_t>(entry.file_size()), {}});
   }
   std::sort(list.begin(), list.end(), [](const ResInfo& a, const ResInfo& b) { return a.name < b.name; });
   FileUtils::WriteAllText(out, ResInfo::EncodeList(list));
