@@ -185,6 +185,12 @@ class TerminalTest : public ::testing::Test {
         << R"({"version":"2.2.0","apiUrl":"http://127.0.0.1:)" << m_work.ReadFile("port") << R"(","showLogFlag":"true"})";
   }
 
+  // The server offers `updates` (a JSON file of update entries) from a file it reads again on change.
+  void Offer(const std::string& updates) {
+    std::ofstream(m_work.Path("updates.json.new")) << updates;
+    fs::rename(m_work.Path("updates.json.new"), m_work.Path("updates.json"));
+  }
+
   std::vector<std::string> Shell(std::vector<std::string> extra) const {
     std::vector<std::string> args{QUORVEL_SHELL_EXE, "--data", m_work.Path("packaged"), "--storage", m_work.Path("storage"),
                                   "--no-color"};
@@ -240,6 +246,33 @@ TEST_F(TerminalTest, EndOfInputAnswersCancel) {
   shell.Type("\x04");  // Ctrl-D
   EXPECT_EQ(shell.Wait(10s), 1) << shell.screen().Text();
   EXPECT_NE(shell.screen().Text().find("> 取消"), std::string::npos) << shell.screen().Text();
+}
+
+TEST_F(TerminalTest, AfterAFailureAndARetryTheUpdatePromptHasItsOwnCaptions) {
+  // A server of its own, offering a list that is not there first.
+  Offer(R"({"code":0,"data":[{"updateType":3,"launchType":0,"version":"2.2.0.1","resourceUrl":"{server}/missing/version.json"}]})");
+  fs::remove(m_work.Path("port"));
+  m_server = std::make_unique<ChildProcess>(std::vector<std::string>{
+      QUORVEL_DEVSERVER_EXE, "--updates", m_work.Path("updates.json"), "--content",
+      std::string(QUORVEL_DEMO_DIR) + "/server/content", "--port", "0", "--port-file", m_work.Path("port")});
+  for (int i = 0; i < 200 && m_work.ReadFile("port").empty(); ++i) std::this_thread::sleep_for(10ms);
+  std::ofstream(m_work.Path("packaged/Quorvel/Config/game.json"))
+      << R"({"version":"2.2.0","apiUrl":"http://127.0.0.1:)" << m_work.ReadFile("port") << R"("})";
+
+  PtyShell shell(Shell({}), 80);
+  ASSERT_TRUE(shell.Pump(30s, "[1] 重试")) << shell.screen().Text();
+  Offer(R"({"code":0,"data":[{"updateType":3,"launchType":0,"version":"2.2.0.1","resourceUrl":"{server}/2.2.0.1/version.json"}]})");
+  shell.Pump(500ms);  // the server reads it again within a tenth of a second
+  shell.Type("1");
+  ASSERT_TRUE(shell.Pump(30s, "[1] 立即更新  [2] 取消")) << shell.screen().Text();
+  shell.Type("1");
+  ASSERT_TRUE(shell.Pump(60s, "已进入应用")) << shell.screen().Text();
+  shell.Type("q");
+  EXPECT_EQ(shell.Wait(10s), 0) << shell.screen().Text();
+  // Each answer is echoed on a line of its own.
+  const std::string screen = shell.screen().Text();
+  EXPECT_NE(screen.find("\n> 重试\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\n> 立即更新\n"), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -115,6 +115,17 @@ TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {
   auto last = StartShell(m_work.Path("last.jsonl"), {"--yes"});
   ASSERT_EQ(last->Wait(60s), 0) << last->Stdout();
   ExpectContentEqualsServer();
+  // The prompt names what is left to fetch, not the whole of what was left unfinished: the 4 MiB
+  // media file is partly on disk after the kills.
+  auto trace = ReadTrace(m_work, "last.jsonl");
+  auto prompt = std::find_if(trace.begin(), trace.end(), [](const JsonValue& e) { return e.GetString("event") == "prompt"; });
+  ASSERT_NE(prompt, trace.end());
+  const std::string text = prompt->GetString("text").value_or("");
+  const std::size_t size = text.find("文件大小：");
+  ASSERT_NE(size, std::string::npos) << text;
+  const double megabytes = std::strtod(text.c_str() + size + std::string_view("文件大小：").size(), nullptr);
+  EXPECT_GT(megabytes, 0.0) << text;
+  EXPECT_LT(megabytes, 4.0) << text;
   // Files finished before the kills are not fetched again.
   const std::string out = last->Stdout();
   EXPECT_EQ(out.find("LogDownloadStarted: http://127.0.0.1:" + m_work.ReadFile("port") + "/2.2.0.1/Quorvel.bytes"),
