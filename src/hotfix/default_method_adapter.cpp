@@ -61,6 +61,14 @@ ScriptValue TimeLineWrapper(ScriptRuntime& runtime, TimeLine& line) {
 // A callback made from a delegate does nothing once the delegate's runtime is gone.
 bool Alive(const ScriptDelegate& d) { return !d.IsNull(); }
 
+// A UI callback's argument as it crosses: vectors by address into the managed invoke, as the
+// script structs of the same layout (Quorvel.Vector2 and Vector3: floats x, y[, z]).
+template <class T>
+ScriptValue Cross(const T& value) { return ScriptValue(value); }
+ScriptValue Cross(const Vector2& v) { return ScriptStruct::Of(std::string(kVector2), v); }
+ScriptValue Cross(const Vector3& v) { return ScriptStruct::Of(std::string(kVector3), v); }
+static_assert(sizeof(Vector2) == 2 * sizeof(float) && sizeof(Vector3) == 3 * sizeof(float), "the script structs' layout");
+
 // Rows of an engine UI callback of Args: the shape of a callable that takes one (script side:
 // System.Action<...>), and the converter from an action of Args.
 template <class... Args>
@@ -69,7 +77,7 @@ void UiCallbackRows(ScriptRuntime& runtime, std::string_view scriptCallback, std
   using Listener = typename UiEvent<Args...>::Listener;
   runtime.RegisterDelegateConverter<Listener>(ScriptDelegate::ActionShape(params), [](ScriptDelegate d) -> Listener {
     return [d](Args... args) {
-      if (Alive(d)) d.Invoke({ScriptValue(args)...});
+      if (Alive(d)) d.Invoke({Cross(args)...});
     };
   });
 }
@@ -140,7 +148,8 @@ void DefaultMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
         };
       });
   UiCallbackRows<>(runtime, "System.Action", {});                                     // 47, 48
-  // 49-52 (UI callbacks of 2- and 3-vectors): dropped.
+  UiCallbackRows<Vector2>(runtime, "System.Action<Quorvel.Vector2>", {kVector2});    // 49, 50
+  UiCallbackRows<Vector3>(runtime, "System.Action<Quorvel.Vector3>", {kVector3});    // 51, 52
   UiCallbackRows<bool>(runtime, "System.Action<System.Boolean>", {kBool});            // 53, 54
   UiCallbackRows<std::int32_t>(runtime, "System.Action<System.Int32>", {kInt});       // 55, 56
   UiCallbackRows<float>(runtime, "System.Action<System.Single>", {kFloat});           // 57, 58
@@ -166,6 +175,14 @@ void DefaultMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
   // 66-68 (recycling list, UI raycast hit): dropped.
   runtime.RegisterDelegateShape(Action({kBool, kObject}));          // 69
   runtime.RegisterDelegateShape(Action({kLong, kLong}));            // 70
+  // Not a row of the table either: the date picker's onTimeChanged (hour, minute, second).
+  using TimeChanged = std::function<void(std::int32_t, std::int32_t, std::int32_t)>;
+  runtime.RegisterDelegateShape(Action({kInt, kInt, kInt}));
+  runtime.RegisterDelegateConverter<TimeChanged>(Action({kInt, kInt, kInt}), [](ScriptDelegate d) -> TimeChanged {
+    return [d](std::int32_t h, std::int32_t m, std::int32_t s) {
+      if (Alive(d)) d.Invoke({ScriptValue(h), ScriptValue(m), ScriptValue(s)});
+    };
+  });
 }
 
 std::span<const DroppedDelegateRow> DefaultMethodAdapter::DroppedRows() {
@@ -177,7 +194,7 @@ std::span<const DroppedDelegateRow> DefaultMethodAdapter::DroppedRows() {
       {5, "function () returning JSON wrapper", "JSON wrapper of the JSON facility"},
       {6, "converter JSON wrapper factory", "JSON wrapper of the JSON facility"},
       {7, "action (web request)", "engine web request"},
-      {16, "action (tween event)", "tween facility"},
+      {16, "action (tween event)", "tween facility: its completions take no event"},
       {27, "action (audio clip)", "engine audio clip"},
       {29, "action (touch finger)", "touch input facility"},
       {30, "action (list of touch fingers)", "touch input facility"},
@@ -188,10 +205,6 @@ std::span<const DroppedDelegateRow> DefaultMethodAdapter::DroppedRows() {
       {42, "action (skeleton animation)", "skeletal animation runtime"},
       {43, "converter bone-update callback", "skeletal animation runtime"},
       {44, "action (track entry)", "skeletal animation runtime"},
-      {49, "action (UI callback of 2-vector)", "vector values crossing into script delegates"},
-      {50, "converter UI callback of 2-vector", "vector values crossing into script delegates"},
-      {51, "action (UI callback of 3-vector)", "vector values crossing into script delegates"},
-      {52, "converter UI callback of 3-vector", "vector values crossing into script delegates"},
       {66, "action (looping list view, looping list item)", "recycling list view"},
       {67, "function (UI raycast hit) returning bool", "engine UI raycast hit"},
       {68, "converter predicate of UI raycast hit", "engine UI raycast hit"},

@@ -11,6 +11,7 @@ namespace {
 
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kBlue{0, 0, 1, 1};
+constexpr Color kUnset{0, 0, 0, 0};  // alpha 0: take the control's colour
 
 class TransitionTest : public ::testing::Test {
  protected:
@@ -26,15 +27,16 @@ TEST_F(TransitionTest, GraphicsWithoutEntriesOrTintRemoveThemselves) {
   SceneNode& n = engine.CreateNode("Button");
   n.AddComponent<ImageView>();
   n.AddComponent<UIButtonExtension>();
-  WeakRef<ButtonTransitionGraphic> button(&n.AddComponent<ButtonTransitionGraphic>());
-  EXPECT_FALSE(button);
+  // Gone when AddComponent returns (outside a frame): only the node is asked afterwards.
+  (void)n.AddComponent<ButtonTransitionGraphic>();
+  EXPECT_EQ(n.GetComponent<ButtonTransitionGraphic>(), nullptr);
 
   SceneNode& t = engine.CreateNode("Toggle");
   t.AddComponent<ToggleControl>().transition = SelectableTransition::SpriteSwap;
   SceneNode& caption = engine.CreateNode("Caption", &t);
   caption.AddComponent<TextLabel>();
-  WeakRef<ToggleTransitionGraphic> toggle(&caption.AddComponent<ToggleTransitionGraphic>());
-  EXPECT_FALSE(toggle);
+  (void)caption.AddComponent<ToggleTransitionGraphic>();
+  EXPECT_EQ(caption.GetComponent<ToggleTransitionGraphic>(), nullptr);
 }
 
 TEST_F(TransitionTest, ButtonColoursDefaultToTheButtonsAndTheDisabledFadeBlocksFeedback) {
@@ -46,7 +48,7 @@ TEST_F(TransitionTest, ButtonColoursDefaultToTheButtonsAndTheDisabledFadeBlocksF
   button.onDown().AddListener([&] { ++downs; });
   SceneNode& iconNode = engine.CreateNode("Icon", &n);
   auto& icon = iconNode.AddComponent<ImageView>();
-  auto& transition = iconNode.AddComponent<ButtonTransitionGraphic>(std::vector<TransGraphic>{{&icon, kRed, {}, {}}}, &button);
+  auto& transition = iconNode.AddComponent<ButtonTransitionGraphic>(std::vector<TransGraphic>{{&icon, kRed, kUnset, kUnset}}, &button);
   const TransGraphic& entry = transition.targetGraphics[0];
   EXPECT_EQ(entry.pressColor, kRed);
   EXPECT_EQ(entry.defaultColor, button.colors.normalColor);
