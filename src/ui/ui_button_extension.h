@@ -99,6 +99,7 @@ class UIButtonExtension : public SelectableControl, public IPointerClickHandler,
   bool isPointerDown{false};
   bool isPointerInside{false};
   float downTime{0};  // game time at which the current long-press wait began
+  FrameTaskHandle m_watcher;  // the running long-press watcher, if any
 };
 
 template <class T>
