@@ -1,9 +1,11 @@
 // Soak of the host API's handle release: hot-fix code makes 100,000 requests against a local
-// server, 100,000 timers, and creates and destroys 10,000 UI nodes, in batches. After each batch
-// the collector runs and the resident memory and the handle table are read. The figure that
-// matters is the ratio of the memory after the last batch to the memory after the first one (the
-// baseline, measured in the same run once the runtime, the HTTP client and the pools are warm):
-// flat memory keeps it near 1, and the handle table returns to its size before the batches.
+// server (nginx, in its own process), 100,000 timers, and creates and destroys 10,000 UI nodes, in
+// batches. After each batch the collector runs and the resident memory and the handle table are
+// read. The figure that matters is the ratio of the memory after the last batch to the memory once
+// warm (after a tenth of the batches: the script heap and the HTTP client's pools have grown to
+// their working size by then), the baseline measured in the same run: flat memory keeps it near 1,
+// and the handle table returns to its size before the batches. The same requests made by host
+// code are the yardstick for the request figures.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -48,6 +50,7 @@ struct Soak {
     return s;
   }()};
   std::shared_ptr<MethodManager> loader;
+  std::uint64_t httpService{0};
 
   Soak() {
     ManagerCenter::ResetForTests();
@@ -60,9 +63,13 @@ struct Soak {
     loader = std::make_shared<MethodManager>(std::make_shared<QuorvelMethodAdapter>(), "Quorvel", &HostBindings::Bind);
     ManagerCenter::Singleton().Add(loader);
     loader->Init();
+    httpService = HttpClient::AttachToEngine();  // completions arrive in the frames
     (void)ClientApp::Singleton();  // timers run from its frame
   }
-  ~Soak() { ManagerCenter::ResetForTests(); }
+  ~Soak() {
+    engine.RemoveFrameService(httpService);
+    ManagerCenter::ResetForTests();
+  }
 
   ScriptValue Call(std::string_view method, std::initializer_list<ScriptValue> args = {}) {
     ScriptRuntime& rt = *loader->Runtime;
@@ -72,7 +79,10 @@ struct Soak {
   // Frames until the script has counted `target` completions (each frame 1 ms, so a timer of 1 ms
   // ends in the next one).
   void PumpUntil(int target) {
-    for (int frame = 0; Done() < target && frame < 200000; ++frame) engine.Step(0.001);
+    for (int frame = 0; Done() < target; ++frame) {
+      if (frame == 200000) throw std::runtime_error("a batch never completed");
+      engine.Step(0.001);
+    }
   }
   void Settle() {
     Call("Collect");
@@ -82,7 +92,7 @@ struct Soak {
 };
 
 struct Figures {
-  long firstKb{0}, lastKb{0};
+  long warmKb{0}, lastKb{0};
   std::size_t handlesBefore{0}, handlesAfter{0};
 };
 
@@ -99,7 +109,7 @@ Figures RunBatches(Soak& soak, int batches, int batch, Start start) {
     soak.PumpUntil(target);
     soak.Settle();
     const long rss = bench::StatusKb("VmRSS");
-    if (i == 0) f.firstKb = rss;
+    if (i == batches / 10) f.warmKb = rss;
     f.lastKb = rss;
   }
   f.handlesAfter = HostHandles::Count();
@@ -107,9 +117,9 @@ Figures RunBatches(Soak& soak, int batches, int batch, Start start) {
 }
 
 void Report(benchmark::State& state, const Figures& f, int total) {
-  state.counters["rss_first_batch_kb"] = static_cast<double>(f.firstKb);
-  state.counters["rss_last_batch_kb"] = static_cast<double>(f.lastKb);
-  state.counters["rss_last_over_first"] = f.firstKb > 0 ? static_cast<double>(f.lastKb) / static_cast<double>(f.firstKb) : 0;
+  state.counters["rss_warm_kb"] = static_cast<double>(f.warmKb);
+  state.counters["rss_last_kb"] = static_cast<double>(f.lastKb);
+  state.counters["rss_last_over_warm"] = f.warmKb > 0 ? static_cast<double>(f.lastKb) / static_cast<double>(f.warmKb) : 0;
   state.counters["handles_left"] = static_cast<double>(f.handlesAfter) - static_cast<double>(f.handlesBefore);
   state.SetItemsProcessed(total);
 }
@@ -144,9 +154,12 @@ void BM_RequestsFromHostCode(benchmark::State& state) {
                                       NetWorkManager::FailureHandler([&](const std::string&) { ++done; }))
             ->Send();
       }
-      for (int frame = 0; done < (b + 1) * 1000 && frame < 200000; ++frame) soak.engine.Step(0.001);
+      for (int frame = 0; done < (b + 1) * 1000; ++frame) {
+        if (frame == 200000) throw std::runtime_error("a batch never completed");
+        soak.engine.Step(0.001);
+      }
       const long rss = bench::StatusKb("VmRSS");
-      if (b == 0) f.firstKb = rss;
+      if (b == 10) f.warmKb = rss;
       f.lastKb = rss;
     }
   }
