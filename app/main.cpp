@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "util/string_utils.h"
 #include "shell_front_end.h"
+#include "hotfix/startup_recovery.h"
 #include "launch/start_scene.h"
 #include "product/quorvel_manager_constructor.h"
 
@@ -24,6 +25,8 @@ constexpr const char* kUsage =
     "  --trace FILE        write what the panels show as JSON lines to FILE\n"
     "  --exit-after S      leave S seconds after the hand-over (default: on the key q)\n"
     "  --dev               development build (hot-fix information logs kept)\n"
+    "  --settle-frames N   frames a new hot-fix application must run without a failure before its\n"
+    "                      start counts as good (default 180); two bad starts roll its content back\n"
     "  --no-color          no terminal colours\n"
     "  --quiet-log         do not print engine log lines\n"
     "Exit codes: 0 left normally, 1 start-up failed, 2 bad usage, 130 interrupted.\n";
@@ -71,6 +74,12 @@ int main(int argc, char** argv) {
       if (*end != '\0' || ui.exitAfterHandOver < 0) Usage("--exit-after takes seconds");
     } else if (arg == "--dev") {
       settings.developmentBuild = true;
+    } else if (arg == "--settle-frames") {
+      const std::string v = value();
+      char* end = nullptr;
+      const long frames = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || frames < 1 || frames > 1000000) Usage("--settle-frames takes a number of frames");
+      quorvel::StartupRecovery::settleFrames = static_cast<int>(frames);
     } else if (arg == "--no-color") {
       ui.color = false;
     } else if (arg == "--quiet-log") {
