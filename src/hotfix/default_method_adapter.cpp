@@ -29,6 +29,7 @@ constexpr std::string_view kBytes = "System.Byte[]";
 constexpr std::string_view kColor = "Quorvel.Color";
 constexpr std::string_view kVector2 = "Quorvel.Vector2";
 constexpr std::string_view kVector3 = "Quorvel.Vector3";
+constexpr std::string_view kTouchFinger = "Quorvel.TouchFinger";
 constexpr std::string_view kSceneNode = "Quorvel.SceneNode";
 constexpr std::string_view kRequest = "Quorvel.HttpRequest";
 constexpr std::string_view kResponse = "Quorvel.HttpResponse";
@@ -108,6 +109,16 @@ void DefaultMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
   runtime.RegisterDelegateShape(Action({kText, kObject}));
   runtime.RegisterDelegateShape(Action({kObject, kObject}));
   runtime.RegisterDelegateShape(Action({kSceneNode}));
+  // A finger crosses by address as the script struct of the same layout.
+  using FingerCallback = std::function<void(const TouchInput::Touch&)>;
+  static_assert(sizeof(TouchInput::Touch) == sizeof(std::int32_t) + 4 * sizeof(float), "the script struct's layout");
+  runtime.RegisterDelegateShape(Action({kTouchFinger}));
+  runtime.RegisterDelegateConverter<FingerCallback>(Action({kTouchFinger}), [](ScriptDelegate d) -> FingerCallback {
+    return [d](const TouchInput::Touch& finger) {
+      if (Alive(d)) d.Invoke({ScriptStruct::Of(std::string(kTouchFinger), finger)});
+    };
+  });
+  runtime.RegisterDelegateShape(Action({"System.Collections.Generic.List<Quorvel.TouchFinger>"}));
   runtime.RegisterDelegateShape(Action({kTimeLine}));
   runtime.RegisterDelegateConverter<TimeLine::Callback>(
       Action({kTimeLine}), [rt](ScriptDelegate d) -> TimeLine::Callback {
@@ -189,8 +200,6 @@ std::span<const DroppedDelegateShape> DefaultMethodAdapter::DroppedShapes() {
       {"action (web request)", "engine web request"},
       {"action (tween event)", "tween facility: its completions take no event"},
       {"action (audio clip)", "engine audio clip"},
-      {"action (touch finger)", "touch input facility"},
-      {"action (list of touch fingers)", "touch input facility"},
       {"action (animation track callback)", "skeletal animation runtime"},
       {"converter animation track callback", "skeletal animation runtime"},
       {"action (animation track event callback)", "skeletal animation runtime"},

@@ -111,5 +111,15 @@ TEST_F(UiScreenTest, PickerPageViewAndSliderCallBackWithTheirValues) {
   EXPECT_EQ(Said(), "volume:0.5");
 }
 
+TEST_F(UiScreenTest, VectorsAndFingersCrossIntoScriptCallbacksByAddress) {
+  auto point = env.Runtime().ConvertDelegate<UiEvent<Vector3>::Listener>(env.Call("SharedLibary.UiScreen", "Point").Get<ScriptObject>());
+  point({1.5f, -2, 3});
+  using FingerCallback = std::function<void(const TouchInput::Touch&)>;
+  auto finger = env.Runtime().ConvertDelegate<FingerCallback>(env.Call("SharedLibary.UiScreen", "Finger").Get<ScriptObject>());
+  finger({7, {100, 40}, {12, -3}});
+  EXPECT_EQ(Said(), "point:1.5:-2:3,finger:7:12");
+  EXPECT_TRUE(env.Runtime().HasDelegateShape(ScriptDelegate::ActionShape({"System.Collections.Generic.List<Quorvel.TouchFinger>"})));
+}
+
 }  // namespace
 }  // namespace quorvel

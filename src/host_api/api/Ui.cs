@@ -34,6 +34,14 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void UiSetSize(long node, float width, float height);
     }
 
+    // One finger of the touch input: its id, where it is and how far it moved since the last frame.
+    public struct TouchFinger
+    {
+        public int fingerId;
+        public Vector2 position;
+        public Vector2 deltaPosition;
+    }
+
     // Something drawn: its colour (alpha included).
     public abstract class Graphic : HostObject
     {

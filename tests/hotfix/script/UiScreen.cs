@@ -71,5 +71,7 @@ namespace SharedLibary
         }
 
         public static string Picked() { return picker.GetCurTime(); }
+        public static Action<Vector3> Point() { return p => Journal.Add("point:" + p.x + ":" + p.y + ":" + p.z); }
+        public static Action<TouchFinger> Finger() { return f => Journal.Add("finger:" + f.fingerId + ":" + f.deltaPosition.x); }
     }
 }
