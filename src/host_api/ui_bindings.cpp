@@ -1,6 +1,9 @@
 #include "host_api/ui_bindings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "host_api/host_crossing.h"
