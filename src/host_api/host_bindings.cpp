@@ -1,4 +1,6 @@
 #include "host_api/host_bindings.h"
+#include "host_api/host_crossing.h"
+#include "host_api/ui_bindings.h"
 
 #include <charconv>
 #include <optional>
@@ -14,7 +16,6 @@
 #include "hotfix/host_handles.h"
 #include "hotfix/hotfixed_object.h"
 #include "host_api/native_host_bindings.h"
-#include "host_api/script_crossing.h"
 #include "hotfix/method_manager.h"
 #include "hotfix/startup_recovery.h"
 #include "host_api/text_array.h"
@@ -35,7 +36,13 @@ namespace {
 
 // ---- Crossing helpers
 
-using namespace ScriptCrossing;
+using host_crossing::InDelegate;
+using host_crossing::LiveNode;
+using host_crossing::NodeRef;
+using host_crossing::NullReference;
+using host_crossing::Out;
+using host_crossing::Rt;
+using host_crossing::Text;
 
 ScriptRef OutBytes(const std::optional<MemoryStream>& stream) {
   if (!stream) return nullptr;
@@ -79,14 +86,8 @@ const HotFixedObject::HotFixedValue& ValueEntry(std::int64_t owner, std::int32_t
   }
   return (*data->values)[static_cast<std::size_t>(index)];
 }
-ScriptRef NodeRef(SceneNode* node) { return HostHandles::WrapperRef(Rt(), HostHandles::ForNode(node), "Quorvel.SceneNode"); }
 ScriptRef ComponentRef(Component* component) {
   return HostHandles::WrapperRef(Rt(), HostHandles::ForComponent(component), "Quorvel.Component");
-}
-SceneNode& LiveNode(std::int64_t handle) {
-  SceneNode* node = HostHandles::Node(handle);
-  if (node == nullptr) NullReference("SceneNode");
-  return *node;
 }
 std::shared_ptr<HttpRequest> Request(std::int64_t handle) {
   auto request = HostHandles::Get<HttpRequest>(handle);
@@ -98,6 +99,8 @@ ScriptRef RequestRef(std::shared_ptr<HttpRequest> request) {
 }
 
 // ---- HotFixAbsClass, HotFixedObject, engine objects
+
+void ReleaseHandle(std::int64_t handle, bool disposed) { HostHandles::Release(handle, disposed); }
 
 void ListenerEventNative(std::int64_t node, std::int32_t eventType, ScriptRef callback) {
   if (callback == nullptr) NullReference("callback");
@@ -457,6 +460,7 @@ std::int32_t ListenerCount() { return static_cast<std::int32_t>(Dispatcher().Cli
 
 using R = ScriptInternalCall;
 const ScriptInternalCall kRows[] = {
+    R::Of<&ReleaseHandle>("Quorvel.HostObject::ReleaseHandle"),
     R::Of<&ListenerEventNative>("Quorvel.HotFixAbsClass::ListenerEventNative"),
     R::Of<&ClassName>("Quorvel.HotFixedObject::ClassName"),
     R::Of<&DataCount>("Quorvel.HotFixedObject::DataCount"),
@@ -598,10 +602,12 @@ void HostBindings::RegisterTable() {
 }
 
 std::span<const ScriptInternalCall> HostBindings::Rows() {
-  // The native services' rows live in their own table; hot-fix code sees one host API.
+  // The general rows, then the blocks kept in files of their own.
   static const std::vector<ScriptInternalCall> all = [] {
     std::vector<ScriptInternalCall> rows(std::begin(kRows), std::end(kRows));
-    std::span<const ScriptInternalCall> native = NativeHostBindingRows();
+    const std::span<const ScriptInternalCall> ui = UiBindings::Rows();
+    rows.insert(rows.end(), ui.begin(), ui.end());
+    const std::span<const ScriptInternalCall> native = NativeHostBindingRows();
     rows.insert(rows.end(), native.begin(), native.end());
     return rows;
   }();

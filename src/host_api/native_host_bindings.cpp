@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host_api/script_crossing.h"
+#include "host_api/host_crossing.h"
 #include "host_api/text_array.h"
 #include "native/chivox_engine.h"
 #include "native/device.h"
@@ -17,7 +17,10 @@
 namespace quorvel {
 namespace {
 
-using namespace ScriptCrossing;
+using host_crossing::InDelegate;
+using host_crossing::NullReference;
+using host_crossing::Out;
+using host_crossing::Text;
 
 ScriptRef OutOptional(const std::optional<std::string>& text) { return text ? Out(*text) : nullptr; }
 

@@ -1,15 +1,15 @@
-// The small helpers every host API row uses to cross between script values and host values.
-//
-//   ScriptRef Name(ScriptRef key) { return Out(Lookup(Text(key))); }
+// How host operations of the binding table take and give script values: the calling runtime, texts
+// in and out, null checks that reach hot-fix code as its own NullReferenceException.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <utility>
 
+#include "hotfix/host_handles.h"
+#include "platform/engine.h"
 #include "platform/script_runtime.h"
 
-namespace quorvel::ScriptCrossing {
+namespace quorvel::host_crossing {
 
 inline ScriptRuntime& Rt() {
   ScriptRuntime* runtime = ScriptRuntime::Current();
@@ -27,4 +27,14 @@ inline ScriptDelegate InDelegate(ScriptRef callback) {
   return Rt().ToDelegate(ScriptObject(callback));
 }
 
-}  // namespace quorvel::ScriptCrossing
+// The wrapper of a node (one per node while it lives), and a node handle's live node.
+inline ScriptRef NodeRef(SceneNode* node) {
+  return HostHandles::WrapperRef(Rt(), HostHandles::ForNode(node), "Quorvel.SceneNode");
+}
+inline SceneNode& LiveNode(std::int64_t handle) {
+  SceneNode* node = HostHandles::Node(handle);
+  if (node == nullptr) NullReference("SceneNode");
+  return *node;
+}
+
+}  // namespace quorvel::host_crossing
