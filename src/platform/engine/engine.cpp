@@ -258,6 +258,7 @@ SceneNode& Engine::CreateNode(std::string name, SceneNode* parent) {
   if (parent) {
     node->m_parent = parent;
     parent->m_children.push_back(std::move(node));
+    ref.UpdateActiveInHierarchy();
     if (parent->destroyed()) {
       ref.MarkTreeDestroyed();
       m_destroyDirty = true;
@@ -272,6 +273,7 @@ void Engine::Destroy(SceneNode& node) {
   if (node.m_engine != this) return node.m_engine->Destroy(node);
   if (node.destroyed()) return;
   node.MarkTreeDestroyed();
+  NoteStateChange();
   m_destroyDirty = true;
   if (!Deferring()) FinishFrame();
 }
@@ -281,6 +283,7 @@ void Engine::Destroy(Component& component) {
   if (component.destroyed()) return;
   component.MarkDestroyed();
   component.StopAllTasks();
+  NoteStateChange();
   m_destroyDirty = true;
   if (!Deferring()) FinishFrame();
 }
@@ -390,6 +393,7 @@ void Engine::CollectDestroyed(std::vector<std::unique_ptr<SceneNode>>& nodes,
     }
   };
   collect(collect, m_roots);
+  if (!nodes.empty() || !components.empty()) NoteStructureChange();
 }
 
 void Engine::FlushDestroyed() {
@@ -448,29 +452,71 @@ void Engine::Step(double dtSeconds) {
   TakeFrameSnapshot();
   StartPass();
   FixedStepPass();
-  CallHookPass("onFrame", &Component::onFrame);
-  for (auto& w : m_frameSnapshot)
-    if (Component* c = w.get(); c && c->isActiveAndEnabled()) RunTasks(*c);
-  CallHookPass("onLateFrame", &Component::onLateFrame);
-  CallHookPass("onGui", &Component::onGui);
+  CallHookPass(kFrameList);
+  for (Component* c : m_taskComponents)
+    if (!c->m_tasks.empty() && c->isActiveAndEnabled()) RunTasks(*c);
+  CallHookPass(kLateFrameList);
+  CallHookPass(kGuiList);
   FinishFrame();
   m_inFrame = false;
 }
 
+namespace {
+
+constexpr const char* kHookNames[] = {"onFixedStep", "onFrame", "onLateFrame", "onGui"};
+constexpr void (Component::*kHookMethods[])() = {&Component::onFixedStep, &Component::onFrame,
+                                                  &Component::onLateFrame, &Component::onGui};
+
+}  // namespace
+
+unsigned Engine::OverriddenHooks(const Component& component) {
+#if defined(__GNUC__) && !defined(__clang__)
+  // g++ resolves a bound pointer to a virtual member to the function the object's class runs, so an
+  // override is told from the empty default once per component instead of being called every frame.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+  using Fn = void (*)(Component*);
+  static Component plain;
+  auto* self = const_cast<Component*>(&component);
+  unsigned mask = 0;
+  for (int i = 0; i < kHookLists; ++i)
+    if (reinterpret_cast<Fn>(self->*kHookMethods[i]) != reinterpret_cast<Fn>(plain.*kHookMethods[i])) mask |= 1u << i;
+#pragma GCC diagnostic pop
+  return mask;
+#else
+  (void)component;
+  return (1u << kHookLists) - 1;  // without the extension every component stays in every list
+#endif
+}
+
 void Engine::TakeFrameSnapshot() {
-  // One snapshot serves every pass of the frame: a component added during the frame has not
-  // started, so no pass would call it before the next frame anyway.
-  m_frameSnapshot.clear();
-  ForEachComponent([&](Component& c) { m_frameSnapshot.emplace_back(&c); }, true);
+  // One set of lists serves every pass of the frame: a component added during the frame has not
+  // started, so no pass would call it before the next frame anyway. The lists change only when
+  // components are added, freed or moved, not every frame.
+  if (!m_structureDirty) return;
+  m_structureDirty = false;
+  m_frameComponents.clear();
+  ForEachComponent([&](Component& c) { m_frameComponents.push_back(&c); }, true);
+  m_unstarted.clear();
+  m_taskComponents.clear();
+  for (auto& list : m_hookLists) list.clear();
+  for (Component* c : m_frameComponents) {
+    if (!c->m_started) m_unstarted.push_back(c);
+    if (c->m_inTaskList) m_taskComponents.push_back(c);
+    for (int i = 0; i < kHookLists; ++i)
+      if (c->m_overrides & (1u << i)) m_hookLists[i].push_back(c);
+  }
 }
 
 void Engine::StartPass() {
-  for (auto& w : m_frameSnapshot) {
-    Component* c = w.get();
-    if (!c || c->m_started || !c->isActiveAndEnabled()) continue;
+  if (m_unstarted.empty()) return;
+  for (Component* c : m_unstarted) {
+    if (c->m_started || !c->isActiveAndEnabled()) continue;
     c->m_started = true;
     SafeCall(c, "onStart", [c] { c->onStart(); });
   }
+  std::erase_if(m_unstarted, [](const Component* c) { return c->m_started; });
 }
 
 void Engine::FixedStepPass() {
@@ -482,16 +528,63 @@ void Engine::FixedStepPass() {
       break;
     }
     m_fixedAccumulator = std::max(0.0, m_fixedAccumulator - m_fixedDeltaTime);
-    CallHookPass("onFixedStep", &Component::onFixedStep);
+    CallHookPass(kFixedStepList);
   }
 }
 
-void Engine::CallHookPass(const char* hook, void (Component::*method)()) {
-  for (auto& w : m_frameSnapshot) {
-    Component* c = w.get();
-    if (!c || !c->m_started || !c->isActiveAndEnabled()) continue;
-    SafeCall(c, hook, [c, method] { (c->*method)(); });
+void Engine::CallHookPass(HookList which) {
+  const std::vector<Component*>& list = m_hookLists[which];
+  const char* hook = kHookNames[which];
+  void (Component::*method)() = kHookMethods[which];
+  for (std::size_t i = 0; i < list.size();) {
+    Component* c = list[i];
+    if (!Callable(c)) {
+      ++i;
+    } else if (c->m_batcher != nullptr && which != kGuiList) {
+      i = RunBatch(static_cast<FrameHook>(which), list, i);
+    } else {
+      SafeCall(c, hook, [c, method] { (c->*method)(); });
+      ++i;
+    }
   }
+}
+
+std::size_t Engine::RunBatch(FrameHook hook, const std::vector<Component*>& list, std::size_t first) {
+  // The run: consecutive members of one batcher that pass the checks now; members that fail them
+  // are skipped as the plain pass would, any other component ends the run.
+  HookBatcher* batcher = list[first]->m_batcher;
+  m_batchKeys.clear();
+  m_batchPositions.clear();
+  std::size_t end = first;
+  for (; end < list.size(); ++end) {
+    Component* c = list[end];
+    if (!Callable(c)) continue;
+    if (c->m_batcher != batcher) break;
+    m_batchKeys.push_back(c->m_batchKey);
+    m_batchPositions.push_back(end);
+  }
+  // Keys are copied out: a hook may start a nested pass that reuses the scratch vectors.
+  std::vector<int> keys = std::move(m_batchKeys);
+  std::vector<std::size_t> positions = std::move(m_batchPositions);
+  const char* name = kHookNames[static_cast<int>(hook)];
+  HookBatchResult result;
+  {
+    CallScope scope(*this);
+    try {
+      result = batcher->Run(hook, std::span<const int>(keys), m_stateSerial);
+    } catch (...) {
+      result = {1, std::current_exception()};
+    }
+  }
+  const std::size_t handled = std::clamp<std::size_t>(result.handled, 1, keys.size());
+  if (result.failure) {
+    Component* failed = list[positions[handled - 1]];
+    SafeCall(failed, name, [&] { std::rethrow_exception(result.failure); });
+  }
+  m_batchKeys = std::move(keys);
+  m_batchPositions = std::move(positions);
+  // Everything after the last handled member is checked again: its hook may have changed them.
+  return handled == m_batchPositions.size() ? end : m_batchPositions[handled - 1] + 1;
 }
 
 bool Engine::TaskDue(const Component::RunningTask& task) const {

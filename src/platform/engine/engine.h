@@ -227,11 +227,23 @@ class Engine {
   struct HostMessage { std::string node, method, text; };
   struct PendingLog { LogType type; std::string text, stackTrace; };
 
+  // Per-hook lists of the frame: components whose class overrides that hook, in scene order.
+  enum HookList : int { kFixedStepList = 0, kFrameList = 1, kLateFrameList = 2, kGuiList = 3, kHookLists = 4 };
+
   void ForEachComponent(const std::function<void(Component&)>& fn, bool includeInactive) const;
   std::vector<WeakRef<Component>> SnapshotComponents() const;
   void TakeFrameSnapshot();
   void ReportFailure(const Component* component, std::string_view where, const char* message);
-  void CallHookPass(const char* hook, void (Component::*method)());
+  void CallHookPass(HookList list);
+  std::size_t RunBatch(FrameHook hook, const std::vector<Component*>& list, std::size_t first);
+  static unsigned OverriddenHooks(const Component& component);
+  // The checks before every frame hook.
+  static bool Callable(const Component* c) { return c->m_started && c->isActiveAndEnabled(); }
+  // Components were added, removed or reordered, or one joined the FrameTask pass: the frame's
+  // lists are rebuilt before the next frame's passes.
+  void NoteStructureChange() { m_structureDirty = true; }
+  // Something that the checks before every hook read changed (enabled, active, destroyed).
+  void NoteStateChange() { ++m_stateSerial; }
   void StartPass();
   void FixedStepPass();
   void DeliverHostMessages();
@@ -256,7 +268,16 @@ class Engine {
     return ++next;
   }
 
-  std::vector<WeakRef<Component>> m_frameSnapshot;  // the components of the frame under way
+  // The frame's lists hold plain pointers: nothing is freed while a frame runs, and freeing between
+  // frames marks them for a rebuild.
+  std::vector<Component*> m_frameComponents;  // every component, scene order
+  std::vector<Component*> m_unstarted;        // of those, the ones still waiting for onStart
+  std::vector<Component*> m_taskComponents;   // of those, the ones that have started a FrameTask
+  std::vector<Component*> m_hookLists[kHookLists];
+  std::vector<int> m_batchKeys;               // scratch of RunBatch
+  std::vector<std::size_t> m_batchPositions;  // scratch of RunBatch
+  bool m_structureDirty{true};
+  std::uint32_t m_stateSerial{0};  // read by batchers while they run, at this fixed address
   std::uint64_t m_serial{NextSerial()};
   EngineSettings m_settings;
   std::thread::id m_mainThread;
