@@ -1,0 +1,76 @@
+#include "hotfix/hook_dispatcher.h"
+
+namespace quorvel {
+namespace {
+
+ScriptMethod Method(const ScriptType& type, const char* name, int params) {
+  std::optional<ScriptMethod> method = type.FindMethod(name, params);
+  if (!method) throw ScriptError(std::string(HookDispatcher::kForwarderType) + " has no method " + name);
+  return *method;
+}
+
+ScriptType ForwarderType(ScriptRuntime& runtime) {
+  std::optional<ScriptType> type = runtime.FindType(HookDispatcher::kForwarderType);
+  if (!type) throw ScriptError("The host API has no " + std::string(HookDispatcher::kForwarderType));
+  return *type;
+}
+
+HookDispatcher::Hook FromFrameHook(FrameHook hook) {
+  switch (hook) {
+    case FrameHook::FixedStep: return HookDispatcher::Hook::FixedUpdate;
+    case FrameHook::Frame: return HookDispatcher::Hook::Update;
+    case FrameHook::LateFrame: return HookDispatcher::Hook::LateUpdate;
+  }
+  return HookDispatcher::Hook::Update;
+}
+
+}  // namespace
+
+HookDispatcher::HookDispatcher(ScriptRuntime& runtime)
+    : m_runtime(runtime),
+      m_add(Method(ForwarderType(runtime), "Add", 1)),
+      m_takeFailure(Method(ForwarderType(runtime), "TakeFailure", 0)) {
+  const ScriptType type = ForwarderType(runtime);
+  m_remove = runtime.Thunk(Method(type, "Remove", 1));
+  m_call = runtime.Thunk(Method(type, "Call", 2));
+  m_run = runtime.Thunk(Method(type, "Run", 4));
+  ScriptRuntime::HideFramesOf(std::string(kForwarderType));
+}
+
+int HookDispatcher::Add(const ScriptObject& behaviour) {
+  return m_runtime.Invoke(m_add, {}, {ScriptValue(behaviour)}).Get<std::int32_t>();
+}
+
+void HookDispatcher::Remove(int slot) noexcept {
+  try {
+    m_remove(slot);
+  } catch (...) {
+    // The slot stays taken: a leak of one table entry, not a reason to fail a teardown.
+  }
+}
+
+void HookDispatcher::Call(int slot, Hook hook) {
+  if (m_call(slot, static_cast<int>(hook)) != 0) throw TakeFailure();
+}
+
+HookBatchResult HookDispatcher::Run(FrameHook hook, std::span<const int> keys, const std::uint32_t& stateSerial) {
+  HookBatchResult result;
+  if (keys.empty()) return result;
+  const std::int64_t handled = m_run(static_cast<int>(FromFrameHook(hook)), reinterpret_cast<std::intptr_t>(keys.data()),
+                                     static_cast<std::int64_t>(keys.size()), reinterpret_cast<std::intptr_t>(&stateSerial));
+  if (handled < 0) {
+    result.handled = static_cast<std::size_t>(-handled);
+    result.failure = std::make_exception_ptr(TakeFailure());
+  } else {
+    result.handled = static_cast<std::size_t>(handled);
+  }
+  return result;
+}
+
+ScriptError HookDispatcher::TakeFailure() {
+  ScriptValue failure = m_runtime.Invoke(m_takeFailure, {}, {});
+  if (!failure.Is<ScriptObject>()) return ScriptError("System.Exception", "A hook failed without an exception", "");
+  return m_runtime.ErrorOf(failure.Get<ScriptObject>());
+}
+
+}  // namespace quorvel
