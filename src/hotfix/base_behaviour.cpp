@@ -28,7 +28,7 @@ void BaseBehaviour::Init() {
   gameObjectList->datas = std::move(datas);
   // Frame hooks go through the forwarder in runs of behaviours; the engine hands them over.
   if (auto* adaptor = dynamic_cast<HotFixAbsClassAdapter::Adaptor*>(hotFixClass.get())) {
-    SetHookBatch(&adaptor->Dispatcher(), adaptor->Slot());
+    SetHookBatch(&adaptor->Dispatcher(), adaptor->Slot(), adaptor->Dispatcher().FrameHooks(adaptor->Slot()));
   }
   hotFixClass->Instantiate(gameObjectList);
   hotFixClass->Awake();

@@ -33,6 +33,7 @@ HookDispatcher::HookDispatcher(ScriptRuntime& runtime)
   const ScriptType type = ForwarderType(runtime);
   m_remove = runtime.Thunk(Method(type, "Remove", 1));
   m_call = runtime.Thunk(Method(type, "Call", 2));
+  m_overridden = runtime.Thunk(Method(type, "Overridden", 1));
   m_run = runtime.Thunk(Method(type, "Run", 4));
   ScriptRuntime::HideFramesOf(std::string(kForwarderType));
 }
@@ -51,6 +52,16 @@ void HookDispatcher::Remove(int slot) noexcept {
 
 void HookDispatcher::Call(int slot, Hook hook) {
   if (m_call(slot, static_cast<int>(hook)) != 0) throw TakeFailure();
+}
+
+unsigned HookDispatcher::FrameHooks(int slot) {
+  const std::int64_t hooks = m_overridden(slot);
+  auto has = [hooks](Hook hook) { return (hooks & (std::int64_t{1} << static_cast<int>(hook))) != 0; };
+  unsigned frameHooks = 0;
+  if (has(Hook::FixedUpdate)) frameHooks |= 1u << static_cast<int>(FrameHook::FixedStep);
+  if (has(Hook::Update)) frameHooks |= 1u << static_cast<int>(FrameHook::Frame);
+  if (has(Hook::LateUpdate)) frameHooks |= 1u << static_cast<int>(FrameHook::LateFrame);
+  return frameHooks;
 }
 
 HookBatchResult HookDispatcher::Run(FrameHook hook, std::span<const int> keys, const std::uint32_t& stateSerial) {

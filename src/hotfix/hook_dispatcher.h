@@ -31,6 +31,8 @@ class HookDispatcher final : public HookBatcher {
   // One hook of one behaviour; nothing when its class does not override it, when it is running
   // already, or when it threw before. ScriptError when it throws.
   void Call(int slot, Hook hook);
+  // The frame hooks (bits 1 << FrameHook) the behaviour's class overrides.
+  unsigned FrameHooks(int slot);
 
   HookBatchResult Run(FrameHook hook, std::span<const int> keys, const std::uint32_t& stateSerial) override;
 
@@ -42,6 +44,7 @@ class HookDispatcher final : public HookBatcher {
   ScriptMethod m_takeFailure;
   ScriptThunk m_remove;
   ScriptThunk m_call;
+  ScriptThunk m_overridden;
   ScriptThunk m_run;
 };
 

@@ -48,6 +48,16 @@ namespace Quorvel
             freeSlots.Push(slot);
         }
 
+        // Bit 1 << hook for each hook the behaviour's class overrides.
+        static int Overridden(int slot)
+        {
+            if (slot < 0 || slot >= used || behaviours[slot] == null) return 0;
+            byte[] ready = ReadyStates(behaviours[slot].GetType());
+            int hooks = 0;
+            for (int hook = 0; hook < Hooks; hook++) if (ready[hook] == Ready) hooks |= 1 << hook;
+            return hooks;
+        }
+
         // Hooks the class overrides start ready; the base's own empty ones are never called.
         static byte[] ReadyStates(Type type)
         {
@@ -102,36 +112,43 @@ namespace Quorvel
         // checks the rest again); negated when the last handled one threw.
         static unsafe int Run(int hook, long keys, int count, long serial)
         {
-            int* slots = (int*)keys;
-            int* changes = (int*)serial;
+            cursor = 0;
+            try {
+                return Loop(hook, (int*)keys, count, (int*)serial);
+            } catch (Exception e) {
+                failure = e;
+                return -(cursor + 1);
+            }
+        }
+
+        static int cursor;  // the position Loop is calling, for a failure
+
+        // Kept free of exception handling, so the JIT keeps the loop's locals in registers.
+        static unsafe int Loop(int hook, int* slots, int count, int* changes)
+        {
             int before = *changes;
             HotFixAbsClass[] all = behaviours;
             byte[] state = states;
-            int i = 0;
-            try {
-                for (; i < count; i++) {
-                    int slot = slots[i];
-                    if ((uint)slot >= (uint)used) continue;
-                    int at = slot * Hooks + hook;
-                    if (state[at] != Ready) continue;
-                    HotFixAbsClass behaviour = all[slot];
-                    state[at] = Busy;
-                    switch (hook) {
-                        case Update: behaviour.Update(); break;
-                        case LateUpdate: behaviour.LateUpdate(); break;
-                        case FixedUpdate: behaviour.FixedUpdate(); break;
-                        default: Invoke(behaviour, hook); break;
-                    }
-                    if (state != states) {  // a hook made behaviours and the tables grew
-                        all = behaviours;
-                        state = states;
-                    }
-                    if (all[slot] == behaviour) state[at] = Ready;
-                    if (*changes != before) return i + 1;
+            for (int i = 0; i < count; i++) {
+                int slot = slots[i];
+                if ((uint)slot >= (uint)all.Length) continue;
+                int at = slot * Hooks + hook;
+                if (state[at] != Ready) continue;
+                HotFixAbsClass behaviour = all[slot];
+                state[at] = Busy;
+                cursor = i;
+                switch (hook) {
+                    case Update: behaviour.Update(); break;
+                    case LateUpdate: behaviour.LateUpdate(); break;
+                    case FixedUpdate: behaviour.FixedUpdate(); break;
+                    default: Invoke(behaviour, hook); break;
                 }
-            } catch (Exception e) {
-                failure = e;
-                return -(i + 1);
+                if (state != states) {  // a hook made behaviours and the tables grew
+                    all = behaviours;
+                    state = states;
+                }
+                if (all[slot] == behaviour) state[at] = Ready;
+                if (*changes != before) return i + 1;
             }
             return count;
         }

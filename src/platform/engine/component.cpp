@@ -19,6 +19,13 @@ void Component::setEnabled(bool enabled) {
   engine().RefreshComponent(*this);
 }
 
+void Component::SetHookBatch(HookBatcher* batcher, int key, unsigned hooks) {
+  m_batcher = batcher;
+  m_batchKey = key;
+  m_batchHooks = hooks;
+  if (m_node) engine().NoteStructureChange();  // the frame's lists carry the batcher
+}
+
 bool Component::isActiveAndEnabled() const {
   return m_enabled && !destroyed() && m_node && m_node->activeInHierarchy();
 }

@@ -78,11 +78,9 @@ class Component : public EngineObject {
 
  protected:
   // Lets the engine call this component's frame hooks through `batcher`, naming it by `key`, in runs
-  // with its neighbours of the same batcher; null leaves the virtual hooks in charge.
-  void SetHookBatch(HookBatcher* batcher, int key) {
-    m_batcher = batcher;
-    m_batchKey = key;
-  }
+  // with its neighbours of the same batcher; null leaves the virtual hooks in charge. `hooks` (bits
+  // 1 << FrameHook) are the ones that do anything: the others are not called at all.
+  void SetHookBatch(HookBatcher* batcher, int key, unsigned hooks);
 
  private:
   friend class SceneNode;
@@ -111,6 +109,7 @@ class Component : public EngineObject {
   unsigned m_overrides{0};      // frame hooks its class overrides, bit per Engine hook list
   HookBatcher* m_batcher{nullptr};
   int m_batchKey{0};
+  unsigned m_batchHooks{0};
   std::map<std::string, HostMethod, std::less<>> m_methods;
   std::map<std::string, std::function<FrameTask()>, std::less<>> m_taskFactories;
   std::vector<RunningTask> m_tasks;

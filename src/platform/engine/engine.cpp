@@ -500,22 +500,30 @@ void Engine::TakeFrameSnapshot() {
   ForEachComponent([&](Component& c) { m_frameComponents.push_back(&c); }, true);
   m_unstarted.clear();
   m_taskComponents.clear();
-  for (auto& list : m_hookLists) list.clear();
+  for (auto& list : m_hookLists) {
+    list.entries.clear();
+    list.checked = false;
+  }
   for (Component* c : m_frameComponents) {
     if (!c->m_started) m_unstarted.push_back(c);
     if (c->m_inTaskList) m_taskComponents.push_back(c);
+    const unsigned hooks = c->m_batcher ? c->m_overrides & (c->m_batchHooks | 1u << kGuiList) : c->m_overrides;
     for (int i = 0; i < kHookLists; ++i)
-      if (c->m_overrides & (1u << i)) m_hookLists[i].push_back(c);
+      if (hooks & (1u << i)) m_hookLists[i].entries.push_back({c, c->m_batcher, c->m_batchKey, false});
   }
 }
 
 void Engine::StartPass() {
   if (m_unstarted.empty()) return;
+  bool started = false;
   for (Component* c : m_unstarted) {
     if (c->m_started || !c->isActiveAndEnabled()) continue;
     c->m_started = true;
+    started = true;
     SafeCall(c, "onStart", [c] { c->onStart(); });
   }
+  if (!started) return;
+  NoteStateChange();  // the frame passes check m_started
   std::erase_if(m_unstarted, [](const Component* c) { return c->m_started; });
 }
 
@@ -532,41 +540,93 @@ void Engine::FixedStepPass() {
   }
 }
 
+void Engine::RefreshHookList(HookListState& state, bool batching) {
+  state.keys.clear();
+  state.positions.clear();
+  std::vector<HookEntry>& list = state.entries;
+  for (HookEntry& e : list) {
+    e.callable = Callable(e.component);
+    e.runKeys = 0;
+  }
+  for (std::size_t i = 0; batching && i < list.size();) {
+    HookEntry& start = list[i];
+    if (!start.callable || start.batcher == nullptr) {
+      ++i;
+      continue;
+    }
+    start.runOffset = static_cast<std::uint32_t>(state.keys.size());
+    std::size_t end = i;
+    for (; end < list.size(); ++end) {
+      const HookEntry& e = list[end];
+      if (!e.callable) continue;
+      if (e.batcher != start.batcher) break;
+      state.keys.push_back(e.key);
+      state.positions.push_back(end);
+    }
+    start.runKeys = static_cast<std::uint32_t>(state.keys.size() - start.runOffset);
+    start.runEnd = static_cast<std::uint32_t>(end);
+    i = end;
+  }
+  state.checkedSerial = m_stateSerial;
+  state.checked = true;
+}
+
 void Engine::CallHookPass(HookList which) {
-  const std::vector<Component*>& list = m_hookLists[which];
+  HookListState& state = m_hookLists[which];
+  if (!state.checked || state.checkedSerial != m_stateSerial) RefreshHookList(state, which != kGuiList);
+  const std::vector<HookEntry>& list = state.entries;
   const char* hook = kHookNames[which];
   void (Component::*method)() = kHookMethods[which];
   for (std::size_t i = 0; i < list.size();) {
-    Component* c = list[i];
-    if (!Callable(c)) {
+    const HookEntry& e = list[i];
+    // Once a hook changes state, the rest of the pass checks each component itself again.
+    const bool cached = state.checkedSerial == m_stateSerial;
+    if (!(cached ? e.callable : Callable(e.component))) {
       ++i;
-    } else if (c->m_batcher != nullptr && which != kGuiList) {
-      i = RunBatch(static_cast<FrameHook>(which), list, i);
+    } else if (e.batcher != nullptr && which != kGuiList) {
+      i = cached && e.runKeys > 0 ? RunCachedBatch(static_cast<FrameHook>(which), state, e)
+                                  : RunBatch(static_cast<FrameHook>(which), list, i);
     } else {
+      Component* c = e.component;
       SafeCall(c, hook, [c, method] { (c->*method)(); });
       ++i;
     }
   }
 }
 
-std::size_t Engine::RunBatch(FrameHook hook, const std::vector<Component*>& list, std::size_t first) {
+std::size_t Engine::RunCachedBatch(FrameHook hook, const HookListState& state, const HookEntry& entry) {
+  const std::span<const int> keys(state.keys.data() + entry.runOffset, entry.runKeys);
+  HookBatchResult result;
+  {
+    CallScope scope(*this);
+    try {
+      result = entry.batcher->Run(hook, keys, m_stateSerial);
+    } catch (...) {
+      result = {1, std::current_exception()};
+    }
+  }
+  const std::size_t handled = std::clamp<std::size_t>(result.handled, 1, keys.size());
+  const std::size_t last = state.positions[entry.runOffset + handled - 1];
+  ReportBatchFailure(hook, state.entries[last].component, result);
+  return handled == keys.size() ? entry.runEnd : last + 1;
+}
+
+std::size_t Engine::RunBatch(FrameHook hook, const std::vector<HookEntry>& list, std::size_t first) {
   // The run: consecutive members of one batcher that pass the checks now; members that fail them
   // are skipped as the plain pass would, any other component ends the run.
-  HookBatcher* batcher = list[first]->m_batcher;
-  m_batchKeys.clear();
-  m_batchPositions.clear();
-  std::size_t end = first;
-  for (; end < list.size(); ++end) {
-    Component* c = list[end];
-    if (!Callable(c)) continue;
-    if (c->m_batcher != batcher) break;
-    m_batchKeys.push_back(c->m_batchKey);
-    m_batchPositions.push_back(end);
-  }
-  // Keys are copied out: a hook may start a nested pass that reuses the scratch vectors.
+  HookBatcher* batcher = list[first].batcher;
   std::vector<int> keys = std::move(m_batchKeys);
   std::vector<std::size_t> positions = std::move(m_batchPositions);
-  const char* name = kHookNames[static_cast<int>(hook)];
+  keys.clear();
+  positions.clear();
+  std::size_t end = first;
+  for (; end < list.size(); ++end) {
+    const HookEntry& e = list[end];
+    if (!Callable(e.component)) continue;
+    if (e.batcher != batcher) break;
+    keys.push_back(e.key);
+    positions.push_back(end);
+  }
   HookBatchResult result;
   {
     CallScope scope(*this);
@@ -577,14 +637,17 @@ std::size_t Engine::RunBatch(FrameHook hook, const std::vector<Component*>& list
     }
   }
   const std::size_t handled = std::clamp<std::size_t>(result.handled, 1, keys.size());
-  if (result.failure) {
-    Component* failed = list[positions[handled - 1]];
-    SafeCall(failed, name, [&] { std::rethrow_exception(result.failure); });
-  }
-  m_batchKeys = std::move(keys);
-  m_batchPositions = std::move(positions);
+  const std::size_t last = positions[handled - 1];
+  ReportBatchFailure(hook, list[last].component, result);
   // Everything after the last handled member is checked again: its hook may have changed them.
-  return handled == m_batchPositions.size() ? end : m_batchPositions[handled - 1] + 1;
+  const std::size_t next = handled == positions.size() ? end : last + 1;
+  m_batchKeys = std::move(keys);  // kept for their capacity
+  m_batchPositions = std::move(positions);
+  return next;
+}
+
+void Engine::ReportBatchFailure(FrameHook hook, Component* last, const HookBatchResult& result) {
+  if (result.failure) SafeCall(last, kHookNames[static_cast<int>(hook)], [&] { std::rethrow_exception(result.failure); });
 }
 
 bool Engine::TaskDue(const Component::RunningTask& task) const {

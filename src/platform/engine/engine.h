@@ -228,17 +228,44 @@ class Engine {
   struct PendingLog { LogType type; std::string text, stackTrace; };
 
   // Per-hook lists of the frame: components whose class overrides that hook, in scene order.
+  // The first three are numbered as FrameHook.
   enum HookList : int { kFixedStepList = 0, kFrameList = 1, kLateFrameList = 2, kGuiList = 3, kHookLists = 4 };
+  // One component of a hook list, with what a pass reads of it kept in the list itself, so a
+  // steady frame walks one compact array instead of every component and node.
+  struct HookEntry {
+    Component* component{nullptr};
+    HookBatcher* batcher{nullptr};
+    int key{0};
+    bool callable{false};     // the checks' result as of the list's checkedSerial
+    std::uint32_t runKeys{0};  // > 0: a run of that many batched members starts here (as of checkedSerial)
+    std::uint32_t runOffset{0};  // its first key in HookListState::keys
+    std::uint32_t runEnd{0};     // the position after it
+  };
+  // While nothing changed since checkedSerial, a frame reuses the checks and the runs of the last
+  // frame: keys and positions of the run members, in list order.
+  struct HookListState {
+    std::vector<HookEntry> entries;
+    std::vector<int> keys;
+    std::vector<std::size_t> positions;
+    std::uint32_t checkedSerial{0};
+    bool checked{false};
+  };
 
   void ForEachComponent(const std::function<void(Component&)>& fn, bool includeInactive) const;
   std::vector<WeakRef<Component>> SnapshotComponents() const;
   void TakeFrameSnapshot();
   void ReportFailure(const Component* component, std::string_view where, const char* message);
   void CallHookPass(HookList list);
-  std::size_t RunBatch(FrameHook hook, const std::vector<Component*>& list, std::size_t first);
+  void RefreshHookList(HookListState& state, bool batching);
+  std::size_t RunBatch(FrameHook hook, const std::vector<HookEntry>& list, std::size_t first);
+  std::size_t RunCachedBatch(FrameHook hook, const HookListState& state, const HookEntry& entry);
+  // A batch's failure belongs to its last handled member and is logged as a throwing hook is.
+  void ReportBatchFailure(FrameHook hook, Component* last, const HookBatchResult& result);
   static unsigned OverriddenHooks(const Component& component);
   // The checks before every frame hook.
-  static bool Callable(const Component* c) { return c->m_started && c->isActiveAndEnabled(); }
+  static bool Callable(const Component* c) {
+    return c->m_started && c->m_enabled && !c->destroyed() && c->m_node && c->m_node->m_activeInHierarchy;
+  }
   // Components were added, removed or reordered, or one joined the FrameTask pass: the frame's
   // lists are rebuilt before the next frame's passes.
   void NoteStructureChange() { m_structureDirty = true; }
@@ -273,7 +300,7 @@ class Engine {
   std::vector<Component*> m_frameComponents;  // every component, scene order
   std::vector<Component*> m_unstarted;        // of those, the ones still waiting for onStart
   std::vector<Component*> m_taskComponents;   // of those, the ones that have started a FrameTask
-  std::vector<Component*> m_hookLists[kHookLists];
+  HookListState m_hookLists[kHookLists];
   std::vector<int> m_batchKeys;               // scratch of RunBatch
   std::vector<std::size_t> m_batchPositions;  // scratch of RunBatch
   bool m_structureDirty{true};

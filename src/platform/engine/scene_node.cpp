@@ -84,6 +84,7 @@ void SceneNode::Attach(std::unique_ptr<Component> component) {
 void SceneNode::MarkTreeDestroyed() {
   if (destroyed()) return;
   MarkDestroyed();
+  m_engine->NoteStateChange();
   for (auto& c : m_components) {
     if (c->destroyed()) continue;
     c->MarkDestroyed();
