@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,10 @@ class HttpClient {
   // A PEM file of CA certificates trusted besides the system store (empty: none).
   void SetExtraCaFile(std::string path) { m_extraCaFile = std::move(path); }
   const std::string& extraCaFile() const { return m_extraCaFile; }
+  // Where the client reports what its callers' failure handling cannot tell apart from a network
+  // failure (a server that compresses a body asked for as plain bytes). AttachToEngine makes it the
+  // engine log, at Error level; unset, such reports go nowhere.
+  void SetProblemReporter(std::function<void(const std::string&)> reporter);
 
   // ---- The loop (main thread)
   // Starts queued requests, moves transfers on and runs the handlers that are due. A handler that

@@ -17,6 +17,9 @@ std::uint64_t HttpClient::AttachToEngine() {
     std::filesystem::create_directories(folder, ec);
     client.m_cacheFolder = folder.string();
   }
+  client.SetProblemReporter([](const std::string& text) {
+    if (Engine* current = Engine::Current()) current->Log(LogType::Error, text);
+  });
   return engine->AddFrameService([] { Instance().Update(); });
 }
 
