@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -56,6 +57,7 @@ struct HttpTransfer {
   bool paused{false};      // OnWrite paused the transfer: enough fragments wait for the handler
   bool streamBody{false};  // this response's body goes out in batches
   bool decoded{false};     // libcurl decodes this response's body: its Content-Length is not the body's
+  bool lengthAnnounced{false};  // a decoded body's response had a Content-Length
   std::string refusedEncoding{};  // the Content-Encoding of a plain-bytes request's reply
   std::int64_t received{0};
   std::int64_t reportedReceived{-1};
@@ -144,6 +146,8 @@ struct HttpClient::Impl {
         const HttpRequest& r = *t->request;
         // Returning short makes libcurl end the transfer; Finish reports the encoding.
         if (!t->refusedEncoding.empty() && t->response->IsSuccess()) return 0;
+        // The announced length is the encoding's; the decoded one is known at the end.
+        if (t->decoded) t->lengthAnnounced = std::exchange(t->response->m_contentLength, -1) >= 0;
         t->streamBody = r.streaming() && t->response->IsSuccess() && r.method() != HttpMethod::Head;
         if (!t->streamBody && t->response->m_contentLength > 0 && r.method() != HttpMethod::Head)
           t->response->m_data.reserve(
@@ -490,6 +494,7 @@ void HttpClient::Impl::Finish(HttpTransfer& t) {
     if (t.result == CURLE_OK) {
       r.m_state = HttpRequestState::Finished;
       r.m_response = t.response ? std::move(t.response) : std::make_unique<HttpResponse>();
+      if (t.decoded && t.lengthAnnounced) r.m_response->m_contentLength = t.received;
     } else {
       if (t.result == CURLE_OPERATION_TIMEDOUT) {
         r.m_state = t.connected ? HttpRequestState::TimedOut : HttpRequestState::ConnectionTimedOut;

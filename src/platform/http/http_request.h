@@ -92,7 +92,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void DisableCache(bool disabled) { m_cacheDisabled = disabled; }
   bool cacheDisabled() const { return m_cacheDisabled; }
   // Compressed: asks for "gzip, deflate" and hands over the decoded body (lengths and checksums are
-  // of the decoded bytes; progress totals are unknown then). Identity: asks for the plain bytes, as
+  // of the decoded bytes: a decoded response's contentLength is unknown, -1, until it completes, and
+  // so are progress totals). Identity: asks for the plain bytes, as
   // bodies that a later Range resumes need (a range of a compressed body is a range of its
   // encoding); a success reply compressed anyway fails the request (Error) with a message naming
   // the encoding. Unset: compressed, except for streamed requests and requests with a Range header.
