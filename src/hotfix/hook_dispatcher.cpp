@@ -26,20 +26,40 @@ HookDispatcher::Hook FromFrameHook(FrameHook hook) {
 
 }  // namespace
 
-HookDispatcher::HookDispatcher(ScriptRuntime& runtime)
+HookDispatcher::HookDispatcher(ScriptRuntime& runtime, std::optional<ScriptType> hostBase)
     : m_runtime(runtime),
-      m_add(Method(ForwarderType(runtime), "Add", 1)),
+      m_add(Method(ForwarderType(runtime), "Add", 2)),
       m_takeFailure(Method(ForwarderType(runtime), "TakeFailure", 0)) {
   const ScriptType type = ForwarderType(runtime);
   m_remove = runtime.Thunk(Method(type, "Remove", 1));
   m_call = runtime.Thunk(Method(type, "Call", 2));
-  m_overridden = runtime.Thunk(Method(type, "Overridden", 1));
+  m_hostBase = std::move(hostBase);
   m_run = runtime.Thunk(Method(type, "Run", 4));
   ScriptRuntime::HideFramesOf(std::string(kForwarderType));
 }
 
 int HookDispatcher::Add(const ScriptObject& behaviour) {
-  return m_runtime.Invoke(m_add, {}, {ScriptValue(behaviour)}).Get<std::int32_t>();
+  const unsigned overridden = Overridden(behaviour.Type());
+  const int slot = m_runtime.Invoke(m_add, {}, {ScriptValue(behaviour), ScriptValue(static_cast<std::int32_t>(overridden))})
+                       .Get<std::int32_t>();
+  if (slot < 0) throw ScriptError("The hook forwarder returned no slot");
+  if (static_cast<std::size_t>(slot) >= m_overriddenBySlot.size()) m_overriddenBySlot.resize(static_cast<std::size_t>(slot) + 1);
+  m_overriddenBySlot[static_cast<std::size_t>(slot)] = overridden;
+  return slot;
+}
+
+unsigned HookDispatcher::Overridden(const ScriptType& type) {
+  auto [it, added] = m_overriddenByClass.try_emplace(type.Handle(), 0u);
+  if (!added) return it->second;
+  static constexpr const char* kNames[] = {"Awake", "Start", "Update", "OnDestory", "LateUpdate", "FixedUpdate"};
+  unsigned mask = 0;
+  for (unsigned hook = 0; hook < std::size(kNames); ++hook) {
+    std::optional<ScriptMethod> method = type.FindMethod(kNames[hook], 0);
+    // The host base's own hooks are empty: calling them is nothing but cost.
+    if (method && !(m_hostBase && method->IsDeclaredBy(*m_hostBase))) mask |= 1u << hook;
+  }
+  it->second = mask;
+  return mask;
 }
 
 void HookDispatcher::Remove(int slot) noexcept {
@@ -54,9 +74,10 @@ void HookDispatcher::Call(int slot, Hook hook) {
   if (m_call(slot, static_cast<int>(hook)) != 0) throw TakeFailure();
 }
 
-unsigned HookDispatcher::FrameHooks(int slot) {
-  const std::int64_t hooks = m_overridden(slot);
-  auto has = [hooks](Hook hook) { return (hooks & (std::int64_t{1} << static_cast<int>(hook))) != 0; };
+unsigned HookDispatcher::FrameHooks(int slot) const {
+  const unsigned hooks =
+      slot >= 0 && static_cast<std::size_t>(slot) < m_overriddenBySlot.size() ? m_overriddenBySlot[static_cast<std::size_t>(slot)] : 0;
+  auto has = [hooks](Hook hook) { return (hooks & (1u << static_cast<int>(hook))) != 0; };
   unsigned frameHooks = 0;
   if (has(Hook::FixedUpdate)) frameHooks |= 1u << static_cast<int>(FrameHook::FixedStep);
   if (has(Hook::Update)) frameHooks |= 1u << static_cast<int>(FrameHook::Frame);

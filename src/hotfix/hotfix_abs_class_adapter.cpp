@@ -6,7 +6,7 @@ namespace quorvel {
 
 void HotFixAbsClassAdapter::Register(const std::shared_ptr<ScriptRuntime>& runtime) {
   std::optional<ScriptType> hostBase = runtime->FindType(kBaseType);
-  auto dispatcher = std::make_shared<HookDispatcher>(*runtime);
+  auto dispatcher = std::make_shared<HookDispatcher>(*runtime, hostBase);
   // Weak: the runtime holds this factory, and a strong reference would keep it alive forever.
   std::weak_ptr<ScriptRuntime> weak = runtime;
   runtime->RegisterCrossBindingAdapter<HotFixAbsClass>(

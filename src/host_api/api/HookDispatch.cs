@@ -3,7 +3,6 @@
 // hides these frames from stack traces.
 using System;
 using System.Collections.Generic;
-using System.Reflection;
 
 namespace Quorvel
 {
@@ -15,15 +14,15 @@ namespace Quorvel
         // once and is never called again).
         const byte Skip = 0, Ready = 1, Busy = 2;
 
-        static readonly string[] names = { "Awake", "Start", "Update", "OnDestory", "LateUpdate", "FixedUpdate" };
-        static readonly Dictionary<Type, byte[]> readyByType = new Dictionary<Type, byte[]>();
         static HotFixAbsClass[] behaviours = new HotFixAbsClass[64];
         static byte[] states = new byte[64 * Hooks];
         static readonly Stack<int> freeSlots = new Stack<int>();
         static int used;
         static Exception failure;
 
-        static int Add(HotFixAbsClass behaviour)
+        // `overridden`: bit 1 << hook for each hook the behaviour's class overrides (the host reads
+        // it from the metadata); those start ready, the base's own empty ones are never called.
+        static int Add(HotFixAbsClass behaviour, int overridden)
         {
             int slot;
             if (freeSlots.Count > 0) {
@@ -36,7 +35,8 @@ namespace Quorvel
                 slot = used++;
             }
             behaviours[slot] = behaviour;
-            Array.Copy(ReadyStates(behaviour.GetType()), 0, states, slot * Hooks, Hooks);
+            for (int hook = 0; hook < Hooks; hook++)
+                states[slot * Hooks + hook] = (overridden & (1 << hook)) != 0 ? Ready : Skip;
             return slot;
         }
 
@@ -46,35 +46,6 @@ namespace Quorvel
             behaviours[slot] = null;
             Array.Clear(states, slot * Hooks, Hooks);
             freeSlots.Push(slot);
-        }
-
-        // Bit 1 << hook for each hook the behaviour's class overrides.
-        static int Overridden(int slot)
-        {
-            if (slot < 0 || slot >= used || behaviours[slot] == null) return 0;
-            byte[] ready = ReadyStates(behaviours[slot].GetType());
-            int hooks = 0;
-            for (int hook = 0; hook < Hooks; hook++) if (ready[hook] == Ready) hooks |= 1 << hook;
-            return hooks;
-        }
-
-        // Hooks the class overrides start ready; the base's own empty ones are never called.
-        static byte[] ReadyStates(Type type)
-        {
-            byte[] ready;
-            if (readyByType.TryGetValue(type, out ready)) return ready;
-            ready = new byte[Hooks];
-            for (int hook = 0; hook < Hooks; hook++) {
-                MethodInfo method = null;
-                try {
-                    method = type.GetMethod(names[hook], BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Instance,
-                                            null, Type.EmptyTypes, null);
-                } catch (AmbiguousMatchException) {
-                }
-                ready[hook] = method != null && method.DeclaringType == typeof(HotFixAbsClass) ? Skip : Ready;
-            }
-            readyByType[type] = ready;
-            return ready;
         }
 
         static void Invoke(HotFixAbsClass behaviour, int hook)

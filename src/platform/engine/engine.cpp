@@ -448,7 +448,7 @@ void Engine::Step(double dtSeconds) {
 
   DeliverQueuedLogs();
   DeliverHostMessages();
-  RunFrameServices();
+  RunFrameServices(false);
   TakeFrameSnapshot();
   StartPass();
   FixedStepPass();
@@ -457,6 +457,7 @@ void Engine::Step(double dtSeconds) {
     if (!c->m_tasks.empty() && c->isActiveAndEnabled()) RunTasks(*c);
   CallHookPass(kLateFrameList);
   CallHookPass(kGuiList);
+  RunFrameServices(true);
   FinishFrame();
   m_inFrame = false;
 }
@@ -723,25 +724,26 @@ void Engine::SendAppFocus(bool focused) {
     if (Component* c = w.get()) SafeCall(c, "onAppFocus", [c, focused] { c->onAppFocus(focused); });
 }
 
-Engine::ListenerId Engine::AddFrameService(std::function<void()> service) {
+Engine::ListenerId Engine::AddFrameService(std::function<void()> service, bool alsoAtFrameEnd) {
   if (!service) return 0;
   const ListenerId id = m_nextId++;
-  m_frameServices.emplace_back(id, std::move(service));
+  m_frameServices.push_back({id, std::move(service), alsoAtFrameEnd});
   return id;
 }
 
 void Engine::RemoveFrameService(ListenerId id) {
-  std::erase_if(m_frameServices, [id](const auto& s) { return s.first == id; });
+  std::erase_if(m_frameServices, [id](const FrameService& s) { return s.id == id; });
 }
 
-void Engine::RunFrameServices() {
+void Engine::RunFrameServices(bool frameEnd) {
   std::vector<ListenerId> ids;
   ids.reserve(m_frameServices.size());
-  for (const auto& s : m_frameServices) ids.push_back(s.first);
+  for (const FrameService& s : m_frameServices)
+    if (!frameEnd || s.atFrameEnd) ids.push_back(s.id);
   for (ListenerId id : ids) {
-    auto it = std::find_if(m_frameServices.begin(), m_frameServices.end(), [id](const auto& s) { return s.first == id; });
+    auto it = std::find_if(m_frameServices.begin(), m_frameServices.end(), [id](const FrameService& s) { return s.id == id; });
     if (it == m_frameServices.end()) continue;  // removed by an earlier service
-    auto service = it->second;
+    auto service = it->run;
     SafeCall(nullptr, "a frame service", service);
   }
 }

@@ -10,7 +10,7 @@
 //
 // Order inside one frame: time advances, log messages queued by other threads and then host messages
 // are delivered, frame services run (MainThreadDispatcher, HttpClient), new components get onStart, onFixedStep as often as the fixed
-// step fits, onFrame, the FrameTask pass, onLateFrame, onGui, then destruction and scene loads
+// step fits, onFrame, the FrameTask pass, onLateFrame, onGui, the frame-end services, then destruction and scene loads
 // requested during the frame take effect. A component added during a frame gets onStart in the next
 // frame's start pass (one added while host messages or services run gets it in the same frame).
 // Exceptions thrown by hooks, FrameTasks, services and host methods are logged at Exception level
@@ -134,8 +134,10 @@ class Engine {
   void SendAppFocus(bool focused);
 
   // Per-frame services (HttpClient, MainThreadDispatcher): called at the start of each frame, in the
-  // order added. Main thread only, like the log listeners below.
-  ListenerId AddFrameService(std::function<void()> service);
+  // order added. Main thread only, like the log listeners below. One added with alsoAtFrameEnd runs
+  // again after the onGui pass, so work that the frame's hooks started goes on at once and what
+  // finished meanwhile is delivered in the same frame (components it adds start in the next one).
+  ListenerId AddFrameService(std::function<void()> service, bool alsoAtFrameEnd = false);
   void RemoveFrameService(ListenerId id);
 
   // ---- Time
@@ -275,7 +277,7 @@ class Engine {
   void FixedStepPass();
   void DeliverHostMessages();
   void DeliverQueuedLogs();
-  void RunFrameServices();
+  void RunFrameServices(bool frameEnd);
   void EmitLog(LogType type, const std::string& text, const std::string& stackTrace);
   void RunTasks(Component& component);
   bool TaskDue(const Component::RunningTask& task) const;
@@ -332,7 +334,12 @@ class Engine {
   std::function<bool(std::string_view)> m_urlOpener;
   std::uint64_t m_nextId{1};
   std::vector<std::pair<ListenerId, LogListener>> m_logListeners;
-  std::vector<std::pair<ListenerId, std::function<void()>>> m_frameServices;
+  struct FrameService {
+    ListenerId id{0};
+    std::function<void()> run;
+    bool atFrameEnd{false};
+  };
+  std::vector<FrameService> m_frameServices;
 
   std::mutex m_queueMutex;  // guards the two queues below, which other threads fill
   std::vector<HostMessage> m_hostMessages;

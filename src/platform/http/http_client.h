@@ -1,5 +1,5 @@
 // HttpClient: the process-wide HTTP transport on libcurl's multi interface. Requests queue on it
-// (HttpRequest::Send); Update, called once per frame on the main thread, moves the transfers on
+// (HttpRequest::Send); Update, called each frame on the main thread, moves the transfers on
 // and delivers every progress report, streamed batch and completion there, never on another thread.
 //
 //   HttpClient::AttachToEngine();                     // once per engine: Update becomes a frame service
@@ -35,9 +35,9 @@ class HttpClient {
 
   static HttpClient& Instance();
 
-  // Registers Update as a frame service of Engine::Current() and, unless SetCacheFolder chose
-  // one, makes the engine's persistent/HTTPCache the cache folder. Call again after a new engine
-  // was made.
+  // Registers Update as a frame service of Engine::Current(), at the start and at the end of each
+  // frame, and, unless SetCacheFolder chose one, makes the engine's persistent/HTTPCache the cache
+  // folder. Call again after a new engine was made.
   // Returns the frame-service id.
   static std::uint64_t AttachToEngine();
 

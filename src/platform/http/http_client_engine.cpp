@@ -20,7 +20,9 @@ std::uint64_t HttpClient::AttachToEngine() {
   client.SetProblemReporter([](const std::string& text) {
     if (Engine* current = Engine::Current()) current->Log(LogType::Error, text);
   });
-  return engine->AddFrameService([] { Instance().Update(); });
+  // Also at the frame's end: a request that a hook sent goes on the wire before the frame's sleep,
+  // and a reply that came in while the frame ran is handled in it.
+  return engine->AddFrameService([] { Instance().Update(); }, true);
 }
 
 }  // namespace quorvel
