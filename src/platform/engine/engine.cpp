@@ -698,7 +698,14 @@ int Engine::Run(Clock* clock) {
     if (m_quitRequested) break;
     if (m_targetFrameRate > 0) {
       const double left = 1.0 / m_targetFrameRate - (clock->Seconds() - start);
-      if (left > 0) clock->SleepFor(left);
+      if (left > 0 && m_idleWait && clock == &steady) {
+        auto wait = m_idleWait;  // it may replace itself
+        SafeCall(nullptr, "the wait between frames", [&] { wait(left); });
+        const double rest = 1.0 / m_targetFrameRate - (clock->Seconds() - start);
+        if (rest > 0) clock->SleepFor(rest);
+      } else if (left > 0) {
+        clock->SleepFor(left);
+      }
     }
   }
   CallScope scope(*this);

@@ -139,6 +139,10 @@ class Engine {
   // finished meanwhile is delivered in the same frame (components it adds start in the next one).
   ListenerId AddFrameService(std::function<void()> service, bool alsoAtFrameEnd = false);
   void RemoveFrameService(ListenerId id);
+  // With the real clock, Run spends the time between frames in `wait` (given the seconds to spend)
+  // instead of sleeping, so a service can move its work on meanwhile (the HTTP client reads replies
+  // that its next update delivers). Null: plain sleep.
+  void SetIdleWait(std::function<void(double seconds)> wait) { m_idleWait = std::move(wait); }
 
   // ---- Time
   double time() const { return m_time; }
@@ -340,6 +344,7 @@ class Engine {
     bool atFrameEnd{false};
   };
   std::vector<FrameService> m_frameServices;
+  std::function<void(double)> m_idleWait;
 
   std::mutex m_queueMutex;  // guards the two queues below, which other threads fill
   std::vector<HostMessage> m_hostMessages;

@@ -73,6 +73,9 @@ class HttpClient {
   // Blocks until a transfer has something to do or the time-out passes (returns at once when
   // Update has work waiting). Tests and tools use it between Updates instead of a frame clock.
   void Wait(std::chrono::milliseconds timeout);
+  // Spends about `timeout` moving transfers on (connecting, sending, reading replies) without
+  // running any handler: the next Update delivers what arrived. The engine's wait between frames.
+  void Progress(std::chrono::microseconds timeout);
   // Requests sent and not yet completed.
   [[nodiscard]] std::size_t pendingCount() const;
   // Closes every kept-alive connection when no request is pending (returns false and does

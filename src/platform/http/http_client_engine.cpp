@@ -17,6 +17,9 @@ std::uint64_t HttpClient::AttachToEngine() {
     std::filesystem::create_directories(folder, ec);
     client.m_cacheFolder = folder.string();
   }
+  engine->SetIdleWait([](double seconds) {
+    Instance().Progress(std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1e6)));
+  });
   client.SetProblemReporter([](const std::string& text) {
     if (Engine* current = Engine::Current()) current->Log(LogType::Error, text);
   });
