@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ namespace quorvel {
 
 class DownLoadManager;
 
-class VersionUpgradeManager : public IManager {
+class VersionUpgradeManager : public IManager, public std::enable_shared_from_this<VersionUpgradeManager> {
  public:
   using FailedAction = std::function<void(const std::optional<std::string>& url)>;
   using SuccessedAction = std::function<void()>;
@@ -34,6 +35,7 @@ class VersionUpgradeManager : public IManager {
 
   // Loads the local resource version list.
   VersionUpgradeManager();
+  // Registry lookup: the registered manager, or null.
   static VersionUpgradeManager* Singleton();
   void UnInit() override {}
 
@@ -46,6 +48,9 @@ class VersionUpgradeManager : public IManager {
   std::deque<ResInfo> GetNeedUpdate(const std::vector<ResInfo>& server) const { return datas.NeedUpdate(server); }
   void UpdateResource(std::optional<std::deque<ResInfo>> queue, const std::string& version, SuccessedAction onSuccess,
                       FailedAction onFailed, ProgressAction onProgress);
+  // Bytes of the queue's files already on disk as partial downloads of the same version, which a
+  // download continues from instead of fetching them again.
+  std::int64_t BytesOnDisk(const std::deque<ResInfo>& queue);
   void SetUpdateInfo(std::optional<std::vector<std::optional<UpdateData>>> infos) { mUpdateInfos = std::move(infos); }
   bool HaveNewVersion() const { return mHaveNewVersion; }
 

@@ -103,6 +103,11 @@ TEST_F(HotFixHostTest, RunsOfBehavioursKeepOrderChecksAndFailures) {
             "U:a,Throws.Update,U:b,native,switch,U:e,Throws.Late,"
             "U:a,U:b,native,switch,U:e,Throws.Late");
   EXPECT_EQ(env.logs.Count(LogType::Exception, "update failed"), 1);
+  for (const auto& entry : env.logs.entries()) {
+    if (entry.type != LogType::Exception) continue;
+    EXPECT_NE(entry.stackTrace.find("ThrowsOnce"), std::string::npos) << entry.stackTrace;
+    EXPECT_EQ(entry.stackTrace.find("HookDispatch"), std::string::npos) << entry.stackTrace;
+  }
 
   // A single call's failure: the script frames stay, the forwarder's do not.
   auto& fresh = Behaviour("SharedLibary.ThrowsOnce");

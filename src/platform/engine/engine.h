@@ -29,6 +29,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/scene_node.h"
+#include "platform/script/script_error.h"
 
 namespace quorvel {
 
@@ -219,6 +220,9 @@ class Engine {
     try {
       fn();
       return true;
+    } catch (const ScriptError& e) {
+      // A hot-fix exception: its managed stack says where it came from, the hook only how.
+      ReportFailure(component, where, e.what(), e.StackTrace());
     } catch (const std::exception& e) {
       ReportFailure(component, where, e.what());
     } catch (...) {
@@ -260,7 +264,8 @@ class Engine {
   void ForEachComponent(const std::function<void(Component&)>& fn, bool includeInactive) const;
   std::vector<WeakRef<Component>> SnapshotComponents() const;
   void TakeFrameSnapshot();
-  void ReportFailure(const Component* component, std::string_view where, const char* message);
+  void ReportFailure(const Component* component, std::string_view where, const char* message,
+                     std::string_view managedStack = {});
   void CallHookPass(HookList list);
   void RefreshHookList(HookListState& state, bool batching);
   std::size_t RunBatch(FrameHook hook, const std::vector<HookEntry>& list, std::size_t first);
