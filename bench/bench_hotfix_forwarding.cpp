@@ -180,6 +180,28 @@ void BM_EngineFrameOfScriptBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrameOfScriptBehaviours)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The forwarder's loop alone (no engine): 10,000 behaviours' Update in one crossing by slot.
+void BM_ForwarderRunAlone(benchmark::State& state) {
+  Stage stage(ReadAll(QUORVEL_BENCH_HOTFIX_ASSEMBLY));
+  auto loader = stage.Load();
+  std::vector<std::shared_ptr<HotFixAbsClass>> behaviours;
+  std::vector<int> keys;
+  HookDispatcher* dispatcher = nullptr;
+  for (int i = 0; i < kBehaviours; ++i) {
+    behaviours.push_back(loader->Runtime->CreateInstance("SharedLibary.Ticker").HostObject<HotFixAbsClass>());
+    auto* adaptor = dynamic_cast<HotFixAbsClassAdapter::Adaptor*>(behaviours.back().get());
+    keys.push_back(adaptor->Slot());
+    dispatcher = &adaptor->Dispatcher();
+  }
+  const std::uint32_t serial = 0;
+  const double start = bench::Now();
+  for (auto _ : state) benchmark::DoNotOptimize(dispatcher->Run(FrameHook::Frame, keys, serial));
+  const double elapsed = bench::Now() - start;
+  CountPerItem(state, kBehaviours, "ns_per_call");
+  ReportAgainstRuntimeLoop(state, *loader->Runtime, false, kBehaviours, elapsed);
+}
+BENCHMARK(BM_ForwarderRunAlone)->Unit(benchmark::kMicrosecond);
+
 void BM_VirtualCallsInsideTheRuntime(benchmark::State& state) {
   Stage stage(ReadAll(QUORVEL_BENCH_HOTFIX_ASSEMBLY));
   auto loader = stage.Load();
@@ -229,24 +251,5 @@ BENCHMARK(BM_OpensslDecryptAndLoad4MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvel
-
-namespace quorvel { namespace {
-void BM_TmpRawRun(benchmark::State& state) {
-  Stage stage(ReadAll(QUORVEL_BENCH_HOTFIX_ASSEMBLY));
-  auto loader = stage.Load();
-  std::vector<std::shared_ptr<HotFixAbsClass>> behaviours;
-  std::vector<int> keys;
-  HookDispatcher* d = nullptr;
-  for (int i = 0; i < kBehaviours; ++i) {
-    behaviours.push_back(loader->Runtime->CreateInstance("SharedLibary.Ticker").HostObject<HotFixAbsClass>());
-    auto* a = dynamic_cast<HotFixAbsClassAdapter::Adaptor*>(behaviours.back().get());
-    keys.push_back(a->Slot()); d = &a->Dispatcher();
-  }
-  std::uint32_t serial = 0;
-  for (auto _ : state) d->Run(FrameHook::Frame, keys, serial);
-  CountPerItem(state, kBehaviours, "ns_per_call");
-}
-BENCHMARK(BM_TmpRawRun);
-}}
 
 BENCHMARK_MAIN();

@@ -108,11 +108,12 @@ namespace Quorvel
                 HotFixAbsClass behaviour = all[slot];
                 state[at] = Busy;
                 cursor = i;
-                switch (hook) {
-                    case Update: behaviour.Update(); break;
-                    case LateUpdate: behaviour.LateUpdate(); break;
-                    case FixedUpdate: behaviour.FixedUpdate(); break;
-                    default: Invoke(behaviour, hook); break;
+                // Update, the hook of every frame, is called directly: the JIT's switch costs
+                // more than the call.
+                if (hook == Update) {
+                    behaviour.Update();
+                } else {
+                    Invoke(behaviour, hook);
                 }
                 if (state != states) {  // a hook made behaviours and the tables grew
                     all = behaviours;
