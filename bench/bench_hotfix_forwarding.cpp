@@ -6,6 +6,7 @@
 // loading the plain image into a fresh runtime.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,21 +77,27 @@ void CountPerItem(benchmark::State& state, std::int64_t items, const char* name)
 }
 
 // The yardstick: ns per call of the same virtual Update calls made by a loop inside the runtime,
-// measured in the same process right after the figure it is compared with.
+// measured in the same process right after the figure it is compared with (median of 5 rounds of
+// 40 ms, so one disturbed round on a shared machine does not decide it).
 double RuntimeLoopNsPerCall(ScriptRuntime& rt, bool alternating, int count) {
   ScriptType loop = *rt.FindType("SharedLibary.Loop");
   rt.Invoke(*loop.FindMethod(alternating ? "MakeAlternating" : "Make", 1), {}, {ScriptValue(count)});
   ScriptMethod run = *loop.FindMethod("Run", 0);
   for (int i = 0; i < 3; ++i) (void)rt.Invoke(run, {}, {});
-  std::int64_t calls = 0;
-  const double start = bench::Now();
-  double elapsed = 0;
-  while (elapsed < 0.2) {
-    (void)rt.Invoke(run, {}, {});
-    calls += count;
-    elapsed = bench::Now() - start;
+  std::vector<double> rounds;
+  for (int r = 0; r < 5; ++r) {
+    std::int64_t calls = 0;
+    const double start = bench::Now();
+    double elapsed = 0;
+    while (elapsed < 0.04) {
+      (void)rt.Invoke(run, {}, {});
+      calls += count;
+      elapsed = bench::Now() - start;
+    }
+    rounds.push_back(elapsed * 1e9 / static_cast<double>(calls));
   }
-  return elapsed * 1e9 / static_cast<double>(calls);
+  std::sort(rounds.begin(), rounds.end());
+  return rounds[rounds.size() / 2];
 }
 
 void ReportAgainstRuntimeLoop(benchmark::State& state, ScriptRuntime& rt, bool alternating, int behaviours,
