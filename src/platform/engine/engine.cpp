@@ -477,6 +477,11 @@ constexpr void (Component::*kHookMethods[])() = {&Component::onFixedStep, &Compo
 
 }  // namespace
 
+// The bound-pointer read below indexes the vtable, which the bounds sanitizer takes for a
+// four-element array and stops on.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((no_sanitize_undefined))
+#endif
 unsigned Engine::OverriddenHooks(const Component& component) {
 #if defined(__GNUC__) && !defined(__clang__)
   // g++ resolves a bound pointer to a virtual member to the function the object's class runs, so an
