@@ -1,0 +1,173 @@
+// The shell's screens as pictures: the launcher panels and the log console drawn in the preview
+// window (SDL's offscreen driver, no display needed), compared with the reference pictures, and
+// driven with real mouse events through the window's event queue.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+
+#include "launch/hotfix_update_panel.h"
+#include "launch/loading_panel.h"
+#include "launch/release_update_panel.h"
+#include "launch/res_info.h"
+#include "launch/start_scene.h"
+#include "logging/show_log.h"
+#include "platform/preview_window.h"
+#include "support/image_compare.h"
+#include "support/test_env.h"
+#include "ui/ui_button_extension.h"
+
+namespace quorvel {
+namespace {
+
+using test::MatchesReference;
+using test::SameFrame;
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  ScreensTest() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ShowLog::logs.clear();
+  }
+  ~ScreensTest() override { ShowLog::logs.clear(); }
+
+  void Open(int width = 1280, int height = 720) {
+    PreviewWindowSettings settings;
+    settings.width = width;
+    settings.height = height;
+    window = PreviewWindow::Open(env.engine, settings);
+    scene = BuildLauncherPanels(env.engine);
+    Frames(1);
+    scene.content->Hide();
+    scene.release->Hide();
+  }
+  // Enough frames for the sizes and characters first drawn to be baked.
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) env.engine.Step(1.0 / 60);
+  }
+  Image Settled() {
+    Frames(4);
+    return window->Capture();
+  }
+  // A click with the mouse at the centre of a rectangle: move, press, release, a frame each.
+  void Click(const Rect& r) {
+    const Vector2 at{r.x + r.width / 2, r.y + r.height / 2};
+    window->PostMouseMove(at);
+    window->PostMouseButton(at, true);
+    Frames(2);
+    window->PostMouseButton(at, false);
+    Frames(2);
+  }
+  Rect RectOf(const Component& c) const {
+    const Rect* r = window->drawer().RectOf(c.node());
+    return r ? *r : Rect{};
+  }
+  ShowLog& ConsoleWithEntries() {
+    ShowLog& console = *ShowLog::Singleton();
+    ShowLog::logs.push_back({LogType::Log, "D/[ClientLog]: 2026-12-23 23:59:01:正在检查更新"});
+    ShowLog::logs.push_back({LogType::Warning, "W/[ClientLog]: 2026-12-23 23:59:02:网络较慢，正在重试"});
+    ShowLog::logs.push_back({LogType::Error, "E/[ClientLog]: 2026-12-23 23:59:03:下载文件失败 lessons/unit2.json"});
+    ShowLog::logs.push_back({LogType::Exception, "FAULT/[ClientLog]: 2026-12-23 23:59:04:NullReferenceException"});
+    ShowLog::logs.push_back({LogType::Log, "D/[ClientLog]: 2026-12-23 23:59:05:Hot-fix application started"});
+    return console;
+  }
+  Rect ConsoleToggle() const {
+    const auto w = static_cast<float>(env.engine.screenWidth());
+    return Rect{w - static_cast<float>(ShowLog::ButtonWidth()), 0, static_cast<float>(ShowLog::ButtonWidth()),
+                static_cast<float>(ShowLog::ButtonHeight())};
+  }
+
+  test::TestEnv env;
+  std::unique_ptr<PreviewWindow> window;
+  StartScene scene;
+};
+
+std::deque<ResInfo> TwoFiles() {
+  std::deque<ResInfo> queue;
+  queue.push_back(ResInfo{"lessons/unit2.json", "0cc175b9c0f1b6a831c399e269772661", 1048576});
+  queue.push_back(ResInfo{"media/intro.bin", "92eb5ffee6ae2fec3ad71c777531578f", 524288});
+  return queue;
+}
+
+TEST_F(ScreensTest, LoadingPanelAt40Percent) {
+  Open();
+  scene.loading->SetText("正在下载文件，请稍候...");
+  scene.loading->SetProgress(0.4f);
+  EXPECT_TRUE(MatchesReference(Settled(), "loading_40"));
+}
+
+TEST_F(ScreensTest, ContentPromptWithItsSize) {
+  Open();
+  scene.content->ShowUpdatePanel(TwoFiles(), [](auto) {});
+  scene.content->Show();
+  EXPECT_TRUE(MatchesReference(Settled(), "content_prompt"));
+}
+
+TEST_F(ScreensTest, FailurePromptAfterAFailedFile) {
+  Open();
+  scene.content->ShowUpdateFailedPanel(
+      "下载文件失败，请点击重试！\r\n\r\n<color=#FD3E58FF><size=22>请检查网络，或是否对应用开启了网络权限</size></color>",
+      [] {});
+  scene.content->Show();
+  EXPECT_TRUE(MatchesReference(Settled(), "failure_prompt"));
+}
+
+TEST_F(ScreensTest, ForcedReleasePrompt) {
+  Open();
+  scene.release->SetUpdate("https://example.invalid/setup.apk", "2.3.0",
+                           "1. 新增口语练习\n2. 课程页面更流畅\n3. 修复已知问题", nullptr);
+  scene.release->Show();
+  EXPECT_TRUE(MatchesReference(Settled(), "release_forced"));
+}
+
+// The console's sizes follow the screen height: 90 × 63 buttons and 12 px text at 720, 150 × 105
+// and 21 px at 1440.
+struct ConsoleCase {
+  int width, height;
+  const char* reference;
+};
+
+class ConsoleScreensTest : public ScreensTest, public ::testing::WithParamInterface<ConsoleCase> {};
+
+TEST_P(ConsoleScreensTest, OpenWithColouredEntries) {
+  Open(GetParam().width, GetParam().height);
+  ConsoleWithEntries();
+  scene.loading->SetProgress(0.4f);
+  Frames(1);
+  Click(ConsoleToggle());
+  EXPECT_TRUE(MatchesReference(Settled(), GetParam().reference));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenHeights, ConsoleScreensTest,
+                         ::testing::Values(ConsoleCase{1280, 720, "console_720"},
+                                           ConsoleCase{2560, 1440, "console_1440"}));
+
+TEST_F(ScreensTest, ClickPathThroughConsoleAndPrompt) {
+  Open();
+  ConsoleWithEntries();
+  const Image closed = Settled();
+
+  Click(ConsoleToggle());
+  const Image open = Settled();
+  EXPECT_FALSE(SameFrame(closed, open)) << "the toggle opens the panel";
+
+  const int bw = ShowLog::ButtonWidth(), bh = ShowLog::ButtonHeight();
+  Click(Rect{0, 0, static_cast<float>(bw), static_cast<float>(bh)});  // "Clear"
+  EXPECT_TRUE(ShowLog::logs.empty());
+
+  Click(Rect{1280 * 0.5f - bh - 10, 0, static_cast<float>(bh), static_cast<float>(bh)});  // "X"
+  EXPECT_TRUE(SameFrame(closed, Settled())) << "X hides the panel";
+
+  std::optional<std::deque<ResInfo>> confirmed;
+  scene.content->ShowUpdatePanel(TwoFiles(), [&](auto queue) { confirmed = std::move(queue); });
+  scene.content->Show();
+  Frames(2);
+  Click(RectOf(*scene.content->controls().confirm));
+  ASSERT_TRUE(confirmed.has_value());
+  EXPECT_EQ(confirmed->size(), 2u);
+  EXPECT_FALSE(scene.content->node().activeSelf()) << "confirm hides the prompt";
+}
+
+}  // namespace
+}  // namespace quorvel
