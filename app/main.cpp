@@ -1,13 +1,19 @@
 // quorvel: runs the shell on this machine: the start scene, the launcher's update check and the
-// hand-over to the hot-fix application, with the launcher panels drawn on the terminal.
+// hand-over to the hot-fix application, with the launcher panels drawn on the terminal and, with
+// --window, in a window as a student would see them.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
+#include "hotfix/method_manager.h"
+#include "launch/game_config.h"
+#include "logging/show_log.h"
 #include "platform/engine.h"
+#include "platform/preview_window.h"
 #include "util/string_utils.h"
 #include "shell_front_end.h"
 #include "launch/start_scene.h"
@@ -22,6 +28,7 @@ constexpr const char* kUsage =
     "  --answers LIST      answer prompts in turn with these button numbers, e.g. 1,2,1\n"
     "  --trace FILE        write what the panels show as JSON lines to FILE\n"
     "  --exit-after S      leave S seconds after the hand-over (default: on the key q)\n"
+    "  --window            also draw the screens in a 1280x720 window (needs a display)\n"
     "  --dev               development build (hot-fix information logs kept)\n"
     "  --no-color          no terminal colours\n"
     "  --quiet-log         do not print engine log lines\n"
@@ -39,6 +46,7 @@ int main(int argc, char** argv) {
   settings.echoLogToStderr = false;  // the front end prints log lines around its own
   quorvel::ShellFrontEndOptions ui;
   ui.color = ui.terminal = isatty(STDOUT_FILENO);
+  bool window = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -68,6 +76,8 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       ui.exitAfterHandOver = std::strtod(v.c_str(), &end);
       if (*end != '\0' || ui.exitAfterHandOver < 0) Usage("--exit-after takes seconds");
+    } else if (arg == "--window") {
+      window = true;
     } else if (arg == "--dev") {
       settings.developmentBuild = true;
     } else if (arg == "--no-color") {
@@ -81,6 +91,20 @@ int main(int argc, char** argv) {
   ui.interactive = ui.answers.empty() && !ui.yesToAll;
 
   quorvel::Engine engine(settings);
+  std::unique_ptr<quorvel::PreviewWindow> preview;
+  if (window && !quorvel::PreviewWindow::DisplayAvailable()) {
+    std::cerr << "quorvel: no display for --window; the terminal only\n";
+  } else if (window) {
+    quorvel::PreviewWindowSettings look;
+    look.title = "Quorvel";
+    // Sprites are content files: the downloaded copy first, else the packaged one.
+    look.spriteFile = [](const std::string& sprite) { return quorvel::MethodManager::GetResPath(sprite + ".png"); };
+    try {
+      preview = quorvel::PreviewWindow::Open(engine, std::move(look));
+    } catch (const quorvel::PreviewWindowError& e) {
+      std::cerr << "quorvel: " << e.what() << "; the terminal only\n";
+    }
+  }
   quorvel::StartScene scene;
   try {
     scene = quorvel::BuildStartScene(engine);
@@ -88,6 +112,9 @@ int main(int argc, char** argv) {
     std::cerr << "quorvel: start-up failed: " << e.what() << "\n";
     return 1;
   }
+  // A developer looking at the window wants the console's toggle as soon as the log switch is on.
+  if (preview && quorvel::GameConfig::Singleton() && quorvel::GameConfig::Singleton()->ShowLogFlag())
+    quorvel::ShowLog::Singleton()->cachedNode().setActive(true);
   auto& frontEnd = engine.CreateNode("ShellFrontEnd").AddComponent<quorvel::ShellFrontEnd>(
       std::move(ui), scene.launcher, scene.loading, scene.content, scene.release);
   engine.setUrlOpener([&frontEnd](std::string_view url) {

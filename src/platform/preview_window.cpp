@@ -34,7 +34,8 @@ bool PlainSpriteName(std::string_view name) {
 
 class WindowPainter final : public UiPainter {
  public:
-  WindowPainter(WindowFonts& fonts, std::string spriteFolder) : m_fonts(fonts), m_spriteFolder(std::move(spriteFolder)) {}
+  WindowPainter(WindowFonts& fonts, std::function<std::string(const std::string&)> spriteFile)
+      : m_fonts(fonts), m_spriteFile(std::move(spriteFile)) {}
   ~WindowPainter() override {
     for (auto& [name, texture] : m_textures)
       if (texture.id) glDeleteTextures(1, &texture.id);
@@ -80,8 +81,10 @@ class WindowPainter final : public UiPainter {
     return it->second.id ? &it->second : nullptr;
   }
   Texture Load(const std::string& name) const {
-    if (m_spriteFolder.empty() || !PlainSpriteName(name)) return {};
-    std::optional<Image> image = ReadPngFile(m_spriteFolder + "/" + name + ".png");
+    if (!m_spriteFile || !PlainSpriteName(name)) return {};
+    const std::string path = m_spriteFile(name);
+    if (path.empty()) return {};
+    std::optional<Image> image = ReadPngFile(path);
     if (!image) return {};
     Texture texture;
     glGenTextures(1, &texture.id);
@@ -95,7 +98,7 @@ class WindowPainter final : public UiPainter {
   }
 
   WindowFonts& m_fonts;
-  std::string m_spriteFolder;
+  std::function<std::string(const std::string&)> m_spriteFile;
   std::unordered_map<std::string, Texture> m_textures;
 };
 
@@ -180,7 +183,7 @@ struct PreviewWindow::Impl {
     if (!ImGui_ImplOpenGL3_Init("#version 130")) throw PreviewWindowError("PreviewWindow: OpenGL 3 renderer failed");
     backendReady = true;
     gui = std::make_unique<WindowGui>(*fonts);
-    painter = std::make_unique<WindowPainter>(*fonts, settings.spriteFolder);
+    painter = std::make_unique<WindowPainter>(*fonts, settings.spriteFile);
     SyncScreenSize();
     service = engine.AddFrameService([this] { Frame(); });
   }

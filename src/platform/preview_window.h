@@ -13,6 +13,7 @@
 // Main thread only. One window per process.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -33,7 +34,9 @@ struct PreviewWindowSettings {
   bool resizable{true};
   std::string fontPath;        // empty: WenQuanYi Micro Hei from the system's fonts
   std::vector<int> fontSizes;  // baked when the window opens; other sizes when first drawn
-  std::string spriteFolder;    // sprites by name: <folder>/<name>.png; empty: plain rectangles
+  // The PNG file of a sprite name (plain relative names only reach it); empty: no picture, a plain
+  // rectangle is drawn instead.
+  std::function<std::string(const std::string& sprite)> spriteFile;
 };
 
 class PreviewWindowError : public std::runtime_error {
