@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "  --trace FILE        write what the panels show as JSON lines to FILE\n"
     "  --exit-after S      leave S seconds after the hand-over (default: on the key q)\n"
     "  --window            also draw the screens in a 1280x720 window (needs a display)\n"
+    "  --screenshot FILE   with --window: write the last frame shown as a PNG when leaving\n"
     "  --dev               development build (hot-fix information logs kept)\n"
     "  --no-color          no terminal colours\n"
     "  --quiet-log         do not print engine log lines\n"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   quorvel::ShellFrontEndOptions ui;
   ui.color = ui.terminal = isatty(STDOUT_FILENO);
   bool window = false;
+  std::string screenshot;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
       if (*end != '\0' || ui.exitAfterHandOver < 0) Usage("--exit-after takes seconds");
     } else if (arg == "--window") {
       window = true;
+    } else if (arg == "--screenshot") {
+      screenshot = value();
     } else if (arg == "--dev") {
       settings.developmentBuild = true;
     } else if (arg == "--no-color") {
@@ -122,5 +126,8 @@ int main(int argc, char** argv) {
     std::cout << "\n打开: " << url << std::endl;
     return true;
   });
-  return engine.Run();
+  const int exitCode = engine.Run();
+  if (preview && !screenshot.empty() && !quorvel::WritePngFile(screenshot, preview->Capture()))
+    std::cerr << "quorvel: cannot write " << screenshot << "\n";
+  return exitCode;
 }

@@ -8,6 +8,8 @@
 
 #include "content/file_utils.h"
 #include "platform/json.h"
+#include "platform/png_image.h"
+#include "support/image_compare.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -120,6 +122,19 @@ TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {
   EXPECT_EQ(out.find("LogDownloadStarted: http://127.0.0.1:" + m_work.ReadFile("port") + "/2.2.0.1/Quorvel.bytes"),
             std::string::npos)
       << out;
+}
+
+// What a student sees after the update: the lesson of the new content, drawn by the hot-fix code in
+// the window (SDL's offscreen driver: no display needed).
+TEST_F(ShellTest, WindowShowsTheLessonAfterTheUpdate) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  StartServer();
+  auto shell = StartShell(m_work.Path("window.jsonl"), {"--yes", "--dev", "--window", "--screenshot", m_work.Path("lesson.png")});
+  ASSERT_EQ(shell->Wait(60s), 0) << shell->Stdout() << shell->Stderr();
+  EXPECT_NE(shell->Stdout().find("课程页面 1：移步换景"), std::string::npos) << shell->Stdout();
+  std::optional<Image> frame = ReadPngFile(m_work.Path("lesson.png"));
+  ASSERT_TRUE(frame.has_value()) << shell->Stderr();
+  EXPECT_TRUE(test::MatchesReference(*frame, "lesson"));
 }
 
 TEST_F(ShellTest, UsageErrorsAndHelp) {
