@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "hotfix/method_manager.h"
 #include "launch/hotfix_update_panel.h"
@@ -11,7 +12,9 @@
 #include "launch/release_update_panel.h"
 #include "launch/start_scene.h"
 #include "platform/http_client.h"
+#include "platform/preview_window.h"
 #include "servers/api_server.h"
+#include "support/image_compare.h"
 #include "support/test_env.h"
 #include "util/string_utils.h"
 
@@ -210,6 +213,23 @@ TEST_F(LancherTest, AFailedContentFileBringsTheFailurePromptAtOnce) {
   EXPECT_NE(scene.content->controls().text->text.find("0.00MB"), std::string::npos);
   scene.content->controls().confirm->Press();
   ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+}
+
+// The failure prompt as a student sees it after a content file failed, drawn in the preview window
+// (SDL's offscreen driver) and compared with its reference picture.
+TEST_F(LancherTest, FailurePromptPictureAfterAFailedFile) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  TestEnv env;
+  std::unique_ptr<PreviewWindow> window = PreviewWindow::Open(env.engine);
+  Offer(ContentEntry());
+  ServeList({{"one.json", "1"}, {"two.json", "2"}});
+  fs::remove(m_server.Path("c/two.json"));
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+  scene.content->controls().confirm->Press();
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+  for (int i = 0; i < 4; ++i) env.engine.Step(1.0 / 60);  // sizes first drawn get baked
+  EXPECT_TRUE(test::MatchesReference(window->Capture(), "failure_prompt"));
 }
 
 TEST_F(LancherTest, AnEmptyFirstPanelSlotSkipsAConfirmedUpdate) {

@@ -1,6 +1,7 @@
 // The shell's screens as pictures: the launcher panels and the log console drawn in the preview
 // window (SDL's offscreen driver, no display needed), compared with the reference pictures, and
-// driven with real mouse events through the window's event queue.
+// driven with real mouse events through the window's event queue. The failure prompt is pictured
+// where the launcher's tests make a file fail; the lesson where the shell runs end to end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -102,15 +103,6 @@ TEST_F(ScreensTest, ContentPromptWithItsSize) {
   scene.content->ShowUpdatePanel(TwoFiles(), [](auto) {});
   scene.content->Show();
   EXPECT_TRUE(MatchesReference(Settled(), "content_prompt"));
-}
-
-TEST_F(ScreensTest, FailurePromptAfterAFailedFile) {
-  Open();
-  scene.content->ShowUpdateFailedPanel(
-      "下载文件失败，请点击重试！\r\n\r\n<color=#FD3E58FF><size=22>请检查网络，或是否对应用开启了网络权限</size></color>",
-      [] {});
-  scene.content->Show();
-  EXPECT_TRUE(MatchesReference(Settled(), "failure_prompt"));
 }
 
 TEST_F(ScreensTest, ForcedReleasePrompt) {
