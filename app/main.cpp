@@ -9,14 +9,16 @@
 #include <memory>
 #include <string>
 
+#include "console/show_log.h"
+#include "core/game_config.h"
 #include "hotfix/method_manager.h"
-#include "launch/game_config.h"
-#include "logging/show_log.h"
 #include "platform/engine.h"
+#include "platform/png_image.h"
 #include "platform/preview_window.h"
 #include "util/string_utils.h"
 #include "shell_front_end.h"
 #include "launch/start_scene.h"
+#include "product/quorvel_manager_constructor.h"
 
 namespace {
 
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
   }
   quorvel::StartScene scene;
   try {
-    scene = quorvel::BuildStartScene(engine);
+    scene = quorvel::BuildStartScene(engine, quorvel::ApplicationManagerConstructors());
   } catch (const std::exception& e) {
     std::cerr << "quorvel: start-up failed: " << e.what() << "\n";
     return 1;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "launch/hotfix_update_panel.h"
-#include "launch/lancher.h"
+#include "launch/launcher.h"
 #include "launch/loading_panel.h"
 #include "launch/release_update_panel.h"
 #include "platform/engine.h"

@@ -11,7 +11,8 @@
 #include <fstream>
 
 #include "hotfix/client_app.h"
-#include "hotfix/manager_center.h"
+#include "core/manager_center.h"
+#include "product/quorvel_manager_constructor.h"
 #include "hotfix/method_manager.h"
 #include "launch/version_upgrade_manager.h"
 #include "platform/engine.h"
@@ -99,7 +100,7 @@ Phases RunOnce() {
   settings.streamingAssetsPath = (work / "packaged").string();
   settings.echoLogToStderr = false;
   quorvel::Engine engine(settings);
-  quorvel::ManagerCenter::Singleton().Init("Quorvel", false);
+  quorvel::ManagerCenter::Singleton().Init("Quorvel", false, quorvel::ApplicationManagerConstructors());
   const auto t2 = Clock::now();
   p.configuration = Ms(t1, t2);
 

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "content/down_load_manager.h"
-#include "hotfix/manager_center.h"
+#include "content/download_manager.h"
+#include "core/manager_center.h"
+#include "product/quorvel_manager_constructor.h"
 #include "launch/version_upgrade_manager.h"
 #include "platform/crypto.h"
 #include "platform/engine.h"
@@ -51,7 +52,7 @@ struct Engined {
   explicit Engined(const std::string& storage, const std::string& packaged) : engine(Settings(storage, packaged)) {
     ManagerCenter::ResetForTests();  // a fresh registry per round, as at a start-up
     HttpClient::AttachToEngine();
-    ManagerCenter::Singleton().Init("Quorvel", false);
+    ManagerCenter::Singleton().Init("Quorvel", false, ApplicationManagerConstructors());
   }
   ~Engined() { ManagerCenter::ResetForTests(); }
   static EngineSettings Settings(const std::string& storage, const std::string& packaged) {

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "content/down_load_manager.h"
+#include "content/download_manager.h"
 #include "content/downloader_manager_log.h"
 #include "platform/crypto.h"
 #include "platform/engine.h"

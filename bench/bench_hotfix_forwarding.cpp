@@ -10,11 +10,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "content/path_utils.h"
+#include "util/path_utils.h"
 #include "hotfix/base_behaviour.h"
-#include "hotfix/hot_fix_settings.h"
-#include "hotfix/manager_center.h"
+#include "hotfix/hotfix_settings.h"
+#include "core/manager_center.h"
 #include "hotfix/method_manager.h"
+#include "host_api/host_bindings.h"
 #include "platform/crypto.h"
 #include "platform/engine.h"
 #include "platform/script_runtime.h"
@@ -58,7 +59,7 @@ struct Stage {
     fs::remove_all(root, ec);
   }
   std::shared_ptr<MethodManager> Load() {
-    auto loader = std::make_shared<MethodManager>(std::make_shared<QuorvelMethodAdapter>(), "Quorvel");
+    auto loader = std::make_shared<MethodManager>(std::make_shared<QuorvelMethodAdapter>(), "Quorvel", &HostBindings::Bind);
     ManagerCenter::Singleton().Add(loader);
     loader->Init();
     return loader;

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "hotfix/manager_center.h"
+#include "core/manager_center.h"
 #include "platform/engine.h"
-#include "util/timer_manager.h"
+#include "timer/timer_manager.h"
 
 namespace quorvel {
 namespace {

@@ -1,6 +1,6 @@
 # Compiles C# sources into a library assembly with mcs at build time.
 #
-#   quorvel_add_csharp_library(NAME QuorvelHostApi SOURCES src/hotfix/api/LogUtils.cs
+#   quorvel_add_csharp_library(NAME QuorvelHostApi SOURCES src/host_api/api/LogUtils.cs
 #                              REFERENCES System.Core OUTPUT_DIR ${CMAKE_BINARY_DIR}/assemblies)
 #
 # Makes a target NAME that builds OUTPUT_DIR/NAME.dll (and its .dll.mdb symbols). A REFERENCES entry

@@ -1,7 +1,7 @@
 // DownloaderManagerLog: writes each download event as an information line to the engine's log.
 #pragma once
 
-#include "content/i_down_load_manager_log.h"
+#include "content/i_download_manager_log.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <utility>
 
-#include "hotfix/manager_center.h"
+#include "core/manager_center.h"
 #include "logging/log_utils.h"
 #include "util/string_utils.h"
 

@@ -14,13 +14,14 @@
 
 #include "content/bundle_manifest.h"
 #include "content/r_asset_map_data.h"
-#include "hotfix/i_manager.h"
+#include "core/i_manager.h"
 
 namespace quorvel {
 
 class RAssetMap : public IManager {
  public:
-  // The registered map; when none is registered, a new empty one is registered and returned.
+  // Registry lookup that creates on demand: when none is registered, a new empty map is registered
+  // and returned.
   static RAssetMap* Singleton();
 
   // Makes `data` the map's data.

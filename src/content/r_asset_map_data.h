@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "content/asset_map_entry.h"
-#include "content/plat_form_mani_fest_entry.h"
+#include "content/platform_manifest_entry.h"
 
 namespace quorvel {
 

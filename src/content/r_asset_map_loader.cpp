@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "content/file_utils.h"
+#include "util/file_utils.h"
 #include "content/r_asset_map.h"
 #include "logging/log_utils.h"
 #include "util/string_utils.h"

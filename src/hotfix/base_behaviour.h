@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "hotfix/hot_fix_abs_class.h"
-#include "hotfix/hot_fixed_object.h"
+#include "hotfix/hotfix_abs_class.h"
+#include "hotfix/hotfixed_object.h"
 #include "platform/engine.h"
 
 namespace quorvel {

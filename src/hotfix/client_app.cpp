@@ -4,7 +4,7 @@
 
 #include "hotfix/method_manager.h"
 #include "logging/log_utils.h"
-#include "util/timer_manager.h"
+#include "timer/timer_manager.h"
 
 namespace quorvel {
 
@@ -14,12 +14,7 @@ void ClientApp::onCreate() {
     LogUtils::LogError("Client App Init Error! method is null!");
     return;
   }
-  ScriptObject object = loader->Runtime->CreateInstance(kHotFixClassName);
-  hotFixClass = object.HostObject<HotFixAbsClass>();
-  if (!hotFixClass) {
-    throw ScriptError("System.InvalidCastException",
-                      std::string(kHotFixClassName) + " does not derive from Quorvel.HotFixAbsClass", "");
-  }
+  hotFixClass = HotFixAbsClass::Create(*loader->Runtime, std::string(kHotFixClassName));
   auto data = std::make_shared<HotFixedObject>();
   data->hotFixedClassName = std::string(kHotFixClassName);
   data->datas = std::vector<HotFixedObject::HotFixedData>{{std::string(), &node(), this}};

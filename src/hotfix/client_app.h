@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hotfix/hot_fix_abs_class.h"
-#include "hotfix/singleton_mono.h"
+#include "hotfix/hotfix_abs_class.h"
+#include "core/singleton_mono.h"
 #include "platform/script_runtime.h"
 
 namespace quorvel {

@@ -6,25 +6,26 @@
 #include <iterator>
 #include <map>
 
-#include "content/file_utils.h"
-#include "content/path_utils.h"
+#include "util/file_utils.h"
+#include "util/path_utils.h"
+#include "core/content_location.h"
 #include "hotfix/client_app.h"
-#include "hotfix/client_message_dis_patcher.h"
+#include "hotfix/client_message_dispatcher.h"
 #include "hotfix/default_method_adapter.h"
 #include "hotfix/equality_comparer_adapter.h"
-#include "hotfix/host_bindings.h"
 #include "hotfix/host_handles.h"
-#include "hotfix/hot_fix_abs_class_adapter.h"
-#include "hotfix/hot_fix_settings.h"
+#include "hotfix/hotfix_abs_class_adapter.h"
+#include "hotfix/hotfix_settings.h"
 #include "hotfix/i_comparable_adapter.h"
 #include "hotfix/i_comparer_adapter.h"
 #include "hotfix/i_method_adapter.h"
-#include "hotfix/manager_center.h"
-#include "launch/game_config.h"
-#include "launch/global.h"
+#include "core/manager_center.h"
+#include "core/game_config.h"
+#include "core/global.h"
 #include "logging/log_utils.h"
-#include "net/net_work_manager.h"
+#include "net/network_manager.h"
 #include "platform/crypto.h"
+#include "platform/unicode.h"
 #include "util/tools.h"
 
 #ifndef QUORVEL_HOST_API_DLL_DEFAULT
@@ -33,10 +34,11 @@
 
 namespace quorvel {
 
-MethodManager::MethodManager(std::shared_ptr<IMethodAdapter> adapter, std::string name)
+MethodManager::MethodManager(std::shared_ptr<IMethodAdapter> adapter, std::string name, HostApiBinder bindHostApi)
     : methodName(std::move(name)),
       mNetWorkManager(std::make_unique<NetWorkManager>()),
-      mMethodAdapter(adapter ? std::move(adapter) : std::make_shared<DefaultMethodAdapter>()) {}
+      mMethodAdapter(adapter ? std::move(adapter) : std::make_shared<DefaultMethodAdapter>()),
+      mBindHostApi(std::move(bindHostApi)) {}
 
 MethodManager::~MethodManager() = default;
 
@@ -48,46 +50,14 @@ NetWorkManager* MethodManager::GetNetWrokManager() const {
 MethodManager* MethodManager::Singleton() { return ManagerCenter::Singleton().Get<MethodManager>(); }
 
 namespace {
-// The method name of the registered loader; before one is registered, the product's.
-std::string CurrentMethodName() {
-  if (MethodManager* loader = MethodManager::Singleton()) return loader->GetMethodName();
-  return Global::strMethodName();
-}
-
-// Length in UTF-16 code units, as key and IV lengths are counted.
-std::size_t Utf16Length(std::string_view text) {
-  std::size_t units = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) == 0x80) continue;
-    units += byte >= 0xF0 ? 2 : 1;
-  }
-  return units;
-}
-
-// The first `count` UTF-16 code units of `text` (a surrogate pair is not split).
-std::string Utf16Prefix(std::string_view text, std::size_t count) {
-  std::size_t units = 0;
-  std::size_t end = 0;
-  for (; end < text.size(); ++end) {
-    const auto byte = static_cast<unsigned char>(text[end]);
-    if ((byte & 0xC0) == 0x80) continue;
-    std::size_t width = byte >= 0xF0 ? 2 : 1;
-    if (units + width > count) break;
-    units += width;
-  }
-  return std::string(text.substr(0, end));
-}
-
 const Bytes& HostApiImage() {
   static std::map<std::string, Bytes> cache;
   const std::string path = MethodManager::HostApiPath();
   auto it = cache.find(path);
   if (it != cache.end()) return it->second;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError("Cannot read the host API assembly " + path);
-  Bytes image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return cache.emplace(path, std::move(image)).first->second;
+  std::optional<MemoryStream> image = FileUtils::ReadFileByBytesFromLocal(path);
+  if (!image) throw ScriptError("Cannot read the host API assembly " + path);
+  return cache.emplace(path, image->Release()).first->second;
 }
 
 // A script routine as a FrameTask: each step runs it to its next yield.
@@ -110,19 +80,9 @@ ClientApp& Host() {
 }
 }  // namespace
 
-std::string MethodManager::ResourcePath() {
-  const GameConfig* config = GameConfig::Singleton();
-  const std::string version = config ? config->LocalVersion() : std::string();
-  return PathUtils::CombinePath(PathUtils::PersistentDataPath(), "archive", CurrentMethodName(), version);
-}
+std::string MethodManager::ResourcePath() { return ContentLocation::CurrentFolder(); }
 
-std::string MethodManager::GetResPath(std::string_view name) {
-  std::string downloaded = PathUtils::CombinePath(ResourcePath(), name);
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(downloaded, ec)) return downloaded;
-  return PathUtils::CombinePath(PathUtils::StreamingAssetsWWWPath(), CurrentMethodName(), Tools::GetPlatformDefines(),
-                                name);
-}
+std::string MethodManager::GetResPath(std::string_view name) { return ContentLocation::ResPath(name); }
 
 std::string MethodManager::HostApiPath() {
   if (const char* set = std::getenv("QUORVEL_HOST_API_DLL"); set != nullptr && *set != '\0') return set;
@@ -137,13 +97,13 @@ std::string MethodManager::HostApiPath() {
 std::optional<MemoryStream> MethodManager::AesDecrypt(const std::string& path, const std::optional<std::string>& key,
                                                       const std::string& iv) {
   if (!key) return std::nullopt;
-  const std::size_t keyLength = Utf16Length(*key);
+  const std::size_t keyLength = Unicode::Utf16Length(*key);
   if (keyLength != 16 && keyLength != 24 && keyLength != 32) return std::nullopt;
-  if (!iv.empty() && Utf16Length(iv) < 16) return std::nullopt;
+  if (!iv.empty() && Unicode::Utf16Length(iv) < 16) return std::nullopt;
   std::optional<MemoryStream> file = FileUtils::ReadFileByBytes(path);
   if (!file || file->size() == 0) return std::nullopt;
   Bytes cipher = file->Release();
-  const std::string ivText = iv.empty() ? Utf16Prefix(*key, 16) : iv;
+  const std::string ivText = iv.empty() ? Unicode::Utf16Prefix(*key, 16) : iv;
   // One final-block operation over the whole file; a bad key length or padding throws CryptoError.
   return MemoryStream(Crypto::AesCbcDecrypt(AsBytes(*key), AsBytes(ivText), cipher));
 }
@@ -171,8 +131,7 @@ void MethodManager::LoadHotFixAssembly() {
 
 void MethodManager::InitializeRuntime() {
   RedirectionRegister();
-  HostBindings::RegisterTable();
-  Runtime->RunBindingTable(HostBindings::kTableName);
+  if (mBindHostApi) mBindHostApi(*Runtime);
   mMethodAdapter->DelegaterRegister(*Runtime);
   CrossAdapterRegister();
 }

@@ -15,14 +15,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "content/memory_stream.h"
-#include "hotfix/i_manager.h"
+#include "util/memory_stream.h"
+#include "core/i_manager.h"
 #include "platform/engine.h"
 #include "platform/script_runtime.h"
 
@@ -37,10 +38,14 @@ class MethodManager : public IManager {
   static constexpr std::string_view kHostApiFileName = "Quorvel.HostApi.dll";
 
   // A null adapter means a DefaultMethodAdapter. Does not touch the runtime.
-  MethodManager(std::shared_ptr<IMethodAdapter> adapter, std::string methodName);
+  // Runs the host API's binding table in a new runtime; the composition root hands it down, since
+  // the table sits above the loader.
+  using HostApiBinder = std::function<void(ScriptRuntime&)>;
+
+  MethodManager(std::shared_ptr<IMethodAdapter> adapter, std::string methodName, HostApiBinder bindHostApi = {});
   ~MethodManager() override;
 
-  // The registered loader, or null; never creates one.
+  // Registry lookup: the registered loader, or null; never creates one.
   static MethodManager* Singleton();
 
   // Loads everything once. A failure propagates, leaves the loader uninitialised and the half-made
@@ -101,6 +106,7 @@ class MethodManager : public IManager {
   std::string methodName;
   std::unique_ptr<NetWorkManager> mNetWorkManager;
   std::shared_ptr<IMethodAdapter> mMethodAdapter;
+  HostApiBinder mBindHostApi;
   // Script routines started by DoCoroutine, so StopCoroutine(routine) finds their FrameTask.
   std::vector<std::pair<ScriptObject, FrameTask>> mScriptRoutines{};
   std::shared_ptr<ScriptRuntime> mRetiredRuntime{};

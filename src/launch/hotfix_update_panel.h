@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "launch/base_lancher_ui.h"
+#include "launch/base_launcher_ui.h"
 #include "launch/res_info.h"
 #include "platform/engine_ui.h"
 #include "ui/ui_button_extension.h"

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "launch/base_lancher_ui.h"
+#include "launch/base_launcher_ui.h"
 #include "platform/engine_ui.h"
 
 namespace quorvel {

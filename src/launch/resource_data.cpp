@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "content/file_utils.h"
-#include "content/path_utils.h"
-#include "hotfix/method_manager.h"
+#include "util/file_utils.h"
+#include "util/path_utils.h"
+#include "core/content_location.h"
 #include "logging/log_utils.h"
 
 namespace quorvel {
@@ -25,7 +25,7 @@ bool SameChecksum(std::string_view a, std::string_view b) {
 }  // namespace
 
 void ResourceData::Load(std::string_view) {
-  const std::string text = FileUtils::ReadAllText(MethodManager::GetResPath("version.json"));
+  const std::string text = FileUtils::ReadAllText(ContentLocation::ResPath("version.json"));
   SetResourceDatas(ResInfo::DecodeList(text));
   if (!m_resourceDatas) LogUtils::Log("Load version file error!");
 }
@@ -55,7 +55,7 @@ void ResourceData::Update(const ResInfo& info) {
 
 void ResourceData::Save() const {
   const std::vector<ResInfo> none;
-  FileUtils::WriteAllText(PathUtils::CombinePath(MethodManager::ResourcePath(), "version.json"),
+  FileUtils::WriteAllText(PathUtils::CombinePath(ContentLocation::CurrentFolder(), "version.json"),
                           ResInfo::EncodeList(m_resourceDatas ? *m_resourceDatas : none));
 }
 

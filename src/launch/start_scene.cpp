@@ -1,8 +1,8 @@
 #include "launch/start_scene.h"
 
-#include "hotfix/client_message_dis_patcher.h"
+#include "hotfix/client_message_dispatcher.h"
 #include "launch/hotfix_update_panel.h"
-#include "launch/lancher.h"
+#include "launch/launcher.h"
 #include "launch/loading_panel.h"
 #include "launch/release_update_panel.h"
 #include "platform/engine_ui.h"
@@ -128,11 +128,11 @@ StartScene BuildLauncherPanels(Engine& engine) {
   return scene;
 }
 
-StartScene BuildStartScene(Engine& engine) {
+StartScene BuildStartScene(Engine& engine, std::span<const ManagerConstructorEntry> managerConstructors) {
   StartScene scene = BuildLauncherPanels(engine);
   engine.CreateNode("ClientMessageDisPatcher").AddComponent<ClientMessageDisPatcher>();
   scene.launcher = &engine.CreateNode("Lancher").AddComponent<Lancher>(
-      std::vector<BaseLancherUI*>{scene.loading, scene.content, scene.release});
+      std::vector<BaseLancherUI*>{scene.loading, scene.content, scene.release}, managerConstructors);
   return scene;
 }
 

@@ -2,6 +2,9 @@
 // laid out as the app's first scene holds them.
 #pragma once
 
+#include <span>
+
+#include "core/manager_constructor_entry.h"
 #include "platform/engine.h"
 
 namespace quorvel {
@@ -19,7 +22,7 @@ struct StartScene {
 };
 
 // Builds the scene in the engine; the launcher's onCreate starts the app at once.
-StartScene BuildStartScene(Engine& engine);
+StartScene BuildStartScene(Engine& engine, std::span<const ManagerConstructorEntry> managerConstructors);
 // The canvas and the three panels alone (no launcher: nothing starts), as the screens are laid out.
 StartScene BuildLauncherPanels(Engine& engine);
 

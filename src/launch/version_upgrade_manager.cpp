@@ -1,13 +1,13 @@
 #include "launch/version_upgrade_manager.h"
 
-#include "content/down_load_manager.h"
-#include "content/file_utils.h"
-#include "content/path_utils.h"
-#include "hotfix/manager_center.h"
-#include "hotfix/method_manager.h"
-#include "launch/game_config.h"
+#include "content/download_manager.h"
+#include "util/file_utils.h"
+#include "util/path_utils.h"
+#include "core/manager_center.h"
+#include "core/content_location.h"
+#include "core/game_config.h"
 #include "logging/log_utils.h"
-#include "net/net_work_manager.h"
+#include "net/network_manager.h"
 #include "platform/engine.h"
 #include "platform/json.h"
 #include "platform/prefs_store.h"
@@ -63,11 +63,13 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> handler) {
   GameConfig* config = GameConfig::Singleton();
   const std::string url = StringUtils::LinkText(config ? config->ApiURL() : std::string(), mUpdateInterfaceName, "?",
                                                 "version=2.2.0", "&", "platform=u3d", "&", "system=", "android");
-  auto onReply = [this, handler](const std::string& text) {
+  auto onReply = [self = weak_from_this(), handler](const std::string& text) {
+    auto manager = self.lock();
+    if (!manager) return;
     bool needUpdate = false;
     try {
       if (auto reply = UpdateDatas::FromJson(text); reply && reply->data && !reply->data->empty()) {
-        mUpdateInfos = std::move(reply->data);
+        manager->mUpdateInfos = std::move(reply->data);
         needUpdate = true;
       }
     } catch (const std::exception& e) {
@@ -156,26 +158,32 @@ void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string bas
     return;
   }
   // The rest of the queue moves along from file to file: copying it per file made long updates quadratic.
-  auto onComplete = [this, downloads, baseUrl, queue = std::move(queue), total, version, entry](const std::string& fileUrl,
+  std::weak_ptr<VersionUpgradeManager> self = weak_from_this();
+  auto onComplete = [self, downloads, baseUrl, queue = std::move(queue), total, version, entry](const std::string& fileUrl,
                                                                                                 Bytes bytes) mutable {
+    auto manager = self.lock();
+    if (!manager) return;
     try {
-      FileUtils::WriteAllBytes(PathUtils::CombinePath(MethodManager::ResourcePath(), entry.name), ByteSpan(bytes));
-      datas.Update(entry);
+      FileUtils::WriteAllBytes(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name), ByteSpan(bytes));
+      manager->datas.Update(entry);
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
-      if (mFailedAction) mFailedAction(fileUrl);
+      if (manager->mFailedAction) manager->mFailedAction(fileUrl);
       return;
     }
-    mDownLoadedSize += static_cast<std::int64_t>(bytes.size());
-    NextFile(downloads, std::move(baseUrl), std::move(queue), total, std::move(version));
+    manager->mDownLoadedSize += static_cast<std::int64_t>(bytes.size());
+    manager->NextFile(downloads, std::move(baseUrl), std::move(queue), total, std::move(version));
   };
-  auto onFail = [this](const std::string& fileUrl) {
-    if (mFailedAction) mFailedAction(fileUrl);
+  auto onFail = [self](const std::string& fileUrl) {
+    auto manager = self.lock();
+    if (manager && manager->mFailedAction) manager->mFailedAction(fileUrl);
   };
-  auto onProgress = [this, total](std::int64_t downloaded, std::int64_t) {
-    if (!mProgressAction) return;
-    const double fraction = total > 0 ? static_cast<double>(mDownLoadedSize + downloaded) / static_cast<double>(total) : 0.0;
-    mProgressAction(static_cast<float>(fraction));
+  auto onProgress = [self, total](std::int64_t downloaded, std::int64_t) {
+    auto manager = self.lock();
+    if (!manager || !manager->mProgressAction) return;
+    const double fraction =
+        total > 0 ? static_cast<double>(manager->mDownLoadedSize + downloaded) / static_cast<double>(total) : 0.0;
+    manager->mProgressAction(static_cast<float>(fraction));
   };
   downloads->HttpDownLoad(url, std::move(onComplete), std::move(onFail), std::move(onProgress), entry.md5, true);
 }

@@ -3,14 +3,12 @@
 #include <filesystem>
 #include <iostream>
 
-#include "content/path_utils.h"
 #include "logging/default_log_adapter.h"
 #include "platform/crash_reporter.h"
 #include "platform/file_system.h"
 #include "platform/locale_format.h"
 #include "platform/script_runtime.h"
-#include "util/string_utils.h"
-#include "util/type_name.h"
+#include "platform/type_name.h"
 
 namespace quorvel {
 
@@ -19,6 +17,22 @@ namespace {
 constexpr std::uint64_t kRotateAbove = 1048576;
 
 Engine* RunningEngine() { return Engine::Current(); }
+
+// The pipeline sits below the text helpers (they log through it), so it joins its lines itself.
+template <class... Parts>
+std::string Concat(const Parts&... parts) {
+  const std::string_view views[] = {std::string_view(parts)...};
+  std::size_t size = 0;
+  for (std::string_view v : views) size += v.size();
+  std::string text;
+  text.reserve(size);
+  for (std::string_view v : views) text.append(v);
+  return text;
+}
+
+std::string LogPath(const std::string& folder, std::string_view name) {
+  return (std::filesystem::path(folder) / name).generic_string();
+}
 
 // The open level files, one per level, each guarded by its level's lock.
 std::array<FileSystem::AppendOnlyFile, 5>& LevelFiles() {
@@ -42,10 +56,9 @@ void LogUtils::RefreshPaths() {
   const std::string& persistent = engine ? engine->persistentDataPath() : m_sPersistentPath;
   if (!m_sLogStorePath.empty() && persistent == m_sPersistentPath) return;
   m_sPersistentPath = persistent;
-  m_sLogStorePath = PathUtils::CombinePath(persistent, "log");
+  m_sLogStorePath = LogPath(persistent, "log");
   for (int code = 0; code < 5; ++code) {
-    m_sLogFilePath[code] = PathUtils::CombinePath(
-        m_sLogStorePath, StringUtils::LinkText(LogTypeName(static_cast<LogType>(code)), ".log"));
+    m_sLogFilePath[code] = LogPath(m_sLogStorePath, Concat(LogTypeName(static_cast<LogType>(code)), ".log"));
     LevelFiles()[code].Close();
   }
 }
@@ -82,7 +95,7 @@ void LogUtils::SetAddLogInConsoleDelegate(ILogAdapter::AddLogInConsoleDelegate c
 }
 
 std::string LogUtils::FormatLine(std::string_view prefix, std::string_view message) {
-  return StringUtils::LinkText(prefix, LocaleFormat::GeneralDateTimeNow(), StringUtils::COLON, message);
+  return Concat(prefix, LocaleFormat::GeneralDateTimeNow(), ":", message);
 }
 
 void LogUtils::Write(LogType type, std::string_view prefix, std::string_view message) {
@@ -107,7 +120,7 @@ void LogUtils::LogError(std::string_view message) { Write(LogType::Error, "E/[Cl
 void LogUtils::LogException(std::string_view message) { Write(LogType::Exception, "FAULT/[ClientLog]:", message); }
 
 void LogUtils::LogException(const std::exception& e) {
-  LogException(StringUtils::LinkText(TypeName::Full(typeid(e)), ": ", e.what()));
+  LogException(Concat(TypeName::Full(typeid(e)), ": ", e.what()));
 }
 
 void LogUtils::ReportWriteFailure(const std::exception& e) {
@@ -122,8 +135,8 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
   const int code = static_cast<int>(type);
   if (code < 0 || code > 4) return;
   if (m_reportingWriteFailure) return;
-  const std::string entry = StringUtils::LinkText(LocaleFormat::GeneralDateTimeNow(), " [", LogTypeName(type), "] ",
-                                                  condition, "\n", stackTrace, "\n");
+  const std::string entry =
+      Concat(LocaleFormat::GeneralDateTimeNow(), " [", LogTypeName(type), "] ", condition, "\n", stackTrace, "\n");
   RefreshPaths();
   const std::string& path = m_sLogFilePath[code];
   // The level files lie in the log folder, so each has its lock, found by its file name.
@@ -138,7 +151,7 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
       file.Close();
       const std::string stem = path.substr(0, path.size() - std::string_view(".log").size());
       const std::string rotated =
-          StringUtils::LinkText(stem, "_", static_cast<std::int64_t>(LocaleFormat::MillisecondsSinceLocalEpoch()), ".log");
+          Concat(stem, "_", std::to_string(static_cast<std::int64_t>(LocaleFormat::MillisecondsSinceLocalEpoch())), ".log");
       std::filesystem::create_directories(std::filesystem::path(rotated).parent_path());
       std::filesystem::rename(path, rotated);
     }
@@ -187,7 +200,7 @@ ScriptValue LogUtils::_Log_Redirection(LogType level, const ScriptRedirectionCal
   if ((level == LogType::Warning || level == LogType::Log) && !(engine && engine->isDevelopmentBuild())) return {};
   const ScriptValue& message = call.args.empty() ? ScriptValue() : call.args[0];
   if (message.IsNull()) throw ScriptError("System.NullReferenceException", "Object reference not set to an instance of an object", "");
-  const std::string body = StringUtils::LinkText(message.ToText(), kHotFixSeparator, call.runtime.StackTraceText());
+  const std::string body = Concat(message.ToText(), kHotFixSeparator, call.runtime.StackTraceText());
   const char* prefix = level == LogType::Log       ? "D/[ClientLog]:"
                        : level == LogType::Warning ? "W/[ClientLog]:"
                        : level == LogType::Error   ? "E/[ClientLog]:"

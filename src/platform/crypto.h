@@ -15,10 +15,9 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvel {
+#include "platform/bytes.h"
 
-using Bytes = std::vector<std::uint8_t>;
-using ByteSpan = std::span<const std::uint8_t>;
+namespace quorvel {
 
 inline ByteSpan AsBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};

@@ -1,19 +1,21 @@
 #include "product/quorvel_manager_constructor.h"
 
-#include "content/down_load_manager.h"
+#include "content/download_manager.h"
 #include "content/downloader_manager_log.h"
-#include "content/path_utils.h"
+#include "util/path_utils.h"
 #include "content/r_asset_map.h"
-#include "hotfix/manager_center.h"
+#include "core/manager_center.h"
+#include "host_api/host_bindings.h"
 #include "hotfix/method_manager.h"
-#include "launch/game_config.h"
+#include "console/show_log.h"
+#include "core/game_config.h"
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
 #include "platform/http_client.h"
 #include "platform/main_thread_dispatcher.h"
 #include "product/quorvel_log_adapter.h"
 #include "product/quorvel_method_adapter.h"
-#include "util/timer_manager.h"
+#include "timer/timer_manager.h"
 
 namespace quorvel {
 
@@ -24,17 +26,25 @@ std::span<const ManagerConstructorEntry> ApplicationManagerConstructors() {
   return table;
 }
 
+std::shared_ptr<GameConfig> QuorvelManagerConstructor::LoadGameConfig() {
+  auto config = std::make_shared<GameConfig>();
+  config->Load(GameConfig::GameConfigFile());
+  LogUtils::showLogFlag = config->ShowLogFlag();
+  if (config->ShowLogFlag())
+    if (ShowLog* console = ShowLog::Singleton()) console->Create();
+  return config;
+}
+
 void QuorvelManagerConstructor::Init(const std::string& methodName, bool editor) {
   LogUtils::Init(std::make_shared<QuorvelLogAdapter>());
   PathUtils::DirectoryCreate(PathUtils::TempPath(), true);
 
-  auto loader = std::make_shared<MethodManager>(std::make_shared<QuorvelMethodAdapter>(), methodName);
+  auto loader = std::make_shared<MethodManager>(std::make_shared<QuorvelMethodAdapter>(), methodName, &HostBindings::Bind);
   // In the editor the hot-fix assembly is loaded now; on a device the launcher does it at hand-over.
   if (editor) loader->Init();
   ManagerCenter::Singleton().Add(loader);
 
-  // Finds game.json under the method name of the loader registered above.
-  ManagerCenter::Singleton().Add(std::make_shared<GameConfig>());
+  ManagerCenter::Singleton().Add(LoadGameConfig());
 
   ManagerCenter::Singleton().Add(std::make_shared<DownLoadManager>()->Init(std::make_shared<DownloaderManagerLog>()));
   ManagerCenter::Singleton().Add(std::make_shared<RAssetMap>());

@@ -21,4 +21,9 @@ std::int32_t Random::Next(std::int32_t minValue, std::int32_t maxValue) {
 
 double Random::NextDouble() { return std::uniform_real_distribution<double>(0.0, 1.0)(m_engine); }
 
+Random& Random::Shared() {
+  static Random generator;
+  return generator;
+}
+
 }  // namespace quorvel

@@ -24,6 +24,10 @@ class Random {
   // A fraction in [0, 1).
   double NextDouble();
 
+  // The process-wide generator (Global::Srand), created with a time-based seed on first use; main
+  // thread only.
+  static Random& Shared();
+
  private:
   std::mt19937_64 m_engine;
 };

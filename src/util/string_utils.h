@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/engine_ui.h"
+#include "platform/ui/graphic.h"
 
 namespace quorvel {
 

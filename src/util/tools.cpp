@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "launch/global.h"
+#include "util/random.h"
 #include "logging/log_utils.h"
-#include "content/file_utils.h"
+#include "util/file_utils.h"
 #include "platform/crypto.h"
 #include "platform/network_reachability.h"
 #include "platform/regex.h"
@@ -46,7 +46,7 @@ std::optional<std::vector<std::int32_t>> Tools::GetNoRepeatRandom(std::int32_t s
   std::vector<std::int32_t> out;
   out.reserve(static_cast<std::size_t>(n));
   for (std::int64_t j = 0; j < n; ++j) {
-    const auto r = static_cast<std::size_t>(Global::Srand().Next() % (m - j));
+    const auto r = static_cast<std::size_t>(Random::Shared().Next() % (m - j));
     out.push_back(pool[r]);
     pool[r] = pool[static_cast<std::size_t>(m - 1 - j)];
   }
@@ -59,10 +59,10 @@ void Tools::SetLayer(SceneNode& go, int layer, bool includeChild) {
   for (const auto& child : go.children()) SetLayer(*child, layer, true);
 }
 
-std::int32_t Tools::GetRandom(std::int32_t min, std::int32_t max) { return Global::Srand().Next(min, max); }
+std::int32_t Tools::GetRandom(std::int32_t min, std::int32_t max) { return Random::Shared().Next(min, max); }
 
 float Tools::GetRandom(float min, float max) {
-  const double f = Global::Srand().NextDouble();
+  const double f = Random::Shared().NextDouble();
   const float range = max - min;
   return static_cast<float>(f * static_cast<double>(range) + static_cast<double>(min));
 }

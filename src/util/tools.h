@@ -1,5 +1,5 @@
 // Tools: small services for the shell and hot-fix code: 64-bit random ids, validations, bit flags,
-// MD5 digests, random draws from Global::Srand, colours from hex text, reachability, time scale.
+// MD5 digests, random draws from the shared generator, colours from hex text, reachability, time scale.
 //
 //   std::uint64_t id = Tools::GetGuidUI64();
 //   Tools::IsPhoneNumberValid("13800138000");     // true
@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "content/memory_stream.h"
+#include "util/memory_stream.h"
 #include "platform/engine.h"
-#include "platform/engine_ui.h"
+#include "platform/ui/ui_types.h"
 #include "util/string_utils.h"
 
 namespace quorvel {

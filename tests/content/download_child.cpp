@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "content/down_load_manager.h"
+#include "content/download_manager.h"
 #include "content/downloader_manager_log.h"
 #include "platform/engine.h"
 #include "platform/file_system.h"

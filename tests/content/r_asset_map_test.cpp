@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "content/r_asset_map_loader.h"
-#include "hotfix/manager_center.h"
+#include "core/manager_center.h"
+#include "product/quorvel_manager_constructor.h"
 #include "hotfix/method_manager.h"
 #include "logging/log_utils.h"
 #include "support/test_env.h"
@@ -162,7 +163,7 @@ TEST(RAssetMapLoaderTest, ReadsTheFileIntoTheRegisteredMap) {
   TestEnv env;
   env.WriteConfig(R"({"version":"2.2.0"})");
   env.WriteFile(env.packaged.Path("Quorvel/Android/resourceinfo"), kResourceInfo);
-  ManagerCenter::Singleton().Init("Quorvel", false);
+  ManagerCenter::Singleton().Init("Quorvel", false, ApplicationManagerConstructors());
   RAssetMap* registered = ManagerCenter::Singleton().Get<RAssetMap>();
   ASSERT_NE(registered, nullptr);
   EXPECT_EQ(RAssetMap::Singleton(), registered);

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <thread>
 
-#include "content/file_utils.h"
+#include "util/file_utils.h"
 #include "platform/json.h"
 #include "platform/png_image.h"
 #include "support/image_compare.h"

@@ -8,7 +8,7 @@
 #include "hot_fix_env.h"
 #include "hotfix/equality_comparer_adapter.h"
 #include "hotfix/host_handles.h"
-#include "hotfix/hot_fix_abs_class_adapter.h"
+#include "hotfix/hotfix_abs_class_adapter.h"
 #include "hotfix/i_comparable_adapter.h"
 #include "hotfix/i_comparer_adapter.h"
 #include "logging/log_utils.h"

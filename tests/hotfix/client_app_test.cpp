@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "hot_fix_env.h"
-#include "hotfix/client_message_dis_patcher.h"
-#include "util/timer_manager.h"
+#include "hotfix/client_message_dispatcher.h"
+#include "timer/timer_manager.h"
 
 namespace quorvel {
 namespace {

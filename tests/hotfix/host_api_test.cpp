@@ -1,12 +1,12 @@
 // Host operations reached from hot-fix code: timers, the log console, the asset map, XML files.
 #include <gtest/gtest.h>
 
-#include "content/file_utils.h"
+#include "util/file_utils.h"
 #include "content/r_asset_map.h"
 #include "hot_fix_env.h"
 #include "hotfix/client_app.h"
-#include "logging/show_log.h"
-#include "util/timer_manager.h"
+#include "console/show_log.h"
+#include "timer/timer_manager.h"
 
 namespace quorvel {
 namespace {

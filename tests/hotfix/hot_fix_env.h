@@ -16,11 +16,13 @@
 #include <memory>
 #include <string>
 
-#include "content/path_utils.h"
-#include "hotfix/manager_center.h"
+#include "util/path_utils.h"
+#include "core/manager_center.h"
 #include "hotfix/method_manager.h"
-#include "launch/game_config.h"
+#include "host_api/host_bindings.h"
+#include "core/game_config.h"
 #include "platform/script_runtime.h"
+#include "product/quorvel_manager_constructor.h"
 #include "product/quorvel_method_adapter.h"
 #include "support/test_env.h"
 
@@ -43,8 +45,8 @@ inline std::string TestAssembly(const std::string& copy, const char* extension) 
 struct HotFixEnv : TestEnv {
   explicit HotFixEnv(std::shared_ptr<IMethodAdapter> adapter = std::make_shared<QuorvelMethodAdapter>()) {
     WriteConfig(R"({"version":"2.2.0","showLogFlag":"true"})");
-    ManagerCenter::Singleton().Add(std::make_shared<GameConfig>());
-    loader = std::make_shared<MethodManager>(std::move(adapter), "Quorvel");
+    ManagerCenter::Singleton().Add(QuorvelManagerConstructor::LoadGameConfig());
+    loader = std::make_shared<MethodManager>(std::move(adapter), "Quorvel", &HostBindings::Bind);
     ManagerCenter::Singleton().Add(loader);
   }
 

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "hot_fix_env.h"
-#include "hotfix/host_bindings.h"
-#include "hotfix/hot_fix_abs_class.h"
-#include "hotfix/hot_fix_settings.h"
-#include "net/net_work_manager.h"
+#include "host_api/host_bindings.h"
+#include "hotfix/hotfix_abs_class.h"
+#include "hotfix/hotfix_settings.h"
+#include "net/network_manager.h"
 #include "platform/crypto.h"
 
 namespace quorvel {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "hotfix/manager_center.h"
+#include "core/manager_center.h"
+#include "product/quorvel_manager_constructor.h"
 #include "logging/log_utils.h"
 #include "support/test_env.h"
 
@@ -61,7 +62,7 @@ TEST(ResourceDataTest, ComparisonQueuesNewAndChangedFilesInServerOrder) {
 TEST(ResourceDataTest, TheFirstEntryOfANameCountsAndAppendedEntriesAreFound) {
   TestEnv env;
   env.WriteConfig(R"({"version":"2.2.0"})");
-  ManagerCenter::Singleton().Init("Quorvel", false);
+  ManagerCenter::Singleton().Init("Quorvel", false, ApplicationManagerConstructors());
   ResourceData local;
   local.SetResourceDatas(std::vector<ResInfo>{{"dup", "1", 1}, {"dup", "2", 1}});
   EXPECT_EQ(local.NeedUpdate({{"dup", "2", 1}}).size(), 1u);  // compared with the first "dup" only
@@ -81,7 +82,7 @@ TEST(ResourceDataTest, LoadsTheDownloadedCopyFirstAndSavesAfterEveryUpdate) {
   TestEnv env;
   env.WriteConfig(R"({"version":"2.2.0"})");
   env.WriteFile(env.packaged.Path("Quorvel/Android/version.json"), R"([{"name":"a","md5":"1","size":1}])");
-  ManagerCenter::Singleton().Init("Quorvel", false);
+  ManagerCenter::Singleton().Init("Quorvel", false, ApplicationManagerConstructors());
 
   ResourceData data;
   data.Load("Quorvel");
@@ -102,7 +103,7 @@ TEST(ResourceDataTest, AnUnreadableListIsAbsentAndLogged) {
   TestEnv env;
   LogUtils::showLogFlag = true;
   env.WriteConfig(R"({"version":"2.2.0"})");
-  ManagerCenter::Singleton().Init("Quorvel", false);
+  ManagerCenter::Singleton().Init("Quorvel", false, ApplicationManagerConstructors());
   LogUtils::showLogFlag = true;
   ResourceData data;
   data.Load("Quorvel");

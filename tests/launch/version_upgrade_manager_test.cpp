@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "content/down_load_manager.h"
-#include "hotfix/manager_center.h"
-#include "launch/game_config.h"
+#include "content/download_manager.h"
+#include "core/manager_center.h"
+#include "product/quorvel_manager_constructor.h"
+#include "core/game_config.h"
 #include "platform/prefs_store.h"
 #include "servers/api_server.h"
 #include "servers/nginx_server.h"
@@ -43,7 +44,7 @@ class VersionUpgradeManagerTest : public ::testing::Test {
   VersionUpgradeManager& Start(TestEnv& env, const std::string& localList = "[]") {
     env.WriteConfig(R"({"version":"2.2.0","apiUrl":")" + s_api->Url("") + R"("})");
     env.WriteFile(env.packaged.Path("Quorvel/Android/version.json"), localList);
-    ManagerCenter::Singleton().Init("Quorvel", false);
+    ManagerCenter::Singleton().Init("Quorvel", false, ApplicationManagerConstructors());
     return *VersionUpgradeManager::Singleton();
   }
 

@@ -13,7 +13,7 @@
 #include "launch/release_update_panel.h"
 #include "launch/res_info.h"
 #include "launch/start_scene.h"
-#include "logging/show_log.h"
+#include "console/show_log.h"
 #include "platform/preview_window.h"
 #include "support/image_compare.h"
 #include "support/test_env.h"

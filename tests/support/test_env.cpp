@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "hotfix/manager_center.h"
+#include "core/manager_center.h"
 #include "logging/log_utils.h"
 #include "platform/crash_reporter.h"
 #include "platform/http_client.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content/r_asset_map.h"
-#include "hotfix/hot_fix_settings.h"
+#include "hotfix/hotfix_settings.h"
 #include "launch/res_info.h"
 #include "platform/crypto.h"
 #include "support/child_process.h"

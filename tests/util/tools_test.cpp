@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "content/file_utils.h"
+#include "util/file_utils.h"
 #include "support/test_env.h"
 
 namespace quorvel {

@@ -1,0 +1,350 @@
+#include "content/download_manager.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "util/file_utils.h"
+#include "util/path_utils.h"
+#include "core/manager_center.h"
+#include "logging/log_utils.h"
+#include "platform/crypto.h"
+#include "platform/file_system.h"
+#include "platform/parallel_md5.h"
+#include "util/string_utils.h"
+
+namespace fs = std::filesystem;
+
+namespace quorvel {
+
+namespace {
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The first byte of a "Content-Range: bytes first-last/total" answer, or -1.
+std::int64_t ContentRangeStart(const HttpResponse& response) {
+  const std::string value = response.headers().Get("content-range");
+  const std::size_t unit = value.find("bytes ");
+  if (unit == std::string::npos) return -1;
+  std::int64_t first = 0;
+  std::size_t i = unit + 6;
+  if (i >= value.size() || !std::isdigit(static_cast<unsigned char>(value[i]))) return -1;
+  for (; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i) first = first * 10 + (value[i] - '0');
+  return first;
+}
+
+// The one way this manager deletes its temporary files and records. A failed removal is not the
+// download's failure: the fast path frees large files off the main thread, the slow one retries.
+void RemoveQuietly(const std::string& path) {
+  try {
+    FileSystem::RemoveFile(path);
+  } catch (const std::exception&) {
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+}
+
+// Files from this size on are hashed on a worker thread while the next batches arrive; below it a
+// thread costs more than it saves.
+constexpr std::int64_t kParallelHashBytes = 8 << 20;
+}  // namespace
+
+// One download in flight: what it was asked for, where its bytes go, and how far it got.
+struct DownLoadManager::Task {
+  std::string url;
+  std::string fileMD5;
+  bool bResume{false};
+  bool hasPre{false};
+  PreDownLoadInfo info;
+  std::string tmpFilePath, downloadedLenFilePath, tottleLenFilePath;
+  CompleteHandler onComplete;
+  FailHandler onFail;
+  ProgressHandler onProgress;
+  std::shared_ptr<IDownLoadManagerLog> log;
+  bool verify{false};
+
+  std::ofstream out;
+  Md5 md5;
+  std::unique_ptr<ParallelMd5> parallelMd5;  // large files
+  bool writing{false};  // the first batch set the file up
+  std::int64_t onDisk{0};  // length of the temporary file
+  bool done{false};
+
+  void Fail(std::string_view reason) {
+    done = true;
+    out.close();
+    parallelMd5.reset();
+    if (!reason.empty()) LogUtils::LogError(reason);
+    if (log) log->LogDownloadFail(url);
+    if (onFail) onFail(url);
+  }
+
+  void Discard() {
+    out.close();
+    RemoveQuietly(tmpFilePath);
+    RemoveQuietly(downloadedLenFilePath);
+    RemoveQuietly(tottleLenFilePath);
+  }
+
+  // Sets the temporary file up for the first batch of a response. False when the download failed.
+  bool BeginWriting(const HttpResponse& response) {
+    if (hasPre) {
+      const std::int64_t start = response.statusCode() == 206 ? ContentRangeStart(response) : 0;
+      if (response.statusCode() != 206 || start != info.preValue) {
+        // The server did not continue where the partial file ends: appending would corrupt it.
+        Discard();
+        info.Clear();
+        hasPre = false;
+        if (start != 0) {
+          Fail(StringUtils::LinkText("download answered a range that does not start at 0 or at the bytes on disk: ", url));
+          return false;
+        }
+        LogUtils::LogWarning(StringUtils::LinkText("server ignored Range, downloading from the start: ", url));
+      }
+    }
+    if (bResume && !fs::exists(tottleLenFilePath)) {
+      const std::string length = response.headers().Get("content-length");
+      FileSystem::WriteFileAtomic(tottleLenFilePath, StringUtils::LinkText(fileMD5, "\n", length));
+      info.tottleValue = StringUtils::StringToInt(length);
+    }
+    fs::create_directories(fs::path(tmpFilePath).parent_path());
+    if (verify && info.preValue + response.contentLength() >= kParallelHashBytes)
+      parallelMd5 = std::make_unique<ParallelMd5>();
+    if (bResume) {
+      if (!fs::exists(tmpFilePath)) std::ofstream(tmpFilePath, std::ios::binary).close();
+      // Bytes past the recorded length (written before a kill, not yet recorded) are dropped.
+      fs::resize_file(tmpFilePath, static_cast<std::uintmax_t>(info.preValue));
+      if (verify && info.preValue > 0) {
+        if (parallelMd5) {
+          parallelMd5->UpdateFromFile(tmpFilePath, 0, static_cast<std::uint64_t>(info.preValue));
+        } else if (auto existing = FileUtils::ReadFileByBytesFromLocal(tmpFilePath)) {
+          md5.Update(existing->bytes());
+        }
+      }
+      out.open(tmpFilePath, std::ios::binary | std::ios::in | std::ios::out);
+      out.seekp(info.preValue);
+    } else {
+      out.open(tmpFilePath, std::ios::binary | std::ios::app);
+    }
+    if (!out) {
+      Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath));
+      return false;
+    }
+    onDisk = bResume ? info.preValue : 0;
+    writing = true;
+    return true;
+  }
+
+  void Finish() {
+    out.close();
+    // Read before waiting for the digest: the worker hashes the last batches meanwhile, and may be
+    // reading the file itself, so it goes only once the digest is there.
+    std::optional<MemoryStream> content = FileUtils::ReadFileByBytesFromLocal(tmpFilePath);
+    std::string actual;
+    if (content && verify) actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : md5.Finish(), true);
+    parallelMd5.reset();
+    Discard();
+    done = true;
+    if (!content) {
+      if (log) log->LogDownloadFail(url);
+      if (onFail) onFail(url);
+      return;
+    }
+    Deliver(content->Release(), actual);
+  }
+
+  // Hands a complete file over, unless its digest (when checked) is not the expected one.
+  void Deliver(Bytes content, const std::string& actualMd5) {
+    if (verify && actualMd5 != Upper(fileMD5)) {
+      Fail(StringUtils::LinkText("download checksum mismatch: ", url, " expected ", fileMD5, " got ", actualMd5));
+      return;
+    }
+    if (!onComplete) return;
+    if (log) log->LogDownloadComplete(url);
+    onComplete(url, std::move(content));
+  }
+
+  // A body that arrives whole in its first batch, with nothing on disk before it, is handed over
+  // from memory: there is nothing to resume from, and writing it out, reading it back and deleting
+  // it (with both records) would cost more than the download itself for small files.
+  void FinishFromMemory(const std::vector<Bytes>& fragments) {
+    std::size_t size = 0;
+    for (const Bytes& fragment : fragments) size += fragment.size();
+    Bytes content;
+    content.reserve(size);
+    for (const Bytes& fragment : fragments) content.insert(content.end(), fragment.begin(), fragment.end());
+    done = true;
+    if (!bResume) Discard();  // records a resumable run may have left; a resumable start cleared them
+    const std::string actual = verify ? Crypto::ToHex(Crypto::Md5Digest(content), true) : std::string();
+    Deliver(std::move(content), actual);
+  }
+
+  // A kill between recording the last batch and handing the file over leaves all of it on disk; the
+  // server then answers the Range from its end with 416, and the file on disk is the answer.
+  bool CompleteOnDisk(const HttpResponse& response) const {
+    return hasPre && !writing && response.statusCode() == 416 && info.tottleValue > 0 && info.preValue == info.tottleValue;
+  }
+  void FinishFromDisk() {
+    try {
+      if (verify)
+        if (auto existing = FileUtils::ReadFileByBytesFromLocal(tmpFilePath)) md5.Update(existing->bytes());
+      Finish();
+    } catch (const std::exception& e) {
+      LogUtils::LogException(e);
+      Fail({});
+    }
+  }
+
+  void OnBatch(std::vector<Bytes>& fragments, const HttpResponse& response, bool finished) {
+    if (done) return;
+    try {
+      if (!writing && finished && !hasPre) {
+        FinishFromMemory(fragments);
+        return;
+      }
+      if (!writing && !BeginWriting(response)) return;
+      std::int64_t written = 0;
+      std::int64_t fromFile = 0;  // bytes at the end of this batch that the worker reads back from disk
+      for (Bytes& fragment : fragments) {
+        out.write(reinterpret_cast<const char*>(fragment.data()), static_cast<std::streamsize>(fragment.size()));
+        written += static_cast<std::int64_t>(fragment.size());
+        if (!verify) continue;
+        if (!parallelMd5) {
+          md5.Update(fragment);
+        } else if (fromFile == 0 && parallelMd5->TryUpdate(fragment)) {
+          // The worker owns the fragment now; a buffer it finished takes its place for the client to reuse.
+          fragment = parallelMd5->TakeSpare();
+        } else {
+          // The worker is behind: rather than wait for it (or hold more in memory), it reads these
+          // bytes from the page cache once written.
+          fromFile += static_cast<std::int64_t>(fragment.size());
+        }
+      }
+      out.flush();
+      if (!out) {
+        Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath));
+        return;
+      }
+      onDisk += written;
+      if (fromFile > 0)
+        parallelMd5->UpdateFromFile(tmpFilePath, static_cast<std::uint64_t>(onDisk - fromFile), static_cast<std::uint64_t>(fromFile));
+      if (bResume) {
+        info.preValue = static_cast<std::int32_t>(info.preValue + written);
+        FileSystem::WriteFileAtomic(downloadedLenFilePath, std::to_string(info.preValue));
+      }
+      if (finished) Finish();
+    } catch (const std::exception& e) {
+      // Nothing is thrown across a handler: a disk failure is a failed download.
+      LogUtils::LogException(e);
+      Fail({});
+    }
+  }
+};
+
+DownLoadManager* DownLoadManager::Singleton() { return ManagerCenter::Singleton().Get<DownLoadManager>(); }
+
+std::shared_ptr<DownLoadManager> DownLoadManager::Init(std::shared_ptr<IDownLoadManagerLog> log) {
+  downLoadLog = std::move(log);
+  return shared_from_this();
+}
+
+void DownLoadManager::Forget(const std::string& url) { mDownLoading.erase(url); }
+
+std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& url, CompleteHandler onComplete,
+                                                           FailHandler onFail, ProgressHandler onProgress,
+                                                           const std::string& fileMD5, bool bResume) {
+  auto task = std::make_shared<Task>();
+  task->url = url;
+  task->fileMD5 = fileMD5;
+  task->bResume = bResume;
+  task->onComplete = std::move(onComplete);
+  task->onFail = std::move(onFail);
+  task->onProgress = std::move(onProgress);
+  task->log = downLoadLog;
+  task->verify = verifyChecksum && !fileMD5.empty();
+  task->tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), PathUtils::GetFileNameFormURL(url, true));
+  task->downloadedLenFilePath = task->tmpFilePath + "DownloadedLen";
+  task->tottleLenFilePath = task->tmpFilePath + "TottleLen";
+
+  if (!bResume) RemoveQuietly(task->tmpFilePath);
+  if (!mLeftoversSwept) {
+    // A process killed inside a record rewrite leaves that write's temporary file behind.
+    mLeftoversSwept = true;
+    FileSystem::RemoveAtomicWriteLeftovers(PathUtils::TempPath());
+  }
+  task->hasPre = bResume && PreparePreDownLoad(task->tmpFilePath, task->downloadedLenFilePath, task->tottleLenFilePath,
+                                               fileMD5, task->info);
+  if (downLoadLog) downLoadLog->LogDownloadStarted(url);
+
+  std::weak_ptr<DownLoadManager> self = weak_from_this();
+  auto forget = [self, url] {
+    if (auto manager = self.lock()) manager->Forget(url);
+  };
+  auto request = HttpRequest::Create(url, HttpMethod::Get, [task, forget](HttpRequest& r, HttpResponse* response) {
+    forget();
+    if (task->done) return;
+    if (response && r.state() == HttpRequestState::Finished && task->CompleteOnDisk(*response)) {
+      task->FinishFromDisk();
+      return;
+    }
+    if (!response || r.state() != HttpRequestState::Finished || !response->IsSuccess()) {
+      task->Fail({});
+      return;
+    }
+    std::vector<Bytes> none;
+    task->OnBatch(none, *response, true);  // an empty body brings no batch of its own
+  });
+  request->SetStreaming(true, [task, forget](HttpRequest&, HttpResponse& response, std::vector<Bytes>& fragments, bool finished) {
+    forget();
+    task->OnBatch(fragments, response, finished);
+  });
+  request->SetProgressHandler([task](HttpRequest&, std::int64_t received, std::int64_t total) {
+    if (!task->onProgress) return;
+    if (!task->hasPre) {
+      task->onProgress(received, total);
+    } else if (task->info.preBeginValue > 0 && task->info.tottleValue > 0) {
+      task->onProgress(task->info.preBeginValue + received, task->info.tottleValue);
+    }
+  });
+  if (task->hasPre) request->SetHeader("Range", StringUtils::LinkText("bytes=", task->info.preValue, "-"));
+  request->Send();
+  mDownLoading.emplace(url, request);
+  return request;
+}
+
+bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const std::string& downloadedLenFilePath,
+                                         const std::string& tottleLenFilePath, const std::string& fileMD5,
+                                         PreDownLoadInfo& info) {
+  info.Clear();
+  try {
+    if (fs::exists(tmpFilePath)) {
+      const auto total = StringUtils::StringSplit(FileUtils::ReadAllText(tottleLenFilePath), "\n");
+      if (!total[0].empty() && Upper(total[0]) == Upper(fileMD5)) {
+        info.tottleValue = total.size() < 2 || total[1].empty() ? 0 : StringUtils::StringToInt(total[1]);
+        const std::string downloaded = FileUtils::ReadAllText(downloadedLenFilePath);
+        info.preValue = downloaded.empty() ? 0 : StringUtils::StringToInt(downloaded);
+        info.preBeginValue = info.preValue;
+        if (info.preValue >= 1 && info.tottleValue >= 1) return true;
+      }
+    }
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+  }
+  RemoveQuietly(downloadedLenFilePath);
+  RemoveQuietly(tottleLenFilePath);
+  RemoveQuietly(tmpFilePath);
+  info.Clear();
+  return false;
+}
+
+bool DownLoadManager::AbortDownLoad(const std::string& url) {
+  auto it = mDownLoading.find(url);
+  if (it == mDownLoading.end()) return false;
+  std::shared_ptr<HttpRequest> request = it->second;
+  mDownLoading.erase(it);
+  request->Abort();
+  return true;
+}
+
+}  // namespace quorvel

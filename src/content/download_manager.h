@@ -1,0 +1,69 @@
+// DownLoadManager: fetches one file per call with HTTP GET and hands its bytes over in one piece.
+// A resumable download appends every batch to a temporary file beside two small records, so a
+// download cut off by the network or by the app closing (or killed) continues from the first
+// missing byte. A body that arrives whole in its first batch is handed over from memory without
+// touching the disk; files from 8 MiB on are hashed on a worker thread while they stream.
+//
+//   DownLoadManager::Singleton()->HttpDownLoad(url,
+//       [](const std::string& url, Bytes bytes) { ... },      // complete file
+//       [](const std::string& url) { ... },                   // failed; partial data kept
+//       [](std::int64_t done, std::int64_t total) { ... },    // counts bytes already on disk
+//       entry.md5, /*bResume=*/true);
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "content/i_download_manager_log.h"
+#include "content/pre_download_info.h"
+#include "core/i_manager.h"
+#include "platform/http_client.h"
+
+namespace quorvel {
+
+class DownLoadManager : public IManager, public std::enable_shared_from_this<DownLoadManager> {
+ public:
+  using CompleteHandler = std::function<void(const std::string& url, Bytes bytes)>;
+  using FailHandler = std::function<void(const std::string& url)>;
+  using ProgressHandler = std::function<void(std::int64_t downloaded, std::int64_t total)>;
+
+  // Registry lookup: the registered manager, or null.
+  static DownLoadManager* Singleton();
+
+  // Stores the log sink; returns the manager itself (which must be owned by a shared_ptr).
+  std::shared_ptr<DownLoadManager> Init(std::shared_ptr<IDownLoadManagerLog> log);
+  void UnInit() override {}
+
+  // Starts a download and returns its request. `fileMD5` names the file's version for resume, and
+  // when verifyChecksum is on and it is not empty, the complete file must have that MD5.
+  std::shared_ptr<HttpRequest> HttpDownLoad(const std::string& url, CompleteHandler onComplete, FailHandler onFail,
+                                            ProgressHandler onProgress, const std::string& fileMD5, bool bResume);
+
+  // True when a usable partial file exists (same checksum, something on disk, a known total);
+  // otherwise the partial file and its records are deleted.
+  bool PreparePreDownLoad(const std::string& tmpFilePath, const std::string& downloadedLenFilePath,
+                          const std::string& tottleLenFilePath, const std::string& fileMD5, PreDownLoadInfo& info);
+
+  // Aborts a download that has not delivered its first response yet.
+  bool AbortDownLoad(const std::string& url);
+  void Clear() { mDownLoading.clear(); }
+  std::size_t downloadingCount() const { return mDownLoading.size(); }
+
+  // Whether a complete file is checked against its checksum (on by default; turn off for servers
+  // whose checksum text is not the file's MD5).
+  bool verifyChecksum{true};
+
+ private:
+  struct Task;
+  void Forget(const std::string& url);
+
+  std::shared_ptr<IDownLoadManagerLog> downLoadLog;
+  std::map<std::string, std::shared_ptr<HttpRequest>> mDownLoading;
+  bool mLeftoversSwept{false};  // the temporary folder was cleared of dead processes' half-writes
+};
+
+}  // namespace quorvel

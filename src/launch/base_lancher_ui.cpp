@@ -1,9 +1,0 @@
-#include "launch/base_lancher_ui.h"
-
-namespace quorvel {
-
-void BaseLancherUI::QuitApp() {
-  if (Engine* engine = Engine::Current()) engine->Quit(0);
-}
-
-}  // namespace quorvel

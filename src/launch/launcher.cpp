@@ -1,0 +1,210 @@
+#include "launch/launcher.h"
+
+#include "content/download_manager.h"
+#include "content/r_asset_map_loader.h"
+#include "hotfix/client_app.h"
+#include "core/manager_center.h"
+#include "hotfix/method_manager.h"
+#include "core/content_location.h"
+#include "core/global.h"
+#include "launch/hotfix_update_panel.h"
+#include "launch/loading_panel.h"
+#include "launch/release_update_panel.h"
+#include "launch/version_upgrade_manager.h"
+#include "logging/log_utils.h"
+#include "platform/type_name.h"
+
+namespace quorvel {
+
+Lancher::Lancher(std::vector<BaseLancherUI*> panels, std::span<const ManagerConstructorEntry> managerConstructors)
+    : mManagerConstructors(managerConstructors) {
+  for (BaseLancherUI* panel : panels) mPanels.emplace_back(panel);
+}
+
+void Lancher::onCreate() {
+  engine().setOrientation(ScreenOrientation::LandscapeLeft);
+  // The tween facility would be sized for 256 tweens here; this build has none.
+  ManagerCenter::Singleton().Init(Global::strMethodName(), false, mManagerConstructors);
+  ShowUI<LoadingPanel>();
+  mReryCount = 0;
+  mUpdateStatus = UpdateStatus::Notyet;
+}
+
+void Lancher::onFrame() {
+  if (mUpdateStatus == UpdateStatus::Notyet && mReryCount < mMaxRetryCount) ReqUpdate();
+}
+
+void Lancher::ReqUpdate() {
+  mUpdateStatus = UpdateStatus::PrePared;
+  VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+  if (!versions) {
+    OnUpdateSuccessed();
+    return;
+  }
+  WeakRef<Lancher> self(this);
+  versions->ReqUpdateInfo([self](bool needUpdate) {
+    if (Lancher* launcher = self.get()) launcher->OnUpdateInfo(needUpdate);
+  });
+}
+
+void Lancher::OnUpdateInfo(bool needUpdate) {
+  if (!needUpdate) {
+    OnUpdateSuccessed();
+    return;
+  }
+  mUpdateStatus = UpdateStatus::Updating;
+  WeakRef<Lancher> self(this);
+  auto exitAction = [self] {
+    Lancher* launcher = self.get();
+    if (launcher && !launcher->UpdateHotFixVersion()) launcher->OnUpdateSuccessed();
+  };
+  if (!UpdateMainVersion(exitAction)) exitAction();
+}
+
+bool Lancher::UpdateMainVersion(std::function<void()> exitAction) {
+  VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+  const UpdateData* release = versions ? versions->GetUpdate(false) : nullptr;
+  if (!release) return false;
+  auto* panel = ShowUI<ReleaseUpdatePanel>();
+  if (!panel) {
+    LogUtils::LogError("UpdateMainVersion Failed! ReleaseUpdatePanel is nil!");
+    return false;
+  }
+  std::function<void()> exitHandler;
+  if (release->launchType != 1) {
+    WeakRef<ReleaseUpdatePanel> weakPanel(panel);
+    exitHandler = [weakPanel, exitAction = std::move(exitAction)] {
+      if (ReleaseUpdatePanel* p = weakPanel.get()) p->Hide();
+      if (exitAction) exitAction();
+    };
+  }
+  panel->SetUpdate(release->setupUrl, release->version, release->dec, std::move(exitHandler));
+  return true;
+}
+
+bool Lancher::UpdateHotFixVersion() {
+  VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+  const UpdateData* content = versions ? versions->GetUpdate(true) : nullptr;
+  if (!content || content->resourceUrl.empty()) return false;
+  DownLoadManager* downloads = DownLoadManager::Singleton();
+  if (!downloads) return false;
+  WeakRef<Lancher> self(this);
+  downloads->HttpDownLoad(
+      content->resourceUrl,
+      [self](const std::string&, Bytes bytes) {
+        if (Lancher* launcher = self.get()) launcher->OnResourceList(bytes);
+      },
+      [self](const std::string& url) {
+        if (Lancher* launcher = self.get()) launcher->OnUpdateFailed(url);
+      },
+      {}, "", false);
+  return true;
+}
+
+void Lancher::OnResourceList(const Bytes& bytes) {
+  try {
+    auto list = ResInfo::DecodeList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!list) {
+      OnUpdateFailed(std::nullopt);
+      return;
+    }
+    std::deque<ResInfo> queue = VersionUpgradeManager::Singleton()->GetNeedUpdate(*list);
+    if (queue.empty()) {
+      OnUpdateSuccessed();
+      return;
+    }
+    auto* panel = ShowUI<HotfixUpdatePanel>();
+    if (!panel) {
+      OnUpdateFailed(std::nullopt);
+      return;
+    }
+    WeakRef<Lancher> self(this);
+    panel->ShowUpdatePanel(std::move(queue), [self](std::optional<std::deque<ResInfo>> confirmed) {
+      if (Lancher* launcher = self.get()) launcher->UpdateResource(std::move(confirmed));
+    });
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+    OnUpdateSuccessed();
+  }
+}
+
+void Lancher::UpdateResource(std::optional<std::deque<ResInfo>> queue) {
+  auto* loading = mPanels.empty() ? nullptr : dynamic_cast<LoadingPanel*>(mPanels.front().get());
+  VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+  const UpdateData* content = versions ? versions->GetUpdate(true) : nullptr;
+  if (!queue || !loading || !versions) {
+    OnUpdateSuccessed();
+    return;
+  }
+  loading->SetText("正在下载文件，请稍候...");
+  WeakRef<Lancher> self(this);
+  versions->UpdateResource(
+      std::move(queue), content ? content->version : std::string(),
+      [self] {
+        if (Lancher* launcher = self.get()) launcher->OnUpdateSuccessed();
+      },
+      [self](const std::optional<std::string>& url) {
+        if (Lancher* launcher = self.get()) launcher->OnDownLoadFailed(url);
+      },
+      [self](float progress) {
+        if (Lancher* launcher = self.get()) launcher->LoadingProgress(progress);
+      });
+}
+
+void Lancher::LoadingProgress(float value) {
+  if (auto* loading = mPanels.empty() ? nullptr : dynamic_cast<LoadingPanel*>(mPanels.front().get()))
+    loading->SetProgress(value);
+}
+
+BaseLancherUI* Lancher::ShowUI(const std::type_info& panelClass) {
+  const std::string wanted = TypeName::Short(panelClass);
+  BaseLancherUI* shown = nullptr;
+  for (const auto& slot : mPanels) {
+    BaseLancherUI* panel = slot.get();
+    if (!panel) continue;
+    if (TypeName::Short(typeid(*panel)) == wanted) {
+      panel->Show();
+      shown = panel;
+    } else if (!dynamic_cast<LoadingPanel*>(panel)) {
+      panel->Hide();
+    }
+  }
+  return shown;
+}
+
+void Lancher::OnUpdateFailed(const std::optional<std::string>&) {
+  ++mReryCount;
+  if (mReryCount >= mMaxRetryCount) {
+    mUpdateStatus = UpdateStatus::UpdateFailed;
+    if (auto* panel = ShowUI<HotfixUpdatePanel>()) {
+      WeakRef<Lancher> self(this);
+      panel->ShowUpdateFailedPanel(
+          "下载文件失败，请点击重试！\r\n\r\n<color=#FD3E58FF><size=22>请检查网络，或是否对应用开启了网络权限</size></color>",
+          [self] {
+            if (Lancher* launcher = self.get()) launcher->ReTry();
+          });
+    }
+  } else {
+    mUpdateStatus = UpdateStatus::Notyet;
+  }
+}
+
+void Lancher::OnDownLoadFailed(const std::optional<std::string>& url) {
+  mReryCount = mMaxRetryCount;
+  OnUpdateFailed(url);
+}
+
+void Lancher::ReTry() {
+  ShowUI<LoadingPanel>();
+  mReryCount = 0;
+  mUpdateStatus = UpdateStatus::Notyet;
+}
+
+void Lancher::OnUpdateSuccessed() {
+  mUpdateStatus = UpdateStatus::Updated;
+  RAssetMapLoader::Deserialize(ContentLocation::ResPath("resourceinfo"));
+  if (MethodManager* loader = MethodManager::Singleton()) loader->Init();
+  ClientApp::Singleton();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,64 @@
+// Lancher: drives the start of the app. It sets the process up, asks the version service whether
+// the app or its content is out of date, lets the user take a release or content update, retries
+// failed content checks, and hands over to the hot-fix application.
+//
+//   engine.CreateNode("Lancher").AddComponent<Lancher>(std::vector<BaseLancherUI*>{&loading, &content, &release});
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "core/manager_constructor_entry.h"
+#include "launch/base_launcher_ui.h"
+#include "launch/res_info.h"
+#include "launch/update_status.h"
+#include "platform/crypto.h"
+
+namespace quorvel {
+
+class Lancher : public Component {
+ public:
+  static constexpr int mMaxRetryCount = 5;
+
+  // The panels of the scene; the loading panel first (a slot may be empty).
+  // `managerConstructors`: the application's table, searched by the registry at onCreate.
+  Lancher(std::vector<BaseLancherUI*> panels, std::span<const ManagerConstructorEntry> managerConstructors);
+
+  void onCreate() override;
+  void onFrame() override;
+
+  void ReqUpdate();
+  bool UpdateMainVersion(std::function<void()> exitAction);
+  bool UpdateHotFixVersion();
+  void UpdateResource(std::optional<std::deque<ResInfo>> queue);
+  void LoadingProgress(float value);
+  // Shows the panel of that class and hides the others but the loading panel.
+  BaseLancherUI* ShowUI(const std::type_info& panelClass);
+  template <class T>
+  T* ShowUI() {
+    return static_cast<T*>(ShowUI(typeid(T)));
+  }
+  void OnUpdateSuccessed();
+  void OnUpdateFailed(const std::optional<std::string>& url);
+  void OnDownLoadFailed(const std::optional<std::string>& url);
+  void ReTry();
+
+  UpdateStatus updateStatus() const { return mUpdateStatus; }
+  int retryCount() const { return mReryCount; }
+
+ private:
+  void OnUpdateInfo(bool needUpdate);
+  void OnResourceList(const Bytes& bytes);
+
+  int mReryCount{0};
+  std::vector<WeakRef<BaseLancherUI>> mPanels;
+  std::span<const ManagerConstructorEntry> mManagerConstructors;
+  UpdateStatus mUpdateStatus{UpdateStatus::Notyet};
+};
+
+}  // namespace quorvel

@@ -1,0 +1,120 @@
+#include "net/network_manager.h"
+
+#include <cstdlib>
+
+#include "logging/log_utils.h"
+#include "util/string_utils.h"
+
+namespace quorvel {
+
+namespace {
+
+std::string TransportError(const HttpRequest& request) {
+  if (!request.hasError()) return "No Exception";
+  return StringUtils::LinkText(request.errorMessage(), "\n", request.errorTrace());
+}
+
+void Complete(HttpRequest& request, HttpResponse* response, const NetWorkManager::SuccessHandler& onSuccess,
+              const NetWorkManager::FailureHandler& onFailure) {
+  if (response && request.state() == HttpRequestState::Finished && response->statusCode() == 200) {
+    if (onSuccess) onSuccess(response->DataAsText());
+    return;
+  }
+  const std::string message = NetWorkManager::FailureMessage(request, response);
+  LogUtils::LogError(message);
+  if (onFailure) onFailure(message);
+  switch (request.state()) {
+    case HttpRequestState::Error:
+      LogUtils::LogError(StringUtils::LinkText("Request Finished with Error! ", TransportError(request), " req is ", request.url()));
+      break;
+    case HttpRequestState::Aborted:
+      LogUtils::LogWarning(StringUtils::LinkText("Request Aborted! req is ", request.url()));
+      break;
+    case HttpRequestState::ConnectionTimedOut:
+      LogUtils::LogError(StringUtils::LinkText("Connection Timed Out! req is ", request.url()));
+      break;
+    case HttpRequestState::TimedOut:
+      LogUtils::LogError(StringUtils::LinkText("Processing the request Timed Out! req is ", request.url()));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+std::string NetWorkManager::FailureMessage(const HttpRequest& request, const HttpResponse* response) {
+  const std::string status = response ? std::to_string(response->statusCode()) : std::string("res is nil");
+  const std::string body = response ? response->DataAsText() : std::string("No error");
+  return StringUtils::LinkText("Req Error, StatusCode : ", status, " req.State: ", HttpRequestStateName(request.state()),
+                               TransportError(request), " req is ", request.url(), "  error  =  ", body);
+}
+
+std::shared_ptr<HttpRequest> NetWorkManager::CreateMessage(HttpMethod method, std::string_view url,
+                                                           SuccessHandler onSuccess, FailureHandler onFailure) {
+  // The handlers live in the completion closure, which the request owns until it has run.
+  auto request = HttpRequest::Create(
+      url, method,
+      [onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](HttpRequest& r, HttpResponse* resp) {
+        Complete(r, resp, onSuccess, onFailure);
+      });
+  request->SetKeepAlive(false);
+  request->DisableCache(true);
+  return request;
+}
+
+std::shared_ptr<HttpRequest> NetWorkManager::CreateMessage(HttpMethod method, std::string_view url,
+                                                           SuccessHandler onSuccess, BareFailureHandler onFailure) {
+  FailureHandler wrapped;
+  if (onFailure) wrapped = [onFailure = std::move(onFailure)](const std::string&) { onFailure(); };
+  return CreateMessage(method, url, std::move(onSuccess), std::move(wrapped));
+}
+
+void NetWorkManager::SendMessage(HttpMethod method, std::string_view url, const TextFields* fields,
+                                 SuccessHandler onSuccess, FailureHandler onFailure) {
+  SendMessage(method, url, fields, nullptr, std::move(onSuccess), std::move(onFailure));
+}
+
+void NetWorkManager::SendMessage(HttpMethod method, std::string_view url, const TextFields* fields,
+                                 const BinaryFields* binaries, SuccessHandler onSuccess, FailureHandler onFailure) {
+  auto request = CreateMessage(method, url, std::move(onSuccess), std::move(onFailure));
+  if (fields)
+    for (const auto& [name, value] : *fields) request->AddField(name, value);
+  if (binaries)
+    for (const auto& [name, content] : *binaries) request->AddBinaryData(name, content.first, content.second);
+  request->Send();
+}
+
+void NetWorkManager::SendMessage(HttpMethod method, std::string_view url, const std::optional<std::string>& json,
+                                 SuccessHandler onSuccess, FailureHandler onFailure) {
+  auto request = CreateMessage(method, url, std::move(onSuccess), std::move(onFailure));
+  request->SetHeader("Content-Type", "application/json");
+  if (json && !json->empty()) request->SetRawData(std::string_view(*json));
+  request->Send();
+}
+
+void NetWorkManager::Init(ScriptRuntime* runtime, std::string_view) {
+  if (!runtime) {
+    LogUtils::LogError("Init MessageFactory Error! appDomain is null!");
+    return;
+  }
+  Clear();
+}
+
+void NetWorkManager::SetProxy(std::string_view url) {
+  if (url.empty()) {
+    HttpClient::Instance().RemoveProxy();
+  } else {
+    HttpClient::Instance().SetProxy(url);
+  }
+}
+
+void NetWorkManager::SetSystemProxy() {
+  const char* proxy = std::getenv("http_proxy");
+  if (!proxy) proxy = std::getenv("HTTP_PROXY");
+  SetProxy(proxy ? proxy : "");
+}
+
+void NetWorkManager::Clear() { HttpClient::Instance().RemoveProxy(); }
+
+}  // namespace quorvel

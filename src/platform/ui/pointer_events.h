@@ -1,0 +1,74 @@
+// Engine UI event interfaces: pointer and submit event data and the handler interfaces a component
+// implements to receive them from UiInput.
+#pragma once
+
+#include "platform/engine/scene_node.h"
+#include "platform/ui/ui_types.h"
+
+namespace quorvel {
+
+enum class PointerButton {
+  Primary,    // left mouse button, or a touch
+  Secondary,  // right mouse button
+  Middle,     // middle mouse button
+};
+
+// What every UI event carries: the input that delivers it.
+struct BaseEventData {
+  UiInput* input{nullptr};
+};
+
+struct PointerEventData : BaseEventData {
+  static constexpr int kMousePointerId = -1;
+
+  Vector2 position;
+  PointerButton button{PointerButton::Primary};
+  int clickCount{0};
+  double pressTime{0};  // unscaled time of the press
+  int pointerId{kMousePointerId};
+};
+
+class IPointerDownHandler {
+ public:
+  virtual ~IPointerDownHandler() = default;
+  virtual void OnPointerDown(PointerEventData& data) = 0;
+};
+class IPointerUpHandler {
+ public:
+  virtual ~IPointerUpHandler() = default;
+  virtual void OnPointerUp(PointerEventData& data) = 0;
+};
+// A release over the node that received the press.
+class IPointerClickHandler {
+ public:
+  virtual ~IPointerClickHandler() = default;
+  virtual void OnPointerClick(PointerEventData& data) = 0;
+};
+class IPointerEnterHandler {
+ public:
+  virtual ~IPointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEventData& data) = 0;
+};
+class IPointerExitHandler {
+ public:
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData& data) = 0;
+};
+// The keyboard's or controller's activate action on the selected node.
+class ISubmitHandler {
+ public:
+  virtual ~ISubmitHandler() = default;
+  virtual void OnSubmit(BaseEventData& data) = 0;
+};
+class ISelectHandler {
+ public:
+  virtual ~ISelectHandler() = default;
+  virtual void OnSelect(BaseEventData& data) = 0;
+};
+class IDeselectHandler {
+ public:
+  virtual ~IDeselectHandler() = default;
+  virtual void OnDeselect(BaseEventData& data) = 0;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,226 @@
+// ShowLog: what reaches the console's list through the log adapters, and what its GUI pass draws
+// and does with button presses and drags, through the headless GUI.
+#include "console/show_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "util/file_utils.h"
+#include "core/manager_center.h"
+#include "core/game_config.h"
+#include "logging/default_log_adapter.h"
+#include "logging/log_utils.h"
+#include "platform/engine.h"
+#include "platform/headless_gui.h"
+#include "product/quorvel_log_adapter.h"
+#include "product/quorvel_manager_constructor.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using Kind = HeadlessGui::Command::Kind;
+
+class ShowLogTest : public ::testing::Test {
+ protected:
+  ShowLogTest() {
+    ShowLog::logs.clear();
+    LogUtils::Init(std::make_shared<DefaultLogAdapter>());
+  }
+  ~ShowLogTest() override {
+    LogUtils::Clear();
+    ShowLog::logs.clear();
+  }
+
+  void Frame() { engine.Step(1.0 / 60); }
+  std::vector<std::string> Stored() const {
+    std::vector<std::string> texts;
+    for (const auto& entry : ShowLog::logs) texts.push_back(entry.log);
+    return texts;
+  }
+  // A console whose node is active, with its panel open.
+  ShowLog& OpenConsole() {
+    ShowLog& console = *ShowLog::Singleton();
+    gui.PressButton("ShowLog");
+    Frame();
+    return console;
+  }
+  Vector2 Scroll() const { return gui.Find(Kind::BeginScrollView, "")->scroll; }
+
+  TempFolder tmp;
+  Engine engine{QuietEngineSettings(tmp.Path("data"), tmp.Path("package"))};
+  HeadlessGui gui{engine};
+};
+
+TEST_F(ShowLogTest, KeepsTheLatest200Entries) {
+  ASSERT_NE(ShowLog::Singleton(), nullptr);
+  for (int i = 0; i <= 200; ++i) engine.Log(LogType::Log, "m" + std::to_string(i));
+  ASSERT_EQ(ShowLog::logs.size(), 200u);
+  EXPECT_EQ(ShowLog::logs.front().log, "m1");
+  EXPECT_EQ(ShowLog::logs.back().log, "m200");
+}
+
+TEST_F(ShowLogTest, FilterKeepsTheFirstLineOnly) {
+  struct Case {
+    bool filterStack;
+    const char* text;
+    const char* stackTrace;
+    const char* stored;
+  } cases[] = {
+      {true, "first\nsecond", "at Frame()", "first"},
+      {true, "one line", "", "one line"},
+      {false, "first\nsecond", "at Frame()", "first\nsecond\nat Frame()"},
+  };
+  ShowLog& console = *ShowLog::Singleton();
+  EXPECT_TRUE(console.filterStack);  // on from creation
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ShowLog::logs.clear();
+    console.filterStack = c.filterStack;
+    engine.Log(LogType::Warning, c.text, c.stackTrace);
+    EXPECT_EQ(Stored(), std::vector<std::string>{c.stored});
+  }
+}
+
+TEST_F(ShowLogTest, OnlyTheDefaultAdapterFeedsTheConsole) {
+  struct Case {
+    bool product;
+    std::size_t entries;
+  } cases[] = {{false, 2}, {true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.product);
+    ShowLog::logs.clear();
+    if (c.product) LogUtils::Init(std::make_shared<QuorvelLogAdapter>());
+    else LogUtils::Init(std::make_shared<DefaultLogAdapter>());
+    // A console subscribes on creation, to the adapter installed then.
+    engine.CreateNode("Console").AddComponent<ShowLog>();
+    LogUtils::LogError("from host code");
+    engine.Log(LogType::Exception, "from the engine");
+    EXPECT_EQ(ShowLog::logs.size(), c.entries);
+  }
+}
+
+TEST_F(ShowLogTest, SizesFollowTheScreenHeight) {
+  struct Case {
+    int width, height;
+    int buttonWidth, buttonHeight, fontSize;
+  } cases[] = {
+      {1280, 720, 90, 63, 12}, {2560, 1440, 150, 105, 21}, {1920, 1280, 150, 105, 21},
+      {1138, 640, 90, 63, 12}, {1136, 639, 0, 0, 0},
+  };
+  ShowLog::Singleton();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    engine.setScreenSize(c.width, c.height);
+    EXPECT_EQ(ShowLog::ButtonWidth(), c.buttonWidth);
+    EXPECT_EQ(ShowLog::ButtonHeight(), c.buttonHeight);
+    EXPECT_EQ(ShowLog::FontSize(), c.fontSize);
+    Frame();
+    // The toggle sits in the top-right corner at that size.
+    const auto* toggle = gui.Find(Kind::Button, "ShowLog");
+    ASSERT_NE(toggle, nullptr);
+    const auto bw = static_cast<float>(c.buttonWidth), bh = static_cast<float>(c.buttonHeight);
+    EXPECT_EQ(toggle->rect, (Rect{static_cast<float>(c.width) - bw, 0, bw, bh}));
+    EXPECT_EQ(toggle->fontSize, c.fontSize);
+  }
+}
+
+TEST_F(ShowLogTest, PanelOpensClosesAndColoursEntriesByLevel) {
+  const struct {
+    LogType type;
+    const char* text;
+    Color color;
+  } entries[] = {
+      {LogType::Error, "error", {1, 0, 0, 1}},     {LogType::Assert, "assert", {1, 0, 0, 1}},
+      {LogType::Exception, "fault", {1, 0, 0, 1}}, {LogType::Warning, "warning", {1, 1, 0, 1}},
+      {LogType::Log, "info", {0, 1, 0, 1}},
+  };
+  ShowLog::Singleton();
+  for (const auto& e : entries) engine.Log(e.type, e.text);
+  Frame();
+  EXPECT_TRUE(gui.Labels().empty());  // hidden at first
+
+  gui.PressButton("ShowLog");
+  Frame();
+  ASSERT_EQ(gui.Labels().size(), std::size(entries));
+  for (std::size_t i = 0; i < std::size(entries); ++i) {
+    const auto* label = gui.Find(Kind::Label, entries[i].text);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->color, entries[i].color) << entries[i].text;
+  }
+  Frame();
+  EXPECT_NE(gui.Find(Kind::Button, "HideLog"), nullptr);
+
+  gui.PressButton("X");
+  Frame();
+  Frame();
+  EXPECT_TRUE(gui.Labels().empty());
+  EXPECT_NE(gui.Find(Kind::Button, "ShowLog"), nullptr);
+}
+
+TEST_F(ShowLogTest, ClearEmptiesTheSharedList) {
+  OpenConsole();
+  engine.Log(LogType::Log, "kept until cleared");
+  gui.PressButton("Clear");
+  Frame();
+  EXPECT_TRUE(ShowLog::logs.empty());
+  Frame();
+  EXPECT_TRUE(gui.Labels().empty());
+}
+
+TEST_F(ShowLogTest, DraggingInThePanelScrollsIt) {
+  OpenConsole();
+  const auto h = static_cast<float>(engine.screenHeight());
+  // Pointer y grows upwards: 200 px from the top lies inside the drag area on the left half.
+  gui.SetPointer({100, h - 200}, true);
+  Frame();
+  EXPECT_EQ(Scroll(), (Vector2{0, 0}));
+  gui.SetPointer({80, h - 170}, true);  // 20 px left, 30 px up
+  Frame();
+  EXPECT_EQ(Scroll(), (Vector2{20, 30}));
+  gui.ReleasePointer();
+  Frame();
+  EXPECT_EQ(Scroll(), (Vector2{20, 30}));
+
+  // Outside the drag area (right half) the panel does not move.
+  gui.SetPointer({900, h - 200}, true);
+  Frame();
+  gui.SetPointer({850, h - 100}, true);
+  Frame();
+  EXPECT_EQ(Scroll(), (Vector2{20, 30}));
+}
+
+TEST_F(ShowLogTest, GameConfigCreatesItHiddenWhenTheLogSwitchIsOn) {
+  struct Case {
+    const char* flag;
+    bool created;
+  } cases[] = {{"true", true}, {"false", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    ManagerCenter::ResetForTests();
+    for (ShowLog* existing : engine.FindComponents<ShowLog>(true)) existing->ForceDestroy();
+    FileUtils::WriteAllText(tmp.Path("package/Quorvel/Config/game.json"),
+                            std::string(R"({"version":"2.2","showLogFlag":")") + c.flag + R"("})");
+    auto config = QuorvelManagerConstructor::LoadGameConfig();
+    const auto consoles = engine.FindComponents<ShowLog>(true);
+    ASSERT_EQ(consoles.size(), c.created ? 1u : 0u);
+    if (!c.created) continue;
+    ShowLog& console = *consoles.front();
+    EXPECT_FALSE(console.node().activeSelf());
+    Frame();
+    EXPECT_EQ(gui.Find(Kind::Button, "ShowLog"), nullptr);  // nothing drawn while hidden
+    // Entries arrive while hidden.
+    engine.Log(LogType::Log, "while hidden");
+    EXPECT_EQ(Stored(), std::vector<std::string>{"while hidden"});
+    console.node().setActive(true);
+    Frame();
+    EXPECT_NE(gui.Find(Kind::Button, "ShowLog"), nullptr);
+  }
+  ManagerCenter::ResetForTests();
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,284 @@
+#include "content/download_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "content/downloader_manager_log.h"
+#include "platform/crypto.h"
+#include "servers/api_server.h"
+#include "servers/nginx_server.h"
+#include "support/test_env.h"
+#include "support/temp_folder.h"
+#include "util/string_utils.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TestEnv;
+
+std::string RandomBytes(std::size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+// What one HttpDownLoad call reported.
+struct Result {
+  std::optional<std::string> bytes;
+  int failures{0};
+  std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+  bool ended() const { return bytes || failures > 0; }
+};
+
+class DownLoadManagerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_content = new TempFolder();
+    s_file = RandomBytes(600 * 1024 + 17, 3);  // ten fragments and a bit
+    fs::create_directories(s_content->Path("res"));
+    std::ofstream(s_content->Path("res/lesson.bin"), std::ios::binary) << s_file;
+    std::ofstream(s_content->Path("res/tiny.bin"), std::ios::binary) << kTiny;
+    s_api = new ApiServer();
+    s_api->ServeFolder(s_content->path());
+    s_nginx = new NginxServer(s_content->path());
+  }
+  static void TearDownTestSuite() {
+    HttpClient::Instance().CloseIdleConnections();  // servers stop at once without idle connections
+    delete s_nginx;
+    delete s_api;
+    delete s_content;
+  }
+  void SetUp() override {
+    s_api->Reset();
+    s_api->ServeFolder(s_content->path());
+    manager = std::make_shared<DownLoadManager>();
+    manager->Init(std::make_shared<DownloaderManagerLog>());
+  }
+
+  Result Download(TestEnv& env, const std::string& url, const std::string& md5, bool resume) {
+    Result r;
+    manager->HttpDownLoad(
+        url, [&](const std::string&, Bytes b) { r.bytes = std::string(b.begin(), b.end()); },
+        [&](const std::string&) { ++r.failures; }, [&](std::int64_t d, std::int64_t t) { r.progress.emplace_back(d, t); },
+        md5, resume);
+    EXPECT_TRUE(env.PumpUntil([&] { return r.ended(); }));
+    return r;
+  }
+
+  // Nothing left in the temporary folder (a body handed over from memory never creates it).
+  static bool TempIsEmpty(TestEnv& env) {
+    const std::string temp = env.storage.Path("temp");
+    return !fs::exists(temp) || fs::is_empty(temp);
+  }
+  static std::string TempFile(TestEnv& env, const char* suffix = "") { return env.storage.Path(std::string("temp/lesson.bin") + suffix); }
+
+  std::shared_ptr<DownLoadManager> manager;
+  static inline TempFolder* s_content = nullptr;
+  static inline std::string s_file;
+  static constexpr std::string_view kTiny = "a body that arrives in one batch";
+  static inline ApiServer* s_api = nullptr;
+  static inline NginxServer* s_nginx = nullptr;
+};
+
+TEST_F(DownLoadManagerTest, PlainDownloadLeavesNothingBehind) {
+  TestEnv env;
+  Result r = Download(env, s_nginx->Url("/res/lesson.bin"), StringUtils::GetMd5Str(s_file), false);
+  ASSERT_TRUE(r.bytes);
+  EXPECT_EQ(*r.bytes, s_file);
+  EXPECT_EQ(r.failures, 0);
+  ASSERT_FALSE(r.progress.empty());
+  const auto size = static_cast<std::int64_t>(s_file.size());
+  EXPECT_EQ(r.progress.back(), std::make_pair(size, size));
+  EXPECT_TRUE(TempIsEmpty(env));
+  EXPECT_TRUE(env.logs.Contains("LogDownloadStarted: " + s_nginx->Url("/res/lesson.bin")));
+  EXPECT_TRUE(env.logs.Contains("LogDownloadComplete: " + s_nginx->Url("/res/lesson.bin")));
+}
+
+TEST_F(DownLoadManagerTest, ResumesACutOffDownloadFromTheBytesOnDisk) {
+  TestEnv env;
+  const std::string url = s_api->Url("/res/lesson.bin");
+  s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::CloseAfterBytes, .bytes = 200 * 1024});
+  Result cut = Download(env, url, StringUtils::GetMd5Str(s_file), true);
+  EXPECT_EQ(cut.failures, 1);
+  EXPECT_TRUE(env.logs.Contains("LogDownloadFail: " + url));
+  const auto onDisk = fs::file_size(TempFile(env));
+  ASSERT_GT(onDisk, 0u);
+  EXPECT_EQ(env.ReadFile(TempFile(env, "DownloadedLen")), std::to_string(onDisk));
+  EXPECT_EQ(env.ReadFile(TempFile(env, "TottleLen")), StringUtils::GetMd5Str(s_file) + "\n" + std::to_string(s_file.size()));
+
+  s_api->ClearFaults();
+  s_api->ClearRecords();
+  Result resumed = Download(env, url, StringUtils::GetMd5Str(s_file), true);
+  ASSERT_TRUE(resumed.bytes);
+  EXPECT_EQ(*resumed.bytes, s_file);
+  ASSERT_EQ(s_api->Requests().size(), 1u);
+  EXPECT_EQ(s_api->Requests()[0].Header("Range"), "bytes=" + std::to_string(onDisk) + "-");
+  // Progress counts what was on disk, out of the whole file.
+  ASSERT_FALSE(resumed.progress.empty());
+  EXPECT_GE(resumed.progress.front().first, static_cast<std::int64_t>(onDisk));
+  EXPECT_EQ(resumed.progress.front().second, static_cast<std::int64_t>(s_file.size()));
+  EXPECT_TRUE(TempIsEmpty(env));
+}
+
+TEST_F(DownLoadManagerTest, ServersThatIgnoreOrMisstateRangeStillGiveTheFile) {
+  for (ServerFault fault : {ServerFault::IgnoreRange, ServerFault::WrongContentRange}) {
+    TestEnv env;
+    const std::string url = s_api->Url("/res/lesson.bin");
+    s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::CloseAfterBytes, .bytes = 150 * 1024});
+    EXPECT_EQ(Download(env, url, StringUtils::GetMd5Str(s_file), true).failures, 1);
+    s_api->SetFault("/res/lesson.bin", {.fault = fault});
+    Result r = Download(env, url, StringUtils::GetMd5Str(s_file), true);
+    ASSERT_TRUE(r.bytes) << static_cast<int>(fault);
+    EXPECT_EQ(r.bytes->size(), s_file.size());
+    EXPECT_EQ(*r.bytes, s_file);
+  }
+}
+
+TEST_F(DownLoadManagerTest, AnotherChecksumStartsOverWithoutRange) {
+  TestEnv env;
+  const std::string url = s_api->Url("/res/lesson.bin");
+  s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::CloseAfterBytes, .bytes = 100 * 1024});
+  EXPECT_EQ(Download(env, url, "OLDVERSION", true).failures, 1);
+  s_api->ClearFaults();
+  s_api->ClearRecords();
+  Result r = Download(env, url, StringUtils::GetMd5Str(s_file), true);
+  ASSERT_TRUE(r.bytes);
+  EXPECT_EQ(*r.bytes, s_file);
+  EXPECT_FALSE(s_api->Requests()[0].HasHeader("Range"));
+}
+
+TEST_F(DownLoadManagerTest, NoResumeWithoutAUsableRecord) {
+  struct Case {
+    const char* downloaded;  // null: no record
+    bool withTotal;
+  } cases[] = {{"0", true}, {"1000", false}, {nullptr, true}};
+  for (const auto& c : cases) {
+    TestEnv env;
+    env.WriteFile(TempFile(env), s_file.substr(0, 1000));
+    if (c.downloaded) env.WriteFile(TempFile(env, "DownloadedLen"), c.downloaded);
+    if (c.withTotal) env.WriteFile(TempFile(env, "TottleLen"), StringUtils::GetMd5Str(s_file) + "\n" + std::to_string(s_file.size()));
+    PreDownLoadInfo info;
+    EXPECT_FALSE(manager->PreparePreDownLoad(TempFile(env), TempFile(env, "DownloadedLen"), TempFile(env, "TottleLen"),
+                                             StringUtils::GetMd5Str(s_file), info));
+    EXPECT_FALSE(fs::exists(TempFile(env)));
+    EXPECT_EQ(info.preValue, 0);
+  }
+}
+
+TEST_F(DownLoadManagerTest, NonResumableDownloadReplacesAnOldTemporaryFile) {
+  TestEnv env;
+  env.WriteFile(TempFile(env), "stale bytes from an earlier run");
+  Result r = Download(env, s_nginx->Url("/res/lesson.bin"), "", false);
+  ASSERT_TRUE(r.bytes);
+  EXPECT_EQ(*r.bytes, s_file);
+}
+
+TEST_F(DownLoadManagerTest, NotFoundFailsOnceAndWritesNothing) {
+  for (bool withFailureHandler : {true, false}) {
+    TestEnv env;
+    const std::string url = s_nginx->Url("/res/missing.bin");
+    bool completed = false, failed = false;
+    DownLoadManager::FailHandler onFail;
+    if (withFailureHandler) onFail = [&](const std::string&) { failed = true; };
+    manager->HttpDownLoad(url, [&](const std::string&, Bytes) { completed = true; }, onFail, {}, "ABC", true);
+    env.PumpUntil([&] { return env.logs.Contains("LogDownloadFail: "); });
+    EXPECT_EQ(env.logs.Count("LogDownloadFail: " + url), 1);
+    EXPECT_EQ(failed, withFailureHandler);
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(fs::exists(env.storage.Path("temp/missing.bin")));
+  }
+}
+
+TEST_F(DownLoadManagerTest, ACorruptFileIsNotHandedOver) {
+  TestEnv env;
+  Result r = Download(env, s_nginx->Url("/res/lesson.bin"), "0123456789ABCDEF0123456789ABCDEF", true);
+  EXPECT_FALSE(r.bytes);
+  EXPECT_EQ(r.failures, 1);
+  EXPECT_TRUE(env.logs.Contains("download checksum mismatch", LogType::Error));
+  EXPECT_TRUE(TempIsEmpty(env));  // nothing kept to resume from
+
+  manager->verifyChecksum = false;  // for servers whose checksum text is something else
+  Result unchecked = Download(env, s_nginx->Url("/res/lesson.bin"), "not-an-md5", true);
+  ASSERT_TRUE(unchecked.bytes);
+  EXPECT_EQ(*unchecked.bytes, s_file);
+}
+
+// What a process killed mid-download can leave in the temporary folder, and the resume must still
+// hand over exactly the file.
+TEST_F(DownLoadManagerTest, ResumesFromWhatAKilledProcessLeftBehind) {
+  const std::string all = std::to_string(s_file.size());
+  struct Case {
+    const char* what;
+    std::string onDisk;
+    std::string recorded;
+  } cases[] = {
+      // Recorded in full but killed before the hand-over: nginx answers the Range with 416.
+      {"complete on disk", s_file, all},
+      // Written past the last record: the extra bytes are not trusted.
+      {"bytes past the record", s_file.substr(0, 1000) + std::string(500, 'x'), "1000"},
+  };
+  for (const auto& c : cases) {
+    TestEnv env;
+    manager = std::make_shared<DownLoadManager>();  // leftovers are swept once per manager, as per process
+    manager->Init(std::make_shared<DownloaderManagerLog>());
+    env.WriteFile(TempFile(env), c.onDisk);
+    env.WriteFile(TempFile(env, "DownloadedLen"), c.recorded);
+    env.WriteFile(TempFile(env, "TottleLen"), StringUtils::GetMd5Str(s_file) + "\n" + all);
+    env.WriteFile(TempFile(env, "DownloadedLen.tmp-0123456789ab"), "12");  // a record rewrite cut short
+    Result r = Download(env, s_nginx->Url("/res/lesson.bin"), StringUtils::GetMd5Str(s_file), true);
+    ASSERT_TRUE(r.bytes) << c.what;
+    EXPECT_EQ(*r.bytes, s_file) << c.what;
+    EXPECT_TRUE(TempIsEmpty(env)) << c.what;
+  }
+}
+
+// A body that arrives whole in its first batch is handed over from memory, a longer one through the
+// temporary file; both are checked against the checksum and leave nothing behind.
+TEST_F(DownLoadManagerTest, OneBatchOrManyTheChecksumDecides) {
+  s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::SlowTrickle, .bytes = 128 * 1024, .interval = std::chrono::milliseconds(1)});
+  struct Case {
+    std::string url;
+    std::string body;
+  } cases[] = {{s_nginx->Url("/res/tiny.bin"), std::string(kTiny)}, {s_api->Url("/res/lesson.bin"), s_file}};
+  for (const auto& c : cases) {
+    for (bool right : {true, false}) {
+      TestEnv env;
+      Result r = Download(env, c.url, right ? StringUtils::GetMd5Str(c.body) : StringUtils::GetMd5Str("another file"), true);
+      EXPECT_EQ(r.bytes.has_value(), right) << c.url;
+      if (right && r.bytes) {
+        EXPECT_EQ(*r.bytes, c.body);
+      }
+      EXPECT_EQ(r.failures, right ? 0 : 1) << c.url;
+      EXPECT_TRUE(TempIsEmpty(env)) << c.url;
+    }
+  }
+  s_api->ClearFaults();
+}
+
+TEST_F(DownLoadManagerTest, AbortOnlyBeforeTheFirstResponse) {
+  TestEnv env;
+  const std::string url = s_api->Url("/res/lesson.bin");
+  s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(2000)});
+  int failures = 0;
+  manager->HttpDownLoad(url, {}, [&](const std::string&) { ++failures; }, {}, "", false);
+  EXPECT_TRUE(manager->AbortDownLoad(url));
+  EXPECT_FALSE(manager->AbortDownLoad(url));
+  ASSERT_TRUE(env.PumpUntil([&] { return failures > 0; }));
+  EXPECT_EQ(failures, 1);
+
+  s_api->ClearFaults();
+  s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::SlowTrickle, .bytes = 4096, .interval = std::chrono::milliseconds(20)});
+  bool done = false;
+  manager->HttpDownLoad(url, [&](const std::string&, Bytes) { done = true; }, [&](const std::string&) { done = true; }, {}, "", false);
+  ASSERT_TRUE(env.PumpUntil([&] { return manager->downloadingCount() == 0; }));  // first batch arrived
+  EXPECT_FALSE(manager->AbortDownLoad(url));
+  s_api->ClearFaults();
+}
+
+}  // namespace
+}  // namespace quorvel

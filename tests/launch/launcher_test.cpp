@@ -1,0 +1,262 @@
+#include "launch/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "hotfix/method_manager.h"
+#include "launch/hotfix_update_panel.h"
+#include "launch/loading_panel.h"
+#include "launch/release_update_panel.h"
+#include "launch/start_scene.h"
+#include "product/quorvel_manager_constructor.h"
+#include "platform/http_client.h"
+#include "platform/preview_window.h"
+#include "servers/api_server.h"
+#include "support/image_compare.h"
+#include "support/test_env.h"
+#include "util/string_utils.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TestEnv;
+
+// The demo package pointed at a scripted API server, and the start scene built over it.
+class LancherTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { s_api = new ApiServer(); }
+  static void TearDownTestSuite() {
+    HttpClient::Instance().CloseIdleConnections();
+    delete s_api;
+  }
+  void SetUp() override {
+    s_api->Reset();
+    s_api->ServeFolder(m_server.path());
+  }
+
+  StartScene Start(TestEnv& env) {
+    fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", env.packaged.path(), fs::copy_options::recursive);
+    env.WriteConfig(R"({"version":"2.2.0","apiUrl":")" + s_api->Url("") + R"("})");
+    return BuildStartScene(env.engine, ApplicationManagerConstructors());
+  }
+
+  // The version check answers with these entries (JSON objects, without the brackets).
+  void Offer(const std::string& entries) {
+    s_api->SetReply("/student/version/check", {.body = R"({"code":0,"data":[)" + entries + "]}"});
+  }
+  std::string ContentEntry(const std::string& version = "2.2.0.1") {
+    return R"({"updateType":3,"version":")" + version + R"(","resourceUrl":")" + s_api->Url("/c/version.json") + R"("})";
+  }
+  // A server list of the given files (name -> content), written beside it.
+  void ServeList(const std::vector<std::pair<std::string, std::string>>& files, const std::string& listOverride = {}) {
+    std::vector<ResInfo> list;
+    fs::create_directories(m_server.Path("c"));
+    for (const auto& [name, content] : files) {
+      fs::create_directories(fs::path(m_server.Path("c/" + name)).parent_path());
+      std::ofstream(m_server.Path("c/" + name), std::ios::binary) << content;
+      list.push_back({name, StringUtils::GetMd5Str(content), static_cast<std::int64_t>(content.size())});
+    }
+    std::ofstream(m_server.Path("c/version.json")) << (listOverride.empty() ? ResInfo::EncodeList(list) : listOverride);
+  }
+  std::size_t Requests(std::string_view path) const {
+    std::size_t n = 0;
+    for (const auto& r : s_api->Requests()) n += r.path == path;
+    return n;
+  }
+  static bool Shown(Component* panel) { return panel && panel->node().activeSelf(); }
+
+  TempFolder m_server;
+  static inline ApiServer* s_api = nullptr;
+};
+
+TEST_F(LancherTest, NoUpdateHandsOverAtOnce) {
+  TestEnv env;
+  Offer("");
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+  EXPECT_NE(env.engine.FindNode("ClientApp"), nullptr);
+  ASSERT_NE(MethodManager::Singleton(), nullptr);
+  EXPECT_NE(MethodManager::Singleton()->Runtime, nullptr);  // the packaged hot-fix assembly runs
+  EXPECT_EQ(env.engine.orientation(), ScreenOrientation::LandscapeLeft);
+}
+
+TEST_F(LancherTest, FiveFailedListDownloadsBringTheFailurePromptAndRetryMakesFiveMore) {
+  TestEnv env;
+  Offer(ContentEntry());  // its list is not on the server
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+  EXPECT_EQ(Requests("/c/version.json"), 5u);
+  EXPECT_EQ(Requests("/student/version/check"), 5u);
+  ASSERT_TRUE(Shown(scene.content));
+  auto controls = scene.content->controls();
+  EXPECT_EQ(controls.text->text,
+            "下载文件失败，请点击重试！\r\n\r\n<color=#FD3E58FF><size=22>请检查网络，或是否对应用开启了网络权限</size></color>");
+  EXPECT_EQ(controls.confirmText->text, "重试");
+  EXPECT_EQ(controls.cancelText->text, "取消");
+  EXPECT_TRUE(Shown(scene.loading));  // never hidden under a prompt
+
+  controls.confirm->Press();  // retry
+  EXPECT_FALSE(Shown(scene.content));
+  ASSERT_TRUE(env.PumpUntil([&] { return Requests("/c/version.json") == 10u; }));
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+  EXPECT_EQ(Requests("/c/version.json"), 10u);
+  controls.cancel->Press();  // leaves the app
+  EXPECT_TRUE(env.engine.quitRequested());
+}
+
+TEST_F(LancherTest, ForcedReleaseStaysUpAndItsExitLeaves) {
+  TestEnv env;
+  Offer(R"({"updateType":1,"launchType":1,"version":"2.3.0","setupUrl":"https://example.invalid/安装 包.apk","dec":"新功能"},)" +
+        ContentEntry());
+  std::vector<std::string> opened;
+  env.engine.setUrlOpener([&](std::string_view url) { opened.emplace_back(url); return true; });
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.release); }));
+  auto c = scene.release->controls();
+  EXPECT_EQ(c.exitText->text, "退出应用");
+  EXPECT_EQ(c.tittle->text, "【新版本2.3.0说明】\n");
+  EXPECT_EQ(c.content->text, "新功能");
+  c.updateBtn->Press();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "https://example.invalid/%E5%AE%89%E8%A3%85%20%E5%8C%85.apk");
+  EXPECT_TRUE(Shown(scene.release));  // the prompt stays up
+  for (int i = 0; i < 30; ++i) env.engine.Step(1.0 / 60);
+  EXPECT_EQ(scene.launcher->updateStatus(), UpdateStatus::Updating);
+  EXPECT_EQ(Requests("/c/version.json"), 0u);  // no content check
+  c.exitBtn->Press();
+  EXPECT_TRUE(env.engine.quitRequested());
+}
+
+TEST_F(LancherTest, OptionalReleaseExitHidesItAndChecksContent) {
+  for (int launchType : {0, 2}) {
+    TestEnv env;
+    s_api->ClearRecords();
+    Offer(R"({"updateType":2,"launchType":)" + std::to_string(launchType) + R"(,"version":"2.3.0","setupUrl":"s"},)" +
+          ContentEntry());
+    ServeList({});  // an empty server list: nothing to fetch
+    StartScene scene = Start(env);
+    ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.release); }));
+    auto c = scene.release->controls();
+    EXPECT_EQ(c.exitText->text, "稍后升级");
+    c.exitBtn->Press();
+    EXPECT_FALSE(Shown(scene.release));
+    ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+    EXPECT_EQ(Requests("/c/version.json"), 1u);
+    EXPECT_FALSE(env.engine.quitRequested());
+  }
+}
+
+TEST_F(LancherTest, ContentOfAnotherMainVersionIsIgnored) {
+  TestEnv env;
+  Offer(ContentEntry("2.3.1.0"));
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+  EXPECT_EQ(Requests("/c/version.json"), 0u);
+}
+
+TEST_F(LancherTest, AServerListEqualToTheLocalOneStartsAtOnce) {
+  TestEnv env;
+  Offer(ContentEntry());
+  // The packaged list, its checksums in lower case.
+  auto local = ResInfo::DecodeList(env.ReadFile(std::string(QUORVEL_DEMO_DIR) + "/packaged/Quorvel/Android/version.json"));
+  ASSERT_TRUE(local);
+  for (ResInfo& entry : *local)
+    for (char& ch : entry.md5) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  ServeList({}, ResInfo::EncodeList(*local));
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+  EXPECT_FALSE(Shown(scene.content));
+  EXPECT_EQ(Requests("/c/version.json"), 1u);
+}
+
+TEST_F(LancherTest, ConfirmedUpdateDownloadsRecordsAndHandsOver) {
+  TestEnv env;
+  Offer(ContentEntry());
+  ServeList({{"lessons/a.json", std::string(1048576, 'a')}, {"lessons/b.json", std::string(524288, 'b')}});
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+  auto c = scene.content->controls();
+  EXPECT_NE(c.text->text.find("文件大小：1.50MB"), std::string::npos) << c.text->text;
+  c.confirm->Press();
+  EXPECT_FALSE(Shown(scene.content));
+  EXPECT_EQ(scene.loading->text()->text, "正在下载文件，请稍候...");
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+  const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+  EXPECT_EQ(fs::file_size(folder + "lessons/b.json"), 524288u);
+  EXPECT_EQ(env.ReadFile(folder + "serverVersion"), "2.2.0.1");
+  EXPECT_FLOAT_EQ(scene.loading->slider()->value(), 1.0f);
+  EXPECT_NE(env.engine.FindNode("ClientApp"), nullptr);
+}
+
+TEST_F(LancherTest, AFailedContentFileBringsTheFailurePromptAtOnce) {
+  TestEnv env;
+  Offer(ContentEntry());
+  ServeList({{"one.json", "1"}, {"two.json", "2"}});
+  fs::remove(m_server.Path("c/two.json"));
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+  scene.content->controls().confirm->Press();
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+  EXPECT_EQ(Requests("/student/version/check"), 1u);  // no automatic retries
+  EXPECT_EQ(scene.content->controls().confirmText->text, "重试");
+  auto local = ResInfo::DecodeList(env.ReadFile(env.storage.Path("archive/Quorvel/2.2.0/version.json")));
+  ASSERT_TRUE(local);
+  EXPECT_TRUE(std::any_of(local->begin(), local->end(), [](const ResInfo& r) { return r.name == "one.json"; }));
+  // After a retry the update prompt keeps the failure prompt's captions and confirm downloads.
+  std::ofstream(m_server.Path("c/two.json")) << "2";
+  scene.content->controls().confirm->Press();
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+  EXPECT_EQ(scene.content->controls().confirmText->text, "重试");
+  EXPECT_NE(scene.content->controls().text->text.find("0.00MB"), std::string::npos);
+  scene.content->controls().confirm->Press();
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+}
+
+// The failure prompt as a student sees it after a content file failed, drawn in the preview window
+// (SDL's offscreen driver) and compared with its reference picture.
+TEST_F(LancherTest, FailurePromptPictureAfterAFailedFile) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  TestEnv env;
+  std::unique_ptr<PreviewWindow> window = PreviewWindow::Open(env.engine);
+  Offer(ContentEntry());
+  ServeList({{"one.json", "1"}, {"two.json", "2"}});
+  fs::remove(m_server.Path("c/two.json"));
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+  scene.content->controls().confirm->Press();
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+  for (int i = 0; i < 4; ++i) env.engine.Step(1.0 / 60);  // sizes first drawn get baked
+  EXPECT_TRUE(test::MatchesReference(window->Capture(), "failure_prompt"));
+}
+
+TEST_F(LancherTest, AnEmptyFirstPanelSlotSkipsAConfirmedUpdate) {
+  TestEnv env;
+  Offer(ContentEntry());
+  ServeList({{"one.json", "1"}});
+  fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", env.packaged.path(), fs::copy_options::recursive);
+  env.WriteConfig(R"({"version":"2.2.0","apiUrl":")" + s_api->Url("") + R"("})");
+  StartScene built = BuildStartScene(env.engine, ApplicationManagerConstructors());
+  env.engine.Destroy(built.launcher->node());
+  env.engine.Step(1.0 / 60);
+  auto& launcher = env.engine.CreateNode("Lancher2").AddComponent<Lancher>(
+      std::vector<BaseLancherUI*>{nullptr, built.content, built.release}, ApplicationManagerConstructors());
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(built.content); }));
+  built.content->controls().confirm->Press();
+  EXPECT_EQ(launcher.updateStatus(), UpdateStatus::Updated);
+  EXPECT_FALSE(fs::exists(env.storage.Path("archive/Quorvel/2.2.0/one.json")));
+}
+
+TEST(LauncherPanelsTest, SizesAndUriEscaping) {
+  EXPECT_NE(HotfixUpdatePanel::UpdateMessage(1048576 + 524288).find("文件大小：1.50MB"), std::string::npos);
+  EXPECT_NE(HotfixUpdatePanel::UpdateMessage(5).find("文件大小：0.00MB"), std::string::npos);
+  EXPECT_NE(HotfixUpdatePanel::UpdateMessage(1294467072).find("文件大小：1,234.50MB"), std::string::npos);
+  EXPECT_EQ(ReleaseUpdatePanel::EscapeUri("http://h/a b?x=1&y=山#f"), "http://h/a%20b?x=1&y=%E5%B1%B1#f");
+  EXPECT_EQ(ReleaseUpdatePanel::EscapeUri("http://h/already%20escaped"), "http://h/already%20escaped");
+}
+
+}  // namespace
+}  // namespace quorvel
