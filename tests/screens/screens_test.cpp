@@ -138,11 +138,25 @@ INSTANTIATE_TEST_SUITE_P(ScreenHeights, ConsoleScreensTest,
 TEST_F(ScreensTest, ClickPathThroughConsoleAndPrompt) {
   Open();
   ConsoleWithEntries();
+  for (int i = 0; i < 80; ++i) ShowLog::logs.push_back({LogType::Log, "D/[ClientLog]: 第 " + std::to_string(i) + " 行"});
   const Image closed = Settled();
 
   Click(ConsoleToggle());
   const Image open = Settled();
   EXPECT_FALSE(SameFrame(closed, open)) << "the toggle opens the panel";
+
+  // Dragging upwards in the panel scrolls the entries up.
+  const Vector2 from{300, 500}, to{300, 200};
+  window->PostMouseMove(from);
+  window->PostMouseButton(from, true);
+  Frames(2);
+  for (int step = 1; step <= 10; ++step) {
+    window->PostMouseMove(Vector2{from.x, from.y + (to.y - from.y) * static_cast<float>(step) / 10});
+    Frames(1);
+  }
+  window->PostMouseButton(to, false);
+  const Image scrolled = Settled();
+  EXPECT_FALSE(SameFrame(open, scrolled)) << "the drag scrolls the panel";
 
   const int bw = ShowLog::ButtonWidth(), bh = ShowLog::ButtonHeight();
   Click(Rect{0, 0, static_cast<float>(bw), static_cast<float>(bh)});  // "Clear"
@@ -151,11 +165,23 @@ TEST_F(ScreensTest, ClickPathThroughConsoleAndPrompt) {
   Click(Rect{1280 * 0.5f - bh - 10, 0, static_cast<float>(bh), static_cast<float>(bh)});  // "X"
   EXPECT_TRUE(SameFrame(closed, Settled())) << "X hides the panel";
 
+  // The prompt's confirm, held long enough for a long press first.
   std::optional<std::deque<ResInfo>> confirmed;
   scene.content->ShowUpdatePanel(TwoFiles(), [&](auto queue) { confirmed = std::move(queue); });
   scene.content->Show();
   Frames(2);
-  Click(RectOf(*scene.content->controls().confirm));
+  UIButtonExtension& confirm = *scene.content->controls().confirm;
+  int longPresses = 0;
+  confirm.onLongClick().AddListener([&] { ++longPresses; });
+  const Rect r = RectOf(confirm);
+  const Vector2 at{r.x + r.width / 2, r.y + r.height / 2};
+  window->PostMouseMove(at);
+  window->PostMouseButton(at, true);
+  Frames(100);  // 1.67 s held
+  EXPECT_EQ(longPresses, 1);
+  EXPECT_FALSE(confirmed.has_value());
+  window->PostMouseButton(at, false);
+  Frames(2);
   ASSERT_TRUE(confirmed.has_value());
   EXPECT_EQ(confirmed->size(), 2u);
   EXPECT_FALSE(scene.content->node().activeSelf()) << "confirm hides the prompt";
