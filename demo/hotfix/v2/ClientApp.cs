@@ -53,29 +53,29 @@ namespace SharedLibary
 
         void BuildLesson()
         {
-            canvas = Ui.CreateCanvas("Lesson");
-            SceneNode background = Ui.CreateNode("Background", canvas);
-            Ui.SetRect(background, 0, 0, 1, 1, 0, 0, 0, 0);
-            Ui.SetImage(background, "", Paper);
+            canvas = LessonUi.CreateCanvas("Lesson");
+            SceneNode background = LessonUi.CreateNode("Background", canvas);
+            LessonUi.SetRect(background, 0, 0, 1, 1, 0, 0, 0, 0);
+            LessonUi.SetImage(background, "", Paper);
 
-            SceneNode bar = Ui.CreateNode("TitleBar", canvas);
-            Ui.SetRect(bar, 0, 1, 1, 1, 0, -48, 0, 96);
-            Ui.SetImage(bar, "", Jade);
-            SceneNode title = Ui.CreateNode("Title", bar);
-            Ui.SetRect(title, 0, 0, 1, 1, 0, 0, -80, 0);
-            Ui.SetLabel(title, "第二单元  江南园林：移步换景", 40, White, Ui.MiddleLeft);
+            SceneNode bar = LessonUi.CreateNode("TitleBar", canvas);
+            LessonUi.SetRect(bar, 0, 1, 1, 1, 0, -48, 0, 96);
+            LessonUi.SetImage(bar, "", Jade);
+            SceneNode title = LessonUi.CreateNode("Title", bar);
+            LessonUi.SetRect(title, 0, 0, 1, 1, 0, 0, -80, 0);
+            LessonUi.SetLabel(title, "第二单元  江南园林：移步换景", 40, White, LessonUi.MiddleLeft);
 
-            heading = Ui.CreateNode("Heading", canvas);
-            Ui.SetRect(heading, 0.5f, 1, 0.5f, 1, 290, -160, 560, 60);
-            picture = Ui.CreateNode("Picture", canvas);
-            Ui.SetRect(picture, 0.5f, 0.5f, 0.5f, 0.5f, -300, 10, 520, 360);
-            body = Ui.CreateNode("Text", canvas);
-            Ui.SetRect(body, 0.5f, 0.5f, 0.5f, 0.5f, 290, -20, 560, 300);
+            heading = LessonUi.CreateNode("Heading", canvas);
+            LessonUi.SetRect(heading, 0.5f, 1, 0.5f, 1, 290, -160, 560, 60);
+            picture = LessonUi.CreateNode("Picture", canvas);
+            LessonUi.SetRect(picture, 0.5f, 0.5f, 0.5f, 0.5f, -300, 10, 520, 360);
+            body = LessonUi.CreateNode("Text", canvas);
+            LessonUi.SetRect(body, 0.5f, 0.5f, 0.5f, 0.5f, 290, -20, 560, 300);
 
             previous = Button("Previous", -220, "上一页", Mist, Ink);
             next = Button("Next", 220, "下一页", Jade, White);
-            pageNumber = Ui.CreateNode("PageNumber", canvas);
-            Ui.SetRect(pageNumber, 0.5f, 0, 0.5f, 0, 0, 70, 200, 60);
+            pageNumber = LessonUi.CreateNode("PageNumber", canvas);
+            LessonUi.SetRect(pageNumber, 0.5f, 0, 0.5f, 0, 0, 70, 200, 60);
 
             ListenerEvent(previous, UiEventKind.PointerClick, data => ShowPage(page - 1));
             ListenerEvent(next, UiEventKind.PointerClick, data => ShowPage(page + 1));
@@ -85,13 +85,13 @@ namespace SharedLibary
 
         SceneNode Button(string name, float x, string caption, uint face, uint ink)
         {
-            SceneNode node = Ui.CreateNode(name, canvas);
-            Ui.SetRect(node, 0.5f, 0, 0.5f, 0, x, 70, 200, 64);
-            Ui.SetImage(node, "", face);
-            Ui.AddButton(node);
-            SceneNode text = Ui.CreateNode("Text", node);
-            Ui.SetRect(text, 0, 0, 1, 1, 0, 0, 0, 0);
-            Ui.SetLabel(text, caption, 28, ink, Ui.MiddleCenter);
+            SceneNode node = LessonUi.CreateNode(name, canvas);
+            LessonUi.SetRect(node, 0.5f, 0, 0.5f, 0, x, 70, 200, 64);
+            LessonUi.SetImage(node, "", face);
+            LessonUi.AddButton(node);
+            SceneNode text = LessonUi.CreateNode("Text", node);
+            LessonUi.SetRect(text, 0, 0, 1, 1, 0, 0, 0, 0);
+            LessonUi.SetLabel(text, caption, 28, ink, LessonUi.MiddleCenter);
             return node;
         }
 
@@ -100,12 +100,12 @@ namespace SharedLibary
             if (index < 0 || index >= pages.Length) return;
             page = index;
             Page p = pages[index];
-            Ui.SetLabel(heading, p.heading, 36, Jade, Ui.MiddleLeft);
-            Ui.SetLabel(body, p.text, 28, Ink, Ui.UpperLeft);
+            LessonUi.SetLabel(heading, p.heading, 36, Jade, LessonUi.MiddleLeft);
+            LessonUi.SetLabel(body, p.text, 28, Ink, LessonUi.UpperLeft);
             picture.SetActive(p.picture.Length > 0);
-            if (p.picture.Length > 0) Ui.SetImage(picture, p.picture, White);
-            Ui.SetLabel(pageNumber, StringUtils.LinkText((index + 1).ToString(), " / ", pages.Length.ToString()), 26, Ink,
-                        Ui.MiddleCenter);
+            if (p.picture.Length > 0) LessonUi.SetImage(picture, p.picture, White);
+            LessonUi.SetLabel(pageNumber, StringUtils.LinkText((index + 1).ToString(), " / ", pages.Length.ToString()), 26, Ink,
+                        LessonUi.MiddleCenter);
             previous.SetActive(index > 0);
             next.SetActive(index < pages.Length - 1);
             LogUtils.Log(StringUtils.LinkText("课程页面 ", (index + 1).ToString(), "：", p.heading));

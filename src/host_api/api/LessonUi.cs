@@ -2,15 +2,15 @@
 // placed by anchors, and the engine's labels, images and buttons on them. Clicks arrive through
 // HotFixAbsClass.ListenerEvent(node, UiEventKind.PointerClick, ...).
 //
-//   SceneNode canvas = Ui.CreateCanvas("Lesson");
-//   SceneNode title = Ui.CreateNode("Title", canvas);
-//   Ui.SetRect(title, 0.5f, 1f, 0.5f, 1f, 0, -60, 1000, 80);
-//   Ui.SetLabel(title, "江南园林", 44, 0x303348FF, Ui.MiddleCenter);
+//   SceneNode canvas = LessonUi.CreateCanvas("Lesson");
+//   SceneNode title = LessonUi.CreateNode("Title", canvas);
+//   LessonUi.SetRect(title, 0.5f, 1f, 0.5f, 1f, 0, -60, 1000, 80);
+//   LessonUi.SetLabel(title, "江南园林", 44, 0x303348FF, LessonUi.MiddleCenter);
 using System.Runtime.CompilerServices;
 
 namespace Quorvel
 {
-    public static class Ui
+    public static class LessonUi
     {
         // Text alignments (TextAlignment on the host).
         public const int UpperLeft = 0, UpperCenter = 1, UpperRight = 2, MiddleLeft = 3, MiddleCenter = 4,
