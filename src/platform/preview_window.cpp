@@ -102,6 +102,38 @@ class WindowPainter final : public UiPainter {
   std::unordered_map<std::string, Texture> m_textures;
 };
 
+// The framebuffer calls of OpenGL 3, looked up at run time (libGL need not export them).
+struct FramebufferCalls {
+  PFNGLGENFRAMEBUFFERSPROC genFramebuffers{nullptr};
+  PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers{nullptr};
+  PFNGLBINDFRAMEBUFFERPROC bindFramebuffer{nullptr};
+  PFNGLGENRENDERBUFFERSPROC genRenderbuffers{nullptr};
+  PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers{nullptr};
+  PFNGLBINDRENDERBUFFERPROC bindRenderbuffer{nullptr};
+  PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage{nullptr};
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer{nullptr};
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus{nullptr};
+  PFNGLBLITFRAMEBUFFERPROC blitFramebuffer{nullptr};
+
+  template <class F>
+  static void Load(F& f, const char* name) {
+    f = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+    if (!f) throw PreviewWindowError(std::string("PreviewWindow: OpenGL lacks ") + name);
+  }
+  void LoadAll() {
+    Load(genFramebuffers, "glGenFramebuffers");
+    Load(deleteFramebuffers, "glDeleteFramebuffers");
+    Load(bindFramebuffer, "glBindFramebuffer");
+    Load(genRenderbuffers, "glGenRenderbuffers");
+    Load(deleteRenderbuffers, "glDeleteRenderbuffers");
+    Load(bindRenderbuffer, "glBindRenderbuffer");
+    Load(renderbufferStorage, "glRenderbufferStorage");
+    Load(framebufferRenderbuffer, "glFramebufferRenderbuffer");
+    Load(checkFramebufferStatus, "glCheckFramebufferStatus");
+    Load(blitFramebuffer, "glBlitFramebuffer");
+  }
+};
+
 }  // namespace
 
 struct PreviewWindow::Impl {
@@ -119,7 +151,12 @@ struct PreviewWindow::Impl {
   Engine::ListenerId service{0};
   bool passOpen{false};
   double lastPresentSeconds{0};
-  std::uint64_t lastFrameTicks{0};
+  // Frames are drawn into a framebuffer of the screen's size and copied to the window: some
+  // drivers (SDL's offscreen one) keep the window's surface at its first size.
+  FramebufferCalls gl;
+  GLuint framebuffer{0};
+  GLuint colorBuffer{0};
+  int targetWidth{0}, targetHeight{0};
 
   // Mouse state as the pass sees it, and events not yet taken.
   std::deque<SDL_Event> pending;
@@ -146,6 +183,8 @@ struct PreviewWindow::Impl {
       if (backendReady) ImGui_ImplOpenGL3_Shutdown();
       ImGui::DestroyContext(imgui);
     }
+    if (framebuffer) gl.deleteFramebuffers(1, &framebuffer);
+    if (colorBuffer) gl.deleteRenderbuffers(1, &colorBuffer);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -166,6 +205,7 @@ struct PreviewWindow::Impl {
     if (!context) throw PreviewWindowError(std::string("PreviewWindow: no OpenGL context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(0);  // the engine paces frames itself
+    gl.LoadAll();
 
     fonts = std::make_unique<WindowFonts>(settings.fontPath.empty() ? kDefaultFont : settings.fontPath);
     for (int size : settings.fontSizes) fonts->AddSize(size);
@@ -240,13 +280,13 @@ struct PreviewWindow::Impl {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncScreenSize();
         return false;
       case SDL_MOUSEMOTION:
-        mouse = Vector2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+        mouse = ToPixels(e.motion.x, e.motion.y);
         PointerMoved();
         return false;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.button != SDL_BUTTON_LEFT) return false;
-        mouse = Vector2{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+        mouse = ToPixels(e.button.x, e.button.y);
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         if (down == mouseDown) return false;
         mouseDown = down;
@@ -260,6 +300,15 @@ struct PreviewWindow::Impl {
       case SDL_MOUSEWHEEL: wheel += static_cast<float>(e.wheel.y); return false;
       default: return false;
     }
+  }
+
+  // Mouse positions come in window points; a high-density screen has more pixels than points.
+  Vector2 ToPixels(int x, int y) const {
+    int pointsWide = 0, pointsHigh = 0;
+    SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
+    const float sx = pointsWide > 0 ? static_cast<float>(engine.screenWidth()) / static_cast<float>(pointsWide) : 1;
+    const float sy = pointsHigh > 0 ? static_cast<float>(engine.screenHeight()) / static_cast<float>(pointsHigh) : 1;
+    return Vector2{static_cast<float>(x) * sx, static_cast<float>(y) * sy};
   }
 
   // The scene's UI under the mouse, unless a GUI control of the last pass covers it.
@@ -311,13 +360,39 @@ struct PreviewWindow::Impl {
     passOpen = false;
     if (ImmediateGui::Current() == gui.get()) ImmediateGui::SetCurrent(nullptr);
     const ImVec2 size = ImGui::GetIO().DisplaySize;
-    glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+    const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+    BindTarget(width, height);
+    glViewport(0, 0, width, height);
     glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    if (capture) Read(*capture, static_cast<int>(size.x), static_cast<int>(size.y));
+    if (capture) Read(*capture, width, height);
+    int shownWidth = 0, shownHeight = 0;
+    SDL_GL_GetDrawableSize(window, &shownWidth, &shownHeight);
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.blitFramebuffer(0, 0, width, height, 0, 0, shownWidth, shownHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(window);
     lastPresentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  }
+
+  void BindTarget(int width, int height) {
+    if (framebuffer == 0 || width != targetWidth || height != targetHeight) {
+      if (framebuffer) gl.deleteFramebuffers(1, &framebuffer);
+      if (colorBuffer) gl.deleteRenderbuffers(1, &colorBuffer);
+      gl.genFramebuffers(1, &framebuffer);
+      gl.genRenderbuffers(1, &colorBuffer);
+      gl.bindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+      gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, std::max(width, 1), std::max(height, 1));
+      gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+      gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+      if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        engine.Log(LogType::Error, "PreviewWindow: the frame buffer is incomplete");
+      targetWidth = width;
+      targetHeight = height;
+    }
+    gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   }
 
   static void Read(Image& image, int width, int height) {
@@ -325,7 +400,7 @@ struct PreviewWindow::Impl {
     image.height = height;
     image.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     // OpenGL's rows start at the bottom.
     const std::size_t row = static_cast<std::size_t>(width) * 4;

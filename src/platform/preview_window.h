@@ -67,7 +67,8 @@ class PreviewWindow {
   void Resize(int width, int height);
 
   // Mouse input posted into the window's event queue, as the system would post it (tests and
-  // demos). Positions are window pixels from the top-left corner.
+  // demos). Positions are window points from the top-left corner (pixels, unless the screen is
+  // high-density).
   void PostMouseMove(Vector2 position);
   void PostMouseButton(Vector2 position, bool down);
 

@@ -114,7 +114,7 @@ TEST_F(ScreensTest, ForcedReleasePrompt) {
 }
 
 // The console's sizes follow the screen height: 90 × 63 buttons and 12 px text at 720, 150 × 105
-// and 21 px at 1440.
+// and 21 px at 1440 (the window resized after it opened, as a user would).
 struct ConsoleCase {
   int width, height;
   const char* reference;
@@ -123,7 +123,9 @@ struct ConsoleCase {
 class ConsoleScreensTest : public ScreensTest, public ::testing::WithParamInterface<ConsoleCase> {};
 
 TEST_P(ConsoleScreensTest, OpenWithColouredEntries) {
-  Open(GetParam().width, GetParam().height);
+  Open();
+  window->Resize(GetParam().width, GetParam().height);
+  EXPECT_EQ(env.engine.screenHeight(), GetParam().height);
   ConsoleWithEntries();
   scene.loading->SetProgress(0.4f);
   Frames(1);
