@@ -10,16 +10,19 @@
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "content/r_asset_map.h"
+#include "hotfix/client_app.h"
 #include "hotfix/client_message_dispatcher.h"
 #include "hotfix/hotfix_abs_class.h"
 #include "hotfix/host_handles.h"
 #include "hotfix/hotfixed_object.h"
 #include "hotfix/method_manager.h"
+#include "hotfix/startup_recovery.h"
 #include "host_api/text_array.h"
 #include "core/game_config.h"
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
 #include "console/show_log.h"
+#include "net/cloud_upload/qiniu_upload.h"
 #include "net/network_manager.h"
 #include "platform/engine_ui.h"
 #include "platform/http_client.h"
@@ -312,6 +315,10 @@ bool LoaderHasNetWorkManager() { return Loader().GetNetWrokManager() != nullptr;
 ScriptRef LoaderResPath(ScriptRef name) { return Out(MethodManager::GetResPath(Text(name))); }
 void LoaderClear() { Loader().Clear(); }
 void LoaderExitMethod() { Loader().OnExitMethod(); }
+void LoaderAppReady() {
+  if (ClientApp* app = ClientApp::Singleton()) app->MarkReady();
+  StartupRecovery::OnAppReady();
+}
 std::int64_t LoaderStartRoutine(ScriptRef routine) {
   if (routine == nullptr) NullReference("routine");
   return static_cast<std::int64_t>(Loader().DoCoroutine(ScriptObject(routine)).id);
@@ -335,16 +342,16 @@ ScriptRef CreateWithMessage(std::int32_t method, ScriptRef url, ScriptRef onSucc
                                                NetWorkManager::FailureHandler(TextHandler(onFailure)));
   return RequestRef(std::move(request));
 }
+NetWorkManager::BareFailureHandler BareHandler(ScriptRef callback) {
+  ScriptDelegate d = InDelegate(callback);
+  if (d.IsNull()) return {};
+  return [d] {
+    if (!d.IsNull()) d.Invoke({});
+  };
+}
 ScriptRef CreateWithBareFailure(std::int32_t method, ScriptRef url, ScriptRef onSuccess, ScriptRef onFailure) {
-  ScriptDelegate bare = InDelegate(onFailure);
-  NetWorkManager::BareFailureHandler failure;
-  if (!bare.IsNull()) {
-    failure = [bare] {
-      if (!bare.IsNull()) bare.Invoke({});
-    };
-  }
   auto request = NetWorkManager::CreateMessage(static_cast<HttpMethod>(method), Text(url), TextHandler(onSuccess),
-                                               std::move(failure));
+                                               BareHandler(onFailure));
   return RequestRef(std::move(request));
 }
 NetWorkManager& Service() {
@@ -354,6 +361,14 @@ NetWorkManager& Service() {
 }
 void Proxy(ScriptRef url) { Service().SetProxy(url == nullptr ? std::string() : Text(url)); }
 void SystemProxy() { Service().SetSystemProxy(); }
+
+// ---- QiNiuUpLoad
+
+void UpLoad(ScriptRef accessKey, ScriptRef secretKey, ScriptRef fileName, ScriptRef scope, ScriptRef fileBinaryData,
+            ScriptRef callBack, ScriptRef failedAction) {
+  QiNiuTools::QiNiuUpLoad::UpLoad(Text(accessKey), Text(secretKey), Text(fileName), Text(scope), InBytes(fileBinaryData),
+                                  TextHandler(callBack), BareHandler(failedAction));
+}
 
 std::int32_t RequestMethod(std::int64_t h) { return static_cast<std::int32_t>(Request(h)->method()); }
 ScriptRef RequestUrl(std::int64_t h) { return Out(Request(h)->url()); }
@@ -595,6 +610,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&LoaderResPath>("Quorvel.MethodManager::ResPath"),
     R::Of<&LoaderClear>("Quorvel.MethodManager::ClearLoader"),
     R::Of<&LoaderExitMethod>("Quorvel.MethodManager::ExitMethod"),
+    R::Of<&LoaderAppReady>("Quorvel.MethodManager::AppReady"),
     R::Of<&LoaderStartRoutine>("Quorvel.MethodManager::StartRoutine"),
     R::Of<&LoaderStopRoutine>("Quorvel.MethodManager::StopRoutine"),
     R::Of<&LoaderStopHandle>("Quorvel.MethodManager::StopHandle"),
@@ -602,6 +618,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&CreateWithBareFailure>("Quorvel.NetWorkManager::CreateWithBareFailure"),
     R::Of<&Proxy>("Quorvel.NetWorkManager::Proxy"),
     R::Of<&SystemProxy>("Quorvel.NetWorkManager::SystemProxy"),
+    R::Of<&UpLoad>("QiNiuTools.QiNiuUpLoad::UpLoad"),
     R::Of<&RequestMethod>("Quorvel.HttpRequest::RequestMethod"),
     R::Of<&RequestUrl>("Quorvel.HttpRequest::RequestUrl"),
     R::Of<&RequestBody>("Quorvel.HttpRequest::RequestBody"),

@@ -1,10 +1,15 @@
 #include "launch/version_upgrade_manager.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "content/download_manager.h"
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "core/manager_center.h"
 #include "core/content_location.h"
+#include "launch/content_signature.h"
+#include "hotfix/startup_recovery.h"
 #include "core/game_config.h"
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
@@ -16,6 +21,14 @@
 namespace quorvel {
 
 namespace {
+// With a signing key, every file must match the SHA-256 its signed list gives; without, nothing is asked.
+bool MatchesSignedDigest(const ResInfo& entry, const Bytes& bytes) {
+  if (!ContentSignature::Required()) return true;
+  if (entry.sha256.empty()) return false;
+  std::string expected = entry.sha256;
+  for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ContentSignature::Sha256Hex(bytes) == expected;
+}
 
 // A PrefsStore value holding a JSON object, or nullopt.
 std::optional<JsonValue> PrefsObject(const std::string& key) {
@@ -100,7 +113,11 @@ const UpdateData* VersionUpgradeManager::GetUpdate(bool hotFix) {
   for (const auto& slot : *mUpdateInfos) {
     if (!slot) continue;
     if (hotFix) {
-      if (slot->updateType == 3 && config && config->CheckMainVersion(slot->version)) return &*slot;
+      if (slot->updateType == 3 && config && config->CheckMainVersion(slot->version)) {
+        // A version rolled back on this device is not offered again; a newer one is.
+        if (StartupRecovery::IsBad(slot->version)) continue;
+        return &*slot;
+      }
     } else if (slot->updateType == 1 || slot->updateType == 2) {
       mHaveNewVersion = true;
       return &*slot;
@@ -136,6 +153,19 @@ void VersionUpgradeManager::UpdateResource(std::optional<std::deque<ResInfo>> qu
   NextFile(DownLoadManager::Singleton(), std::move(baseUrl), std::move(*queue), total, version);
 }
 
+std::int64_t VersionUpgradeManager::BytesOnDisk(const std::deque<ResInfo>& queue) {
+  const UpdateData* content = GetUpdate(true);
+  DownLoadManager* downloads = DownLoadManager::Singleton();
+  if (!content || content->resourceUrl.empty() || !downloads) return 0;
+  const std::string baseUrl = content->resourceUrl.substr(0, content->resourceUrl.rfind('/') + 1);
+  std::int64_t bytes = 0;
+  for (const ResInfo& entry : queue)
+    if (IsSafeEntryName(entry.name))
+      bytes += std::min(std::max<std::int64_t>(entry.size, 0),
+                        downloads->BytesOnDisk(PathUtils::CombinePath(baseUrl, entry.name), entry.md5));
+  return bytes;
+}
+
 void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string baseUrl, std::deque<ResInfo> queue,
                                      std::int64_t total, std::string version) {
   if (baseUrl.empty()) return;
@@ -163,6 +193,11 @@ void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string bas
                                                                                                 Bytes bytes) mutable {
     auto manager = self.lock();
     if (!manager) return;
+    if (!MatchesSignedDigest(entry, bytes)) {
+      LogUtils::LogError(StringUtils::LinkText("content file does not match the SHA-256 of the signed list: ", fileUrl));
+      if (manager->mFailedAction) manager->mFailedAction(fileUrl);
+      return;
+    }
     try {
       FileUtils::WriteAllBytes(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name), ByteSpan(bytes));
       manager->datas.Update(entry);

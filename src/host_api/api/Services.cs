@@ -147,6 +147,9 @@ namespace Quorvel
         public static string GetResPath(string name) { return ResPath(name); }
         public void Clear() { ClearLoader(); }
         public void OnExitMethod() { ExitMethod(); }
+        // The application is up: ends the shell's settle period after a content update, so a
+        // crash after this is not taken for a start that failed.
+        public void OnAppReady() { AppReady(); }
         // Runs a routine as a FrameTask; a yielded number waits that many seconds of game time,
         // anything else one frame.
         public Coroutine DoCoroutine(IEnumerator routine) { return new Coroutine(StartRoutine(routine)); }
@@ -159,6 +162,7 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string ResPath(string name);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ClearLoader();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ExitMethod();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void AppReady();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern long StartRoutine(IEnumerator routine);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void StopRoutine(IEnumerator routine);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void StopHandle(long id);
