@@ -138,6 +138,7 @@ TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {
 // What a student sees after the update: the lesson of the new content, drawn by the hot-fix code in
 // the window (SDL's offscreen driver: no display needed).
 TEST_F(ShellTest, WindowShowsTheLessonAfterTheUpdate) {
+  if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   StartServer();
   auto shell = StartShell(m_work.Path("window.jsonl"), {"--yes", "--dev", "--window", "--screenshot", m_work.Path("lesson.png")});

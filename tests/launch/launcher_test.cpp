@@ -219,6 +219,7 @@ TEST_F(LancherTest, AFailedContentFileBringsTheFailurePromptAtOnce) {
 // The failure prompt as a student sees it after a content file failed, drawn in the preview window
 // (SDL's offscreen driver) and compared with its reference picture.
 TEST_F(LancherTest, FailurePromptPictureAfterAFailedFile) {
+  if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   TestEnv env;
   std::unique_ptr<PreviewWindow> window = PreviewWindow::Open(env.engine);

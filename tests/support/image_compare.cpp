@@ -82,6 +82,14 @@ ImageDifference CompareImages(const Image& expected, const Image& actual, int to
   return result << "; the frame is in " << actualPath;
 }
 
+bool WindowLeaksUnattributable() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#else
+  return false;
+#endif
+}
+
 ::testing::AssertionResult SameFrame(const Image& expected, const Image& actual) {
   return Judge(CompareImages(expected, actual, kTolerance), actual);
 }

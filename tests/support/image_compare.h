@@ -26,6 +26,10 @@ ImageDifference CompareImages(const Image& expected, const Image& actual, int to
 // Compares with the reference <name>.png of the screenshot folder in the test tree.
 ::testing::AssertionResult MatchesReference(const Image& actual, const std::string& name);
 
+// True in a leak-checked (sanitized) build: a test that opens the window elsewhere than in the
+// screens suite skips there, since Mesa's driver memory cannot be told from a leak of ours.
+bool WindowLeaksUnattributable();
+
 // Whether two frames agree within the tolerance that references get.
 ::testing::AssertionResult SameFrame(const Image& expected, const Image& actual);
 
