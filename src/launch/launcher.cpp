@@ -18,6 +18,7 @@
 #include "launch/release_update_panel.h"
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
+#include "platform/engine_ui.h"
 #include "platform/type_name.h"
 
 namespace quorvel {
@@ -29,7 +30,7 @@ Lancher::Lancher(std::vector<BaseLancherUI*> panels, std::span<const ManagerCons
 
 void Lancher::onCreate() {
   engine().setOrientation(ScreenOrientation::LandscapeLeft);
-  // The tween facility would be sized for 256 tweens here; this build has none.
+  Tweens::Init(256);
   ManagerCenter::Singleton().Init(Global::strMethodName(), false, mManagerConstructors);
   if (StartupRecovery::AtStart())
     if (VersionUpgradeManager* versions = VersionUpgradeManager::Singleton()) versions->resourceData().Load(Global::strMethodName());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine_ui.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -82,6 +84,7 @@ TEST_F(LancherTest, NoUpdateHandsOverAtOnce) {
   ASSERT_NE(MethodManager::Singleton(), nullptr);
   EXPECT_NE(MethodManager::Singleton()->Runtime, nullptr);  // the packaged hot-fix assembly runs
   EXPECT_EQ(env.engine.orientation(), ScreenOrientation::LandscapeLeft);
+  EXPECT_EQ(Tweens::capacity(), 256);
 }
 
 TEST_F(LancherTest, FiveFailedListDownloadsBringTheFailurePromptAndRetryMakesFiveMore) {
