@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <unordered_map>
@@ -41,6 +42,10 @@ class WindowPainter final : public UiPainter {
       if (texture.id) glDeleteTextures(1, &texture.id);
   }
 
+  void PushClip(const Rect& r) override {
+    List().PushClipRect(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), true);
+  }
+  void PopClip() override { List().PopClipRect(); }
   void FillRect(const Rect& r, Color color, float rounding) override {
     if (color.a <= 0) return;
     List().AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), ToImColor(color), rounding);
@@ -163,6 +168,9 @@ struct PreviewWindow::Impl {
   Vector2 mouse;
   bool mouseDown{false};
   bool pressDelivered{false};
+  WeakRef<SceneNode> pressedOn;  // where the press went: drags start there
+  Vector2 lastDragAt;
+  bool dragging{false};
   float wheel{0};
 
   static inline bool s_open{false};  // SDL and ImGui hold one window's state per process
@@ -314,10 +322,35 @@ struct PreviewWindow::Impl {
   // The scene's UI under the mouse, unless a GUI control of the last pass covers it.
   SceneNode* UiUnderMouse() const { return gui->Covers(mouse) ? nullptr : drawer.HitTest(mouse); }
 
-  void PointerMoved() { Input().MoveTo(UiUnderMouse()); }
+  // Pointer data as UI events carry it: screen pixels with y growing upwards.
+  PointerEventData DragData(Vector2 from) const {
+    PointerEventData data;
+    data.position = Vector2{mouse.x, static_cast<float>(engine.screenHeight()) - mouse.y};
+    data.delta = Vector2{mouse.x - from.x, from.y - mouse.y};
+    return data;
+  }
+
+  void PointerMoved() {
+    Input().MoveTo(UiUnderMouse());
+    SceneNode* origin = pressedOn.get();
+    if (!mouseDown || !pressDelivered || !origin) return;
+    // A press becomes a drag once the mouse has really moved, so a shaky click stays a click.
+    constexpr float kDragThreshold = 10;
+    if (!dragging) {
+      if (std::hypot(mouse.x - lastDragAt.x, mouse.y - lastDragAt.y) < kDragThreshold) return;
+      dragging = true;
+      Input().BeginDrag(*origin, DragData(lastDragAt));
+      if (!(origin = pressedOn.get())) return;
+    }
+    Input().Drag(*origin, DragData(lastDragAt));
+    lastDragAt = mouse;
+  }
   void PointerPressed() {
     pressDelivered = false;
+    dragging = false;
     if (SceneNode* over = UiUnderMouse()) {
+      pressedOn = over;
+      lastDragAt = mouse;
       Input().Press(*over);
       pressDelivered = true;
     }
@@ -325,6 +358,9 @@ struct PreviewWindow::Impl {
   void PointerReleased() {
     if (!pressDelivered) return;
     pressDelivered = false;
+    if (SceneNode* origin = pressedOn.get(); origin && dragging) Input().EndDrag(*origin, DragData(lastDragAt));
+    dragging = false;
+    pressedOn.reset();
     Input().Release(UiUnderMouse());
   }
 

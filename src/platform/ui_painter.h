@@ -13,6 +13,9 @@ class UiPainter {
  public:
   virtual ~UiPainter() = default;
 
+  // What is drawn until the matching PopClip shows only inside the rectangle (and any outer clip).
+  virtual void PushClip(const Rect& rect) = 0;
+  virtual void PopClip() = 0;
   virtual void FillRect(const Rect& rect, Color color, float rounding = 0) = 0;
   virtual void StrokeRect(const Rect& rect, Color color, float thickness, float rounding = 0) = 0;
   // The sprite of that name stretched over the rectangle, only the left `fill` of it shown; false

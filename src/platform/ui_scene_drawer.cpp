@@ -1,6 +1,8 @@
 #include "platform/ui_scene_drawer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace quorvel {
 
@@ -62,6 +64,37 @@ void DrawToggle(ToggleControl& toggle, const UiDrawContext& at) {
     at.painter.FillRect(Rect{box.x + side * 0.2f, box.y + side * 0.2f, side * 0.6f, side * 0.6f}, kFill, 3 * at.scale);
 }
 
+// Captions around the selected one, the nearest in full ink; the content's position says where
+// the wheel stands between two items while it turns.
+void DrawWheel(PickerWheel& wheel, const UiDrawContext& at) {
+  const int count = wheel.itemCount();
+  const auto& captions = wheel.captions();
+  if (count <= 0 || !(wheel.itemLength > 0)) return;
+  const bool vertical = wheel.layoutAxis() == LayoutAxis::Vertical;
+  float position = static_cast<float>(wheel.selectedItemIndex());
+  if (const UiRect* content = wheel.content.get())
+    position = vertical ? content->anchoredPosition.y / wheel.itemLength : -content->anchoredPosition.x / wheel.itemLength;
+  const float step = wheel.itemLength * at.scale;
+  const float centreX = at.rect.x + at.rect.width / 2, centreY = at.rect.y + at.rect.height / 2;
+  const Rect band = vertical ? Rect{at.rect.x, centreY - step / 2, at.rect.width, step}
+                             : Rect{centreX - step / 2, at.rect.y, step, at.rect.height};
+  at.painter.PushClip(at.rect);
+  at.painter.FillRect(band, Color{kFill.r, kFill.g, kFill.b, 0.14f}, 6 * at.scale);
+  const float reach = (vertical ? at.rect.height : at.rect.width) / step / 2 + 1;
+  const int first = std::max(0, static_cast<int>(std::floor(position - reach)));
+  const int last = std::min(count - 1, static_cast<int>(std::ceil(position + reach)));
+  for (int i = first; i <= last; ++i) {
+    const float offset = (static_cast<float>(i) - position) * step;
+    const Rect cell = vertical ? Rect{at.rect.x, centreY + offset - step / 2, at.rect.width, step}
+                               : Rect{centreX + offset - step / 2, at.rect.y, step, at.rect.height};
+    const float distance = std::fabs(static_cast<float>(i) - position);
+    const Color ink{0.19f, 0.20f, 0.29f, std::clamp(1.0f - distance * 0.35f, 0.15f, 1.0f)};
+    const std::string& caption = static_cast<std::size_t>(i) < captions.size() ? captions[static_cast<std::size_t>(i)] : std::string();
+    at.painter.DrawText(cell, caption, step * 0.55f, ink, TextAlignment::MiddleCenter, false, at.scale);
+  }
+  at.painter.PopClip();
+}
+
 float CanvasScale(const SceneNode& node, const Engine& engine) {
   const auto* scaler = node.GetComponent<UiCanvasScaler>();
   if (!scaler) return 1;
@@ -73,7 +106,7 @@ float CanvasScale(const SceneNode& node, const Engine& engine) {
 
 bool IsPointerTarget(Component& c) {
   if (auto* graphic = dynamic_cast<Graphic*>(&c)) return graphic->raycastTarget;
-  return dynamic_cast<SelectableControl*>(&c) != nullptr;
+  return dynamic_cast<SelectableControl*>(&c) != nullptr || dynamic_cast<ScrollView*>(&c) != nullptr;
 }
 
 }  // namespace
@@ -100,6 +133,7 @@ UiSceneDrawer::UiSceneDrawer() {
   AddKind<SelectableControl>(&DrawSelectable);
   AddKind<SliderControl>(&DrawSlider);
   AddKind<ToggleControl>(&DrawToggle);
+  AddKind<PickerWheel>(&DrawWheel);
 }
 
 const UiSceneDrawer::Kind* UiSceneDrawer::KindOf(Component& component) {
@@ -139,7 +173,11 @@ void UiSceneDrawer::DrawNode(SceneNode& node, const Rect& parentRect, float scal
     target = target || IsPointerTarget(*c);
   }
   if (target) m_targets.push_back({rect, WeakRef<SceneNode>(&node)});
+  // A scroll view shows its content only inside itself.
+  const bool clips = node.GetComponent<ScrollView>() != nullptr;
+  if (clips) painter.PushClip(rect);
   for (const auto& child : node.children()) DrawNode(*child, rect, scale, painter);
+  if (clips) painter.PopClip();
 }
 
 SceneNode* UiSceneDrawer::HitTest(Vector2 guiPoint) const {

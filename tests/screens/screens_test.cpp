@@ -113,6 +113,35 @@ TEST_F(ScreensTest, ForcedReleasePrompt) {
   EXPECT_TRUE(MatchesReference(Settled(), "release_forced"));
 }
 
+// A picker wheel turned with the mouse: the drag goes through the engine's drag events, the wheel
+// snaps to the nearest month and the frame shows it in the middle.
+TEST_F(ScreensTest, PickerWheelTurnedByADrag) {
+  Open();
+  SceneNode& canvas = env.engine.CreateNode("WheelCanvas");
+  canvas.AddComponent<UiCanvas>().sortingOrder = 1;
+  SceneNode& node = env.engine.CreateNode("Month", &canvas);
+  node.AddComponent<UiRect>().sizeDelta = Vector2{240, 200};
+  node.AddComponent<ImageView>().color = Color{1, 1, 1, 1};
+  auto& wheel = node.AddComponent<PickerWheel>();
+  wheel.itemLength = 48;
+  wheel.captionProvider = [](int i) { return std::to_string(i + 1) + "月"; };
+  wheel.setItemCount(12);
+  Frames(1);
+
+  const Vector2 from{640, 380};
+  window->PostMouseMove(from);
+  window->PostMouseButton(from, true);
+  Frames(1);
+  for (int step = 1; step <= 8; ++step) {
+    window->PostMouseMove(Vector2{from.x, from.y - 12.5f * static_cast<float>(step)});  // 100 px up: 2.08 items
+    Frames(1);
+  }
+  window->PostMouseButton(Vector2{from.x, from.y - 100}, false);
+  Frames(20);  // the glide to the nearest item
+  EXPECT_EQ(wheel.selectedItemIndex(), 2);
+  EXPECT_TRUE(MatchesReference(Settled(), "picker_wheel"));
+}
+
 // The console's sizes follow the screen height: 90 × 63 buttons and 12 px text at 720, 150 × 105
 // and 21 px at 1440 (the window resized after it opened, as a user would).
 struct ConsoleCase {
