@@ -2,9 +2,7 @@
 #include "host_api/host_crossing.h"
 #include "host_api/ui_bindings.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,9 +24,7 @@
 #include "console/show_log.h"
 #include "net/cloud_upload/qiniu_upload.h"
 #include "net/network_manager.h"
-#include "platform/engine_ui.h"
 #include "platform/http_client.h"
-#include "ui/ui_button_extension.h"
 #include "util/string_utils.h"
 #include "timer/timer_manager.h"
 #include "util/tools.h"
@@ -138,71 +134,6 @@ ScriptRef ComponentNode(std::int64_t handle) {
 ScriptRef ComponentType(std::int64_t handle) {
   Component* component = HostHandles::ComponentOf(handle);
   return component ? Out(TypeName::Short(typeid(*component))) : nullptr;
-}
-
-// ---- Ui: scene UI built from hot-fix code
-
-Engine& CurrentEngine() {
-  Engine* engine = Engine::Current();
-  if (engine == nullptr) throw ScriptError("System.InvalidOperationException", "No engine", "");
-  return *engine;
-}
-Color Unpacked(std::uint32_t rgba) {
-  return Color{static_cast<float>((rgba >> 24) & 255) / 255.0f, static_cast<float>((rgba >> 16) & 255) / 255.0f,
-               static_cast<float>((rgba >> 8) & 255) / 255.0f, static_cast<float>(rgba & 255) / 255.0f};
-}
-ScriptRef UiCreateCanvas(ScriptRef name) {
-  SceneNode& node = CurrentEngine().CreateNode(name == nullptr ? "Canvas" : Text(name));
-  node.setLayer(NameToLayer("UI"));
-  node.AddComponent<UiCanvas>();
-  auto& scaler = node.AddComponent<UiCanvasScaler>();
-  scaler.scaleMode = CanvasScaleMode::ScaleWithScreenSize;
-  scaler.referenceResolution = Vector2{1280, 720};
-  node.AddComponent<UiRaycaster>();
-  return NodeRef(&node);
-}
-ScriptRef UiCreateNode(ScriptRef name, std::int64_t parent) {
-  SceneNode* parentNode = parent == 0 ? nullptr : &LiveNode(parent);
-  SceneNode& node = CurrentEngine().CreateNode(name == nullptr ? "Node" : Text(name), parentNode);
-  if (parentNode) node.setLayer(parentNode->layer());
-  node.AddComponent<UiRect>();
-  return NodeRef(&node);
-}
-void UiSetRect(std::int64_t handle, float minX, float minY, float maxX, float maxY, float x, float y, float w, float h) {
-  // Sizes and positions beyond any screen are refused before they reach the layout.
-  for (float v : {minX, minY, maxX, maxY, x, y, w, h})
-    if (!std::isfinite(v) || std::fabs(v) > 100000)
-      throw ScriptError("System.ArgumentOutOfRangeException", "Ui.SetRect: a value is not a screen size", "");
-  SceneNode& node = LiveNode(handle);
-  UiRect* rect = node.GetComponent<UiRect>();
-  if (rect == nullptr) rect = &node.AddComponent<UiRect>();
-  rect->anchorMin = Vector2{minX, minY};
-  rect->anchorMax = Vector2{maxX, maxY};
-  rect->anchoredPosition = Vector2{x, y};
-  rect->sizeDelta = Vector2{w, h};
-}
-void UiSetLabel(std::int64_t handle, ScriptRef text, std::int32_t fontSize, std::uint32_t rgba, std::int32_t alignment) {
-  SceneNode& node = LiveNode(handle);
-  TextLabel* label = node.GetComponent<TextLabel>();
-  if (label == nullptr) {
-    label = &node.AddComponent<TextLabel>();
-    label->raycastTarget = false;  // a caption never hides the button under it
-  }
-  label->text = text == nullptr ? std::string() : Text(text);
-  label->fontSize = std::clamp(fontSize, 1, 200);
-  label->color = Unpacked(rgba);
-  label->alignment = alignment >= 0 && alignment <= 8 ? static_cast<TextAlignment>(alignment) : TextAlignment::UpperLeft;
-}
-void UiSetImage(std::int64_t handle, ScriptRef sprite, std::uint32_t rgba) {
-  SceneNode& node = LiveNode(handle);
-  ImageView* image = node.GetComponent<ImageView>();
-  if (image == nullptr) image = &node.AddComponent<ImageView>();
-  image->sprite = sprite == nullptr ? std::string() : Text(sprite);
-  image->color = Unpacked(rgba);
-}
-void UiAddButton(std::int64_t handle) {
-  SceneNode& node = LiveNode(handle);
-  if (node.GetComponent<UIButtonExtension>() == nullptr) node.AddComponent<UIButtonExtension>();
 }
 
 // ---- Logging (the redirections registered before this table win over these rows)
@@ -544,12 +475,6 @@ const ScriptInternalCall kRows[] = {
     R::Of<&NodeDestroyed>("Quorvel.SceneNode::NodeDestroyed"),
     R::Of<&ComponentNode>("Quorvel.Component::ComponentNode"),
     R::Of<&ComponentType>("Quorvel.Component::ComponentType"),
-    R::Of<&UiCreateCanvas>("Quorvel.LessonUi::CreateCanvasNative"),
-    R::Of<&UiCreateNode>("Quorvel.LessonUi::CreateNodeNative"),
-    R::Of<&UiSetRect>("Quorvel.LessonUi::SetRectNative"),
-    R::Of<&UiSetLabel>("Quorvel.LessonUi::SetLabelNative"),
-    R::Of<&UiSetImage>("Quorvel.LessonUi::SetImageNative"),
-    R::Of<&UiAddButton>("Quorvel.LessonUi::AddButtonNative"),
     R::Of<&LogLog>("Quorvel.LogUtils::Log"),
     R::Of<&LogWarning>("Quorvel.LogUtils::LogWarning"),
     R::Of<&LogError>("Quorvel.LogUtils::LogError"),

@@ -33,7 +33,10 @@ namespace SharedLibary
 
         int frames;
         int page;
-        SceneNode canvas, heading, body, picture, pageNumber, previous, next;
+        SceneNode canvas;
+        TextLabel heading, body, pageNumber;
+        ImageView picture;
+        UIButtonExtension previous, next;
 
         public override void Instantiate(HotFixedObject obj) { }
 
@@ -53,46 +56,58 @@ namespace SharedLibary
 
         void BuildLesson()
         {
-            canvas = LessonUi.CreateCanvas("Lesson");
-            SceneNode background = LessonUi.CreateNode("Background", canvas);
-            LessonUi.SetRect(background, 0, 0, 1, 1, 0, 0, 0, 0);
-            LessonUi.SetImage(background, "", Paper);
+            canvas = UI.CreateCanvas("Lesson");
+            SceneNode background = Node("Background", canvas, 0, 0, 1, 1, 0, 0, 0, 0);
+            ImageView.Add(background).color = Rgba(Paper);
 
-            SceneNode bar = LessonUi.CreateNode("TitleBar", canvas);
-            LessonUi.SetRect(bar, 0, 1, 1, 1, 0, -48, 0, 96);
-            LessonUi.SetImage(bar, "", Jade);
-            SceneNode title = LessonUi.CreateNode("Title", bar);
-            LessonUi.SetRect(title, 0, 0, 1, 1, 0, 0, -80, 0);
-            LessonUi.SetLabel(title, "第二单元  江南园林：移步换景", 40, White, LessonUi.MiddleLeft);
+            SceneNode bar = Node("TitleBar", canvas, 0, 1, 1, 1, 0, -48, 0, 96);
+            ImageView.Add(bar).color = Rgba(Jade);
+            SceneNode title = Node("Title", bar, 0, 0, 1, 1, 0, 0, -80, 0);
+            Label(title, "第二单元  江南园林：移步换景", 40, White, TextAlignment.MiddleLeft);
 
-            heading = LessonUi.CreateNode("Heading", canvas);
-            LessonUi.SetRect(heading, 0.5f, 1, 0.5f, 1, 290, -160, 560, 60);
-            picture = LessonUi.CreateNode("Picture", canvas);
-            LessonUi.SetRect(picture, 0.5f, 0.5f, 0.5f, 0.5f, -300, 10, 520, 360);
-            body = LessonUi.CreateNode("Text", canvas);
-            LessonUi.SetRect(body, 0.5f, 0.5f, 0.5f, 0.5f, 290, -20, 560, 300);
+            heading = Label(Node("Heading", canvas, 0.5f, 1, 0.5f, 1, 290, -160, 560, 60), "", 36, Jade, TextAlignment.MiddleLeft);
+            picture = ImageView.Add(Node("Picture", canvas, 0.5f, 0.5f, 0.5f, 0.5f, -300, 10, 520, 360));
+            body = Label(Node("Text", canvas, 0.5f, 0.5f, 0.5f, 0.5f, 290, -20, 560, 300), "", 28, Ink, TextAlignment.UpperLeft);
+            pageNumber = Label(Node("PageNumber", canvas, 0.5f, 0, 0.5f, 0, 0, 70, 200, 60), "", 26, Ink, TextAlignment.MiddleCenter);
 
             previous = Button("Previous", -220, "上一页", Mist, Ink);
             next = Button("Next", 220, "下一页", Jade, White);
-            pageNumber = LessonUi.CreateNode("PageNumber", canvas);
-            LessonUi.SetRect(pageNumber, 0.5f, 0, 0.5f, 0, 0, 70, 200, 60);
-
-            ListenerEvent(previous, UiEventKind.PointerClick, data => ShowPage(page - 1));
-            ListenerEvent(next, UiEventKind.PointerClick, data => ShowPage(page + 1));
+            previous.onClick.AddListener(() => ShowPage(page - 1));
+            next.onClick.AddListener(() => ShowPage(page + 1));
             // Still to come on the last page: a toggle group of answers, a date picker for the
             // practice reminder and the spoken answer through the speech service.
         }
 
-        SceneNode Button(string name, float x, string caption, uint face, uint ink)
+        static Color Rgba(uint rgba)
         {
-            SceneNode node = LessonUi.CreateNode(name, canvas);
-            LessonUi.SetRect(node, 0.5f, 0, 0.5f, 0, x, 70, 200, 64);
-            LessonUi.SetImage(node, "", face);
-            LessonUi.AddButton(node);
-            SceneNode text = LessonUi.CreateNode("Text", node);
-            LessonUi.SetRect(text, 0, 0, 1, 1, 0, 0, 0, 0);
-            LessonUi.SetLabel(text, caption, 28, ink, LessonUi.MiddleCenter);
+            return new Color { r = (rgba >> 24) / 255f, g = ((rgba >> 16) & 255) / 255f, b = ((rgba >> 8) & 255) / 255f, a = (rgba & 255) / 255f };
+        }
+
+        static SceneNode Node(string name, SceneNode parent, float minX, float minY, float maxX, float maxY,
+                              float x, float y, float width, float height)
+        {
+            SceneNode node = UI.CreateNode(name, parent);
+            UI.SetRect(node, minX, minY, maxX, maxY, x, y, width, height);
             return node;
+        }
+
+        static TextLabel Label(SceneNode node, string text, int size, uint rgba, int alignment)
+        {
+            TextLabel label = TextLabel.Add(node);
+            label.text = text;
+            label.fontSize = size;
+            label.color = Rgba(rgba);
+            label.alignment = alignment;
+            return label;
+        }
+
+        UIButtonExtension Button(string name, float x, string caption, uint face, uint ink)
+        {
+            SceneNode node = Node(name, canvas, 0.5f, 0, 0.5f, 0, x, 70, 200, 64);
+            ImageView.Add(node).color = Rgba(face);
+            UIButtonExtension button = UIButtonExtension.Add(node);
+            Label(Node("Text", node, 0, 0, 1, 1, 0, 0, 0, 0), caption, 28, ink, TextAlignment.MiddleCenter);
+            return button;
         }
 
         void ShowPage(int index)
@@ -100,14 +115,13 @@ namespace SharedLibary
             if (index < 0 || index >= pages.Length) return;
             page = index;
             Page p = pages[index];
-            LessonUi.SetLabel(heading, p.heading, 36, Jade, LessonUi.MiddleLeft);
-            LessonUi.SetLabel(body, p.text, 28, Ink, LessonUi.UpperLeft);
-            picture.SetActive(p.picture.Length > 0);
-            if (p.picture.Length > 0) LessonUi.SetImage(picture, p.picture, White);
-            LessonUi.SetLabel(pageNumber, StringUtils.LinkText((index + 1).ToString(), " / ", pages.Length.ToString()), 26, Ink,
-                        LessonUi.MiddleCenter);
-            previous.SetActive(index > 0);
-            next.SetActive(index < pages.Length - 1);
+            heading.text = p.heading;
+            body.text = p.text;
+            picture.node.SetActive(p.picture.Length > 0);
+            if (p.picture.Length > 0) picture.sprite = p.picture;
+            pageNumber.text = StringUtils.LinkText((index + 1).ToString(), " / ", pages.Length.ToString());
+            previous.node.SetActive(index > 0);
+            next.node.SetActive(index < pages.Length - 1);
             LogUtils.Log(StringUtils.LinkText("课程页面 ", (index + 1).ToString(), "：", p.heading));
         }
 
