@@ -163,7 +163,11 @@ void UiSceneDrawer::Draw(Engine& engine, UiPainter& painter) {
 void UiSceneDrawer::DrawNode(SceneNode& node, const Rect& parentRect, float scale, UiPainter& painter) {
   if (node.destroyed() || !node.activeSelf()) return;
   const auto* uiRect = node.GetComponent<UiRect>();
-  const Rect rect = uiRect ? LayoutUiRect(*uiRect, parentRect, scale) : parentRect;
+  Rect rect = uiRect ? LayoutUiRect(*uiRect, parentRect, scale) : parentRect;
+  // Moved nodes (tweens, list items, markers) keep their rectangle and shift by the transform.
+  const Vector3& moved = node.transform().localPosition;
+  rect.x += moved.x * scale;
+  rect.y -= moved.y * scale;
   m_rects[&node] = rect;
   const UiDrawContext at{painter, rect, scale};
   bool target = false;
