@@ -10,15 +10,18 @@ SceneNode::SceneNode(Engine& engine, std::string name) : m_engine(&engine), m_na
 
 SceneNode::~SceneNode() = default;
 
-bool SceneNode::activeInHierarchy() const {
-  for (const SceneNode* n = this; n; n = n->m_parent)
-    if (!n->m_active) return false;
-  return true;
+void SceneNode::UpdateActiveInHierarchy() {
+  const bool active = m_active && (m_parent == nullptr || m_parent->m_activeInHierarchy);
+  if (active == m_activeInHierarchy) return;
+  m_activeInHierarchy = active;
+  for (auto& child : m_children) child->UpdateActiveInHierarchy();
 }
 
 void SceneNode::setActive(bool active) {
   if (m_active == active) return;
   m_active = active;
+  UpdateActiveInHierarchy();
+  m_engine->NoteStateChange();
   if (destroyed()) return;  // its components only get their final onDisable when freed
   Engine::CallScope scope(*m_engine);
   RefreshEnabledState();
@@ -47,6 +50,9 @@ void SceneNode::setParent(SceneNode* parent) {
   } else {
     m_engine->m_roots.push_back(std::move(self));
   }
+  UpdateActiveInHierarchy();
+  m_engine->NoteStructureChange();
+  m_engine->NoteStateChange();
   if (activeInHierarchy() != wasActive) {
     Engine::CallScope scope(*m_engine);
     RefreshEnabledState();
@@ -120,7 +126,9 @@ bool SceneNode::keptAcrossLoads() const {
 void SceneNode::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.m_node = this;
+  c.m_overrides = Engine::OverriddenHooks(c);
   m_components.push_back(std::move(component));
+  m_engine->NoteStructureChange();
   if (destroyed()) {
     // Born dead: it gets no hooks and goes away with its node.
     c.MarkDestroyed();
@@ -136,6 +144,7 @@ void SceneNode::Attach(std::unique_ptr<Component> component) {
 void SceneNode::MarkTreeDestroyed() {
   if (destroyed()) return;
   MarkDestroyed();
+  m_engine->NoteStateChange();
   for (auto& c : m_components) {
     if (c->destroyed()) continue;
     c->MarkDestroyed();

@@ -37,7 +37,7 @@ class SceneNode : public EngineObject {
   void setName(std::string name) { m_name = std::move(name); }
 
   bool activeSelf() const { return m_active; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return m_activeInHierarchy; }
   // Activation changes call onEnable/onDisable on the affected components.
   void setActive(bool active);
 
@@ -115,10 +115,12 @@ class SceneNode : public EngineObject {
   void Attach(std::unique_ptr<Component> component);
   void MarkTreeDestroyed();
   void RefreshEnabledState();  // onEnable/onDisable after an activation change, depth first
+  void UpdateActiveInHierarchy();  // after this node's own flag or its parent changed, down the subtree
 
   Engine* m_engine;
   std::string m_name;
   bool m_active{true};
+  bool m_activeInHierarchy{true};  // cached: read for every component in every pass
   bool m_keepAcrossLoads{false};
   int m_layer{0};
   Transform m_transform;

@@ -91,6 +91,14 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // On: "Cache-Control: no-cache" and "Pragma: no-cache" ask every cache on the way for a fresh copy.
   void DisableCache(bool disabled) { m_cacheDisabled = disabled; }
   bool cacheDisabled() const { return m_cacheDisabled; }
+  // Compressed: asks for "gzip, deflate" and hands over the decoded body (lengths and checksums are
+  // of the decoded bytes: a decoded response's contentLength is unknown, -1, until it completes, and
+  // so are progress totals). Identity: asks for the plain bytes, as
+  // bodies that a later Range resumes need (a range of a compressed body is a range of its
+  // encoding); a success reply compressed anyway fails the request (Error) with a message naming
+  // the encoding. Unset: compressed, except for streamed requests and requests with a Range header.
+  void SetAcceptCompressed(bool on) { m_acceptCompressed = on; }
+  [[nodiscard]] bool acceptsCompressed() const;
   // Sets "Range: bytes=from-" (to < 0) or "bytes=from-to".
   void SetRange(std::int64_t from, std::int64_t to = -1);
   // Streaming: a success response's body goes to onBatch in fragments instead of response data,
@@ -145,6 +153,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool m_keepAlive{true};
   bool m_cacheDisabled{false};
   bool m_streaming{false};
+  std::optional<bool> m_acceptCompressed{};
   std::string m_proxy{};
   CompletionHandler m_onFinished{};
   BatchHandler m_onBatch{};

@@ -395,6 +395,11 @@ ScriptValue InvokeManaged(MonoDomain* domain, MonoMethod* method, MonoObject* ta
   return ValueFromObject(result);
 }
 
+std::vector<std::string>& HiddenFrameClasses() {
+  static std::vector<std::string> classes;
+  return classes;
+}
+
 ScriptError ErrorFromException(MonoObject* exception) {
   MonoClass* klass = mono_object_get_class(exception);
   auto property = [&](const char* name) -> std::string {
@@ -405,14 +410,19 @@ ScriptError ErrorFromException(MonoObject* exception) {
     if (nested != nullptr || value == nullptr) return {};
     return StringToUtf8(reinterpret_cast<MonoString*>(value));
   };
-  // The frames of the runtime's own call wrappers say nothing to a script author.
+  // The frames of the runtime's own call wrappers, and of the host's forwarders, say nothing to a
+  // script author.
+  std::vector<std::string> hidden{"at (wrapper "};
+  for (const std::string& name : HiddenFrameClasses()) hidden.push_back("at " + name + ".");
   std::string trace;
   std::string raw = property("StackTrace");
   for (std::size_t at = 0; at < raw.size();) {
     std::size_t end = raw.find('\n', at);
     if (end == std::string::npos) end = raw.size();
     std::string_view line(raw.data() + at, end - at);
-    if (line.find("at (wrapper ") == std::string_view::npos) {
+    bool shown = true;
+    for (const std::string& h : hidden) shown = shown && line.find(h) == std::string_view::npos;
+    if (shown) {
       if (!trace.empty()) trace += '\n';
       trace += line;
     }
