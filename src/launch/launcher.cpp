@@ -13,6 +13,7 @@
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
 #include "platform/type_name.h"
+#include "util/string_utils.h"
 
 namespace quorvel {
 
@@ -34,6 +35,18 @@ void Lancher::onFrame() {
   if (mUpdateStatus == UpdateStatus::Notyet && mReryCount < mMaxRetryCount) ReqUpdate();
 }
 
+bool Lancher::RunStep(std::string_view stage, const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    LogUtils::LogError(StringUtils::LinkText("update flow: the ", stage, " failed: ", e.what()));
+  } catch (...) {
+    LogUtils::LogError(StringUtils::LinkText("update flow: the ", stage, " failed"));
+  }
+  return false;
+}
+
 void Lancher::ReqUpdate() {
   mUpdateStatus = UpdateStatus::PrePared;
   VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
@@ -42,23 +55,70 @@ void Lancher::ReqUpdate() {
     return;
   }
   WeakRef<Lancher> self(this);
-  versions->ReqUpdateInfo([self](bool needUpdate) {
-    if (Lancher* launcher = self.get()) launcher->OnUpdateInfo(needUpdate);
+  const bool asked = RunStep("version check", [&] {
+    versions->ReqUpdateInfo([self](bool needUpdate) {
+      if (Lancher* launcher = self.get()) launcher->OnUpdateInfo(needUpdate);
+    });
   });
+  // A check that could not be made is a failed check: the answer is "no update".
+  if (!asked) OnUpdateInfo(false);
 }
 
 void Lancher::OnUpdateInfo(bool needUpdate) {
   if (!needUpdate) {
-    OnUpdateSuccessed();
+    HandOverOrResume();
     return;
   }
   mUpdateStatus = UpdateStatus::Updating;
   WeakRef<Lancher> self(this);
   auto exitAction = [self] {
-    Lancher* launcher = self.get();
-    if (launcher && !launcher->UpdateHotFixVersion()) launcher->OnUpdateSuccessed();
+    if (Lancher* launcher = self.get()) launcher->CheckContent();
   };
-  if (!UpdateMainVersion(exitAction)) exitAction();
+  bool shown = false;
+  // A release prompt that cannot be shown counts as a missing one: the content check follows.
+  const bool ok = RunStep("release check", [&] { shown = UpdateMainVersion(exitAction); });
+  if (!ok || !shown) exitAction();
+}
+
+void Lancher::CheckContent() {
+  bool started = false;
+  if (!RunStep("resource list download", [&] { started = UpdateHotFixVersion(); })) {
+    OnUpdateFailed(std::nullopt);
+    return;
+  }
+  if (!started) HandOverOrResume();
+}
+
+void Lancher::HandOverOrResume() {
+  VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+  if (!versions || !versions->HasPendingUpdate()) {
+    OnUpdateSuccessed();
+    return;
+  }
+  // An update an earlier run began has left the folder half way between two versions: the new
+  // code must not run against it, so the update is finished from its stored target first.
+  mUpdateStatus = UpdateStatus::Updating;
+  if (auto* loading = mPanels.empty() ? nullptr : dynamic_cast<LoadingPanel*>(mPanels.front().get()))
+    loading->SetText("正在下载文件，请稍候...");
+  const bool ok = RunStep("content download", [&] {
+    auto [onSuccess, onFailed, onProgress] = ContentActions();
+    versions->ResumePendingUpdate(std::move(onSuccess), std::move(onFailed), std::move(onProgress));
+  });
+  if (!ok) OnDownLoadFailed(std::nullopt);
+}
+
+std::tuple<VersionUpgradeManager::SuccessedAction, VersionUpgradeManager::FailedAction, VersionUpgradeManager::ProgressAction>
+Lancher::ContentActions() {
+  WeakRef<Lancher> self(this);
+  return {[self] {
+            if (Lancher* launcher = self.get()) launcher->OnUpdateSuccessed();
+          },
+          [self](const std::optional<std::string>& url) {
+            if (Lancher* launcher = self.get()) launcher->OnDownLoadFailed(url);
+          },
+          [self](float progress) {
+            if (Lancher* launcher = self.get()) launcher->LoadingProgress(progress);
+          }};
 }
 
 bool Lancher::UpdateMainVersion(std::function<void()> exitAction) {
@@ -108,8 +168,10 @@ void Lancher::OnResourceList(const Bytes& bytes) {
       OnUpdateFailed(std::nullopt);
       return;
     }
-    std::deque<ResInfo> queue = VersionUpgradeManager::Singleton()->GetNeedUpdate(*list);
+    VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+    std::deque<ResInfo> queue = versions->GetNeedUpdate(*list);
     if (queue.empty()) {
+      versions->DropPendingUpdate();  // the folder matches the newest list
       OnUpdateSuccessed();
       return;
     }
@@ -124,7 +186,7 @@ void Lancher::OnResourceList(const Bytes& bytes) {
     });
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
-    OnUpdateSuccessed();
+    HandOverOrResume();
   }
 }
 
@@ -137,18 +199,12 @@ void Lancher::UpdateResource(std::optional<std::deque<ResInfo>> queue) {
     return;
   }
   loading->SetText("正在下载文件，请稍候...");
-  WeakRef<Lancher> self(this);
-  versions->UpdateResource(
-      std::move(queue), content ? content->version : std::string(),
-      [self] {
-        if (Lancher* launcher = self.get()) launcher->OnUpdateSuccessed();
-      },
-      [self](const std::optional<std::string>& url) {
-        if (Lancher* launcher = self.get()) launcher->OnDownLoadFailed(url);
-      },
-      [self](float progress) {
-        if (Lancher* launcher = self.get()) launcher->LoadingProgress(progress);
-      });
+  const bool ok = RunStep("content download", [&] {
+    auto [onSuccess, onFailed, onProgress] = ContentActions();
+    versions->UpdateResource(std::move(queue), content ? content->version : std::string(), std::move(onSuccess),
+                             std::move(onFailed), std::move(onProgress));
+  });
+  if (!ok) OnDownLoadFailed(std::nullopt);
 }
 
 void Lancher::LoadingProgress(float value) {

@@ -1,12 +1,14 @@
 #include "launch/resource_data.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "core/content_location.h"
 #include "logging/log_utils.h"
+#include "util/string_utils.h"
 
 namespace quorvel {
 
@@ -24,9 +26,29 @@ bool SameChecksum(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
+namespace {
+std::optional<std::vector<ResInfo>> ReadList(const std::string& path) {
+  try {
+    return ResInfo::DecodeList(FileUtils::ReadAllText(path));
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+    return std::nullopt;
+  }
+}
+}  // namespace
+
 void ResourceData::Load(std::string_view) {
-  const std::string text = FileUtils::ReadAllText(ContentLocation::ResPath("version.json"));
-  SetResourceDatas(ResInfo::DecodeList(text));
+  const std::string downloaded = PathUtils::CombinePath(ContentLocation::CurrentFolder(), "version.json");
+  std::optional<std::vector<ResInfo>> list;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(downloaded, ec)) {
+    list = ReadList(downloaded);
+    // Emptied or torn (a power cut, a full disk): read as absent it would skip every later update,
+    // so the packaged list stands in and the update that follows writes a whole one again.
+    if (!list) LogUtils::LogWarning(StringUtils::LinkText("unreadable version list, the packaged one is used: ", downloaded));
+  }
+  if (!list) list = ReadList(PathUtils::CombinePath(ContentLocation::PackagedFolder(ContentLocation::MethodName()), "version.json"));
+  SetResourceDatas(std::move(list));
   if (!m_resourceDatas) LogUtils::Log("Load version file error!");
 }
 

@@ -9,6 +9,7 @@
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
 #include "platform/engine.h"
+#include "platform/file_system.h"
 #include "platform/json.h"
 #include "platform/prefs_store.h"
 #include "util/string_utils.h"
@@ -37,7 +38,15 @@ std::string MemberText(const JsonValue& object, std::string_view key) {
 
 }  // namespace
 
-VersionUpgradeManager::VersionUpgradeManager() { datas.Load(GameConfig::methodName); }
+VersionUpgradeManager::VersionUpgradeManager() {
+  const std::string folder = ContentLocation::CurrentFolder();
+  mPending = PendingUpdate::Load(folder);
+  // A process killed inside an atomic write leaves its temporary file behind. Content files are
+  // written only while an update is pending, so only then is the whole content tree walked.
+  FileSystem::RemoveAtomicWriteLeftovers(folder, mPending.has_value());
+  FileSystem::RemoveAtomicWriteLeftovers(PathUtils::PersistentDataPath());
+  datas.Load(GameConfig::methodName);
+}
 
 VersionUpgradeManager* VersionUpgradeManager::Singleton() { return ManagerCenter::Singleton().Get<VersionUpgradeManager>(); }
 
@@ -121,30 +130,75 @@ void VersionUpgradeManager::UpdateResource(std::optional<std::deque<ResInfo>> qu
   mSuccessedAction = std::move(onSuccess);
   mFailedAction = std::move(onFailed);
   mProgressAction = std::move(onProgress);
-  std::int64_t total = 0;
-  for (const ResInfo& info : *queue) total += info.size;
   const UpdateData* content = GetUpdate(true);
   if (!content || content->resourceUrl.empty()) {
     if (mFailedAction) mFailedAction(std::nullopt);
     return;
   }
+  PendingUpdate target{version, content->resourceUrl, std::vector<ResInfo>(queue->begin(), queue->end())};
+  try {
+    // Recorded before the first file lands, so an interrupted update is finished before hand-over.
+    target.Save(ContentLocation::CurrentFolder());
+  } catch (const std::exception& e) {
+    LogUtils::LogError(StringUtils::LinkText("the content update cannot start: ", e.what()));
+    if (mFailedAction) mFailedAction(std::nullopt);
+    return;
+  }
+  mPending = std::move(target);
+  Run(*mPending, std::move(*queue));
+}
+
+bool VersionUpgradeManager::ResumePendingUpdate(SuccessedAction onSuccess, FailedAction onFailed, ProgressAction onProgress) {
+  if (!mPending) return false;
+  mSuccessedAction = std::move(onSuccess);
+  mFailedAction = std::move(onFailed);
+  mProgressAction = std::move(onProgress);
+  LogUtils::LogWarning(StringUtils::LinkText("resuming the interrupted content update to ", mPending->version));
+  // Files already recorded at the target's checksum are skipped; a missing local list fetches all.
+  std::deque<ResInfo> queue = datas.ResourceDatas() ? datas.NeedUpdate(mPending->files)
+                                                    : std::deque<ResInfo>(mPending->files.begin(), mPending->files.end());
+  Run(*mPending, std::move(queue));
+  return true;
+}
+
+void VersionUpgradeManager::DropPendingUpdate() {
+  if (!mPending) return;
+  mPending.reset();
+  PendingUpdate::Remove(ContentLocation::CurrentFolder());
+}
+
+void VersionUpgradeManager::Run(const PendingUpdate& target, std::deque<ResInfo> queue) {
+  std::int64_t total = 0;
+  for (const ResInfo& info : queue) total += info.size;
   mDownLoadedSize = 0;
-  std::string baseUrl = content->resourceUrl;
-  baseUrl = baseUrl.substr(0, baseUrl.rfind('/') + 1);
-  NextFile(DownLoadManager::Singleton(), std::move(baseUrl), std::move(*queue), total, version);
+  std::string baseUrl = target.resourceUrl.substr(0, target.resourceUrl.rfind('/') + 1);
+  if (baseUrl.empty()) {
+    if (mFailedAction) mFailedAction(std::nullopt);
+    return;
+  }
+  NextFile(DownLoadManager::Singleton(), std::move(baseUrl), std::move(queue), total, target.version);
 }
 
 void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string baseUrl, std::deque<ResInfo> queue,
                                      std::int64_t total, std::string version) {
   if (baseUrl.empty()) return;
   if (queue.empty()) {
-    if (GameConfig* config = GameConfig::Singleton()) config->UpdateVersion(version);
+    try {
+      if (GameConfig* config = GameConfig::Singleton()) config->UpdateVersion(version);
+      DropPendingUpdate();
+    } catch (const std::exception& e) {
+      // The files are in place; the record stays pending, so the next start completes it.
+      LogUtils::LogError(StringUtils::LinkText("the content update cannot be recorded as complete: ", e.what()));
+      if (mFailedAction) mFailedAction(std::nullopt);
+      return;
+    }
     if (mSuccessedAction) mSuccessedAction();
     return;
   }
   ResInfo entry = std::move(queue.front());
   queue.pop_front();
-  const std::string url = PathUtils::CombinePath(baseUrl, entry.name);
+  // The name stays as the list gives it on disk and in the records; only the URL escapes it.
+  const std::string url = PathUtils::CombinePath(baseUrl, PathUtils::EscapeUrlPath(entry.name));
   if (!IsSafeEntryName(entry.name)) {
     LogUtils::LogError(StringUtils::LinkText("refused a content file whose name leaves the content folder: ", entry.name));
     if (mFailedAction) mFailedAction(url);
@@ -177,7 +231,13 @@ void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string bas
     const double fraction = total > 0 ? static_cast<double>(mDownLoadedSize + downloaded) / static_cast<double>(total) : 0.0;
     mProgressAction(static_cast<float>(fraction));
   };
-  downloads->HttpDownLoad(url, std::move(onComplete), std::move(onFail), std::move(onProgress), entry.md5, true);
+  try {
+    downloads->HttpDownLoad(url, std::move(onComplete), std::move(onFail), std::move(onProgress), entry.md5, true);
+  } catch (const std::exception& e) {
+    // A URL the transport refuses even escaped is a failed file, not an exception for the caller.
+    LogUtils::LogError(StringUtils::LinkText("content file ", entry.name, " cannot be requested: ", e.what()));
+    if (mFailedAction) mFailedAction(url);
+  }
 }
 
 }  // namespace quorvel

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/i_manager.h"
+#include "launch/pending_update.h"
 #include "launch/resource_data.h"
 #include "launch/update_data.h"
 
@@ -46,6 +47,12 @@ class VersionUpgradeManager : public IManager {
   std::deque<ResInfo> GetNeedUpdate(const std::vector<ResInfo>& server) const { return datas.NeedUpdate(server); }
   void UpdateResource(std::optional<std::deque<ResInfo>> queue, const std::string& version, SuccessedAction onSuccess,
                       FailedAction onFailed, ProgressAction onProgress);
+  // Resumes the update recorded as pending (an earlier start was interrupted) from its stored
+  // target, with the same actions as UpdateResource; false when none is pending.
+  bool ResumePendingUpdate(SuccessedAction onSuccess, FailedAction onFailed, ProgressAction onProgress);
+  bool HasPendingUpdate() const { return mPending.has_value(); }
+  // The content folder matches the newest server list: whatever was pending is done with.
+  void DropPendingUpdate();
   void SetUpdateInfo(std::optional<std::vector<std::optional<UpdateData>>> infos) { mUpdateInfos = std::move(infos); }
   bool HaveNewVersion() const { return mHaveNewVersion; }
 
@@ -57,6 +64,7 @@ class VersionUpgradeManager : public IManager {
   static bool IsSafeEntryName(std::string_view name);
 
  private:
+  void Run(const PendingUpdate& target, std::deque<ResInfo> queue);
   void NextFile(DownLoadManager* downloads, std::string baseUrl, std::deque<ResInfo> queue, std::int64_t total,
                 std::string version);
 
@@ -66,6 +74,7 @@ class VersionUpgradeManager : public IManager {
   SuccessedAction mSuccessedAction;
   ProgressAction mProgressAction;
   std::int64_t mDownLoadedSize{0};
+  std::optional<PendingUpdate> mPending;  // the update under way, or interrupted by an earlier run
   bool mHaveNewVersion{false};
 };
 

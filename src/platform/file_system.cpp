@@ -33,6 +33,8 @@ void CreateParentFolders(const std::string& path) {
   if (error) throw FileError("cannot create folder " + parent.string() + ": " + error.message());
 }
 
+void WriteThroughTemp(const std::string& path, std::string_view data, bool durable);
+
 // Writes all of `data`; returns 0 or the errno of the failure.
 int WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -48,12 +50,30 @@ int WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
-void WriteFileAtomic(const std::string& path, std::string_view data) {
+void WriteFileAtomic(const std::string& path, std::string_view data) { WriteThroughTemp(path, data, false); }
+
+void WriteFileDurable(const std::string& path, std::string_view data) {
+  WriteThroughTemp(path, data, true);
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  SyncFolder(parent.empty() ? "." : parent);
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail("cannot open folder", folder, errno);
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (error != 0) Fail("cannot sync folder", folder, error);
+}
+
+namespace {
+void WriteThroughTemp(const std::string& path, std::string_view data, bool durable) {
   CreateParentFolders(path);
   const std::string temp = path + ".tmp-" + Crypto::ToHex(Crypto::RandomBytes(6), false);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) Fail("cannot create", temp, errno);
   int error = WriteAll(fd, data);
+  if (durable && error == 0 && ::fdatasync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
@@ -61,6 +81,7 @@ void WriteFileAtomic(const std::string& path, std::string_view data) {
     Fail("cannot write", path, error);
   }
 }
+}  // namespace
 
 std::optional<Bytes> ReadWholeFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -154,12 +175,16 @@ void RemoveFile(const std::string& path) {
   std::thread([fd] { ::close(fd); }).detach();
 }
 
-void RemoveAtomicWriteLeftovers(const std::string& folder) {
+void RemoveAtomicWriteLeftovers(const std::string& folder, bool recursive) {
   constexpr std::string_view kMark = ".tmp-";
   constexpr std::size_t kDigits = 12;  // the random part WriteFileAtomic appends
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (recursive && it->is_directory(ec) && !it->is_symlink(ec)) {
+      RemoveAtomicWriteLeftovers(it->path().string(), true);
+      continue;
+    }
     const std::string name = it->path().filename().string();
     if (name.size() <= kMark.size() + kDigits) continue;
     const std::size_t mark = name.size() - kDigits - kMark.size();

@@ -25,6 +25,14 @@ class FileError : public std::runtime_error {
 // power cut may still lose the latest write). Creates missing folders. Throws FileError.
 void WriteFileAtomic(const std::string& path, std::string_view data);
 
+// WriteFileAtomic made durable: the temporary file's data is synced before the rename and the
+// folder after it, so after a power cut the path holds the old file or the whole new one. Costs a
+// few milliseconds; for records whose loss would make the files on disk lie.
+void WriteFileDurable(const std::string& path, std::string_view data);
+
+// Syncs a folder's entries (names created, renamed or removed in it) to disk. Throws FileError.
+void SyncFolder(const std::string& folder);
+
 // Reads a whole regular file; nullopt when path names no regular file. Memory for large files is
 // asked for in huge pages where the kernel allows it (first-touch page faults would otherwise cost
 // more than the read itself), and files from 64 MiB on are read by up to four threads. Throws
@@ -38,7 +46,7 @@ void RemoveFile(const std::string& path);
 // Deletes the temporary files that WriteFileAtomic calls into `folder` left behind when their
 // process died between creating and renaming them. Only for folders no live process writes into
 // with WriteFileAtomic at the same time.
-void RemoveAtomicWriteLeftovers(const std::string& folder);
+void RemoveAtomicWriteLeftovers(const std::string& folder, bool recursive = false);
 
 // Appends to a file (created, with its folders, when missing) with one write call, so the bytes
 // reach the kernel before it returns. Throws FileError.

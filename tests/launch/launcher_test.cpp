@@ -230,6 +230,123 @@ TEST_F(LancherTest, AnEmptyFirstPanelSlotSkipsAConfirmedUpdate) {
   EXPECT_FALSE(fs::exists(env.storage.Path("archive/Quorvel/2.2.0/one.json")));
 }
 
+// Each step of the update flow that raises lands on that stage's failure path with an error line,
+// instead of leaving the launcher in Updating for good.
+TEST_F(LancherTest, AnUnparsableResourceUrlIsAFailedCheckAndEndsInThePrompt) {
+  TestEnv env;
+  Offer(R"({"updateType":3,"version":"2.2.0.1","resourceUrl":"c/version.json"})");
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+  EXPECT_EQ(Requests("/student/version/check"), 5u);
+  EXPECT_TRUE(Shown(scene.content));
+  EXPECT_EQ(scene.content->controls().confirmText->text, "重试");
+  EXPECT_TRUE(env.logs.Contains("update flow: the resource list download failed: not an absolute http(s) URL"));
+}
+
+// Named like the real panel, so the launcher finds it by class name; showing it raises.
+namespace throwing {
+class ReleaseUpdatePanel : public quorvel::ReleaseUpdatePanel {
+ public:
+  ReleaseUpdatePanel() : quorvel::ReleaseUpdatePanel(Controls{}) {}
+  void Show() override { throw std::runtime_error("release panel broken"); }
+};
+}  // namespace throwing
+
+TEST_F(LancherTest, AReleasePromptThatRaisesGoesOnToTheContentCheck) {
+  TestEnv env;
+  Offer(R"({"updateType":2,"launchType":0,"version":"2.3.0","setupUrl":"s"},)" + ContentEntry());
+  ServeList({{"one.json", "1"}});
+  StartScene built = Start(env);
+  env.engine.Destroy(built.launcher->node());
+  env.engine.Step(1.0 / 60);
+  auto& release = env.engine.CreateNode("BrokenRelease").AddComponent<throwing::ReleaseUpdatePanel>();
+  auto& launcher = env.engine.CreateNode("Lancher2").AddComponent<Lancher>(
+      std::vector<BaseLancherUI*>{built.loading, built.content, &release}, ApplicationManagerConstructors());
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(built.content); }));  // the content prompt
+  EXPECT_EQ(launcher.updateStatus(), UpdateStatus::Updating);
+  EXPECT_TRUE(env.logs.Contains("update flow: the release check failed: release panel broken"));
+}
+
+TEST_F(LancherTest, EntryNamesAreEscapedInUrlsAndKeptAsGivenOnDisk) {
+  TestEnv env;
+  Offer(ContentEntry());
+  ServeList({{"a b.json", "space"}, {"c#d?.json", "marks"}, {"100%.json", "percent"}});
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+  scene.content->controls().confirm->Press();
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+  const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+  EXPECT_EQ(env.ReadFile(folder + "a b.json"), "space");
+  EXPECT_EQ(env.ReadFile(folder + "c#d?.json"), "marks");
+  EXPECT_EQ(env.ReadFile(folder + "100%.json"), "percent");
+  EXPECT_NE(env.ReadFile(folder + "version.json").find(R"("name":"c#d?.json")"), std::string::npos);
+}
+
+TEST_F(LancherTest, AContentUpdateThatCannotBeRecordedShowsTheFailurePrompt) {
+  TestEnv env;
+  Offer(ContentEntry());
+  ServeList({{"one.json", "1"}});
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+  // A file where the content folder should be: nothing can be written into it.
+  fs::create_directories(env.storage.Path("archive/Quorvel"));
+  std::ofstream(env.storage.Path("archive/Quorvel/2.2.0")) << "not a folder";
+  scene.content->controls().confirm->Press();
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+  EXPECT_TRUE(Shown(scene.content));
+  EXPECT_EQ(scene.content->controls().confirmText->text, "重试");
+  EXPECT_TRUE(env.logs.Contains("the content update cannot start: cannot create folder"));
+}
+
+// A downloaded version.json that is present but unreadable stands for no list at all: the
+// packaged one is compared, the update runs, and a whole list is written again.
+TEST_F(LancherTest, AnUnreadableDownloadedListIsReplacedByTheUpdate) {
+  for (const std::string broken : {std::string(), std::string(R"([{"name":"one.json","md5":"C4CA4238A0B92382)")}) {
+    TestEnv env;
+    s_api->ClearRecords();
+    Offer(ContentEntry());
+    ServeList({{"one.json", "1"}});
+    env.WriteFile(env.storage.Path("archive/Quorvel/2.2.0/version.json"), broken);
+    StartScene scene = Start(env);
+    ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); })) << broken;
+    scene.content->controls().confirm->Press();
+    ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+    auto local = ResInfo::DecodeList(env.ReadFile(env.storage.Path("archive/Quorvel/2.2.0/version.json")));
+    ASSERT_TRUE(local);
+    EXPECT_TRUE(std::any_of(local->begin(), local->end(), [](const ResInfo& r) { return r.name == "one.json"; }));
+    EXPECT_EQ(env.ReadFile(env.storage.Path("archive/Quorvel/2.2.0/one.json")), "1");
+  }
+}
+
+// An update cut off half way, then a start whose version check fails: the update is finished from
+// its stored target before the hot-fix code runs, never handed a half-updated folder.
+TEST_F(LancherTest, AnInterruptedUpdateIsResumedWhenTheNextCheckFails) {
+  TempFolder disk;
+  {
+    TestEnv env;
+    Offer(ContentEntry());
+    ServeList({{"one.json", "1"}, {"two.json", "2"}});
+    fs::remove(m_server.Path("c/two.json"));
+    StartScene scene = Start(env);
+    ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+    scene.content->controls().confirm->Press();
+    ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+    fs::copy(env.storage.path(), disk.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  std::ofstream(m_server.Path("c/two.json")) << "2";
+  for (const ServerReply& failing : {ServerReply{.status = 500, .body = "down"}, ServerReply{.status = 200, .body = "odd"}}) {
+    TestEnv env;
+    fs::copy(disk.path(), env.storage.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    s_api->SetReply("/student/version/check", failing);
+    StartScene scene = Start(env);
+    ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+    const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+    EXPECT_EQ(env.ReadFile(folder + "two.json"), "2");
+    EXPECT_EQ(env.ReadFile(folder + "serverVersion"), "2.2.0.1");
+    EXPECT_FALSE(fs::exists(folder + "pendingUpdate"));
+  }
+}
+
 TEST(LauncherPanelsTest, SizesAndUriEscaping) {
   EXPECT_NE(HotfixUpdatePanel::UpdateMessage(1048576 + 524288).find("文件大小：1.50MB"), std::string::npos);
   EXPECT_NE(HotfixUpdatePanel::UpdateMessage(5).find("文件大小：0.00MB"), std::string::npos);
