@@ -305,6 +305,7 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
       task->onProgress(task->info.preBeginValue + received, task->info.tottleValue);
     }
   });
+  request->SetLowSpeedTimeout(lowSpeedTime);
   if (task->hasPre) request->SetHeader("Range", StringUtils::LinkText("bytes=", task->info.preValue, "-"));
   request->Send();
   mDownLoading.emplace(url, request);

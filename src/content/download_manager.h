@@ -11,6 +11,7 @@
 //       entry.md5, /*bResume=*/true);
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -55,6 +56,9 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   // Whether a complete file is checked against its checksum (on by default; turn off for servers
   // whose checksum text is not the file's MD5).
   bool verifyChecksum{true};
+  // Downloads are not bounded in length (a slow link is not a dead one): one fails when no byte
+  // arrived for this long. Zero falls back to the HTTP client's request time-out.
+  std::chrono::seconds lowSpeedTime{15};
 
  private:
   struct Task;

@@ -280,5 +280,27 @@ TEST_F(DownLoadManagerTest, AbortOnlyBeforeTheFirstResponse) {
   s_api->ClearFaults();
 }
 
+// Downloads run under a low-speed limit instead of the request time-out: a slow link that keeps
+// moving finishes, one that stops fails after the window.
+TEST_F(DownLoadManagerTest, ASlowButMovingDownloadOutlivesTheRequestTimeOut) {
+  TestEnv env;
+  const std::string slow = RandomBytes(1200, 9);
+  std::ofstream(s_content->Path("res/slow.bin"), std::ios::binary) << slow;
+  HttpClient::Instance().SetRequestTimeout(std::chrono::milliseconds(300));
+  s_api->SetFault("/res/slow.bin", {.fault = ServerFault::SlowTrickle, .bytes = 200, .interval = std::chrono::milliseconds(150)});
+  Result r = Download(env, s_api->Url("/res/slow.bin"), StringUtils::GetMd5Str(slow), true);
+  ASSERT_TRUE(r.bytes);
+  EXPECT_EQ(*r.bytes, slow);
+}
+
+TEST_F(DownLoadManagerTest, AStalledDownloadFailsAfterTheLowSpeedWindow) {
+  TestEnv env;
+  manager->lowSpeedTime = std::chrono::seconds(1);
+  s_api->SetFault("/res/tiny.bin", {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(60000)});
+  Result r = Download(env, s_api->Url("/res/tiny.bin"), "", false);
+  EXPECT_EQ(r.failures, 1);
+  EXPECT_FALSE(r.bytes);
+}
+
 }  // namespace
 }  // namespace quorvel

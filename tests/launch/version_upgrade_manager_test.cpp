@@ -201,5 +201,22 @@ TEST_F(VersionUpgradeManagerTest, NoContentEntryFailsWithoutAUrl) {
   EXPECT_EQ(failures, 1);  // an absent queue calls nothing
 }
 
+// A process killed inside an atomic write leaves "<name>.tmp-<12 hex digits>" behind; start-up
+// clears them from the content folder (its whole tree while an update is pending) and storage.
+TEST_F(VersionUpgradeManagerTest, StartSweepsLeftoversOfInterruptedWrites) {
+  TestEnv env;
+  const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+  PendingUpdate{"2.2.0.1", "http://127.0.0.1:1/c/version.json", {}}.Save(folder);
+  for (const std::string& path : {folder + "version.json.tmp-0123456789ab", folder + "lessons/a.json.tmp-00112233aabb",
+                                  env.storage.Path("prefs.json.tmp-abcdef012345")})
+    env.WriteFile(path, "half");
+  env.WriteFile(folder + "lessons/keep.tmp-notours", "mine");
+  Start(env);
+  EXPECT_EQ(env.storage.List("archive/Quorvel/2.2.0"), (std::vector<std::string>{"lessons", "pendingUpdate"}));
+  EXPECT_EQ(env.storage.List("archive/Quorvel/2.2.0/lessons"), std::vector<std::string>{"keep.tmp-notours"});
+  EXPECT_FALSE(fs::exists(env.storage.Path("prefs.json.tmp-abcdef012345")));
+  EXPECT_TRUE(VersionUpgradeManager::Singleton()->HasPendingUpdate());
+}
+
 }  // namespace
 }  // namespace quorvel
