@@ -11,6 +11,8 @@
 #include "util/string_utils.h"
 #include "shell_front_end.h"
 #include "launch/start_scene.h"
+#include "platform/file_system.h"
+#include "util/path_utils.h"
 #include "product/quorvel_manager_constructor.h"
 
 namespace {
@@ -82,6 +84,14 @@ int main(int argc, char** argv) {
   ui.interactive = ui.answers.empty() && !ui.yesToAll;
 
   quorvel::Engine engine(settings);
+  try {
+    // Content, records and logs all live there: without it the start could only fail in a loop.
+    quorvel::PathUtils::DirectoryCreate(engine.persistentDataPath(), true);
+    quorvel::FileSystem::ProbeWritableFolder(engine.persistentDataPath());
+  } catch (const std::exception& e) {
+    std::cerr << "quorvel: start-up failed: the storage folder is unusable: " << e.what() << "\n";
+    return 1;
+  }
   quorvel::StartScene scene;
   try {
     scene = quorvel::BuildStartScene(engine, quorvel::ApplicationManagerConstructors());

@@ -1,5 +1,7 @@
 #include "content/download_manager.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -56,6 +58,7 @@ struct DownLoadManager::Task {
   FailHandler onFail;
   ProgressHandler onProgress;
   std::shared_ptr<IDownLoadManagerLog> log;
+  std::shared_ptr<DownLoadFailure> lastFailure;
   bool verify{false};
 
   std::ofstream out;
@@ -65,11 +68,12 @@ struct DownLoadManager::Task {
   std::int64_t onDisk{0};  // length of the temporary file
   bool done{false};
 
-  void Fail(std::string_view reason) {
+  void Fail(std::string_view reason, DownLoadFailure kind = DownLoadFailure::Transfer) {
     done = true;
     out.close();
     parallelMd5.reset();
     if (!reason.empty()) LogUtils::LogError(reason);
+    if (lastFailure) *lastFailure = kind;
     if (log) log->LogDownloadFail(url);
     if (onFail) onFail(url);
   }
@@ -126,7 +130,8 @@ struct DownLoadManager::Task {
       out.open(tmpFilePath, std::ios::binary | std::ios::app);
     }
     if (!out) {
-      Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath));
+      Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath, ": ", std::strerror(errno)),
+           DownLoadFailure::Storage);
       return false;
     }
     onDisk = bResume ? info.preValue : 0;
@@ -145,6 +150,7 @@ struct DownLoadManager::Task {
     Discard();
     done = true;
     if (!content) {
+      if (lastFailure) *lastFailure = DownLoadFailure::Storage;  // the temporary file went missing
       if (log) log->LogDownloadFail(url);
       if (onFail) onFail(url);
       return;
@@ -155,7 +161,8 @@ struct DownLoadManager::Task {
   // Hands a complete file over, unless its digest (when checked) is not the expected one.
   void Deliver(Bytes content, const std::string& actualMd5) {
     if (verify && actualMd5 != Upper(fileMD5)) {
-      Fail(StringUtils::LinkText("download checksum mismatch: ", url, " expected ", fileMD5, " got ", actualMd5));
+      Fail(StringUtils::LinkText("download checksum mismatch: ", url, " expected ", fileMD5, " got ", actualMd5),
+           DownLoadFailure::Checksum);
       return;
     }
     if (!onComplete) return;
@@ -221,7 +228,8 @@ struct DownLoadManager::Task {
       }
       out.flush();
       if (!out) {
-        Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath));
+        Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath, ": ", std::strerror(errno)),
+             DownLoadFailure::Storage);
         return;
       }
       onDisk += written;
@@ -232,8 +240,12 @@ struct DownLoadManager::Task {
         FileSystem::WriteFileAtomic(downloadedLenFilePath, std::to_string(info.preValue));
       }
       if (finished) Finish();
+    } catch (const FileSystem::FileError& e) {
+      // Nothing is thrown across a handler: a disk failure is a failed download, named as such.
+      Fail(e.what(), DownLoadFailure::Storage);
+    } catch (const fs::filesystem_error& e) {
+      Fail(e.what(), DownLoadFailure::Storage);
     } catch (const std::exception& e) {
-      // Nothing is thrown across a handler: a disk failure is a failed download.
       LogUtils::LogException(e);
       Fail({});
     }
@@ -260,6 +272,7 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   task->onFail = std::move(onFail);
   task->onProgress = std::move(onProgress);
   task->log = downLoadLog;
+  task->lastFailure = mLastFailure;
   task->verify = verifyChecksum && !fileMD5.empty();
   task->tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), PathUtils::GetFileNameFormURL(url, true));
   task->downloadedLenFilePath = task->tmpFilePath + "DownloadedLen";

@@ -26,6 +26,14 @@
 
 namespace quorvel {
 
+// Why the latest download failed, for callers whose prompt must not blame the network for a full
+// or unwritable disk.
+enum class DownLoadFailure : int {
+  Transfer = 0,  // network, server answer, abort
+  Storage = 1,   // the temporary file or a record could not be written (full disk, no permission)
+  Checksum = 2,  // the complete file is not the one the checksum names
+};
+
 class DownLoadManager : public IManager, public std::enable_shared_from_this<DownLoadManager> {
  public:
   using CompleteHandler = std::function<void(const std::string& url, Bytes bytes)>;
@@ -52,6 +60,8 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   bool AbortDownLoad(const std::string& url);
   void Clear() { mDownLoading.clear(); }
   std::size_t downloadingCount() const { return mDownLoading.size(); }
+  // The kind of the latest failure reported to a failure handler (read it inside the handler).
+  DownLoadFailure lastFailure() const { return *mLastFailure; }
 
   // Whether a complete file is checked against its checksum (on by default; turn off for servers
   // whose checksum text is not the file's MD5).
@@ -66,6 +76,7 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
 
   std::shared_ptr<IDownLoadManagerLog> downLoadLog;
   std::map<std::string, std::shared_ptr<HttpRequest>> mDownLoading;
+  std::shared_ptr<DownLoadFailure> mLastFailure{std::make_shared<DownLoadFailure>(DownLoadFailure::Transfer)};
   bool mLeftoversSwept{false};  // the temporary folder was cleared of dead processes' half-writes
 };
 

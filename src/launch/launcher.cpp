@@ -1,5 +1,8 @@
 #include "launch/launcher.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "content/download_manager.h"
 #include "content/r_asset_map_loader.h"
 #include "hotfix/client_app.h"
@@ -12,7 +15,10 @@
 #include "launch/release_update_panel.h"
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
+#include "platform/file_system.h"
+#include "platform/locale_format.h"
 #include "platform/type_name.h"
+#include "util/path_utils.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
@@ -24,6 +30,17 @@ Lancher::Lancher(std::vector<BaseLancherUI*> panels, std::span<const ManagerCons
 
 void Lancher::onCreate() {
   engine().setOrientation(ScreenOrientation::LandscapeLeft);
+  const std::string storage = engine().persistentDataPath();
+  try {
+    PathUtils::DirectoryCreate(storage, true);
+    FileSystem::ProbeWritableFolder(storage);
+  } catch (const std::exception& e) {
+    // Nothing of the start can work without it; a prompt that retries would only repeat.
+    LogUtils::LogError(StringUtils::LinkText("cannot start: the storage folder ", storage, " is unusable: ", e.what()));
+    mUpdateStatus = UpdateStatus::UpdateFailed;
+    engine().Quit(1);
+    return;
+  }
   // The tween facility would be sized for 256 tweens here; this build has none.
   ManagerCenter::Singleton().Init(Global::strMethodName(), false, mManagerConstructors);
   ShowUI<LoadingPanel>();
@@ -198,6 +215,7 @@ void Lancher::UpdateResource(std::optional<std::deque<ResInfo>> queue) {
     OnUpdateSuccessed();
     return;
   }
+  if (!HasRoomFor(*queue)) return;
   loading->SetText("正在下载文件，请稍候...");
   const bool ok = RunStep("content download", [&] {
     auto [onSuccess, onFailed, onProgress] = ContentActions();
@@ -231,15 +249,8 @@ BaseLancherUI* Lancher::ShowUI(const std::type_info& panelClass) {
 void Lancher::OnUpdateFailed(const std::optional<std::string>&) {
   ++mReryCount;
   if (mReryCount >= mMaxRetryCount) {
-    mUpdateStatus = UpdateStatus::UpdateFailed;
-    if (auto* panel = ShowUI<HotfixUpdatePanel>()) {
-      WeakRef<Lancher> self(this);
-      panel->ShowUpdateFailedPanel(
-          "下载文件失败，请点击重试！\r\n\r\n<color=#FD3E58FF><size=22>请检查网络，或是否对应用开启了网络权限</size></color>",
-          [self] {
-            if (Lancher* launcher = self.get()) launcher->ReTry();
-          });
-    }
+    ShowFailurePrompt(
+        "下载文件失败，请点击重试！\r\n\r\n<color=#FD3E58FF><size=22>请检查网络，或是否对应用开启了网络权限</size></color>");
   } else {
     mUpdateStatus = UpdateStatus::Notyet;
   }
@@ -247,7 +258,46 @@ void Lancher::OnUpdateFailed(const std::optional<std::string>&) {
 
 void Lancher::OnDownLoadFailed(const std::optional<std::string>& url) {
   mReryCount = mMaxRetryCount;
+  VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+  if (versions && versions->lastFailureWasStorage()) {
+    // The disk, not the network: the cause is in the log; the prompt must not send the student
+    // off to check the network.
+    ShowFailurePrompt(
+        "文件写入失败，请点击重试！\r\n\r\n<color=#FD3E58FF><size=22>请检查存储空间，或是否对应用开启了存储权限</size></color>");
+    return;
+  }
   OnUpdateFailed(url);
+}
+
+void Lancher::ShowFailurePrompt(std::string_view message) {
+  mUpdateStatus = UpdateStatus::UpdateFailed;
+  if (auto* panel = ShowUI<HotfixUpdatePanel>()) {
+    WeakRef<Lancher> self(this);
+    panel->ShowUpdateFailedPanel(message, [self] {
+      if (Lancher* launcher = self.get()) launcher->ReTry();
+    });
+  }
+}
+
+bool Lancher::HasRoomFor(const std::deque<ResInfo>& queue) {
+  // Sizes come from the server's list: negative ones count as nothing and the sum saturates.
+  constexpr std::uint64_t kMargin = 8u << 20;  // records, logs, the lists themselves
+  std::uint64_t total = 0, largest = 0;
+  for (const ResInfo& entry : queue) {
+    const std::uint64_t size = entry.size > 0 ? static_cast<std::uint64_t>(entry.size) : 0;
+    total = size > UINT64_MAX - total ? UINT64_MAX : total + size;
+    largest = std::max(largest, size);
+  }
+  // Each file is whole in the temporary folder before its copy lands in the content folder.
+  const std::uint64_t needed = total > UINT64_MAX - largest - kMargin ? UINT64_MAX : total + largest + kMargin;
+  const std::optional<std::uint64_t> free = FileSystem::FreeSpace(ContentLocation::CurrentFolder());
+  if (!free || *free >= needed) return true;
+  auto megabytes = [](std::uint64_t bytes) { return LocaleFormat::Number(static_cast<double>(bytes) / 1048576.0, 2); };
+  LogUtils::LogError(StringUtils::LinkText("not enough storage for the content update: ", needed, " bytes needed, ",
+                                           *free, " free"));
+  ShowFailurePrompt(StringUtils::LinkText("存储空间不足，请清理后重试！\r\n\r\n<color=#FD3E58FF><size=22>需要", megabytes(needed),
+                                          "MB，可用", megabytes(*free), "MB</size></color>"));
+  return false;
 }
 
 void Lancher::ReTry() {

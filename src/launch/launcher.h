@@ -60,6 +60,10 @@ class Lancher : public Component {
   void CheckContent();
   // Hand-over when no update is under way; otherwise the pending update is resumed.
   void HandOverOrResume();
+  // The failure prompt with `message`; its retry starts the version check again.
+  void ShowFailurePrompt(std::string_view message);
+  // False, after showing the storage prompt, when the queue's files do not fit the free space.
+  bool HasRoomFor(const std::deque<ResInfo>& queue);
   // The success, failure and progress actions of a content download run by this launcher.
   std::tuple<VersionUpgradeManager::SuccessedAction, VersionUpgradeManager::FailedAction,
              VersionUpgradeManager::ProgressAction>

@@ -141,6 +141,7 @@ void VersionUpgradeManager::UpdateResource(std::optional<std::deque<ResInfo>> qu
     target.Save(ContentLocation::CurrentFolder());
   } catch (const std::exception& e) {
     LogUtils::LogError(StringUtils::LinkText("the content update cannot start: ", e.what()));
+    mStorageFailed = true;
     if (mFailedAction) mFailedAction(std::nullopt);
     return;
   }
@@ -189,6 +190,7 @@ void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string bas
     } catch (const std::exception& e) {
       // The files are in place; the record stays pending, so the next start completes it.
       LogUtils::LogError(StringUtils::LinkText("the content update cannot be recorded as complete: ", e.what()));
+      mStorageFailed = true;
       if (mFailedAction) mFailedAction(std::nullopt);
       return;
     }
@@ -199,6 +201,7 @@ void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string bas
   queue.pop_front();
   // The name stays as the list gives it on disk and in the records; only the URL escapes it.
   const std::string url = PathUtils::CombinePath(baseUrl, PathUtils::EscapeUrlPath(entry.name));
+  mStorageFailed = false;
   if (!IsSafeEntryName(entry.name)) {
     LogUtils::LogError(StringUtils::LinkText("refused a content file whose name leaves the content folder: ", entry.name));
     if (mFailedAction) mFailedAction(url);
@@ -216,14 +219,16 @@ void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string bas
       FileUtils::WriteAllBytes(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name), ByteSpan(bytes));
       datas.Update(entry);
     } catch (const std::exception& e) {
-      LogUtils::LogException(e);
+      LogUtils::LogError(StringUtils::LinkText("content file ", entry.name, " cannot be stored: ", e.what()));
+      mStorageFailed = true;
       if (mFailedAction) mFailedAction(fileUrl);
       return;
     }
     mDownLoadedSize += static_cast<std::int64_t>(bytes.size());
     NextFile(downloads, std::move(baseUrl), std::move(queue), total, std::move(version));
   };
-  auto onFail = [this](const std::string& fileUrl) {
+  auto onFail = [this, downloads](const std::string& fileUrl) {
+    mStorageFailed = downloads->lastFailure() == DownLoadFailure::Storage;
     if (mFailedAction) mFailedAction(fileUrl);
   };
   auto onProgress = [this, total](std::int64_t downloaded, std::int64_t) {

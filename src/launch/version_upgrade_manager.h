@@ -55,6 +55,8 @@ class VersionUpgradeManager : public IManager {
   void DropPendingUpdate();
   void SetUpdateInfo(std::optional<std::vector<std::optional<UpdateData>>> infos) { mUpdateInfos = std::move(infos); }
   bool HaveNewVersion() const { return mHaveNewVersion; }
+  // Whether the latest failed content file failed on the storage (full, unwritable), not the network.
+  bool lastFailureWasStorage() const { return mStorageFailed; }
 
   ResourceData& resourceData() { return datas; }
   const std::optional<std::vector<std::optional<UpdateData>>>& updateInfos() const { return mUpdateInfos; }
@@ -76,6 +78,7 @@ class VersionUpgradeManager : public IManager {
   std::int64_t mDownLoadedSize{0};
   std::optional<PendingUpdate> mPending;  // the update under way, or interrupted by an earlier run
   bool mHaveNewVersion{false};
+  bool mStorageFailed{false};
 };
 
 }  // namespace quorvel

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace quorvel::FileSystem {
@@ -56,6 +57,31 @@ void WriteFileDurable(const std::string& path, std::string_view data) {
   WriteThroughTemp(path, data, true);
   const std::string parent = std::filesystem::path(path).parent_path().string();
   SyncFolder(parent.empty() ? "." : parent);
+}
+
+void ProbeWritableFolder(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) Fail("cannot use folder", folder, errno);
+  if (!S_ISDIR(info.st_mode)) Fail("cannot use folder", folder, ENOTDIR);
+  const std::string probe = folder + "/.probe-" + Crypto::ToHex(Crypto::RandomBytes(6), false);
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) Fail("cannot write into folder", folder, errno);
+  const int error = WriteAll(fd, "1") == 0 ? 0 : errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  if (error != 0) Fail("cannot write into folder", folder, error);
+}
+
+std::optional<std::uint64_t> FreeSpace(const std::string& path) {
+  std::filesystem::path at(path);
+  std::error_code ec;
+  while (!at.empty() && !std::filesystem::exists(at, ec)) {
+    if (at == at.parent_path()) break;
+    at = at.parent_path();
+  }
+  struct statvfs info {};
+  if (at.empty() || ::statvfs(at.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
 void SyncFolder(const std::string& folder) {

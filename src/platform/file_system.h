@@ -30,6 +30,14 @@ void WriteFileAtomic(const std::string& path, std::string_view data);
 // few milliseconds; for records whose loss would make the files on disk lie.
 void WriteFileDurable(const std::string& path, std::string_view data);
 
+// Throws FileError naming the reason when no file can be created in `folder` (missing, not a
+// folder, no permission, read-only, full); creates and removes one probe file otherwise.
+void ProbeWritableFolder(const std::string& folder);
+
+// Bytes an unprivileged writer can still put into the file system holding `path` (or its nearest
+// existing parent folder); nullopt when that cannot be told.
+[[nodiscard]] std::optional<std::uint64_t> FreeSpace(const std::string& path);
+
 // Syncs a folder's entries (names created, renamed or removed in it) to disk. Throws FileError.
 void SyncFolder(const std::string& folder);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -345,6 +346,81 @@ TEST_F(LancherTest, AnInterruptedUpdateIsResumedWhenTheNextCheckFails) {
     EXPECT_EQ(env.ReadFile(folder + "serverVersion"), "2.2.0.1");
     EXPECT_FALSE(fs::exists(folder + "pendingUpdate"));
   }
+}
+
+TEST_F(LancherTest, ContentLargerThanTheFreeSpaceAsksForSpaceBeforeDownloading) {
+  TestEnv env;
+  Offer(ContentEntry());
+  ServeList({{"one.json", "1"}});
+  ServeList({}, R"([{"name":"one.json","md5":")" + StringUtils::GetMd5Str("1") + R"(","size":1125899906842624}])");
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+  scene.content->controls().confirm->Press();
+  EXPECT_EQ(scene.launcher->updateStatus(), UpdateStatus::UpdateFailed);
+  ASSERT_TRUE(Shown(scene.content));
+  const std::string message = scene.content->controls().text->text;
+  EXPECT_TRUE(message.starts_with("存储空间不足")) << message;
+  EXPECT_NE(message.find("需要2,147,483,656.00MB"), std::string::npos) << message;
+  EXPECT_EQ(scene.content->controls().confirmText->text, "重试");
+  EXPECT_EQ(Requests("/c/one.json"), 0u);
+}
+
+// A small file system of its own for the storage folder; skipped where mounting is not allowed.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& at) : m_at(at) {
+    m_mounted = std::system(("mount -t tmpfs -o size=10m tmpfs '" + at + "' 2>/dev/null").c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (m_mounted) [[maybe_unused]] int rc = std::system(("umount -l '" + m_at + "'").c_str());
+  }
+  bool mounted() const { return m_mounted; }
+  bool Grow() const { return std::system(("mount -o remount,size=40m '" + m_at + "'").c_str()) == 0; }
+
+ private:
+  std::string m_at;
+  bool m_mounted{false};
+};
+
+TEST_F(LancherTest, AFullDiskFailsTheFileWithItsCauseAndTheUpdateConvergesOnceFreed) {
+  TestEnv env;
+  SmallDisk disk(env.storage.path());
+  if (!disk.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+  const std::string big(12 << 20, 'x');  // the list claims 10 bytes: the space check passes
+  Offer(ContentEntry());
+  ServeList({{"big.bin", big}});
+  ServeList({}, R"([{"name":"big.bin","md5":")" + StringUtils::GetMd5Str(big) + R"(","size":10}])");
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+  scene.content->controls().confirm->Press();
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+  const std::string message = scene.content->controls().text->text;
+  EXPECT_EQ(message.find("请检查网络"), std::string::npos) << message;
+  EXPECT_NE(message.find("存储空间"), std::string::npos) << message;
+  EXPECT_TRUE(env.logs.Contains("No space left on device"));
+  const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+  EXPECT_FALSE(fs::exists(folder + "big.bin"));
+  ASSERT_TRUE(disk.Grow());
+  scene.content->controls().confirm->Press();  // retry
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+  scene.content->controls().confirm->Press();
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+  EXPECT_EQ(fs::file_size(folder + "big.bin"), big.size());
+  EXPECT_NE(env.ReadFile(folder + "version.json").find("big.bin"), std::string::npos);
+}
+
+TEST_F(LancherTest, AnUnusableStorageFolderEndsTheStartWithItsReason) {
+  TestEnv env;
+  fs::remove_all(env.storage.path());
+  std::ofstream(env.storage.path()) << "a file where the folder should be";
+  Offer("");
+  StartScene scene = Start(env);
+  EXPECT_TRUE(env.engine.quitRequested());
+  EXPECT_EQ(env.engine.exitCode(), 1);
+  EXPECT_TRUE(env.logs.Contains("cannot start: the storage folder " + env.storage.path()));
+  EXPECT_TRUE(env.logs.Contains("Not a directory") || env.logs.Contains("File exists")) << env.logs.entries().back().text;
+  for (int i = 0; i < 10; ++i) env.engine.Step(1.0 / 60);
+  EXPECT_EQ(Requests("/student/version/check"), 0u);
 }
 
 TEST(LauncherPanelsTest, SizesAndUriEscaping) {
