@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/host_call_out.h"
 #include "hotfix/method_manager.h"
 #include "launch/hotfix_update_panel.h"
 #include "launch/loading_panel.h"
@@ -421,6 +422,34 @@ TEST_F(LancherTest, AnUnusableStorageFolderEndsTheStartWithItsReason) {
   EXPECT_TRUE(env.logs.Contains("Not a directory") || env.logs.Contains("File exists")) << env.logs.entries().back().text;
   for (int i = 0; i < 10; ++i) env.engine.Step(1.0 / 60);
   EXPECT_EQ(Requests("/student/version/check"), 0u);
+}
+
+// Leaving from a launcher prompt: hosted, the host gets exactly the "backToNative" envelope and the
+// process lives on; standalone, the process ends.
+TEST_F(LancherTest, CancelLeavesThroughTheHostWhenHosted) {
+  for (const std::string model : {"native", "NATIVE", ""}) {
+    TestEnv env;
+    Offer(ContentEntry());
+    ServeList({{"one.json", "1"}});
+    std::vector<std::string> sent;
+    HostCallOut::SetRoute([&](const std::string& message) {
+      sent.push_back(message);
+      return std::string();
+    });
+    fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", env.packaged.path(), fs::copy_options::recursive);
+    env.WriteConfig(R"({"version":"2.2.0","model":")" + model + R"(","apiUrl":")" + s_api->Url("") + R"("})");
+    StartScene scene = BuildStartScene(env.engine, ApplicationManagerConstructors());
+    ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+    scene.content->controls().cancel->Press();
+    HostCallOut::SetRoute({});
+    if (model.empty()) {
+      EXPECT_TRUE(sent.empty());
+      EXPECT_TRUE(env.engine.quitRequested());
+    } else {
+      EXPECT_EQ(sent, std::vector<std::string>{R"({"funName":"backToNative"})"}) << model;
+      EXPECT_FALSE(env.engine.quitRequested());
+    }
+  }
 }
 
 TEST(LauncherPanelsTest, SizesAndUriEscaping) {
