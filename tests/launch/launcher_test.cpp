@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/r_asset_map.h"
 #include "core/host_call_out.h"
 #include "hotfix/method_manager.h"
 #include "launch/hotfix_update_panel.h"
@@ -450,6 +451,58 @@ TEST_F(LancherTest, CancelLeavesThroughTheHostWhenHosted) {
       EXPECT_FALSE(env.engine.quitRequested());
     }
   }
+}
+
+// The hand-over reads the asset map the update just brought, not the packaged one.
+TEST_F(LancherTest, TheHandOverReadsTheDownloadedAssetMap) {
+  TestEnv env;
+  Offer(ContentEntry());
+  ServeList({{"resourceinfo", R"({"maniFestList":[],"assetEntryList":[{"bundleName":"fresh_bundle","assetName":"lesson9",)"
+                              R"("bundelType":0}],"methodName":"Quorvel"})"}});
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+  scene.content->controls().confirm->Press();
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+  ASSERT_NE(RAssetMap::Singleton(), nullptr);
+  EXPECT_EQ(RAssetMap::Singleton()->GetBundelName("lesson9"), "fresh_bundle");
+}
+
+// No local list anywhere: the comparison cannot be made, which is logged, and the app starts with
+// what it has instead of counting a failed check.
+TEST_F(LancherTest, AComparisonThatCannotBeMadeStartsTheAppAnyway) {
+  TestEnv env;
+  Offer(ContentEntry());
+  ServeList({{"one.json", "1"}});
+  fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", env.packaged.path(), fs::copy_options::recursive);
+  fs::remove(env.packaged.Path("Quorvel/Android/version.json"));
+  env.WriteConfig(R"({"version":"2.2.0","apiUrl":")" + s_api->Url("") + R"("})");
+  StartScene scene = BuildStartScene(env.engine, ApplicationManagerConstructors());
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+  EXPECT_FALSE(Shown(scene.content));
+  EXPECT_EQ(Requests("/student/version/check"), 1u);
+  EXPECT_TRUE(env.logs.Contains("the local resource list is not loaded"));
+}
+
+// Each showing drops the listeners of the last: confirm runs only the latest action, once.
+TEST_F(LancherTest, APromptShownTwiceRunsOnlyItsLatestAction) {
+  TestEnv env;
+  Offer("");
+  StartScene scene = Start(env);
+  int first = 0, second = 0, retries = 0;
+  scene.content->ShowUpdatePanel({ResInfo{"a", "1", 1}}, [&](std::optional<std::deque<ResInfo>>) { ++first; });
+  scene.content->ShowUpdatePanel({ResInfo{"b", "2", 2}}, [&](std::optional<std::deque<ResInfo>> q) {
+    ++second;
+    EXPECT_EQ(q->front().name, "b");
+  });
+  scene.content->Show();
+  scene.content->controls().confirm->Press();
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  scene.content->ShowUpdateFailedPanel("x", [&] { ++retries; });
+  scene.content->Show();
+  scene.content->controls().confirm->Press();
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(retries, 1);
 }
 
 TEST(LauncherPanelsTest, SizesAndUriEscaping) {
