@@ -1,6 +1,12 @@
 #include "launch/version_upgrade_manager.h"
 
 #include "content/download_manager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <set>
+
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "core/manager_center.h"
@@ -168,81 +174,176 @@ void VersionUpgradeManager::DropPendingUpdate() {
   PendingUpdate::Remove(ContentLocation::CurrentFolder());
 }
 
+// One content update under way: the queue, the files in flight and the finished files whose
+// records wait for their group to be synced.
+struct VersionUpgradeManager::ContentRun {
+  DownLoadManager* downloads{nullptr};
+  std::string baseUrl;
+  std::deque<ResInfo> queue;
+  std::int64_t total{0};
+  std::string version;
+  std::map<std::string, std::int64_t> inFlight;  // URL -> bytes received so far
+  std::set<std::string> inFlightNames;             // their temporary files' names
+  std::optional<std::string> failedUrl;
+  bool failed{false};
+  bool finished{false};
+  FileSystem::SyncGroup group;
+  std::vector<ResInfo> unrecorded;                 // written, not yet durable
+  std::chrono::steady_clock::time_point groupStart{};
+};
+
 void VersionUpgradeManager::Run(const PendingUpdate& target, std::deque<ResInfo> queue) {
-  std::int64_t total = 0;
-  for (const ResInfo& info : queue) total += info.size;
+  auto run = std::make_shared<ContentRun>();
+  mStorageFailed = false;
+  for (const ResInfo& info : queue) run->total += info.size;
   mDownLoadedSize = 0;
-  std::string baseUrl = target.resourceUrl.substr(0, target.resourceUrl.rfind('/') + 1);
-  if (baseUrl.empty()) {
+  run->baseUrl = target.resourceUrl.substr(0, target.resourceUrl.rfind('/') + 1);
+  run->queue = std::move(queue);
+  run->version = target.version;
+  run->downloads = DownLoadManager::Singleton();
+  mRun = run;  // a run still going is dropped: its handlers find they are no longer current
+  if (run->baseUrl.empty()) {
+    run->failed = true;
+    run->failedUrl = std::nullopt;
+  }
+  Pump(run);
+}
+
+void VersionUpgradeManager::Pump(const std::shared_ptr<ContentRun>& run) {
+  const std::size_t parallel = std::max(1, maxParallelDownloads);
+  while (!run->failed && run->inFlight.size() < parallel && !run->queue.empty()) {
+    // Files whose temporary names clash wait for the one in flight (they would share its file).
+    if (run->inFlightNames.count(PathUtils::GetFileNameFormURL(run->queue.front().name, true))) break;
+    ResInfo entry = std::move(run->queue.front());
+    run->queue.pop_front();
+    StartFile(run, std::move(entry));
+  }
+  if (run->inFlight.empty() && (run->failed || run->queue.empty())) Finish(run);
+}
+
+void VersionUpgradeManager::FailRun(const std::shared_ptr<ContentRun>& run, const std::string& url, bool storage) {
+  if (!run->failed) {
+    run->failed = true;
+    run->failedUrl = url;
+    mStorageFailed = storage;
+  }
+}
+
+void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry) {
+  // The name stays as the list gives it on disk and in the records; only the URL escapes it.
+  const std::string url = PathUtils::CombinePath(run->baseUrl, PathUtils::EscapeUrlPath(entry.name));
+  if (!IsSafeEntryName(entry.name)) {
+    LogUtils::LogError(StringUtils::LinkText("refused a content file whose name leaves the content folder: ", entry.name));
+    FailRun(run, url, false);
+    return;
+  }
+  if (!run->downloads) {
+    LogUtils::LogError("no download manager is registered");
+    FailRun(run, url, false);
+    return;
+  }
+  std::weak_ptr<ContentRun> weak = run;
+  const std::string tempName = PathUtils::GetFileNameFormURL(entry.name, true);
+  auto ended = [this, weak, url, tempName]() -> std::shared_ptr<ContentRun> {
+    auto current = weak.lock();
+    if (!current || current != mRun || current->finished) return nullptr;
+    current->inFlight.erase(url);
+    current->inFlightNames.erase(tempName);
+    return current;
+  };
+  auto onComplete = [this, ended, entry](const std::string& fileUrl, Bytes bytes) {
+    auto current = ended();
+    if (!current) return;
+    try {
+      current->group.Write(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name),
+                           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      if (current->unrecorded.empty()) current->groupStart = std::chrono::steady_clock::now();
+      current->unrecorded.push_back(entry);
+      mDownLoadedSize += static_cast<std::int64_t>(bytes.size());
+      CommitIfDue(current, false);
+    } catch (const std::exception& e) {
+      LogUtils::LogError(StringUtils::LinkText("content file ", entry.name, " cannot be stored: ", e.what()));
+      FailRun(current, fileUrl, true);
+    }
+    Pump(current);
+  };
+  auto onFail = [this, ended](const std::string& fileUrl) {
+    auto current = ended();
+    if (!current) return;
+    FailRun(current, fileUrl, current->downloads->lastFailure() == DownLoadFailure::Storage);
+    Pump(current);
+  };
+  auto onProgress = [this, weak, url](std::int64_t downloaded, std::int64_t) {
+    auto current = weak.lock();
+    if (!current || current != mRun) return;
+    if (auto it = current->inFlight.find(url); it != current->inFlight.end()) it->second = downloaded;
+    // Files that finished while a long one streams are recorded on time, not when it ends.
+    try {
+      CommitIfDue(current, false);
+    } catch (const std::exception& e) {
+      LogUtils::LogError(StringUtils::LinkText("finished content files cannot be recorded: ", e.what()));
+      FailRun(current, url, true);
+    }
+    if (!mProgressAction) return;
+    std::int64_t inFlight = 0;
+    for (const auto& [ignored, bytes] : current->inFlight) inFlight += bytes;
+    const double fraction =
+        current->total > 0 ? static_cast<double>(mDownLoadedSize + inFlight) / static_cast<double>(current->total) : 0.0;
+    mProgressAction(static_cast<float>(fraction));
+  };
+  run->inFlight.emplace(url, 0);
+  run->inFlightNames.insert(tempName);
+  try {
+    run->downloads->HttpDownLoad(url, std::move(onComplete), std::move(onFail), std::move(onProgress), entry.md5, true);
+  } catch (const std::exception& e) {
+    // A URL the transport refuses even escaped is a failed file, not an exception for the caller.
+    run->inFlight.erase(url);
+    run->inFlightNames.erase(tempName);
+    LogUtils::LogError(StringUtils::LinkText("content file ", entry.name, " cannot be requested: ", e.what()));
+    FailRun(run, url, false);
+  }
+}
+
+// A file counts as recorded only once its bytes are durable: the group's files are synced first,
+// then their journal lines are appended and synced. Groups close after kGroupFiles files or
+// kGroupAge, whichever comes first, and whenever the run ends.
+void VersionUpgradeManager::CommitIfDue(const std::shared_ptr<ContentRun>& run, bool now) {
+  constexpr std::size_t kGroupFiles = 64;
+  constexpr auto kGroupAge = std::chrono::milliseconds(250);
+  if (run->unrecorded.empty()) return;
+  if (!now && run->unrecorded.size() < kGroupFiles && std::chrono::steady_clock::now() - run->groupStart < kGroupAge) return;
+  run->group.Commit();
+  std::vector<ResInfo> entries = std::move(run->unrecorded);
+  run->unrecorded.clear();
+  for (const ResInfo& entry : entries) datas.Update(entry);
+  datas.Commit();
+}
+
+void VersionUpgradeManager::Finish(const std::shared_ptr<ContentRun>& run) {
+  run->finished = true;
+  if (mRun == run) mRun.reset();
+  try {
+    CommitIfDue(run, true);
+    datas.Save();
+  } catch (const std::exception& e) {
+    LogUtils::LogError(StringUtils::LinkText("the content update cannot be recorded: ", e.what()));
+    FailRun(run, run->failedUrl.value_or(std::string()), true);
+  }
+  if (run->failed) {
+    if (mFailedAction) mFailedAction(run->failedUrl);
+    return;
+  }
+  try {
+    if (GameConfig* config = GameConfig::Singleton()) config->UpdateVersion(run->version);
+    DropPendingUpdate();
+  } catch (const std::exception& e) {
+    // The files are in place; the record stays pending, so the next start completes it.
+    LogUtils::LogError(StringUtils::LinkText("the content update cannot be recorded as complete: ", e.what()));
+    mStorageFailed = true;
     if (mFailedAction) mFailedAction(std::nullopt);
     return;
   }
-  NextFile(DownLoadManager::Singleton(), std::move(baseUrl), std::move(queue), total, target.version);
-}
-
-void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string baseUrl, std::deque<ResInfo> queue,
-                                     std::int64_t total, std::string version) {
-  if (baseUrl.empty()) return;
-  if (queue.empty()) {
-    try {
-      if (GameConfig* config = GameConfig::Singleton()) config->UpdateVersion(version);
-      DropPendingUpdate();
-    } catch (const std::exception& e) {
-      // The files are in place; the record stays pending, so the next start completes it.
-      LogUtils::LogError(StringUtils::LinkText("the content update cannot be recorded as complete: ", e.what()));
-      mStorageFailed = true;
-      if (mFailedAction) mFailedAction(std::nullopt);
-      return;
-    }
-    if (mSuccessedAction) mSuccessedAction();
-    return;
-  }
-  ResInfo entry = std::move(queue.front());
-  queue.pop_front();
-  // The name stays as the list gives it on disk and in the records; only the URL escapes it.
-  const std::string url = PathUtils::CombinePath(baseUrl, PathUtils::EscapeUrlPath(entry.name));
-  mStorageFailed = false;
-  if (!IsSafeEntryName(entry.name)) {
-    LogUtils::LogError(StringUtils::LinkText("refused a content file whose name leaves the content folder: ", entry.name));
-    if (mFailedAction) mFailedAction(url);
-    return;
-  }
-  if (!downloads) {
-    LogUtils::LogError("no download manager is registered");
-    if (mFailedAction) mFailedAction(url);
-    return;
-  }
-  // The rest of the queue moves along from file to file: copying it per file made long updates quadratic.
-  auto onComplete = [this, downloads, baseUrl, queue = std::move(queue), total, version, entry](const std::string& fileUrl,
-                                                                                                Bytes bytes) mutable {
-    try {
-      FileUtils::WriteAllBytes(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name), ByteSpan(bytes));
-      datas.Update(entry);
-    } catch (const std::exception& e) {
-      LogUtils::LogError(StringUtils::LinkText("content file ", entry.name, " cannot be stored: ", e.what()));
-      mStorageFailed = true;
-      if (mFailedAction) mFailedAction(fileUrl);
-      return;
-    }
-    mDownLoadedSize += static_cast<std::int64_t>(bytes.size());
-    NextFile(downloads, std::move(baseUrl), std::move(queue), total, std::move(version));
-  };
-  auto onFail = [this, downloads](const std::string& fileUrl) {
-    mStorageFailed = downloads->lastFailure() == DownLoadFailure::Storage;
-    if (mFailedAction) mFailedAction(fileUrl);
-  };
-  auto onProgress = [this, total](std::int64_t downloaded, std::int64_t) {
-    if (!mProgressAction) return;
-    const double fraction = total > 0 ? static_cast<double>(mDownLoadedSize + downloaded) / static_cast<double>(total) : 0.0;
-    mProgressAction(static_cast<float>(fraction));
-  };
-  try {
-    downloads->HttpDownLoad(url, std::move(onComplete), std::move(onFail), std::move(onProgress), entry.md5, true);
-  } catch (const std::exception& e) {
-    // A URL the transport refuses even escaped is a failed file, not an exception for the caller.
-    LogUtils::LogError(StringUtils::LinkText("content file ", entry.name, " cannot be requested: ", e.what()));
-    if (mFailedAction) mFailedAction(url);
-  }
+  if (mSuccessedAction) mSuccessedAction();
 }
 
 }  // namespace quorvel

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,14 +62,21 @@ class VersionUpgradeManager : public IManager {
   ResourceData& resourceData() { return datas; }
   const std::optional<std::vector<std::optional<UpdateData>>>& updateInfos() const { return mUpdateInfos; }
 
+  // Content files fetched at once over kept-alive connections; 1 fetches strictly in queue order.
+  int maxParallelDownloads{4};
+
   // Whether a list entry's name stays inside the content folder: no "..", no absolute, drive or
   // backslash form, no empty segment, no NUL.
   static bool IsSafeEntryName(std::string_view name);
 
  private:
+  struct ContentRun;
   void Run(const PendingUpdate& target, std::deque<ResInfo> queue);
-  void NextFile(DownLoadManager* downloads, std::string baseUrl, std::deque<ResInfo> queue, std::int64_t total,
-                std::string version);
+  void Pump(const std::shared_ptr<ContentRun>& run);
+  void StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry);
+  void FailRun(const std::shared_ptr<ContentRun>& run, const std::string& url, bool storage);
+  void CommitIfDue(const std::shared_ptr<ContentRun>& run, bool now);
+  void Finish(const std::shared_ptr<ContentRun>& run);
 
   ResourceData datas;
   std::optional<std::vector<std::optional<UpdateData>>> mUpdateInfos;
@@ -76,6 +84,7 @@ class VersionUpgradeManager : public IManager {
   SuccessedAction mSuccessedAction;
   ProgressAction mProgressAction;
   std::int64_t mDownLoadedSize{0};
+  std::shared_ptr<ContentRun> mRun;
   std::optional<PendingUpdate> mPending;  // the update under way, or interrupted by an earlier run
   bool mHaveNewVersion{false};
   bool mStorageFailed{false};

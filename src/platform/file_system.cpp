@@ -201,6 +201,59 @@ void RemoveFile(const std::string& path) {
   std::thread([fd] { ::close(fd); }).detach();
 }
 
+SyncGroup::~SyncGroup() {
+  for (const int fd : m_fds) ::close(fd);
+}
+
+void SyncGroup::Write(const std::string& path, std::string_view data) {
+  // Folders made here are new names in their own parents, which must be synced as well.
+  std::vector<std::string> created;
+  std::error_code ec;
+  for (std::filesystem::path at = std::filesystem::path(path).parent_path();
+       !at.empty() && at != at.parent_path() && !std::filesystem::exists(at, ec); at = at.parent_path())
+    created.push_back(at.parent_path().string());
+  CreateParentFolders(path);
+  for (std::string& folder : created)
+    if (std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end()) m_folders.push_back(std::move(folder));
+  const std::string temp = path + ".tmp-" + Crypto::ToHex(Crypto::RandomBytes(6), false);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("cannot create", temp, errno);
+  int error = WriteAll(fd, data);
+  // Starts the write-back without waiting for it; Commit waits.
+  if (error == 0 && !data.empty()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    Fail("cannot write", path, error);
+  }
+  m_fds.push_back(fd);
+  m_paths.push_back(path);
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end()) m_folders.push_back(std::move(folder));
+}
+
+void SyncGroup::Commit() {
+  std::vector<int> fds = std::move(m_fds);
+  std::vector<std::string> paths = std::move(m_paths);
+  std::vector<std::string> folders = std::move(m_folders);
+  m_fds.clear();
+  m_paths.clear();
+  m_folders.clear();
+  int error = 0;
+  std::string failed;
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    if (error == 0 && ::fdatasync(fds[i]) != 0) {
+      error = errno;
+      failed = paths[i];
+    }
+    ::close(fds[i]);
+  }
+  if (error != 0) Fail("cannot sync", failed, error);
+  for (const std::string& folder : folders) SyncFolder(folder);
+}
+
 void RemoveAtomicWriteLeftovers(const std::string& folder, bool recursive) {
   constexpr std::string_view kMark = ".tmp-";
   constexpr std::size_t kDigits = 12;  // the random part WriteFileAtomic appends

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/crypto.h"
 
@@ -76,6 +77,8 @@ class AppendOnlyFile {
   std::uint64_t Append(const std::string& path, std::string_view data);
   // Closes the file (before it is moved aside).
   void Close();
+  // Makes the bytes appended so far durable (fdatasync). Throws FileError.
+  void Sync();
 
  private:
   int m_fd{-1};
@@ -83,6 +86,34 @@ class AppendOnlyFile {
   std::uint64_t m_size{0};
   int m_appendsSinceCheck{0};
   static constexpr int kCheckEvery = 64;
+};
+
+// Files written now and made durable together later. Write replaces a file atomically (temporary
+// file, then rename) and starts the write-back of its data at once; Commit waits for every file's
+// data and then syncs the folders that got new names, so after Commit returns a power cut keeps all
+// of them. One fdatasync per file alone costs over a millisecond; issued together, a fraction.
+// Not thread-safe.
+//
+//   SyncGroup group;
+//   for (...) group.Write(path, bytes);
+//   group.Commit();   // now record them
+class SyncGroup {
+ public:
+  SyncGroup() = default;
+  ~SyncGroup();  // closes whatever was not committed, unsynced
+  SyncGroup(const SyncGroup&) = delete;
+  SyncGroup& operator=(const SyncGroup&) = delete;
+
+  // Throws FileError; nothing of a failed write stays behind (the old file, if any, is whole).
+  void Write(const std::string& path, std::string_view data);
+  // Throws FileError naming the file or folder that could not be synced; the group is empty after.
+  void Commit();
+  std::size_t size() const { return m_fds.size(); }
+
+ private:
+  std::vector<int> m_fds;
+  std::vector<std::string> m_paths;
+  std::vector<std::string> m_folders;  // distinct
 };
 
 // Blocking fetch of a URL (file, http and https only; redirects are followed between web

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/manager_center.h"
 #include "product/quorvel_manager_constructor.h"
 #include "logging/log_utils.h"
@@ -91,8 +93,18 @@ TEST(ResourceDataTest, LoadsTheDownloadedCopyFirstAndSavesAfterEveryUpdate) {
 
   data.Update({"a", "2", 5});
   data.Update({"b/c.png", "3", 6});
+  data.Commit();
+  {
+    ResourceData reloaded;  // the journal beside the packaged copy's stand-in already counts
+    reloaded.Load("Quorvel");
+    ASSERT_TRUE(reloaded.ResourceDatas());
+    EXPECT_EQ(ResInfo::EncodeList(*reloaded.ResourceDatas()),
+              R"([{"name":"a","md5":"2","size":5},{"name":"b/c.png","md5":"3","size":6}])");
+  }
+  // Loading folded the journal into version.json, in the list's own form.
   const std::string saved = env.ReadFile(env.storage.Path("archive/Quorvel/2.2.0/version.json"));
   EXPECT_EQ(saved, R"([{"name":"a","md5":"2","size":5},{"name":"b/c.png","md5":"3","size":6}])");
+  EXPECT_FALSE(std::filesystem::exists(env.storage.Path("archive/Quorvel/2.2.0/version.journal")));
 
   ResourceData reloaded;  // the downloaded copy now shadows the packaged one
   reloaded.Load("Quorvel");

@@ -161,6 +161,7 @@ TEST_F(VersionUpgradeManagerTest, AFailingFileStopsTheQueueAfterRecordingTheOnes
   versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", s_nginx->Url("/v3/version.json"), ""}});
   const std::vector<ResInfo> server{Entry("one.txt"), {"missing.txt", "00", 3}, Entry("three.txt")};
   std::optional<std::string> failedUrl;
+  versions.maxParallelDownloads = 1;  // strict queue order: the third is never asked for
   versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [] { ADD_FAILURE(); },
                           [&](const std::optional<std::string>& url) { failedUrl = url.value_or("(none)"); }, {});
   ASSERT_TRUE(env.PumpUntil([&] { return failedUrl.has_value(); }));
