@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -200,6 +201,40 @@ TEST_F(VersionUpgradeManagerTest, NoContentEntryFailsWithoutAUrl) {
   EXPECT_FALSE(url);
   versions.UpdateResource(std::nullopt, "2.2.3.4", {}, [&](const std::optional<std::string>&) { ++failures; }, {});
   EXPECT_EQ(failures, 1);  // an absent queue calls nothing
+}
+
+// Files travel four at a time; the first failure lets the ones in flight finish and be recorded,
+// starts no more, and then reports the failed file.
+TEST_F(VersionUpgradeManagerTest, FourFilesTravelAtOnceAndAFailureEndsTheRunAfterThem) {
+  TestEnv env;
+  VersionUpgradeManager& versions = Start(env);
+  s_api->ServeFolder(s_content->path());
+  versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", s_api->Url("/p/version.json"), ""}});
+  std::vector<ResInfo> server;
+  for (int i = 1; i <= 6; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".txt";
+    fs::create_directories(s_content->Path("p"));
+    std::ofstream(s_content->Path("p/" + name)) << "content of " << name;
+    server.push_back(Entry(name));
+    if (i != 2) s_api->SetFault("/p/" + name, {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(300)});
+  }
+  server[1].md5 = "00";  // f2 fails its checksum at once
+  std::optional<std::string> failedUrl;
+  versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [] { ADD_FAILURE(); },
+                          [&](const std::optional<std::string>& url) { failedUrl = url.value_or("(none)"); }, {});
+  ASSERT_TRUE(env.PumpUntil([&] { return s_api->RequestCount() >= 4; }));
+  ASSERT_TRUE(env.PumpUntil([&] { return failedUrl.has_value(); }));
+  EXPECT_EQ(*failedUrl, s_api->Url("/p/f2.txt"));
+  EXPECT_EQ(s_api->RequestCount(), 4u);  // f5 and f6 were never asked for
+  const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+  auto local = ResInfo::DecodeList(env.ReadFile(folder + "version.json"));
+  ASSERT_TRUE(local);
+  std::vector<std::string> recorded;
+  for (const ResInfo& r : *local) recorded.push_back(r.name);
+  std::sort(recorded.begin(), recorded.end());
+  EXPECT_EQ(recorded, (std::vector<std::string>{"f1.txt", "f3.txt", "f4.txt"}));
+  for (const char* name : {"f1.txt", "f3.txt", "f4.txt"}) EXPECT_EQ(env.ReadFile(folder + name), std::string("content of ") + name);
+  EXPECT_FALSE(fs::exists(folder + "version.journal"));  // folded when the run stopped
 }
 
 // A process killed inside an atomic write leaves "<name>.tmp-<12 hex digits>" behind; start-up
