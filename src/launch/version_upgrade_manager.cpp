@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <map>
 #include <set>
 
@@ -187,9 +188,15 @@ struct VersionUpgradeManager::ContentRun {
   std::optional<std::string> failedUrl;
   bool failed{false};
   bool finished{false};
-  FileSystem::SyncGroup group;
+  std::unique_ptr<FileSystem::SyncGroup> group{std::make_unique<FileSystem::SyncGroup>()};
   std::vector<ResInfo> unrecorded;                 // written, not yet durable
   std::chrono::steady_clock::time_point groupStart{};
+  // Groups being synced on a worker, oldest first; their entries are recorded once it is done.
+  struct Syncing {
+    std::future<void> done;
+    std::vector<ResInfo> entries;
+  };
+  std::deque<Syncing> syncing;
 };
 
 void VersionUpgradeManager::Run(const PendingUpdate& target, std::deque<ResInfo> queue) {
@@ -255,7 +262,7 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
     auto current = ended();
     if (!current) return;
     try {
-      current->group.Write(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name),
+      current->group->Write(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name),
                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
       if (current->unrecorded.empty()) current->groupStart = std::chrono::steady_clock::now();
       current->unrecorded.push_back(entry);
@@ -307,16 +314,30 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
 // A file counts as recorded only once its bytes are durable: the group's files are synced first,
 // then their journal lines are appended and synced. Groups close after kGroupFiles files or
 // kGroupAge, whichever comes first, and whenever the run ends.
+// The syncing runs on a worker, so the transfers go on meanwhile; the records follow on the main
+// thread once a group's sync has returned.
 void VersionUpgradeManager::CommitIfDue(const std::shared_ptr<ContentRun>& run, bool now) {
   constexpr std::size_t kGroupFiles = 64;
+  constexpr std::size_t kGroupsSyncing = 2;  // bounds the open files and the records held back
   constexpr auto kGroupAge = std::chrono::milliseconds(250);
-  if (run->unrecorded.empty()) return;
-  if (!now && run->unrecorded.size() < kGroupFiles && std::chrono::steady_clock::now() - run->groupStart < kGroupAge) return;
-  run->group.Commit();
-  std::vector<ResInfo> entries = std::move(run->unrecorded);
-  run->unrecorded.clear();
-  for (const ResInfo& entry : entries) datas.Update(entry);
-  datas.Commit();
+  if (!run->unrecorded.empty() &&
+      (now || run->unrecorded.size() >= kGroupFiles || std::chrono::steady_clock::now() - run->groupStart >= kGroupAge)) {
+    std::shared_ptr<FileSystem::SyncGroup> group = std::move(run->group);
+    run->group = std::make_unique<FileSystem::SyncGroup>();
+    run->syncing.push_back({std::async(std::launch::async, [group] { group->Commit(); }), std::move(run->unrecorded)});
+    run->unrecorded.clear();
+  }
+  while (!run->syncing.empty()) {
+    ContentRun::Syncing& oldest = run->syncing.front();
+    const bool wait = now || run->syncing.size() > kGroupsSyncing;
+    if (!wait && oldest.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
+    std::vector<ResInfo> entries = std::move(oldest.entries);
+    std::future<void> done = std::move(oldest.done);
+    run->syncing.pop_front();
+    done.get();  // a failed sync throws: none of that group is recorded
+    for (const ResInfo& entry : entries) datas.Update(entry);
+    datas.Commit();
+  }
 }
 
 void VersionUpgradeManager::Finish(const std::shared_ptr<ContentRun>& run) {

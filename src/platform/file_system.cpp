@@ -241,16 +241,20 @@ void SyncGroup::Commit() {
   m_fds.clear();
   m_paths.clear();
   m_folders.clear();
-  int error = 0;
-  std::string failed;
-  for (std::size_t i = 0; i < fds.size(); ++i) {
-    if (error == 0 && ::fdatasync(fds[i]) != 0) {
-      error = errno;
-      failed = paths[i];
-    }
-    ::close(fds[i]);
-  }
-  if (error != 0) Fail("cannot sync", failed, error);
+  // Syncs issued together share the file system's journal commits, so several threads each wait
+  // on a share of the files rather than one thread on each in turn.
+  std::vector<int> errors(fds.size(), 0);
+  const std::size_t threads = std::min<std::size_t>(8, fds.size());
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 0; t < threads; ++t)
+    helpers.emplace_back([&, t] {
+      for (std::size_t i = t; i < fds.size(); i += threads)
+        if (::fdatasync(fds[i]) != 0) errors[i] = errno;
+    });
+  for (std::thread& helper : helpers) helper.join();
+  for (const int fd : fds) ::close(fd);
+  for (std::size_t i = 0; i < fds.size(); ++i)
+    if (errors[i] != 0) Fail("cannot sync", paths[i], errors[i]);
   for (const std::string& folder : folders) SyncFolder(folder);
 }
 
