@@ -1,10 +1,10 @@
 #include "launch/version_upgrade_manager.h"
 
 #include "content/download_manager.h"
-#include "launch/content_writer.h"
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <map>
 #include <set>
 
@@ -188,7 +188,15 @@ struct VersionUpgradeManager::ContentRun {
   std::optional<std::string> failedUrl;
   bool failed{false};
   bool finished{false};
-  std::unique_ptr<ContentWriter> writer{std::make_unique<ContentWriter>()};
+  std::unique_ptr<FileSystem::SyncGroup> group{std::make_unique<FileSystem::SyncGroup>()};
+  std::vector<ResInfo> unrecorded;                 // written, not yet durable
+  std::chrono::steady_clock::time_point groupStart{};
+  // Groups being synced on a worker, oldest first; their entries are recorded once it is done.
+  struct Syncing {
+    std::future<void> done;
+    std::vector<ResInfo> entries;
+  };
+  std::deque<Syncing> syncing;
 };
 
 void VersionUpgradeManager::Run(const PendingUpdate& target, std::deque<ResInfo> queue) {
@@ -253,9 +261,17 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
   auto onComplete = [this, ended, entry](const std::string& fileUrl, Bytes bytes) {
     auto current = ended();
     if (!current) return;
-    mDownLoadedSize += static_cast<std::int64_t>(bytes.size());
-    current->writer->Submit(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name), std::move(bytes), entry);
-    RecordDurable(current);
+    try {
+      current->group->Write(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name),
+                           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      if (current->unrecorded.empty()) current->groupStart = std::chrono::steady_clock::now();
+      current->unrecorded.push_back(entry);
+      mDownLoadedSize += static_cast<std::int64_t>(bytes.size());
+      CommitIfDue(current, false);
+    } catch (const std::exception& e) {
+      LogUtils::LogError(StringUtils::LinkText("content file ", entry.name, " cannot be stored: ", e.what()));
+      FailRun(current, fileUrl, true);
+    }
     Pump(current);
   };
   auto onFail = [this, ended](const std::string& fileUrl) {
@@ -269,7 +285,12 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
     if (!current || current != mRun) return;
     if (auto it = current->inFlight.find(url); it != current->inFlight.end()) it->second = downloaded;
     // Files that finished while a long one streams are recorded on time, not when it ends.
-    RecordDurable(current);
+    try {
+      CommitIfDue(current, false);
+    } catch (const std::exception& e) {
+      LogUtils::LogError(StringUtils::LinkText("finished content files cannot be recorded: ", e.what()));
+      FailRun(current, url, true);
+    }
     if (!mProgressAction) return;
     std::int64_t inFlight = 0;
     for (const auto& [ignored, bytes] : current->inFlight) inFlight += bytes;
@@ -290,29 +311,40 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
   }
 }
 
-// A file counts as recorded only once its bytes are durable: the writer hands files back after
-// their group's sync, and only then are their journal lines appended and synced.
-void VersionUpgradeManager::RecordDurable(const std::shared_ptr<ContentRun>& run) {
-  try {
-    std::vector<ResInfo> durable = run->writer->TakeDurable();
-    for (const ResInfo& entry : durable) datas.Update(entry);
-    if (!durable.empty()) datas.Commit();
-  } catch (const std::exception& e) {
-    LogUtils::LogError(StringUtils::LinkText("finished content files cannot be recorded: ", e.what()));
-    FailRun(run, std::string(), true);
+// A file counts as recorded only once its bytes are durable: the group's files are synced first,
+// then their journal lines are appended and synced. Groups close after kGroupFiles files or
+// kGroupAge, whichever comes first, and whenever the run ends.
+// The syncing runs on a worker, so the transfers go on meanwhile; the records follow on the main
+// thread once a group's sync has returned.
+void VersionUpgradeManager::CommitIfDue(const std::shared_ptr<ContentRun>& run, bool now) {
+  constexpr std::size_t kGroupFiles = 64;
+  constexpr std::size_t kGroupsSyncing = 2;  // bounds the open files and the records held back
+  constexpr auto kGroupAge = std::chrono::milliseconds(250);
+  if (!run->unrecorded.empty() &&
+      (now || run->unrecorded.size() >= kGroupFiles || std::chrono::steady_clock::now() - run->groupStart >= kGroupAge)) {
+    std::shared_ptr<FileSystem::SyncGroup> group = std::move(run->group);
+    run->group = std::make_unique<FileSystem::SyncGroup>();
+    run->syncing.push_back({std::async(std::launch::async, [group] { group->Commit(); }), std::move(run->unrecorded)});
+    run->unrecorded.clear();
   }
-  if (auto failure = run->writer->failure(); failure && !run->failed) {
-    LogUtils::LogError(StringUtils::LinkText("content file ", failure->entry.name, " cannot be stored: ", failure->cause));
-    FailRun(run, PathUtils::CombinePath(run->baseUrl, PathUtils::EscapeUrlPath(failure->entry.name)), true);
+  while (!run->syncing.empty()) {
+    ContentRun::Syncing& oldest = run->syncing.front();
+    const bool wait = now || run->syncing.size() > kGroupsSyncing;
+    if (!wait && oldest.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
+    std::vector<ResInfo> entries = std::move(oldest.entries);
+    std::future<void> done = std::move(oldest.done);
+    run->syncing.pop_front();
+    done.get();  // a failed sync throws: none of that group is recorded
+    for (const ResInfo& entry : entries) datas.Update(entry);
+    datas.Commit();
   }
 }
 
 void VersionUpgradeManager::Finish(const std::shared_ptr<ContentRun>& run) {
   run->finished = true;
   if (mRun == run) mRun.reset();
-  run->writer->Drain();
-  RecordDurable(run);
   try {
+    CommitIfDue(run, true);
     datas.Save();
   } catch (const std::exception& e) {
     LogUtils::LogError(StringUtils::LinkText("the content update cannot be recorded: ", e.what()));

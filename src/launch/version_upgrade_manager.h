@@ -75,7 +75,7 @@ class VersionUpgradeManager : public IManager {
   void Pump(const std::shared_ptr<ContentRun>& run);
   void StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry);
   void FailRun(const std::shared_ptr<ContentRun>& run, const std::string& url, bool storage);
-  void RecordDurable(const std::shared_ptr<ContentRun>& run);
+  void CommitIfDue(const std::shared_ptr<ContentRun>& run, bool now);
   void Finish(const std::shared_ptr<ContentRun>& run);
 
   ResourceData datas;
