@@ -133,6 +133,7 @@ void ResourceData::Record(const ResInfo& info) {
     ResInfo& local = (*m_resourceDatas)[at];
     local.md5 = info.md5;
     local.size = info.size;
+    local.sha256 = info.sha256;
   } else {
     m_resourceDatas->push_back(info);
     m_firstByName.Add(*m_resourceDatas, m_resourceDatas->size() - 1);

@@ -1,17 +1,19 @@
 #include "launch/version_upgrade_manager.h"
 
-#include "content/download_manager.h"
-
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <future>
 #include <map>
 #include <set>
 
+#include "content/download_manager.h"
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "core/manager_center.h"
 #include "core/content_location.h"
+#include "launch/content_signature.h"
+#include "hotfix/startup_recovery.h"
 #include "core/game_config.h"
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
@@ -24,6 +26,14 @@
 namespace quorvel {
 
 namespace {
+// With a signing key, every file must match the SHA-256 its signed list gives; without, nothing is asked.
+bool MatchesSignedDigest(const ResInfo& entry, const Bytes& bytes) {
+  if (!ContentSignature::Required()) return true;
+  if (entry.sha256.empty()) return false;
+  std::string expected = entry.sha256;
+  for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ContentSignature::Sha256Hex(bytes) == expected;
+}
 
 // A PrefsStore value holding a JSON object, or nullopt.
 std::optional<JsonValue> PrefsObject(const std::string& key) {
@@ -79,11 +89,13 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> handler) {
   GameConfig* config = GameConfig::Singleton();
   const std::string url = StringUtils::LinkText(config ? config->ApiURL() : std::string(), mUpdateInterfaceName, "?",
                                                 "version=2.2.0", "&", "platform=u3d", "&", "system=", "android");
-  auto onReply = [this, handler](const std::string& text) {
+  auto onReply = [self = weak_from_this(), handler](const std::string& text) {
+    auto manager = self.lock();
+    if (!manager) return;
     bool needUpdate = false;
     try {
       if (auto reply = UpdateDatas::FromJson(text); reply && reply->data && !reply->data->empty()) {
-        mUpdateInfos = std::move(reply->data);
+        manager->mUpdateInfos = std::move(reply->data);
         needUpdate = true;
       }
     } catch (const std::exception& e) {
@@ -114,7 +126,11 @@ const UpdateData* VersionUpgradeManager::GetUpdate(bool hotFix) {
   for (const auto& slot : *mUpdateInfos) {
     if (!slot) continue;
     if (hotFix) {
-      if (slot->updateType == 3 && config && config->CheckMainVersion(slot->version)) return &*slot;
+      if (slot->updateType == 3 && config && config->CheckMainVersion(slot->version)) {
+        // A version rolled back on this device is not offered again; a newer one is.
+        if (StartupRecovery::IsBad(slot->version)) continue;
+        return &*slot;
+      }
     } else if (slot->updateType == 1 || slot->updateType == 2) {
       mHaveNewVersion = true;
       return &*slot;
@@ -167,6 +183,19 @@ bool VersionUpgradeManager::ResumePendingUpdate(SuccessedAction onSuccess, Faile
                                                     : std::deque<ResInfo>(mPending->files.begin(), mPending->files.end());
   Run(*mPending, std::move(queue));
   return true;
+}
+
+std::int64_t VersionUpgradeManager::BytesOnDisk(const std::deque<ResInfo>& queue) {
+  const UpdateData* content = GetUpdate(true);
+  DownLoadManager* downloads = DownLoadManager::Singleton();
+  if (!content || content->resourceUrl.empty() || !downloads) return 0;
+  const std::string baseUrl = content->resourceUrl.substr(0, content->resourceUrl.rfind('/') + 1);
+  std::int64_t bytes = 0;
+  for (const ResInfo& entry : queue)
+    if (IsSafeEntryName(entry.name))
+      bytes += std::min(std::max<std::int64_t>(entry.size, 0),
+                        downloads->BytesOnDisk(PathUtils::CombinePath(baseUrl, PathUtils::EscapeUrlPath(entry.name)), entry.md5));
+  return bytes;
 }
 
 void VersionUpgradeManager::DropPendingUpdate() {
@@ -251,9 +280,11 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
   }
   std::weak_ptr<ContentRun> weak = run;
   const std::string tempName = PathUtils::GetFileNameFormURL(entry.name, true);
-  auto ended = [this, weak, url, tempName]() -> std::shared_ptr<ContentRun> {
+  std::weak_ptr<VersionUpgradeManager> self = weak_from_this();
+  auto ended = [this, self, weak, url, tempName]() -> std::shared_ptr<ContentRun> {
+    auto manager = self.lock();  // the manager outlives no process-wide reset
     auto current = weak.lock();
-    if (!current || current != mRun || current->finished) return nullptr;
+    if (!manager || !current || current != mRun || current->finished) return nullptr;
     current->inFlight.erase(url);
     current->inFlightNames.erase(tempName);
     return current;
@@ -261,6 +292,12 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
   auto onComplete = [this, ended, entry](const std::string& fileUrl, Bytes bytes) {
     auto current = ended();
     if (!current) return;
+    if (!MatchesSignedDigest(entry, bytes)) {
+      LogUtils::LogError(StringUtils::LinkText("content file does not match the SHA-256 of the signed list: ", fileUrl));
+      FailRun(current, fileUrl, false);
+      Pump(current);
+      return;
+    }
     try {
       current->group->Write(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name),
                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -280,9 +317,10 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
     FailRun(current, fileUrl, current->downloads->lastFailure() == DownLoadFailure::Storage);
     Pump(current);
   };
-  auto onProgress = [this, weak, url](std::int64_t downloaded, std::int64_t) {
+  auto onProgress = [this, self, weak, url](std::int64_t downloaded, std::int64_t) {
+    auto manager = self.lock();
     auto current = weak.lock();
-    if (!current || current != mRun) return;
+    if (!manager || !current || current != mRun) return;
     if (auto it = current->inFlight.find(url); it != current->inFlight.end()) it->second = downloaded;
     // Files that finished while a long one streams are recorded on time, not when it ends.
     try {

@@ -26,7 +26,7 @@ namespace quorvel {
 
 class DownLoadManager;
 
-class VersionUpgradeManager : public IManager {
+class VersionUpgradeManager : public IManager, public std::enable_shared_from_this<VersionUpgradeManager> {
  public:
   using FailedAction = std::function<void(const std::optional<std::string>& url)>;
   using SuccessedAction = std::function<void()>;
@@ -36,6 +36,7 @@ class VersionUpgradeManager : public IManager {
 
   // Loads the local resource version list.
   VersionUpgradeManager();
+  // Registry lookup: the registered manager, or null.
   static VersionUpgradeManager* Singleton();
   void UnInit() override {}
 
@@ -54,6 +55,9 @@ class VersionUpgradeManager : public IManager {
   bool HasPendingUpdate() const { return mPending.has_value(); }
   // The content folder matches the newest server list: whatever was pending is done with.
   void DropPendingUpdate();
+  // Bytes of the queue's files already on disk as partial downloads of the same version, which a
+  // download continues from instead of fetching them again.
+  std::int64_t BytesOnDisk(const std::deque<ResInfo>& queue);
   void SetUpdateInfo(std::optional<std::vector<std::optional<UpdateData>>> infos) { mUpdateInfos = std::move(infos); }
   bool HaveNewVersion() const { return mHaveNewVersion; }
   // Whether the latest failed content file failed on the storage (full, unwritable), not the network.
