@@ -27,7 +27,9 @@ void AppendOnlyFile::Close() {
 }
 
 void AppendOnlyFile::Sync() {
-  if (m_fd >= 0 && ::fdatasync(m_fd) != 0) Fail("cannot sync", m_path, errno);
+  if (m_fd < 0) return;
+  if (const int error = InjectedFault()) Fail("cannot sync", m_path, error);
+  if (::fdatasync(m_fd) != 0) Fail("cannot sync", m_path, errno);
 }
 
 std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view data) {

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -36,8 +37,29 @@ void CreateParentFolders(const std::string& path) {
 
 void WriteThroughTemp(const std::string& path, std::string_view data, bool durable);
 
+std::atomic<std::uint64_t> g_faultAt{0};
+std::atomic<std::uint64_t> g_faultCount{0};
+std::atomic<int> g_faultError{EIO};
+
+// The system calls below, each first asking whether an injected fault stands in for it.
+int DataSync(int fd) {
+  if (const int error = InjectedFault()) {
+    errno = error;
+    return -1;
+  }
+  return ::fdatasync(fd);
+}
+int Rename(const char* from, const char* to) {
+  if (const int error = InjectedFault()) {
+    errno = error;
+    return -1;
+  }
+  return ::rename(from, to);
+}
+
 // Writes all of `data`; returns 0 or the errno of the failure.
 int WriteAll(int fd, std::string_view data) {
+  if (const int error = InjectedFault()) return error;
   while (!data.empty()) {
     const ssize_t written = ::write(fd, data.data(), data.size());
     if (written < 0) {
@@ -50,6 +72,20 @@ int WriteAll(int fd, std::string_view data) {
 }
 
 }  // namespace
+
+std::uint64_t InjectFault(std::uint64_t nth, int error) {
+  g_faultError = error;
+  g_faultAt = 0;
+  const std::uint64_t counted = g_faultCount.exchange(0);
+  g_faultAt = nth;
+  return counted;
+}
+
+int InjectedFault() {
+  const std::uint64_t at = g_faultAt.load();
+  if (at == 0) return 0;
+  return ++g_faultCount == at ? g_faultError.load() : 0;
+}
 
 void WriteFileAtomic(const std::string& path, std::string_view data) { WriteThroughTemp(path, data, false); }
 
@@ -87,7 +123,8 @@ std::optional<std::uint64_t> FreeSpace(const std::string& path) {
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) Fail("cannot open folder", folder, errno);
-  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  const int injected = InjectedFault();
+  const int error = injected != 0 ? injected : ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
   if (error != 0) Fail("cannot sync folder", folder, error);
 }
@@ -99,9 +136,9 @@ void WriteThroughTemp(const std::string& path, std::string_view data, bool durab
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) Fail("cannot create", temp, errno);
   int error = WriteAll(fd, data);
-  if (durable && error == 0 && ::fdatasync(fd) != 0) error = errno;
+  if (durable && error == 0 && DataSync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0 && Rename(temp.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temp.c_str());
     Fail("cannot write", path, error);
@@ -221,7 +258,7 @@ void SyncGroup::Write(const std::string& path, std::string_view data) {
   int error = WriteAll(fd, data);
   // Starts the write-back without waiting for it; Commit waits.
   if (error == 0 && !data.empty()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0 && Rename(temp.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::close(fd);
     ::unlink(temp.c_str());
@@ -249,7 +286,7 @@ void SyncGroup::Commit() {
   for (std::size_t t = 0; t < threads; ++t)
     helpers.emplace_back([&, t] {
       for (std::size_t i = t; i < fds.size(); i += threads)
-        if (::fdatasync(fds[i]) != 0) errors[i] = errno;
+        if (DataSync(fds[i]) != 0) errors[i] = errno;
     });
   for (std::thread& helper : helpers) helper.join();
   for (const int fd : fds) ::close(fd);

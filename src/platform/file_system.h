@@ -5,6 +5,7 @@
 //   std::optional<Bytes> data = FileSystem::FetchUrl("file:///opt/quorvel/Quorvel/Config/game.json");
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -115,6 +116,13 @@ class SyncGroup {
   std::vector<std::string> m_paths;
   std::vector<std::string> m_folders;  // distinct
 };
+
+// For tests, in the spirit of a failing disk: from this call on, the nth write, sync or rename made
+// by the functions above fails once with `error` (0 turns the fault off). Returns how many such
+// operations were made since the previous call.
+std::uint64_t InjectFault(std::uint64_t nth, int error = EIO);
+// 0, or the error an injected fault gives the operation about to be made (counts it).
+[[nodiscard]] int InjectedFault();
 
 // Blocking fetch of a URL (file, http and https only; redirects are followed between web
 // addresses, never to a file; 10 s to connect, 60 s in all). nullopt on any error: transport

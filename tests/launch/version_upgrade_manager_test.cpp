@@ -10,6 +10,7 @@
 #include "core/manager_center.h"
 #include "product/quorvel_manager_constructor.h"
 #include "core/game_config.h"
+#include "platform/file_system.h"
 #include "platform/prefs_store.h"
 #include "servers/api_server.h"
 #include "servers/nginx_server.h"
@@ -235,6 +236,50 @@ TEST_F(VersionUpgradeManagerTest, FourFilesTravelAtOnceAndAFailureEndsTheRunAfte
   EXPECT_EQ(recorded, (std::vector<std::string>{"f1.txt", "f3.txt", "f4.txt"}));
   for (const char* name : {"f1.txt", "f3.txt", "f4.txt"}) EXPECT_EQ(env.ReadFile(folder + name), std::string("content of ") + name);
   EXPECT_FALSE(fs::exists(folder + "version.journal"));  // folded when the run stopped
+}
+
+// A failing disk at each step of a content update in turn: the nth write, sync or rename fails
+// once. After every such failure a restart finds records that tell the truth about the files on
+// disk (no file recorded at a version it does not hold), and the next attempt converges.
+TEST_F(VersionUpgradeManagerTest, AFaultAtAnyFileOperationLeavesTrueRecordsAndTheUpdateConverges) {
+  const std::vector<ResInfo> server{Entry("one.txt"), Entry("dir/two.txt"), Entry("three.txt")};
+  const UpdateData content{3, 0, "2.2.3.4", "", s_nginx->Url("/v3/version.json"), ""};
+  for (std::uint64_t nth = 1; nth < 200; ++nth) {
+    TestEnv env;
+    const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+    VersionUpgradeManager* versions = &Start(env);
+    versions->SetUpdateInfo(std::vector<std::optional<UpdateData>>{content});
+    std::optional<bool> ok;
+    FileSystem::InjectFault(nth);
+    versions->UpdateResource(versions->GetNeedUpdate(server), "2.2.3.4", [&] { ok = true; },
+                             [&](const std::optional<std::string>&) { ok = false; }, {});
+    ASSERT_TRUE(env.PumpUntil([&] { return ok.has_value(); })) << nth;
+    const std::uint64_t made = FileSystem::InjectFault(0);
+
+    ManagerCenter::ResetForTests();  // a restart over the same storage
+    versions = &Start(env);
+    for (const ResInfo& recorded : versions->resourceData().ResourceDatas().value_or(std::vector<ResInfo>{}))
+      for (const ResInfo& wanted : server)
+        if (recorded.name == wanted.name && recorded.md5 == wanted.md5)
+          EXPECT_EQ(env.ReadFile(folder + wanted.name), "content of " + wanted.name) << "fault " << nth;
+    if (made < nth) {  // the fault never came: the update ran clean
+      EXPECT_TRUE(*ok);
+      EXPECT_GT(nth, 5u);
+      break;
+    }
+    versions->SetUpdateInfo(std::vector<std::optional<UpdateData>>{content});
+    std::optional<bool> again;
+    auto onDone = [&] { again = true; };
+    auto onFailed = [&](const std::optional<std::string>&) { again = false; };
+    if (!versions->ResumePendingUpdate(onDone, onFailed, {}))
+      versions->UpdateResource(versions->GetNeedUpdate(server), "2.2.3.4", onDone, onFailed, {});
+    ASSERT_TRUE(env.PumpUntil([&] { return again.has_value(); })) << nth;
+    EXPECT_TRUE(*again) << "fault " << nth;
+    for (const ResInfo& wanted : server) EXPECT_EQ(env.ReadFile(folder + wanted.name), "content of " + wanted.name) << nth;
+    EXPECT_EQ(env.ReadFile(folder + "serverVersion"), "2.2.3.4") << nth;
+    EXPECT_FALSE(fs::exists(folder + "pendingUpdate")) << nth;
+    EXPECT_TRUE(versions->GetNeedUpdate(server).empty()) << nth;
+  }
 }
 
 // A process killed inside an atomic write leaves "<name>.tmp-<12 hex digits>" behind; start-up
