@@ -119,8 +119,11 @@ struct DownLoadManager::Task {
       parallelMd5 = std::make_unique<ParallelMd5>();
     if (bResume) {
       if (!fs::exists(tmpFilePath)) std::ofstream(tmpFilePath, std::ios::binary).close();
-      // Bytes past the recorded length (written before a kill, not yet recorded) are dropped.
-      fs::resize_file(tmpFilePath, static_cast<std::uintmax_t>(info.preValue));
+      // Bytes past the recorded length (written before a kill, not yet recorded) are dropped. Only
+      // then: a truncated file makes ext4 flush all of it at close, hundreds of ms for a large one.
+      std::error_code sizeError;
+      if (fs::file_size(tmpFilePath, sizeError) != static_cast<std::uintmax_t>(info.preValue) || sizeError)
+        fs::resize_file(tmpFilePath, static_cast<std::uintmax_t>(info.preValue));
       if (verify && info.preValue > 0) {
         if (parallelMd5) {
           parallelMd5->UpdateFromFile(tmpFilePath, 0, static_cast<std::uint64_t>(info.preValue));
@@ -315,12 +318,15 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
     std::vector<Bytes> none;
     task->OnBatch(none, *response, true);  // an empty body brings no batch of its own
   });
-  request->SetStreaming(true, [task, forget](HttpRequest&, HttpResponse& response, std::vector<Bytes>& fragments, bool finished) {
+  request->SetStreaming(true, [task, forget](HttpRequest& r, HttpResponse& response, std::vector<Bytes>& fragments, bool finished) {
     forget();
     task->OnBatch(fragments, response, finished);
+    // A download that failed half way (a full disk) stops its transfer: the caller has been told.
+    if (task->done && !finished) r.Abort();
   });
   request->SetProgressHandler([task](HttpRequest&, std::int64_t received, std::int64_t total) {
-    if (!task->onProgress) return;
+    // Nothing is reported after the failure or the hand-over: the caller may be gone by then.
+    if (!task->onProgress || task->done) return;
     // Until the first batch shows whether the server continues the partial file, the bytes on disk
     // may not count: a server that ignores the Range starts again from 0.
     if (task->hasPre && !task->writing) return;
