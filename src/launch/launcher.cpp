@@ -21,6 +21,7 @@
 #include "launch/release_update_panel.h"
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
+#include "platform/engine_ui.h"
 #include "platform/file_system.h"
 #include "platform/locale_format.h"
 #include "platform/type_name.h"
@@ -47,7 +48,7 @@ void Lancher::onCreate() {
     engine().Quit(1);
     return;
   }
-  // The tween facility would be sized for 256 tweens here; this build has none.
+  Tweens::Init(256);
   ManagerCenter::Singleton().Init(Global::strMethodName(), false, mManagerConstructors);
   if (StartupRecovery::AtStart())
     if (VersionUpgradeManager* versions = VersionUpgradeManager::Singleton()) versions->resourceData().Load(Global::strMethodName());

@@ -1,6 +1,7 @@
 // VersionUpgradeManager: asks the API server which updates exist, keeps the reply's entries, picks
-// the one the launcher asks for, and downloads changed content files one after another, recording
-// each finished file.
+// the one the launcher asks for, and downloads changed content files (four at a time), recording
+// each finished file once its bytes are durable. The update's target is kept as pending until it
+// is complete, so an interrupted one is finished before hand-over.
 //
 //   auto* versions = VersionUpgradeManager::Singleton();
 //   versions->ReqUpdateInfo([](bool needUpdate) { ... });

@@ -13,6 +13,7 @@
 #include "launch/loading_panel.h"
 #include "launch/release_update_panel.h"
 #include "launch/start_scene.h"
+#include "platform/engine_ui.h"
 #include "product/quorvel_manager_constructor.h"
 #include "platform/http_client.h"
 #include "servers/api_server.h"
@@ -82,6 +83,7 @@ TEST_F(LancherTest, NoUpdateHandsOverAtOnce) {
   ASSERT_NE(MethodManager::Singleton(), nullptr);
   EXPECT_NE(MethodManager::Singleton()->Runtime, nullptr);  // the packaged hot-fix assembly runs
   EXPECT_EQ(env.engine.orientation(), ScreenOrientation::LandscapeLeft);
+  EXPECT_EQ(Tweens::capacity(), 256);
 }
 
 TEST_F(LancherTest, FiveFailedListDownloadsBringTheFailurePromptAndRetryMakesFiveMore) {

@@ -1,5 +1,7 @@
 #include "platform/engine/scene_node.h"
 
+#include <cmath>
+
 #include "platform/engine/engine.h"
 
 namespace quorvel {
@@ -49,6 +51,64 @@ void SceneNode::setParent(SceneNode* parent) {
     Engine::CallScope scope(*m_engine);
     RefreshEnabledState();
   }
+}
+
+Vector3 SceneNode::TransformPoint(Vector3 p) const {
+  for (const SceneNode* n = this; n; n = n->m_parent) {
+    const Transform& t = n->m_transform;
+    const float x = p.x * t.localScale.x, y = p.y * t.localScale.y;
+    const double a = t.localEulerAngles.z * 3.14159265358979323846 / 180.0;
+    const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+    p = {x * c - y * s + t.localPosition.x, x * s + y * c + t.localPosition.y, p.z * t.localScale.z + t.localPosition.z};
+  }
+  return p;
+}
+
+Vector3 SceneNode::InverseTransformPoint(Vector3 p) const {
+  std::vector<const SceneNode*> chain;
+  for (const SceneNode* n = this; n; n = n->m_parent) chain.push_back(n);
+  auto inv = [](float v, float scale) { return scale == 0 ? 0.0f : v / scale; };
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const Transform& t = (*it)->m_transform;
+    const float x = p.x - t.localPosition.x, y = p.y - t.localPosition.y;
+    const double a = -t.localEulerAngles.z * 3.14159265358979323846 / 180.0;
+    const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+    p = {inv(x * c - y * s, t.localScale.x), inv(x * s + y * c, t.localScale.y), inv(p.z - t.localPosition.z, t.localScale.z)};
+  }
+  return p;
+}
+
+Vector3 SceneNode::worldPosition() const {
+  return m_parent ? m_parent->TransformPoint(m_transform.localPosition) : m_transform.localPosition;
+}
+
+SceneNode* SceneNode::FindChild(std::string_view path) const {
+  const SceneNode* at = this;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view step = path.substr(0, slash);
+    const SceneNode* next = nullptr;
+    for (const auto& child : at->m_children)
+      if (!child->destroyed() && child->m_name == step) {
+        next = child.get();
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return at == this ? nullptr : const_cast<SceneNode*>(at);
+}
+
+int SceneNode::siblingIndex() const {
+  if (destroyed()) return -1;
+  const auto& list = m_parent ? m_parent->m_children : m_engine->m_roots;
+  int index = 0;
+  for (const auto& n : list) {
+    if (n.get() == this) return index;
+    if (!n->destroyed()) ++index;
+  }
+  return -1;
 }
 
 bool SceneNode::keptAcrossLoads() const {

@@ -195,7 +195,15 @@ void* PrepareArg(MonoDomain* domain, const ScriptValue& value, MonoType* type, A
   }
   MonoClass* klass = mono_class_from_mono_type(type);
   if (mono_class_is_valuetype(klass)) {
-    // A struct travels as a boxed ScriptObject of its own type.
+    // A struct travels by address: as host bytes of exactly its layout, or as a boxed ScriptObject
+    // of its own type.
+    if (value.Is<ScriptStruct>()) {
+      const ScriptStruct& bytes = value.Get<ScriptStruct>();
+      std::uint32_t alignment = 0;
+      const int size = mono_class_value_size(klass, &alignment);
+      if (ClassFullName(klass) == bytes.typeName && size >= 0 && static_cast<std::size_t>(size) == bytes.bytes.size())
+        return const_cast<std::uint8_t*>(bytes.bytes.data());
+    }
     if (value.Is<ScriptObject>()) {
       MonoObject* boxed = ToMono(value.Get<ScriptObject>().Raw());
       if (boxed != nullptr && mono_object_get_class(boxed) == klass) return mono_object_unbox(boxed);
