@@ -15,6 +15,7 @@
 #include "hotfix/startup_recovery.h"
 #include "launch/start_scene.h"
 #include "platform/engine.h"
+#include "platform/file_system.h"
 #include "platform/http_client.h"
 #include "platform/json.h"
 #include "platform/png_image.h"
@@ -24,6 +25,7 @@
 #include "shell_options.h"
 #include "terminal_screen.h"
 #include "util/file_utils.h"
+#include "util/path_utils.h"
 #include "util/string_utils.h"
 
 namespace {
@@ -126,6 +128,14 @@ int main(int argc, char** argv) {
     quorvel::WeakRef<quorvel::Lancher> launcher;
     quorvel::WeakRef<quorvel::ShellFrontEnd> front;
     quorvel::Engine engine(options.engine);
+    try {
+      // Content, records and logs all live there: without it the start could only fail in a loop.
+      quorvel::PathUtils::DirectoryCreate(engine.persistentDataPath(), true);
+      quorvel::FileSystem::ProbeWritableFolder(engine.persistentDataPath());
+    } catch (const std::exception& e) {
+      std::cerr << "quorvel: start-up failed: the storage folder is unusable: " << e.what() << "\n";
+      return 1;
+    }
     if (std::string problem = CheckConfiguration(quorvel::GameConfig::GameConfigFile()); !problem.empty()) {
       std::cerr << "quorvel: " << problem << "\n";
       return 1;

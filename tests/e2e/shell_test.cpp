@@ -158,6 +158,11 @@ TEST_F(ShellTest, UsageErrorsAndHelp) {
   EXPECT_NE(bad.Stderr().find("unknown option --bogus"), std::string::npos);
   ChildProcess answers({QUORVEL_SHELL_EXE, "--answers", "1,x"});
   EXPECT_EQ(answers.Wait(10s), 2);
+  std::ofstream(m_work.Path("not-a-folder")) << "x";
+  ChildProcess storage({QUORVEL_SHELL_EXE, "--data", m_work.Path("packaged"), "--storage", m_work.Path("not-a-folder")});
+  EXPECT_EQ(storage.Wait(10s), 1);
+  EXPECT_NE(storage.Stderr().find("the storage folder is unusable"), std::string::npos) << storage.Stderr();
+  EXPECT_NE(storage.Stderr().find(m_work.Path("not-a-folder")), std::string::npos) << storage.Stderr();
 }
 
 }  // namespace
