@@ -337,6 +337,9 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
     }
   });
   request->SetLowSpeedTimeout(lowSpeedTime);
+  // Lists and other one-shot downloads may travel compressed; a resumable file must not, since a
+  // range of it would be a range of the encoding.
+  request->SetAcceptCompressed(!bResume);
   if (task->hasPre) request->SetHeader("Range", StringUtils::LinkText("bytes=", task->info.preValue, "-"));
   request->Send();
   mDownLoading.emplace(url, request);

@@ -327,7 +327,7 @@ TEST_F(LancherTest, AContentUpdateThatCannotBeRecordedShowsTheFailurePrompt) {
 // A downloaded version.json that is present but unreadable stands for no list at all: the
 // packaged one is compared, the update runs, and a whole list is written again.
 TEST_F(LancherTest, AnUnreadableDownloadedListIsReplacedByTheUpdate) {
-  for (const std::string broken : {std::string(), std::string(R"([{"name":"one.json","md5":"C4CA4238A0B92382)")}) {
+  for (const std::string& broken : {std::string(), std::string(R"([{"name":"one.json","md5":"C4CA4238A0B92382)")}) {
     TestEnv env;
     s_api->ClearRecords();
     Offer(ContentEntry());
@@ -439,7 +439,7 @@ TEST_F(LancherTest, AnUnusableStorageFolderEndsTheStartWithItsReason) {
   fs::remove_all(env.storage.path());
   std::ofstream(env.storage.path()) << "a file where the folder should be";
   Offer("");
-  StartScene scene = Start(env);
+  (void)Start(env);
   EXPECT_TRUE(env.engine.quitRequested());
   EXPECT_EQ(env.engine.exitCode(), 1);
   EXPECT_TRUE(env.logs.Contains("cannot start: the storage folder " + env.storage.path()));

@@ -259,9 +259,11 @@ TEST_F(VersionUpgradeManagerTest, AFaultAtAnyFileOperationLeavesTrueRecordsAndTh
     ManagerCenter::ResetForTests();  // a restart over the same storage
     versions = &Start(env);
     for (const ResInfo& recorded : versions->resourceData().ResourceDatas().value_or(std::vector<ResInfo>{}))
-      for (const ResInfo& wanted : server)
-        if (recorded.name == wanted.name && recorded.md5 == wanted.md5)
+      for (const ResInfo& wanted : server) {
+        if (recorded.name == wanted.name && recorded.md5 == wanted.md5) {
           EXPECT_EQ(env.ReadFile(folder + wanted.name), "content of " + wanted.name) << "fault " << nth;
+        }
+      }
     if (made < nth) {  // the fault never came: the update ran clean
       EXPECT_TRUE(*ok);
       EXPECT_GT(nth, 5u);
