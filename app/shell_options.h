@@ -19,6 +19,8 @@ struct ShellOptions {
   ShellFrontEndOptions ui;
   std::string caFile;  // --ca-file; empty: none given
   int settleFrames{0};  // --settle-frames; 0: the recovery record's default
+  bool window{false};   // --window: the screens drawn in a window too
+  std::string screenshot;  // --screenshot; empty: none written
   bool help{false};
   std::string error;   // not empty: bad usage
 
@@ -34,6 +36,9 @@ struct ShellOptions {
       "  --exit-after S      leave S seconds after the hand-over (default: on the key q)\n"
       "  --ca-file FILE      also trust the CA certificates in FILE (PEM), besides the system store;\n"
       "                      else CURL_CA_BUNDLE or SSL_CERT_FILE when set\n"
+      "  --window            also draw the screens in a 1280x720 window (needs a display; without\n"
+      "                      one the terminal only)\n"
+      "  --screenshot FILE   with --window: write the last frame shown as a PNG when leaving\n"
       "  --dev               development build (hot-fix information logs kept)\n"
       "  --settle-frames N   frames a new hot-fix application must run without a failure before its\n"
       "                      start counts as good (default 180); two bad starts roll its content back\n"

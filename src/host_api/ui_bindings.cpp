@@ -70,6 +70,28 @@ float LocalPosition(std::int64_t node, std::int32_t axis) {
   const Vector3& p = LiveNode(node).transform().localPosition;
   return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
 }
+// A canvas laid out for a 1280 × 720 landscape screen and scaled to the real one.
+ScriptRef CreateCanvas(ScriptRef name) {
+  Engine* engine = Engine::Current();
+  if (engine == nullptr) NullReference("Engine");
+  SceneNode& node = engine->CreateNode(name == nullptr ? "Canvas" : Text(name));
+  node.setLayer(NameToLayer("UI"));
+  node.AddComponent<UiCanvas>();
+  auto& scaler = node.AddComponent<UiCanvasScaler>();
+  scaler.scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+  scaler.referenceResolution = Vector2{1280, 720};
+  node.AddComponent<UiRaycaster>();
+  return NodeRef(&node);
+}
+void SetRect(std::int64_t node, float minX, float minY, float maxX, float maxY, float x, float y, float w, float h) {
+  SceneNode& n = LiveNode(node);
+  UiRect* rect = n.GetComponent<UiRect>();
+  if (rect == nullptr) rect = &n.AddComponent<UiRect>();
+  rect->anchorMin = Vector2{std::clamp(Finite(minX), 0.0f, 1.0f), std::clamp(Finite(minY), 0.0f, 1.0f)};
+  rect->anchorMax = Vector2{std::clamp(Finite(maxX), 0.0f, 1.0f), std::clamp(Finite(maxY), 0.0f, 1.0f)};
+  rect->anchoredPosition = Vector2{Finite(x), Finite(y)};
+  rect->sizeDelta = Vector2{Finite(w), Finite(h)};
+}
 void SetSize(std::int64_t node, float width, float height) {
   SceneNode& n = LiveNode(node);
   UiRect* rect = n.GetComponent<UiRect>();
@@ -95,6 +117,11 @@ ScriptRef LabelText(std::int64_t h) { return Out(Live<TextLabel>(h, "TextLabel")
 void LabelSetText(std::int64_t h, ScriptRef text) { Live<TextLabel>(h, "TextLabel").text = Text(text); }
 std::int32_t LabelFontSize(std::int64_t h) { return Live<TextLabel>(h, "TextLabel").fontSize; }
 void LabelSetFontSize(std::int64_t h, std::int32_t size) { Live<TextLabel>(h, "TextLabel").fontSize = std::clamp(size, 1, 1024); }
+std::int32_t LabelAlignment(std::int64_t h) { return static_cast<std::int32_t>(Live<TextLabel>(h, "TextLabel").alignment); }
+void LabelSetAlignment(std::int64_t h, std::int32_t alignment) {
+  Live<TextLabel>(h, "TextLabel").alignment =
+      alignment >= 0 && alignment <= 8 ? static_cast<TextAlignment>(alignment) : TextAlignment::UpperLeft;
+}
 bool LabelRichText(std::int64_t h) { return Live<TextLabel>(h, "TextLabel").richText; }
 void LabelSetRichText(std::int64_t h, bool on) { Live<TextLabel>(h, "TextLabel").richText = on; }
 
@@ -327,6 +354,8 @@ const ScriptInternalCall kRows[] = {
     R::Of<&SetLocalPosition>("Quorvel.UI::UiSetLocalPosition"),
     R::Of<&LocalPosition>("Quorvel.UI::UiLocalPosition"),
     R::Of<&SetSize>("Quorvel.UI::UiSetSize"),
+    R::Of<&CreateCanvas>("Quorvel.UI::UiCreateCanvas"),
+    R::Of<&SetRect>("Quorvel.UI::UiSetRect"),
     R::Of<&GraphicNode>("Quorvel.Graphic::GraphicNode"),
     R::Of<&GraphicColor>("Quorvel.Graphic::GraphicColor"),
     R::Of<&GraphicSetColor>("Quorvel.Graphic::GraphicSetColor"),
@@ -336,6 +365,8 @@ const ScriptInternalCall kRows[] = {
     R::Of<&LabelSetText>("Quorvel.TextLabel::LabelSetText"),
     R::Of<&LabelFontSize>("Quorvel.TextLabel::LabelFontSize"),
     R::Of<&LabelSetFontSize>("Quorvel.TextLabel::LabelSetFontSize"),
+    R::Of<&LabelAlignment>("Quorvel.TextLabel::LabelAlignment"),
+    R::Of<&LabelSetAlignment>("Quorvel.TextLabel::LabelSetAlignment"),
     R::Of<&LabelRichText>("Quorvel.TextLabel::LabelRichText"),
     R::Of<&LabelSetRichText>("Quorvel.TextLabel::LabelSetRichText"),
     R::Of<&ImageAdd>("Quorvel.ImageView::ImageAdd"),

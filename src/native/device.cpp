@@ -1,6 +1,6 @@
 #include "native/device.h"
 
-#include "core/game_config.h"
+#include "core/host_call_out.h"
 #include "logging/log_utils.h"
 #include "native/chivox_engine.h"
 #include "platform/json.h"
@@ -66,14 +66,8 @@ std::string Device::ClientFunMessage(const std::string& funName, const std::opti
   return message.Dump();
 }
 
-void Device::QuitApp() {
-  GameConfig* config = GameConfig::Singleton();
-  if (config != nullptr && config->GetModel() == GameModel::Standalone) {
-    engine().Quit(0);
-    return;
-  }
-  (void)CallClientFun("backToNative");
-}
+// The shell's one way out; on Android its messages reach the host through this facade's route.
+void Device::QuitApp() { HostCallOut::QuitApp(); }
 
 void Device::OnChivoxMessageReceived(const std::string& message) { ChivoxEngine::Singleton().OnCallBack(message); }
 

@@ -46,7 +46,7 @@ class Device : public Component {
   // The client-function message {"funName":..,"params":{..}}; "params" only when a map is given.
   virtual std::string CallClientFun(const std::string& funName, const std::optional<FunParams>& args = std::nullopt);
 
-  // Standalone: the process ends; hosted in a native app: the host is told "backToNative".
+  // Hosted in a native app: the host is told "backToNative"; otherwise the process ends.
   void QuitApp();
   // Host messages of the speech engine.
   void OnChivoxMessageReceived(const std::string& message);

@@ -22,6 +22,15 @@ namespace Quorvel
             return new Vector3 { x = UiLocalPosition(h, 0), y = UiLocalPosition(h, 1), z = UiLocalPosition(h, 2) };
         }
         public static void SetSize(SceneNode node, float width, float height) { UiSetSize(Of(node), width, height); }
+        // A canvas laid out for a 1280 x 720 landscape screen, scaled to the real one.
+        public static SceneNode CreateCanvas(string name) { return UiCreateCanvas(name); }
+        // Anchors as fractions of the parent (y up, 0 to 1), the offset of the centre from them and
+        // the size beyond them, in canvas units.
+        public static void SetRect(SceneNode node, float anchorMinX, float anchorMinY, float anchorMaxX, float anchorMaxY,
+                                   float x, float y, float width, float height)
+        {
+            UiSetRect(Of(node), anchorMinX, anchorMinY, anchorMaxX, anchorMaxY, x, y, width, height);
+        }
 
         internal static long Of(HostObject o) { return o == null ? 0 : o.handle; }
 
@@ -32,6 +41,10 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void UiSetLocalPosition(long node, float x, float y, float z);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern float UiLocalPosition(long node, int axis);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void UiSetSize(long node, float width, float height);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern SceneNode UiCreateCanvas(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void UiSetRect(long node, float anchorMinX, float anchorMinY, float anchorMaxX, float anchorMaxY,
+                                     float x, float y, float width, float height);
     }
 
     // One finger of the touch input: its id, where it is and how far it moved since the last frame.
@@ -40,6 +53,13 @@ namespace Quorvel
         public int fingerId;
         public Vector2 position;
         public Vector2 deltaPosition;
+    }
+
+    // Codes of a text label's alignment (TextAlignment on the host).
+    public static class TextAlignment
+    {
+        public const int UpperLeft = 0, UpperCenter = 1, UpperRight = 2, MiddleLeft = 3, MiddleCenter = 4,
+            MiddleRight = 5, LowerLeft = 6, LowerCenter = 7, LowerRight = 8;
     }
 
     // Something drawn: its colour (alpha included).
@@ -66,6 +86,8 @@ namespace Quorvel
         public string text { get { return LabelText(handle); } set { LabelSetText(handle, value); } }
         public int fontSize { get { return LabelFontSize(handle); } set { LabelSetFontSize(handle, value); } }
         public bool richText { get { return LabelRichText(handle); } set { LabelSetRichText(handle, value); } }
+        // A TextAlignment code.
+        public int alignment { get { return LabelAlignment(handle); } set { LabelSetAlignment(handle, value); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern TextLabel LabelAdd(long node);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern TextLabel LabelGet(long node);
@@ -73,6 +95,8 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void LabelSetText(long handle, string text);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int LabelFontSize(long handle);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void LabelSetFontSize(long handle, int size);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int LabelAlignment(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void LabelSetAlignment(long handle, int alignment);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool LabelRichText(long handle);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void LabelSetRichText(long handle, bool on);
     }

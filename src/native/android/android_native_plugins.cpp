@@ -1,5 +1,6 @@
 #include "native/android/android_native_plugins.h"
 
+#include "core/host_call_out.h"
 #include "native/android/chivox_android.h"
 #include "native/android/device_android.h"
 #include "native/android/media_library_android.h"
@@ -18,6 +19,11 @@ void RegisterAndroidPlugins() {
   NativePlugins::RegisterImplementation<MediaLibraryAndroid>();
   NativePlugins::RegisterImplementation<SystemDialogAndroid>();
   ChivoxEngine::UsePlatform([] { return std::make_unique<ChivoxAndroid>(); });
+  // The shell's messages to the host app (leaving it, above all) go through the host's Platform.
+  HostCallOut::SetRoute([](const std::string& message) {
+    auto* device = dynamic_cast<DeviceAndroid*>(NativePlugins::device());
+    return device != nullptr ? device->ReceiveFromU3D(message) : message;
+  });
 }
 
 }  // namespace quorvel

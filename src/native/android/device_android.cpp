@@ -25,7 +25,11 @@ void DeviceAndroid::TelPhone(const std::string&) { CallJava(mPluginPlatform, "Te
 std::string DeviceAndroid::GetFriendApp() { return CallJava<std::string>(mPluginPlatform, "GetFriendApp"); }
 
 std::string DeviceAndroid::CallClientFun(const std::string& funName, const std::optional<FunParams>& args) {
-  return CallJava<std::string>(mPluginPlatform, "ReceiveFromU3D", {ClientFunMessage(funName, args)});
+  return ReceiveFromU3D(ClientFunMessage(funName, args));
+}
+
+std::string DeviceAndroid::ReceiveFromU3D(const std::string& message) {
+  return CallJava<std::string>(mPluginPlatform, "ReceiveFromU3D", {message});
 }
 
 }  // namespace quorvel

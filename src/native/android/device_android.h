@@ -22,6 +22,8 @@ class DeviceAndroid : public Device {
   void TelPhone(const std::string& phoneNumber) override;
   std::string GetFriendApp() override;
   std::string CallClientFun(const std::string& funName, const std::optional<FunParams>& args = std::nullopt) override;
+  // Hands a client-function message to the host and gives its answer.
+  std::string ReceiveFromU3D(const std::string& message);
 
   const JavaObject& PluginPlatform() const { return mPluginPlatform; }
 

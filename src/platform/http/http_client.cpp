@@ -349,7 +349,16 @@ void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpCli
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r.m_url.starts_with("https:") ? "https" : "http");
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.m_connectTimeout.count()));
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.m_requestTimeout.count()));
+  if (r.m_lowSpeedWindow.count() > 0) {
+    // A slow but moving download lives on; one that stops dies after the window.
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, 0L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.m_lowSpeedWindow.count()));
+  } else {
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.m_requestTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 0L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 0L);
+  }
   // An empty proxy also keeps libcurl from reading http_proxy and friends from the environment.
   curl_easy_setopt(e, CURLOPT_PROXY, r.m_proxy.c_str());
   if (!settings.m_extraCaFile.empty()) {

@@ -8,6 +8,7 @@
 //   req->Send();
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -109,6 +110,10 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // batch, then its completion.
   void SetStreaming(bool on, BatchHandler onBatch = {});
   bool streaming() const { return m_streaming; }
+  // Downloads of any length: instead of the client's request time-out, the transfer fails once
+  // no byte arrived for `window` (whole seconds; zero restores the request time-out).
+  void SetLowSpeedTimeout(std::chrono::seconds window) { m_lowSpeedWindow = window; }
+  std::chrono::seconds lowSpeedTimeout() const { return m_lowSpeedWindow; }
   void SetProgressHandler(ProgressHandler onProgress) { m_onProgress = std::move(onProgress); }
   void SetCompletionHandler(CompletionHandler onFinished) { m_onFinished = std::move(onFinished); }
   // The process-wide proxy when the request was made; empty: direct.
@@ -154,6 +159,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool m_cacheDisabled{false};
   bool m_streaming{false};
   std::optional<bool> m_acceptCompressed{};
+  std::chrono::seconds m_lowSpeedWindow{0};
   std::string m_proxy{};
   CompletionHandler m_onFinished{};
   BatchHandler m_onBatch{};
