@@ -81,7 +81,8 @@ class ShellTest : public ::testing::Test {
 
 TEST_F(ShellTest, FirstRunUpdatesAndHandsOverSecondRunStartsAtOnce) {
   StartServer();
-  auto first = StartShell(m_work.Path("first.jsonl"), {"--yes", "--dev"});
+  // Time for the Java host's answers, which start the JVM on the first native call.
+  auto first = StartShell(m_work.Path("first.jsonl"), {"--yes", "--dev", "--exit-after", "3"});
   ASSERT_EQ(first->Wait(60s), 0) << first->Stdout() << first->Stderr();
   auto trace = ReadTrace(m_work, "first.jsonl");
   ASSERT_EQ(CountEvents(trace, "prompt"), 1u) << first->Stdout();

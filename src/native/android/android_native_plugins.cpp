@@ -12,9 +12,8 @@
 namespace quorvel {
 
 void RegisterAndroidPlugins() {
-  // On a phone the host's JVM is there before the app; here it starts now, at start-up, rather than
-  // inside the first frame that asks a native service.
-  (void)JavaBridge::Instance();
+  // On a phone the host's JVM is there before the app. Here it starts with the first native call
+  // (about 30 ms and 50 MB), so a start that asks no native service does not pay for it.
   NativePlugins::RegisterImplementation<DeviceAndroid>();
   NativePlugins::RegisterImplementation<MediaLibraryAndroid>();
   NativePlugins::RegisterImplementation<SystemDialogAndroid>();
