@@ -68,6 +68,8 @@ TEST(JsonValueTest, MalformedTextGivesNulloptAndAMessage) {
       R"("\ud800")",         // unpaired surrogate escape
       "\"a\nb\"",            // raw control character
       deep,
+      std::string("{}\0garbage", 10),  // the parser would stop at the NUL
+      std::string("[1\0]", 4),
   };
   for (const std::string& text : texts) {
     std::string error;
