@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "util/file_utils.h"
 #include "util/path_utils.h"
@@ -30,7 +31,10 @@ std::int64_t ContentRangeStart(const HttpResponse& response) {
   std::int64_t first = 0;
   std::size_t i = unit + 6;
   if (i >= value.size() || !std::isdigit(static_cast<unsigned char>(value[i]))) return -1;
-  for (; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i) first = first * 10 + (value[i] - '0');
+  for (; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i) {
+    if (first > (std::numeric_limits<std::int64_t>::max() - 9) / 10) return -1;  // beyond any file
+    first = first * 10 + (value[i] - '0');
+  }
   return first;
 }
 
@@ -57,6 +61,7 @@ struct DownLoadManager::Task {
   ProgressHandler onProgress;
   std::shared_ptr<IDownLoadManagerLog> log;
   bool verify{false};
+  std::int64_t expectedSize{-1};  // the list's size for this file; -1: not known
 
   std::ofstream out;
   Md5 md5;
@@ -69,7 +74,7 @@ struct DownLoadManager::Task {
     done = true;
     out.close();
     parallelMd5.reset();
-    if (!reason.empty()) LogUtils::LogError(reason);
+    if (!reason.empty()) LogUtils::LogError(StringUtils::LinkText(reason, " (", UrlForLog(url), ")"));
     if (log) log->LogDownloadFail(url);
     if (onFail) onFail(url);
   }
@@ -95,7 +100,7 @@ struct DownLoadManager::Task {
         info.Clear();
         hasPre = false;
         if (start != 0) {
-          Fail(StringUtils::LinkText("download answered a range that does not start at 0 or at the bytes on disk: ", url));
+          Fail("download failed: the server answered a range that does not start at 0 or at the bytes on disk");
           return false;
         }
         LogUtils::LogWarning(StringUtils::LinkText("server ignored Range, downloading from the start: ", url));
@@ -126,7 +131,7 @@ struct DownLoadManager::Task {
       out.open(tmpFilePath, std::ios::binary | std::ios::app);
     }
     if (!out) {
-      Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath));
+      Fail(StringUtils::LinkText("download failed: cannot write the temporary file ", tmpFilePath));
       return false;
     }
     onDisk = bResume ? info.preValue : 0;
@@ -154,8 +159,12 @@ struct DownLoadManager::Task {
 
   // Hands a complete file over, unless its digest (when checked) is not the expected one.
   void Deliver(Bytes content, const std::string& actualMd5) {
+    if (expectedSize >= 0 && static_cast<std::int64_t>(content.size()) != expectedSize) {
+      Fail(StringUtils::LinkText("download size mismatch: expected ", expectedSize, " bytes, got ", content.size()));
+      return;
+    }
     if (verify && actualMd5 != Upper(fileMD5)) {
-      Fail(StringUtils::LinkText("download checksum mismatch: ", url, " expected ", fileMD5, " got ", actualMd5));
+      Fail(StringUtils::LinkText("download checksum mismatch: expected ", fileMD5, " got ", actualMd5));
       return;
     }
     if (!onComplete) return;
@@ -202,6 +211,14 @@ struct DownLoadManager::Task {
         return;
       }
       if (!writing && !BeginWriting(response)) return;
+      std::int64_t incoming = 0;
+      for (const Bytes& fragment : fragments) incoming += static_cast<std::int64_t>(fragment.size());
+      if (expectedSize >= 0 && incoming > expectedSize - onDisk) {
+        // An endless or overlong body would fill the disk: nothing past the declared size is kept.
+        Discard();
+        Fail(StringUtils::LinkText("download runs past the declared size of ", expectedSize, " bytes"));
+        return;
+      }
       std::int64_t written = 0;
       std::int64_t fromFile = 0;  // bytes at the end of this batch that the worker reads back from disk
       for (Bytes& fragment : fragments) {
@@ -221,7 +238,7 @@ struct DownLoadManager::Task {
       }
       out.flush();
       if (!out) {
-        Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath));
+        Fail(StringUtils::LinkText("download failed: cannot write the temporary file ", tmpFilePath));
         return;
       }
       onDisk += written;
@@ -251,7 +268,8 @@ void DownLoadManager::Forget(const std::string& url) { mDownLoading.erase(url); 
 
 std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& url, CompleteHandler onComplete,
                                                            FailHandler onFail, ProgressHandler onProgress,
-                                                           const std::string& fileMD5, bool bResume) {
+                                                           const std::string& fileMD5, bool bResume,
+                                                           std::int64_t fileSize) {
   auto task = std::make_shared<Task>();
   task->url = url;
   task->fileMD5 = fileMD5;
@@ -261,6 +279,9 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   task->onProgress = std::move(onProgress);
   task->log = downLoadLog;
   task->verify = verifyChecksum && !fileMD5.empty();
+  task->expectedSize = fileSize;
+  if (fileSize >= 0 && fileMD5.empty())
+    LogUtils::LogWarning(StringUtils::LinkText("content file without a checksum, not verified: ", UrlForLog(url)));
   task->tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), PathUtils::GetFileNameFormURL(url, true));
   task->downloadedLenFilePath = task->tmpFilePath + "DownloadedLen";
   task->tottleLenFilePath = task->tmpFilePath + "TottleLen";
@@ -287,15 +308,20 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
       return;
     }
     if (!response || r.state() != HttpRequestState::Finished || !response->IsSuccess()) {
-      task->Fail({});
+      std::string reason = response ? StringUtils::LinkText("download failed: HTTP status ", response->statusCode())
+                                    : StringUtils::LinkText("download failed: ", HttpRequestStateName(r.state()), " ",
+                                                            r.errorMessage());
+      if (!r.errorTrace().empty()) reason = StringUtils::LinkText(reason, " (", r.errorTrace(), ")");
+      task->Fail(reason);
       return;
     }
     std::vector<Bytes> none;
     task->OnBatch(none, *response, true);  // an empty body brings no batch of its own
   });
-  request->SetStreaming(true, [task, forget](HttpRequest&, HttpResponse& response, std::vector<Bytes>& fragments, bool finished) {
+  request->SetStreaming(true, [task, forget](HttpRequest& r, HttpResponse& response, std::vector<Bytes>& fragments, bool finished) {
     forget();
     task->OnBatch(fragments, response, finished);
+    if (task->done && !finished) r.Abort();  // failed mid-body: stop reading the rest
   });
   request->SetProgressHandler([task](HttpRequest&, std::int64_t received, std::int64_t total) {
     if (!task->onProgress) return;

@@ -38,9 +38,12 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   void UnInit() override {}
 
   // Starts a download and returns its request. `fileMD5` names the file's version for resume, and
-  // when verifyChecksum is on and it is not empty, the complete file must have that MD5.
+  // when verifyChecksum is on and it is not empty, the complete file must have that MD5. A
+  // `fileSize` of 0 or more is the size the list declares: a body that runs past it is cut off
+  // there and fails, and so does a complete file of another size (checked even without an MD5).
   std::shared_ptr<HttpRequest> HttpDownLoad(const std::string& url, CompleteHandler onComplete, FailHandler onFail,
-                                            ProgressHandler onProgress, const std::string& fileMD5, bool bResume);
+                                            ProgressHandler onProgress, const std::string& fileMD5, bool bResume,
+                                            std::int64_t fileSize = -1);
 
   // True when a usable partial file exists (same checksum, something on disk, a known total);
   // otherwise the partial file and its records are deleted.

@@ -1,5 +1,6 @@
 #include "launch/hotfix_update_panel.h"
 
+#include "launch/server_value_check.h"
 #include "platform/locale_format.h"
 #include "util/string_utils.h"
 
@@ -25,8 +26,7 @@ void HotfixUpdatePanel::ShowUpdatePanel(std::deque<ResInfo> queue, ConfirmAction
     if (action) action(std::nullopt);
     return;
   }
-  std::int64_t total = 0;
-  for (const ResInfo& info : queue) total += info.size;
+  const std::int64_t total = ServerValueCheck::TotalSize(queue);
   mLastTotalBytes = total;
   if (TextLabel* text = mText.get()) text->text = UpdateMessage(total);
   if (UIButtonExtension* confirm = mConfirm.get()) {

@@ -9,6 +9,7 @@
 #include "core/global.h"
 #include "launch/hotfix_update_panel.h"
 #include "launch/loading_panel.h"
+#include "launch/server_value_check.h"
 #include "launch/release_update_panel.h"
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
@@ -108,6 +109,7 @@ void Lancher::OnResourceList(const Bytes& bytes) {
       OnUpdateFailed(std::nullopt);
       return;
     }
+    ServerValueCheck::DropRepeatedNames(*list);
     std::deque<ResInfo> queue = VersionUpgradeManager::Singleton()->GetNeedUpdate(*list);
     if (queue.empty()) {
       OnUpdateSuccessed();

@@ -1,5 +1,6 @@
 #include "launch/version_upgrade_manager.h"
 
+#include "launch/server_value_check.h"
 #include "content/download_manager.h"
 #include "util/file_utils.h"
 #include "util/path_utils.h"
@@ -110,6 +111,7 @@ const UpdateData* VersionUpgradeManager::GetUpdate(bool hotFix) {
 bool VersionUpgradeManager::IsSafeEntryName(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;
   if (name.front() == '/' || (name.size() >= 2 && name[1] == ':')) return false;
+  if (ServerValueCheck::IsReservedName(name)) return false;  // would overwrite the shell's own records
   for (const auto& segment : StringUtils::StringSplit(name, "/"))
     if (segment.empty() || segment == "..") return false;
   return true;
@@ -121,8 +123,7 @@ void VersionUpgradeManager::UpdateResource(std::optional<std::deque<ResInfo>> qu
   mSuccessedAction = std::move(onSuccess);
   mFailedAction = std::move(onFailed);
   mProgressAction = std::move(onProgress);
-  std::int64_t total = 0;
-  for (const ResInfo& info : *queue) total += info.size;
+  const std::int64_t total = ServerValueCheck::TotalSize(*queue);
   const UpdateData* content = GetUpdate(true);
   if (!content || content->resourceUrl.empty()) {
     if (mFailedAction) mFailedAction(std::nullopt);
@@ -177,7 +178,7 @@ void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string bas
     const double fraction = total > 0 ? static_cast<double>(mDownLoadedSize + downloaded) / static_cast<double>(total) : 0.0;
     mProgressAction(static_cast<float>(fraction));
   };
-  downloads->HttpDownLoad(url, std::move(onComplete), std::move(onFail), std::move(onProgress), entry.md5, true);
+  downloads->HttpDownLoad(url, std::move(onComplete), std::move(onFail), std::move(onProgress), entry.md5, true, entry.size);
 }
 
 }  // namespace quorvel
