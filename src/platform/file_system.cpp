@@ -189,10 +189,27 @@ struct CurlDeleter {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
 
-std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* out) {
-  auto* body = static_cast<Bytes*>(out);
-  body->insert(body->end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + size * count);
-  return size * count;
+std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* out) noexcept {
+  try {
+    auto* body = static_cast<Bytes*>(out);
+    body->insert(body->end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + size * count);
+    return size * count;
+  } catch (...) {
+    return 0;  // nothing unwinds through libcurl: the fetch fails
+  }
+}
+
+// Only texts that name their scheme: libcurl guesses http for "host:port/file", so a missing
+// relative path would otherwise become a request.
+bool NamesAFetchableScheme(std::string_view url) {
+  for (std::string_view scheme : {"http://", "https://", "file://"}) {
+    if (url.size() < scheme.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < scheme.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(url[i])) == scheme[i];
+    if (same) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -201,6 +218,7 @@ std::optional<Bytes> FetchUrl(std::string_view url) {
   static std::once_flag initialised;
   std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
+  if (!NamesAFetchableScheme(url)) return std::nullopt;
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) return std::nullopt;
   const std::string address(url);

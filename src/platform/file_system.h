@@ -69,7 +69,8 @@ class AppendOnlyFile {
   static constexpr int kCheckEvery = 64;
 };
 
-// Blocking fetch of a URL (file, http and https only; redirects are followed between web
+// Blocking fetch of a URL (file, http and https only, named by the text itself: a path is never
+// fetched; redirects are followed between web
 // addresses, never to a file; 10 s to connect, 60 s in all). nullopt on any error: transport
 // failure, an HTTP status other than 2xx, or a URL libcurl cannot use.
 [[nodiscard]] std::optional<Bytes> FetchUrl(std::string_view url);
