@@ -205,7 +205,14 @@ void Lancher::ReTry() {
 void Lancher::OnUpdateSuccessed() {
   mUpdateStatus = UpdateStatus::Updated;
   RAssetMapLoader::Deserialize(ContentLocation::ResPath("resourceinfo"));
-  if (MethodManager* loader = MethodManager::Singleton()) loader->Init();
+  try {
+    if (MethodManager* loader = MethodManager::Singleton()) loader->Init();
+  } catch (const std::exception& e) {
+    // An assembly that will not load is a failed start, not a failed download: retrying the
+    // download cannot mend it, and no client application may run without its code.
+    LogUtils::LogException(e);
+    return;
+  }
   ClientApp::Singleton();
 }
 

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <thread>
 
+#include "hotfix/hotfix_settings.h"
+#include "platform/crypto.h"
 #include "util/file_utils.h"
 #include "platform/json.h"
 #include "support/child_process.h"
@@ -97,6 +99,30 @@ TEST_F(ShellTest, FirstRunUpdatesAndHandsOverSecondRunStartsAtOnce) {
   std::size_t started = 0;
   for (std::size_t p = 0; (p = out.find("LogDownloadStarted: ", p)) != std::string::npos; ++p) ++started;
   EXPECT_EQ(started, 1u) << "only the server's list is fetched:\n" << out;
+}
+
+// The downloaded assembly is always preferred: a damaged one that still decrypts must end the start
+// cleanly, every time, instead of crashing the runtime's image loader.
+TEST_F(ShellTest, ADamagedDownloadedAssemblyIsAStartFailureNotACrash) {
+  StartServer();
+  auto first = StartShell(m_work.Path("first.jsonl"), {"--yes"});
+  ASSERT_EQ(first->Wait(60s), 0) << first->Stdout() << first->Stderr();
+  const std::string downloaded = m_work.Path("storage/archive/Quorvel/2.2.0/Quorvel.bytes");
+  const Bytes key(HotFixSettings::Key().begin(), HotFixSettings::Key().end());
+  const Bytes iv(HotFixSettings::Iv().begin(), HotFixSettings::Iv().end());
+  const Bytes cipher = FileUtils::ReadFileByBytesFromLocal(downloaded)->Release();
+  const Bytes plain = Crypto::AesCbcDecrypt(key, iv, cipher);
+  Bytes truncated(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(plain.size() / 2));
+  Bytes flipped = plain;
+  const std::string_view signature = "BSJB";
+  flipped[static_cast<std::size_t>(std::search(flipped.begin(), flipped.end(), signature.begin(), signature.end()) -
+                                   flipped.begin()) + 12] ^= 0x80;  // the metadata version's length
+  for (const Bytes* damaged : {&truncated, &flipped}) {
+    FileUtils::WriteAllBytes(downloaded, Crypto::AesCbcEncrypt(key, iv, *damaged));
+    auto shell = StartShell(m_work.Path("damaged.jsonl"), {"--yes"});
+    EXPECT_EQ(shell->Wait(20s), 1) << shell->Stdout() << shell->Stderr();
+    EXPECT_NE(shell->Stdout().find("启动失败"), std::string::npos) << shell->Stdout();
+  }
 }
 
 TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {
