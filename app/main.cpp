@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/http_client.h"
 #include "util/string_utils.h"
 #include "shell_front_end.h"
 #include "launch/start_scene.h"
@@ -24,6 +25,7 @@ constexpr const char* kUsage =
     "  --trace FILE        write what the panels show as JSON lines to FILE\n"
     "  --exit-after S      leave S seconds after the hand-over (default: on the key q)\n"
     "  --dev               development build (hot-fix information logs kept)\n"
+    "  --http-timeout S    give up on any HTTP exchange after S seconds (default 60)\n"
     "  --no-color          no terminal colours\n"
     "  --quiet-log         do not print engine log lines\n"
     "Exit codes: 0 left normally, 1 start-up failed, 2 bad usage, 130 interrupted.\n";
@@ -69,6 +71,12 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       ui.exitAfterHandOver = std::strtod(v.c_str(), &end);
       if (*end != '\0' || ui.exitAfterHandOver < 0) Usage("--exit-after takes seconds");
+    } else if (arg == "--http-timeout") {
+      const std::string v = value();
+      char* end = nullptr;
+      const double seconds = std::strtod(v.c_str(), &end);
+      if (*end != '\0' || !(seconds > 0 && seconds <= 86400)) Usage("--http-timeout takes seconds");
+      quorvel::HttpClient::Instance().SetRequestTimeout(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
     } else if (arg == "--dev") {
       settings.developmentBuild = true;
     } else if (arg == "--no-color") {
