@@ -1,5 +1,6 @@
 // quorvel: runs the shell on this machine: the start scene, the launcher's update check and the
 // hand-over to the hot-fix application, with the launcher panels drawn on the terminal.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -38,6 +39,8 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Storage holds accounts, tokens and paid content: folders 0700, files 0600, whoever creates them.
+  ::umask(077);
   quorvel::EngineSettings settings;
   settings.echoLogToStderr = false;  // the front end prints log lines around its own
   quorvel::ShellFrontEndOptions ui;

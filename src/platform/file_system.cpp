@@ -51,7 +51,7 @@ int WriteAll(int fd, std::string_view data) {
 void WriteFileAtomic(const std::string& path, std::string_view data) {
   CreateParentFolders(path);
   const std::string temp = path + ".tmp-" + Crypto::ToHex(Crypto::RandomBytes(6), false);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);  // private data
   if (fd < 0) Fail("cannot create", temp, errno);
   int error = WriteAll(fd, data);
   if (::close(fd) != 0 && error == 0) error = errno;
@@ -172,10 +172,10 @@ void RemoveAtomicWriteLeftovers(const std::string& folder) {
 
 void AppendToFile(const std::string& path, std::string_view data) {
   constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
-  int fd = ::open(path.c_str(), kFlags, 0644);
+  int fd = ::open(path.c_str(), kFlags, 0600);
   if (fd < 0 && errno == ENOENT) {
     CreateParentFolders(path);
-    fd = ::open(path.c_str(), kFlags, 0644);
+    fd = ::open(path.c_str(), kFlags, 0600);
   }
   if (fd < 0) Fail("cannot open", path, errno);
   int error = WriteAll(fd, data);

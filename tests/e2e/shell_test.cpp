@@ -125,6 +125,28 @@ TEST_F(ShellTest, ADamagedDownloadedAssemblyIsAStartFailureNotACrash) {
   }
 }
 
+// Storage and logs are private: folders 0700 and files 0600, and no log line or trace event names
+// the signed-in account, its mobile number, or a request's query string.
+TEST_F(ShellTest, PrivateDataStaysInPrivateFilesAndOutOfLogs) {
+  StartServer();
+  fs::create_directories(m_work.Path("storage"));
+  fs::permissions(m_work.Path("storage"), fs::perms::owner_all);
+  std::ofstream(m_work.Path("storage/prefs.json"))
+      << R"({"Quorvel.SystemPrefs":"{\"lastUserId\":\"4711\"}","Quorvel.UserPrefs4711":"{\"account\":\"13912345678\"}"})";
+  fs::permissions(m_work.Path("storage/prefs.json"), fs::perms::owner_read | fs::perms::owner_write);
+  auto shell = StartShell(m_work.Path("private.jsonl"), {"--yes"});
+  ASSERT_EQ(shell->Wait(60s), 0) << shell->Stdout() << shell->Stderr();
+  std::string everything = shell->Stdout() + shell->Stderr() + m_work.ReadFile("private.jsonl");
+  for (const auto& entry : fs::recursive_directory_iterator(m_work.Path("storage"))) {
+    const auto mode = entry.status().permissions();
+    EXPECT_EQ(mode & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << entry.path();
+    if (entry.is_regular_file() && entry.path().string().find("/log/") != std::string::npos)
+      everything += m_work.ReadFile(fs::relative(entry.path(), m_work.path()).string());
+  }
+  for (const char* secret : {"13912345678", "version=2.2.0", "platform=u3d"})
+    EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
+}
+
 TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {
   StartServer(1024);  // 1 MiB/s: the 4 MiB media file takes a few seconds
   for (auto delay : {300ms, 1200ms, 2500ms}) {
