@@ -12,6 +12,7 @@
 #include "platform/http_client.h"
 #include "util/string_utils.h"
 #include "shell_front_end.h"
+#include "hotfix/startup_recovery.h"
 #include "launch/start_scene.h"
 #include "product/quorvel_manager_constructor.h"
 
@@ -27,6 +28,8 @@ constexpr const char* kUsage =
     "  --exit-after S      leave S seconds after the hand-over (default: on the key q)\n"
     "  --dev               development build (hot-fix information logs kept)\n"
     "  --http-timeout S    give up on any HTTP exchange after S seconds (default 60)\n"
+    "  --settle-frames N   frames a new hot-fix application must run without a failure before its\n"
+    "                      start counts as good (default 180); two bad starts roll its content back\n"
     "  --no-color          no terminal colours\n"
     "  --quiet-log         do not print engine log lines\n"
     "Exit codes: 0 left normally, 1 start-up failed, 2 bad usage, 130 interrupted.\n";
@@ -82,6 +85,12 @@ int main(int argc, char** argv) {
       quorvel::HttpClient::Instance().SetRequestTimeout(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
     } else if (arg == "--dev") {
       settings.developmentBuild = true;
+    } else if (arg == "--settle-frames") {
+      const std::string v = value();
+      char* end = nullptr;
+      const long frames = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || frames < 1 || frames > 1000000) Usage("--settle-frames takes a number of frames");
+      quorvel::StartupRecovery::settleFrames = static_cast<int>(frames);
     } else if (arg == "--no-color") {
       ui.color = false;
     } else if (arg == "--quiet-log") {

@@ -38,9 +38,15 @@ std::int64_t ContentRangeStart(const HttpResponse& response) {
   return first;
 }
 
+// The one way this manager deletes its temporary files and records. A failed removal is not the
+// download's failure: the fast path frees large files off the main thread, the slow one retries.
 void RemoveQuietly(const std::string& path) {
-  std::error_code ec;
-  fs::remove(path, ec);
+  try {
+    FileSystem::RemoveFile(path);
+  } catch (const std::exception&) {
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
 }
 
 // Files from this size on are hashed on a worker thread while the next batches arrive; below it a
@@ -81,11 +87,7 @@ struct DownLoadManager::Task {
 
   void Discard() {
     out.close();
-    try {
-      FileSystem::RemoveFile(tmpFilePath);
-    } catch (const std::exception&) {
-      RemoveQuietly(tmpFilePath);
-    }
+    RemoveQuietly(tmpFilePath);
     RemoveQuietly(downloadedLenFilePath);
     RemoveQuietly(tottleLenFilePath);
   }
@@ -286,7 +288,7 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   task->downloadedLenFilePath = task->tmpFilePath + "DownloadedLen";
   task->tottleLenFilePath = task->tmpFilePath + "TottleLen";
 
-  if (!bResume) FileUtils::FileDelete(task->tmpFilePath);
+  if (!bResume) RemoveQuietly(task->tmpFilePath);
   if (!mLeftoversSwept) {
     // A process killed inside a record rewrite leaves that write's temporary file behind.
     mLeftoversSwept = true;

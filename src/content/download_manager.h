@@ -31,6 +31,7 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   using FailHandler = std::function<void(const std::string& url)>;
   using ProgressHandler = std::function<void(std::int64_t downloaded, std::int64_t total)>;
 
+  // Registry lookup: the registered manager, or null.
   static DownLoadManager* Singleton();
 
   // Stores the log sink; returns the manager itself (which must be owned by a shared_ptr).

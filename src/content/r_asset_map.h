@@ -20,7 +20,8 @@ namespace quorvel {
 
 class RAssetMap : public IManager {
  public:
-  // The registered map; when none is registered, a new empty one is registered and returned.
+  // Registry lookup that creates on demand: when none is registered, a new empty map is registered
+  // and returned.
   static RAssetMap* Singleton();
 
   // Makes `data` the map's data.

@@ -25,6 +25,7 @@ class GameConfig : public IManager {
   // Empty until Load; the composition root loads game.json and applies the log switch.
   GameConfig() = default;
 
+  // Registry lookup: the registered configuration, or null.
   static GameConfig* Singleton();
 
   static std::string GameConfigFile();

@@ -23,7 +23,8 @@ namespace quorvel {
 
 class ManagerCenter {
  public:
-  // The process-wide instance, created on first use.
+  // Created on demand: the process-wide registry. The lock guards its creation only; Init, Add, Get
+  // and Remove are main-thread only, like every manager they hand out.
   static ManagerCenter& Singleton();
 
   // Finds "<methodName>ManagerConstructor" among the application's manager constructors (the

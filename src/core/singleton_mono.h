@@ -1,6 +1,7 @@
 // SingletonMono<T>: base of components that exist once per process (ClientApp, ShowLog,
 // NativePlugins). The instance is found in the scene or created on first access, kept across scene
-// loads, and not brought back once it was destroyed normally (shutdown).
+// loads, and not brought back once it was destroyed normally (shutdown). Singleton kind: find or
+// create a scene component. Main thread only: the per-type lock guards creation, not use.
 //
 //   class ClientApp : public SingletonMono<ClientApp> { ... };
 //   ClientApp* app = ClientApp::Singleton();   // null after the app's instance was destroyed

@@ -16,12 +16,7 @@ void BaseBehaviour::Init() {
   if (loader == nullptr || !loader->Runtime) {
     throw ScriptError("System.NullReferenceException", "No script runtime for " + gameObjectList->hotFixedClassName, "");
   }
-  ScriptObject object = loader->Runtime->CreateInstance(gameObjectList->hotFixedClassName);
-  hotFixClass = object.HostObject<HotFixAbsClass>();
-  if (!hotFixClass) {
-    throw ScriptError("System.InvalidCastException",
-                      gameObjectList->hotFixedClassName + " does not derive from Quorvel.HotFixAbsClass", "");
-  }
+  hotFixClass = HotFixAbsClass::Create(*loader->Runtime, gameObjectList->hotFixedClassName);
   std::vector<HotFixedObject::HotFixedData> datas{{node().name(), &node(), this}};
   if (gameObjectList->datas) datas.insert(datas.end(), gameObjectList->datas->begin(), gameObjectList->datas->end());
   gameObjectList->datas = std::move(datas);

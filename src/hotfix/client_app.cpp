@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "hotfix/method_manager.h"
+#include "hotfix/startup_recovery.h"
 #include "logging/log_utils.h"
 #include "timer/timer_manager.h"
 
@@ -14,21 +15,26 @@ void ClientApp::onCreate() {
     LogUtils::LogError("Client App Init Error! method is null!");
     return;
   }
-  ScriptObject object = loader->Runtime->CreateInstance(kHotFixClassName);
-  hotFixClass = object.HostObject<HotFixAbsClass>();
-  if (!hotFixClass) {
-    throw ScriptError("System.InvalidCastException",
-                      std::string(kHotFixClassName) + " does not derive from Quorvel.HotFixAbsClass", "");
-  }
+  hotFixClass = HotFixAbsClass::Create(*loader->Runtime, std::string(kHotFixClassName));
   auto data = std::make_shared<HotFixedObject>();
   data->hotFixedClassName = std::string(kHotFixClassName);
   data->datas = std::vector<HotFixedObject::HotFixedData>{{std::string(), &node(), this}};
+  mStartFailed = true;  // until Awake and Start have returned
   hotFixClass->Instantiate(data);
   hotFixClass->Awake();
+  mAwoke = true;
 }
 
 void ClientApp::onStart() {
-  if (hotFixClass) hotFixClass->Start();
+  if (!hotFixClass) return;
+  hotFixClass->Start();
+  if (mAwoke) mStartFailed = false;
+}
+
+void ClientApp::MarkReady() {
+  if (mReady) return;
+  mReady = true;
+  StartupRecovery::OnAppReady();
 }
 
 void ClientApp::onFrame() {
@@ -43,6 +49,9 @@ void ClientApp::onFrame() {
     }
   }
   if (TimerManager* timers = TimerManager::Singleton()) timers->Update();
+  // Come up: Awake and Start returned and the settle period passed without a failure reaching here.
+  if (failure && !mReady) mStartFailed = true;
+  if (hotFixClass && !mStartFailed && !mReady && ++mSettledFrames >= StartupRecovery::settleFrames) MarkReady();
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -51,6 +60,8 @@ void ClientApp::onLateFrame() {
 }
 
 void ClientApp::onDestroy() {
+  // Leaving normally before the settle period ended is no failed start.
+  if (hotFixClass && !mStartFailed) MarkReady();
   if (hotFixClass) hotFixClass->OnDestory();
 }
 

@@ -36,11 +36,20 @@ class ClientApp : public SingletonMono<ClientApp> {
 
   [[nodiscard]] const std::shared_ptr<HotFixAbsClass>& HotFixClass() const { return hotFixClass; }
 
+  // The application has come up: ends the settle period and clears the pending start. Also what
+  // hot-fix code's MethodManager.OnAppReady does.
+  void MarkReady();
+  [[nodiscard]] bool ready() const { return mReady; }
+
  private:
   std::shared_ptr<HotFixAbsClass> hotFixClass{};
   ScriptObject _hotFixObj{};
   std::optional<ScriptType> _type{};
   std::shared_ptr<ScriptRuntime> mRuntime{};  // the runtime of _hotFixObj
+  bool mStartFailed{false};  // Awake or Start did not return, or a frame failed before settling
+  bool mAwoke{false};  // Awake returned
+  bool mReady{false};
+  int mSettledFrames{0};
 };
 
 }  // namespace quorvel

@@ -78,77 +78,70 @@ void UiCallbackRows(ScriptRuntime& runtime, std::string_view scriptCallback, std
 
 void DefaultMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
   ScriptRuntime* rt = &runtime;
-  // Not a row of the table: the parameterless callback of NetWorkManager.CreateMessage's bare
-  // failure form and of TimerManager.RegisterPermanent, which this runtime also converts only once
-  // registered (the converter is row 48's).
+  // The parameterless callback of NetWorkManager.CreateMessage's bare failure form and of
+  // TimerManager.RegisterPermanent; its converter is the parameterless UI listener's below.
   runtime.RegisterDelegateShape(Action({}));
-  // Rows 1-7 (recycling list, JSON wrapper, web request): dropped.
-  runtime.RegisterDelegateShape(Action({kFloat}));                 // 8
-  runtime.RegisterDelegateShape(Action({kFloat, kFloat}));         // 9
-  runtime.RegisterDelegateShape(Action({kObject}));                // 10
-  runtime.RegisterDelegateShape(Action({kColor}));                 // 11
-  runtime.RegisterDelegateShape(Action({kColor, kObject}));        // 12
-  runtime.RegisterDelegateShape(Action({kVector2}));               // 13
-  runtime.RegisterDelegateShape(Action({kVector3}));               // 14
-  runtime.RegisterDelegateShape(Action({kFloat, kObject}));        // 15
-  // 16 (tween event): dropped.
-  runtime.RegisterDelegateShape(Action({kInt}));                   // 17
-  runtime.RegisterDelegateShape(Action({kInt, kInt}));             // 18
-  runtime.RegisterDelegateShape(Action({kInt, kObject}));          // 19
-  runtime.RegisterDelegateShape(Action({kText}));                  // 20
-  runtime.RegisterDelegateShape(Action({kBool}));                  // 21
-  runtime.RegisterDelegateShape(Action({kText, kText}));           // 22
-  runtime.RegisterDelegateShape(Action({kText, kBytes}));          // 23
-  runtime.RegisterDelegateShape(Action({kText, kBool}));           // 24
-  runtime.RegisterDelegateShape(Action({kText, kObject}));         // 25
-  runtime.RegisterDelegateShape(Action({kObject, kObject}));       // 26
-  // 27 (audio clip): dropped.
-  runtime.RegisterDelegateShape(Action({kSceneNode}));             // 28
-  // 29-30 (touch fingers): dropped.
-  runtime.RegisterDelegateShape(Action({kTimeLine}));              // 31
+  runtime.RegisterDelegateShape(Action({kFloat}));
+  runtime.RegisterDelegateShape(Action({kFloat, kFloat}));
+  runtime.RegisterDelegateShape(Action({kObject}));
+  runtime.RegisterDelegateShape(Action({kColor}));
+  runtime.RegisterDelegateShape(Action({kColor, kObject}));
+  runtime.RegisterDelegateShape(Action({kVector2}));
+  runtime.RegisterDelegateShape(Action({kVector3}));
+  runtime.RegisterDelegateShape(Action({kFloat, kObject}));
+  runtime.RegisterDelegateShape(Action({kInt}));
+  runtime.RegisterDelegateShape(Action({kInt, kInt}));
+  runtime.RegisterDelegateShape(Action({kInt, kObject}));
+  runtime.RegisterDelegateShape(Action({kText}));
+  runtime.RegisterDelegateShape(Action({kBool}));
+  runtime.RegisterDelegateShape(Action({kText, kText}));
+  runtime.RegisterDelegateShape(Action({kText, kBytes}));
+  runtime.RegisterDelegateShape(Action({kText, kBool}));
+  runtime.RegisterDelegateShape(Action({kText, kObject}));
+  runtime.RegisterDelegateShape(Action({kObject, kObject}));
+  runtime.RegisterDelegateShape(Action({kSceneNode}));
+  runtime.RegisterDelegateShape(Action({kTimeLine}));
   runtime.RegisterDelegateConverter<TimeLine::Callback>(
       Action({kTimeLine}), [rt](ScriptDelegate d) -> TimeLine::Callback {
         return [rt, d](TimeLine& line) {
           if (Alive(d)) d.Invoke({TimeLineWrapper(*rt, line)});
         };
       });
-  runtime.RegisterDelegateShape(Action({kRequest, kResponse}));    // 32
-  runtime.RegisterDelegateConverter<HttpRequest::CompletionHandler>(  // 33
+  runtime.RegisterDelegateShape(Action({kRequest, kResponse}));
+  runtime.RegisterDelegateConverter<HttpRequest::CompletionHandler>(
       Action({kRequest, kResponse}), [rt](ScriptDelegate d) -> HttpRequest::CompletionHandler {
         return [rt, d](HttpRequest& request, HttpResponse* response) {
           if (Alive(d)) d.Invoke({RequestWrapper(*rt, request), ResponseWrapper(*rt, request, response)});
         };
       });
-  runtime.RegisterDelegateShape(Action({kRequest, kLong, kLong}));  // 34
-  runtime.RegisterDelegateConverter<HttpRequest::ProgressHandler>(   // 35
+  runtime.RegisterDelegateShape(Action({kRequest, kLong, kLong}));
+  runtime.RegisterDelegateConverter<HttpRequest::ProgressHandler>(
       Action({kRequest, kLong, kLong}), [rt](ScriptDelegate d) -> HttpRequest::ProgressHandler {
         return [rt, d](HttpRequest& request, std::int64_t received, std::int64_t total) {
           if (Alive(d)) d.Invoke({RequestWrapper(*rt, request), ScriptValue(received), ScriptValue(total)});
         };
       });
-  runtime.RegisterDelegateShape(Function(kBool, {kText}));          // 36
-  runtime.RegisterDelegateConverter<std::function<bool(const std::string&)>>(  // 37
+  runtime.RegisterDelegateShape(Function(kBool, {kText}));
+  runtime.RegisterDelegateConverter<std::function<bool(const std::string&)>>(
       Function(kBool, {kText}), [](ScriptDelegate d) -> std::function<bool(const std::string&)> {
         return [d](const std::string& text) { return Alive(d) && d.Invoke({ScriptValue(text)}).Get<bool>(); };
       });
-  // 38-44 (skeletal animation): dropped.
-  runtime.RegisterDelegateShape(Function(kBool, {kBehaviour}));     // 45
-  runtime.RegisterDelegateConverter<std::function<bool(HotFixAbsClassAdapter::Adaptor&)>>(  // 46
+  runtime.RegisterDelegateShape(Function(kBool, {kBehaviour}));
+  runtime.RegisterDelegateConverter<std::function<bool(HotFixAbsClassAdapter::Adaptor&)>>(
       Function(kBool, {kBehaviour}), [](ScriptDelegate d) -> std::function<bool(HotFixAbsClassAdapter::Adaptor&)> {
         return [d](HotFixAbsClassAdapter::Adaptor& adaptor) {
           return Alive(d) && d.Invoke({ScriptValue(adaptor.ScriptInstance())}).Get<bool>();
         };
       });
-  UiCallbackRows<>(runtime, "System.Action", {});                                     // 47, 48
-  // 49-52 (UI callbacks of 2- and 3-vectors): dropped.
-  UiCallbackRows<bool>(runtime, "System.Action<System.Boolean>", {kBool});            // 53, 54
-  UiCallbackRows<std::int32_t>(runtime, "System.Action<System.Int32>", {kInt});       // 55, 56
-  UiCallbackRows<float>(runtime, "System.Action<System.Single>", {kFloat});           // 57, 58
-  UiCallbackRows<std::string>(runtime, "System.Action<System.String>", {kText});      // 59, 60
-  runtime.RegisterDelegateShape(Action({kUiEventData}));            // 61
-  // 62: the shape of a callable taking an event listener.
+  UiCallbackRows<>(runtime, "System.Action", {});
+  UiCallbackRows<bool>(runtime, "System.Action<System.Boolean>", {kBool});
+  UiCallbackRows<std::int32_t>(runtime, "System.Action<System.Int32>", {kInt});
+  UiCallbackRows<float>(runtime, "System.Action<System.Single>", {kFloat});
+  UiCallbackRows<std::string>(runtime, "System.Action<System.String>", {kText});
+  runtime.RegisterDelegateShape(Action({kUiEventData}));
+  // The shape of a callable taking an event listener.
   runtime.RegisterDelegateShape(Action({"System.Action<Quorvel.UiEventData>"}));
-  runtime.RegisterDelegateConverter<EventTrigger::Callback>(        // 63
+  runtime.RegisterDelegateConverter<EventTrigger::Callback>(
       Action({kUiEventData}), [rt](ScriptDelegate d) -> EventTrigger::Callback {
         return [rt, d](const UiEventData& data) {
           if (!Alive(d)) return;
@@ -158,43 +151,42 @@ void DefaultMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
           d.Invoke({ScriptValue(event)});
         };
       });
-  runtime.RegisterDelegateShape(Function(kBool, {kObject}));        // 64
-  runtime.RegisterDelegateConverter<std::function<bool(const ScriptObject&)>>(  // 65
+  runtime.RegisterDelegateShape(Function(kBool, {kObject}));
+  runtime.RegisterDelegateConverter<std::function<bool(const ScriptObject&)>>(
       Function(kBool, {kObject}), [](ScriptDelegate d) -> std::function<bool(const ScriptObject&)> {
         return [d](const ScriptObject& object) { return Alive(d) && d.Invoke({ScriptValue(object)}).Get<bool>(); };
       });
-  // 66-68 (recycling list, UI raycast hit): dropped.
-  runtime.RegisterDelegateShape(Action({kBool, kObject}));          // 69
-  runtime.RegisterDelegateShape(Action({kLong, kLong}));            // 70
+  runtime.RegisterDelegateShape(Action({kBool, kObject}));
+  runtime.RegisterDelegateShape(Action({kLong, kLong}));
 }
 
-std::span<const DroppedDelegateRow> DefaultMethodAdapter::DroppedRows() {
-  static constexpr DroppedDelegateRow kDropped[] = {
-      {1, "action (looping list item, object)", "recycling list view"},
-      {2, "action (looping list item, looping list view)", "recycling list view"},
-      {3, "function (looping list view, int) returning looping list item", "recycling list view"},
-      {4, "function (staggered grid view, int) returning staggered grid item", "recycling list view"},
-      {5, "function () returning JSON wrapper", "JSON wrapper of the JSON facility"},
-      {6, "converter JSON wrapper factory", "JSON wrapper of the JSON facility"},
-      {7, "action (web request)", "engine web request"},
-      {16, "action (tween event)", "tween facility"},
-      {27, "action (audio clip)", "engine audio clip"},
-      {29, "action (touch finger)", "touch input facility"},
-      {30, "action (list of touch fingers)", "touch input facility"},
-      {38, "action (animation track callback)", "skeletal animation runtime"},
-      {39, "converter animation track callback", "skeletal animation runtime"},
-      {40, "action (animation track event callback)", "skeletal animation runtime"},
-      {41, "converter animation track event callback", "skeletal animation runtime"},
-      {42, "action (skeleton animation)", "skeletal animation runtime"},
-      {43, "converter bone-update callback", "skeletal animation runtime"},
-      {44, "action (track entry)", "skeletal animation runtime"},
-      {49, "action (UI callback of 2-vector)", "vector values crossing into script delegates"},
-      {50, "converter UI callback of 2-vector", "vector values crossing into script delegates"},
-      {51, "action (UI callback of 3-vector)", "vector values crossing into script delegates"},
-      {52, "converter UI callback of 3-vector", "vector values crossing into script delegates"},
-      {66, "action (looping list view, looping list item)", "recycling list view"},
-      {67, "function (UI raycast hit) returning bool", "engine UI raycast hit"},
-      {68, "converter predicate of UI raycast hit", "engine UI raycast hit"},
+std::span<const DroppedDelegateShape> DefaultMethodAdapter::DroppedShapes() {
+  static constexpr DroppedDelegateShape kDropped[] = {
+      {"action (looping list item, object)", "recycling list view"},
+      {"action (looping list item, looping list view)", "recycling list view"},
+      {"function (looping list view, int) returning looping list item", "recycling list view"},
+      {"function (staggered grid view, int) returning staggered grid item", "recycling list view"},
+      {"function () returning JSON wrapper", "JSON wrapper of the JSON facility"},
+      {"converter JSON wrapper factory", "JSON wrapper of the JSON facility"},
+      {"action (web request)", "engine web request"},
+      {"action (tween event)", "tween facility"},
+      {"action (audio clip)", "engine audio clip"},
+      {"action (touch finger)", "touch input facility"},
+      {"action (list of touch fingers)", "touch input facility"},
+      {"action (animation track callback)", "skeletal animation runtime"},
+      {"converter animation track callback", "skeletal animation runtime"},
+      {"action (animation track event callback)", "skeletal animation runtime"},
+      {"converter animation track event callback", "skeletal animation runtime"},
+      {"action (skeleton animation)", "skeletal animation runtime"},
+      {"converter bone-update callback", "skeletal animation runtime"},
+      {"action (track entry)", "skeletal animation runtime"},
+      {"action (UI callback of 2-vector)", "vector values crossing into script delegates"},
+      {"converter UI callback of 2-vector", "vector values crossing into script delegates"},
+      {"action (UI callback of 3-vector)", "vector values crossing into script delegates"},
+      {"converter UI callback of 3-vector", "vector values crossing into script delegates"},
+      {"action (looping list view, looping list item)", "recycling list view"},
+      {"function (UI raycast hit) returning bool", "engine UI raycast hit"},
+      {"converter predicate of UI raycast hit", "engine UI raycast hit"},
   };
   return kDropped;
 }

@@ -1,6 +1,6 @@
 // DefaultMethodAdapter: the delegate shapes and converters that any product on this shell needs
 // (HTTP callbacks, predicates, UI event listeners, the common action shapes). Rows whose host types
-// this build does not have are left out; DroppedRows() lists them.
+// this build does not have are left out; DroppedShapes() lists them.
 //
 //   DefaultMethodAdapter adapter;
 //   adapter.DelegaterRegister(runtime);
@@ -13,10 +13,10 @@
 
 namespace quorvel {
 
-// A table row that this build does not register, and why.
-struct DroppedDelegateRow {
-  int row{0};                  // its number in its table
-  const char* what{nullptr};   // the shape or converter
+// A delegate shape or converter that this build does not register, and why: it carries a host
+// type that this build does not have.
+struct DroppedDelegateShape {
+  const char* what{nullptr};   // the shape or converter, by what it carries
   const char* reason{nullptr}; // the host type this build lacks
 };
 
@@ -25,7 +25,7 @@ class DefaultMethodAdapter : public IMethodAdapter {
   void DelegaterRegister(ScriptRuntime& runtime) override;
   void CrossAdapterRegister(ScriptRuntime& runtime) override { (void)runtime; }
 
-  [[nodiscard]] static std::span<const DroppedDelegateRow> DroppedRows();
+  [[nodiscard]] static std::span<const DroppedDelegateShape> DroppedShapes();
 };
 
 }  // namespace quorvel

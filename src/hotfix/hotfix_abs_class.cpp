@@ -1,6 +1,14 @@
 #include "hotfix/hotfix_abs_class.h"
 
+#include "platform/script_runtime.h"
+
 namespace quorvel {
+
+std::shared_ptr<HotFixAbsClass> HotFixAbsClass::Create(ScriptRuntime& runtime, const std::string& className) {
+  std::shared_ptr<HotFixAbsClass> created = runtime.CreateInstance(className).HostObject<HotFixAbsClass>();
+  if (!created) throw ScriptError("System.InvalidCastException", className + " does not derive from Quorvel.HotFixAbsClass", "");
+  return created;
+}
 
 void HotFixAbsClass::ListenerEvent(SceneNode& go, int eventType, EventTrigger::Callback callback) {
   EventTrigger* trigger = go.GetComponent<EventTrigger>();

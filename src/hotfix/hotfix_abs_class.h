@@ -15,6 +15,8 @@
 
 namespace quorvel {
 
+class ScriptRuntime;
+
 class HotFixAbsClass {
  public:
   virtual ~HotFixAbsClass() = default;
@@ -28,6 +30,11 @@ class HotFixAbsClass {
   virtual void FixedUpdate() {}
   // The text form of the behaviour.
   [[nodiscard]] virtual std::string ToString() const { return "HotFixAbsClass"; }
+
+  // The host view of a new script object of `className`, which must derive from the C# HotFixAbsClass
+  // (else ScriptError System.InvalidCastException; the runtime's own errors as they come). The one
+  // way the client app and hot-fix behaviours make their objects; Instantiate and Awake are theirs.
+  static std::shared_ptr<HotFixAbsClass> Create(ScriptRuntime& runtime, const std::string& className);
 
   // Adds `callback` to the node's event trigger (added when missing) for events of `eventType`;
   // registrations of one kind share one entry.

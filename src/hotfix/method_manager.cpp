@@ -25,6 +25,7 @@
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
 #include "platform/crypto.h"
+#include "platform/unicode.h"
 #include "util/tools.h"
 
 #ifndef QUORVEL_HOST_API_DLL_DEFAULT
@@ -49,40 +50,14 @@ NetWorkManager* MethodManager::GetNetWrokManager() const {
 MethodManager* MethodManager::Singleton() { return ManagerCenter::Singleton().Get<MethodManager>(); }
 
 namespace {
-// Length in UTF-16 code units, as key and IV lengths are counted.
-std::size_t Utf16Length(std::string_view text) {
-  std::size_t units = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) == 0x80) continue;
-    units += byte >= 0xF0 ? 2 : 1;
-  }
-  return units;
-}
-
-// The first `count` UTF-16 code units of `text` (a surrogate pair is not split).
-std::string Utf16Prefix(std::string_view text, std::size_t count) {
-  std::size_t units = 0;
-  std::size_t end = 0;
-  for (; end < text.size(); ++end) {
-    const auto byte = static_cast<unsigned char>(text[end]);
-    if ((byte & 0xC0) == 0x80) continue;
-    std::size_t width = byte >= 0xF0 ? 2 : 1;
-    if (units + width > count) break;
-    units += width;
-  }
-  return std::string(text.substr(0, end));
-}
-
 const Bytes& HostApiImage() {
   static std::map<std::string, Bytes> cache;
   const std::string path = MethodManager::HostApiPath();
   auto it = cache.find(path);
   if (it != cache.end()) return it->second;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError("Cannot read the host API assembly " + path);
-  Bytes image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return cache.emplace(path, std::move(image)).first->second;
+  std::optional<MemoryStream> image = FileUtils::ReadFileByBytesFromLocal(path);
+  if (!image) throw ScriptError("Cannot read the host API assembly " + path);
+  return cache.emplace(path, image->Release()).first->second;
 }
 
 // A script routine as a FrameTask: each step runs it to its next yield.
@@ -122,13 +97,13 @@ std::string MethodManager::HostApiPath() {
 std::optional<MemoryStream> MethodManager::AesDecrypt(const std::string& path, const std::optional<std::string>& key,
                                                       const std::string& iv) {
   if (!key) return std::nullopt;
-  const std::size_t keyLength = Utf16Length(*key);
+  const std::size_t keyLength = Unicode::Utf16Length(*key);
   if (keyLength != 16 && keyLength != 24 && keyLength != 32) return std::nullopt;
-  if (!iv.empty() && Utf16Length(iv) < 16) return std::nullopt;
+  if (!iv.empty() && Unicode::Utf16Length(iv) < 16) return std::nullopt;
   std::optional<MemoryStream> file = FileUtils::ReadFileByBytes(path);
   if (!file || file->size() == 0) return std::nullopt;
   Bytes cipher = file->Release();
-  const std::string ivText = iv.empty() ? Utf16Prefix(*key, 16) : iv;
+  const std::string ivText = iv.empty() ? Unicode::Utf16Prefix(*key, 16) : iv;
   // One final-block operation over the whole file; a bad key length or padding throws CryptoError.
   return MemoryStream(Crypto::AesCbcDecrypt(AsBytes(*key), AsBytes(ivText), cipher));
 }

@@ -45,7 +45,7 @@ class MethodManager : public IManager {
   MethodManager(std::shared_ptr<IMethodAdapter> adapter, std::string methodName, HostApiBinder bindHostApi = {});
   ~MethodManager() override;
 
-  // The registered loader, or null; never creates one.
+  // Registry lookup: the registered loader, or null; never creates one.
   static MethodManager* Singleton();
 
   // Loads everything once. A failure propagates, leaves the loader uninitialised and the half-made

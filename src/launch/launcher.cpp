@@ -6,7 +6,13 @@
 #include "core/manager_center.h"
 #include "hotfix/method_manager.h"
 #include "core/content_location.h"
+#include "core/game_config.h"
 #include "core/global.h"
+#include "launch/content_signature.h"
+#include "launch/hotfix_file_check.h"
+#include "hotfix/startup_recovery.h"
+#include "platform/json.h"
+#include "util/string_utils.h"
 #include "launch/hotfix_update_panel.h"
 #include "launch/loading_panel.h"
 #include "launch/server_value_check.h"
@@ -26,6 +32,8 @@ void Lancher::onCreate() {
   engine().setOrientation(ScreenOrientation::LandscapeLeft);
   // The tween facility would be sized for 256 tweens here; this build has none.
   ManagerCenter::Singleton().Init(Global::strMethodName(), false, mManagerConstructors);
+  if (StartupRecovery::AtStart())
+    if (VersionUpgradeManager* versions = VersionUpgradeManager::Singleton()) versions->resourceData().Load(Global::strMethodName());
   ShowUI<LoadingPanel>();
   mReryCount = 0;
   mUpdateStatus = UpdateStatus::Notyet;
@@ -66,6 +74,11 @@ bool Lancher::UpdateMainVersion(std::function<void()> exitAction) {
   VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
   const UpdateData* release = versions ? versions->GetUpdate(false) : nullptr;
   if (!release) return false;
+  if (!IsTrustedForSignedContent(release->setupUrl)) {
+    LogUtils::LogError(StringUtils::LinkText("refused a release whose address is neither https nor the API host: ",
+                                             release->setupUrl));
+    return false;
+  }
   auto* panel = ShowUI<ReleaseUpdatePanel>();
   if (!panel) {
     LogUtils::LogError("UpdateMainVersion Failed! ReleaseUpdatePanel is nil!");
@@ -89,17 +102,64 @@ bool Lancher::UpdateHotFixVersion() {
   if (!content || content->resourceUrl.empty()) return false;
   DownLoadManager* downloads = DownLoadManager::Singleton();
   if (!downloads) return false;
+  if (!IsTrustedForSignedContent(content->resourceUrl)) {
+    LogUtils::LogError(StringUtils::LinkText("refused content whose address is neither https nor the API host: ",
+                                             content->resourceUrl));
+    OnUpdateFailed(content->resourceUrl);
+    return true;
+  }
   WeakRef<Lancher> self(this);
   downloads->HttpDownLoad(
       content->resourceUrl,
-      [self](const std::string&, Bytes bytes) {
-        if (Lancher* launcher = self.get()) launcher->OnResourceList(bytes);
+      [self, url = content->resourceUrl](const std::string&, Bytes bytes) {
+        Lancher* launcher = self.get();
+        if (!launcher) return;
+        if (ContentSignature::Required()) {
+          launcher->VerifyResourceList(url, std::move(bytes));
+        } else {
+          launcher->OnResourceList(bytes);
+        }
       },
       [self](const std::string& url) {
         if (Lancher* launcher = self.get()) launcher->OnUpdateFailed(url);
       },
       {}, "", false);
   return true;
+}
+
+bool Lancher::IsTrustedForSignedContent(const std::string& url) {
+  if (!ContentSignature::Required()) return true;
+  const GameConfig* config = GameConfig::Singleton();
+  return ContentSignature::IsTrustedUrl(url, config ? config->ApiURL() : std::string());
+}
+
+void Lancher::VerifyResourceList(const std::string& url, Bytes list) {
+  DownLoadManager* downloads = DownLoadManager::Singleton();
+  if (!downloads) {
+    OnUpdateFailed(url);
+    return;
+  }
+  const std::string signatureUrl = url + ".sig";
+  WeakRef<Lancher> self(this);
+  auto listBytes = std::make_shared<Bytes>(std::move(list));
+  downloads->HttpDownLoad(
+      signatureUrl,
+      [self, listBytes, signatureUrl](const std::string&, Bytes signature) {
+        Lancher* launcher = self.get();
+        if (!launcher) return;
+        const std::string_view text(reinterpret_cast<const char*>(signature.data()), signature.size());
+        if (!ContentSignature::Verify(*listBytes, text)) {
+          LogUtils::LogError(StringUtils::LinkText("the resource list's signature does not verify: ", signatureUrl));
+          launcher->OnUpdateFailed(signatureUrl);
+          return;
+        }
+        launcher->OnResourceList(*listBytes);
+      },
+      [self, signatureUrl](const std::string&) {
+        LogUtils::LogError(StringUtils::LinkText("the resource list is not signed (no signature at ", signatureUrl, ")"));
+        if (Lancher* launcher = self.get()) launcher->OnUpdateFailed(signatureUrl);
+      },
+      {}, "", false);
 }
 
 void Lancher::OnResourceList(const Bytes& bytes) {
@@ -203,8 +263,18 @@ void Lancher::ReTry() {
 }
 
 void Lancher::OnUpdateSuccessed() {
+  VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+  if (!mHotFixFileChecked && versions) {
+    // Once per start: a file dropped here is fetched by the retry, or the packaged copy runs.
+    mHotFixFileChecked = true;
+    if (!HotFixFileCheck::Verify(versions->resourceData())) {
+      ReTry();
+      return;
+    }
+  }
   mUpdateStatus = UpdateStatus::Updated;
   RAssetMapLoader::Deserialize(ContentLocation::ResPath("resourceinfo"));
+  StartupRecovery::BeforeHandOver();
   try {
     if (MethodManager* loader = MethodManager::Singleton()) loader->Init();
   } catch (const std::exception& e) {
@@ -214,6 +284,15 @@ void Lancher::OnUpdateSuccessed() {
     return;
   }
   ClientApp::Singleton();
+  if (const auto& version = StartupRecovery::RolledBack()) {
+    // Heard by the hot-fix listeners once the packaged application has registered them.
+    JsonValue params = JsonValue::Object();
+    params.Set("version", JsonValue(*version));
+    JsonValue envelope = JsonValue::Object();
+    envelope.Set("funName", JsonValue("hotfixRolledBack"));
+    envelope.Set("params", std::move(params));
+    engine().PostHostMessage("ClientMessageDisPatcher", "ClientCallBack", envelope.Dump());
+  }
 }
 
 }  // namespace quorvel

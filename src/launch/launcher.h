@@ -54,10 +54,15 @@ class Lancher : public Component {
  private:
   void OnUpdateInfo(bool needUpdate);
   void OnResourceList(const Bytes& bytes);
+  // Fetches "<url>.sig" and hands the list on only when it verifies against the build's key.
+  void VerifyResourceList(const std::string& url, Bytes list);
+  // Any address while content is unsigned; with a key, https or the configured API host only.
+  static bool IsTrustedForSignedContent(const std::string& url);
 
   int mReryCount{0};
   std::vector<WeakRef<BaseLancherUI>> mPanels;
   std::span<const ManagerConstructorEntry> mManagerConstructors;
+  bool mHotFixFileChecked{false};
   UpdateStatus mUpdateStatus{UpdateStatus::Notyet};
 };
 

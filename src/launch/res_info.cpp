@@ -26,6 +26,12 @@ std::optional<std::vector<ResInfo>> ResInfo::DecodeList(std::string_view json) {
       [&](std::string_view key, const JsonScalar& value) {
         using Kind = JsonValue::Kind;
         ResInfo& info = list.back();
+        if (key == "sha256") {
+          if (value.kind == Kind::Null) return true;
+          if (value.kind != Kind::String) return false;
+          info.sha256.assign(value.string);
+          return true;
+        }
         const bool isName = key == "name", isMd5 = key == "md5", isSize = key == "size";
         if (!isName && !isMd5 && !isSize) return true;  // not ours
         switch (value.kind) {
@@ -70,6 +76,10 @@ std::string ResInfo::EncodeList(const std::vector<ResInfo>& list) {
     JsonValue::AppendQuoted(out, info.md5);
     out += ",\"size\":";
     out += std::to_string(info.size);
+    if (!info.sha256.empty()) {
+      out += ",\"sha256\":";
+      JsonValue::AppendQuoted(out, info.sha256);
+    }
     out += '}';
   }
   out += ']';

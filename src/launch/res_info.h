@@ -2,7 +2,7 @@
 // ("/" separators), its checksum text and its size.
 //
 //   auto list = ResInfo::DecodeList(R"([{"name":"a.png","md5":"9E1…","size":12}])");
-//   std::string json = ResInfo::EncodeList(*list);   // keys in the order name, md5, size
+//   std::string json = ResInfo::EncodeList(*list);   // keys in the order name, md5, size[, sha256]
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,9 @@ struct ResInfo {
   std::string name;
   std::string md5;
   std::int64_t size{0};
+  // SHA-256 of a signed list's entry, lower-case hex; empty in lists that carry none (written only
+  // when set, so such lists stay byte for byte as they were).
+  std::string sha256{};
 
   void Clear() { *this = ResInfo{}; }
   // name, CR LF, checksum, CR LF, size

@@ -46,6 +46,7 @@ void ResourceData::Update(const ResInfo& info) {
     ResInfo& local = (*m_resourceDatas)[at];
     local.md5 = info.md5;
     local.size = info.size;
+    local.sha256 = info.sha256;
   } else {
     m_resourceDatas->push_back(info);
     m_firstByName.Add(*m_resourceDatas, m_resourceDatas->size() - 1);

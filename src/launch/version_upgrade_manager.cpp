@@ -1,11 +1,15 @@
 #include "launch/version_upgrade_manager.h"
 
-#include "launch/server_value_check.h"
+#include <cctype>
+
 #include "content/download_manager.h"
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "core/manager_center.h"
 #include "core/content_location.h"
+#include "launch/content_signature.h"
+#include "launch/server_value_check.h"
+#include "hotfix/startup_recovery.h"
 #include "core/game_config.h"
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
@@ -17,6 +21,14 @@
 namespace quorvel {
 
 namespace {
+// With a signing key, every file must match the SHA-256 its signed list gives; without, nothing is asked.
+bool MatchesSignedDigest(const ResInfo& entry, const Bytes& bytes) {
+  if (!ContentSignature::Required()) return true;
+  if (entry.sha256.empty()) return false;
+  std::string expected = entry.sha256;
+  for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ContentSignature::Sha256Hex(bytes) == expected;
+}
 
 // A PrefsStore value holding a JSON object, or nullopt.
 std::optional<JsonValue> PrefsObject(const std::string& key) {
@@ -64,11 +76,13 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> handler) {
   GameConfig* config = GameConfig::Singleton();
   const std::string url = StringUtils::LinkText(config ? config->ApiURL() : std::string(), mUpdateInterfaceName, "?",
                                                 "version=2.2.0", "&", "platform=u3d", "&", "system=", "android");
-  auto onReply = [this, handler](const std::string& text) {
+  auto onReply = [self = weak_from_this(), handler](const std::string& text) {
+    auto manager = self.lock();
+    if (!manager) return;
     bool needUpdate = false;
     try {
       if (auto reply = UpdateDatas::FromJson(text); reply && reply->data && !reply->data->empty()) {
-        mUpdateInfos = std::move(reply->data);
+        manager->mUpdateInfos = std::move(reply->data);
         needUpdate = true;
       }
     } catch (const std::exception& e) {
@@ -99,7 +113,11 @@ const UpdateData* VersionUpgradeManager::GetUpdate(bool hotFix) {
   for (const auto& slot : *mUpdateInfos) {
     if (!slot) continue;
     if (hotFix) {
-      if (slot->updateType == 3 && config && config->CheckMainVersion(slot->version)) return &*slot;
+      if (slot->updateType == 3 && config && config->CheckMainVersion(slot->version)) {
+        // A version rolled back on this device is not offered again; a newer one is.
+        if (StartupRecovery::IsBad(slot->version)) continue;
+        return &*slot;
+      }
     } else if (slot->updateType == 1 || slot->updateType == 2) {
       mHaveNewVersion = true;
       return &*slot;
@@ -157,26 +175,37 @@ void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string bas
     return;
   }
   // The rest of the queue moves along from file to file: copying it per file made long updates quadratic.
-  auto onComplete = [this, downloads, baseUrl, queue = std::move(queue), total, version, entry](const std::string& fileUrl,
+  std::weak_ptr<VersionUpgradeManager> self = weak_from_this();
+  auto onComplete = [self, downloads, baseUrl, queue = std::move(queue), total, version, entry](const std::string& fileUrl,
                                                                                                 Bytes bytes) mutable {
-    try {
-      FileUtils::WriteAllBytes(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name), ByteSpan(bytes));
-      datas.Update(entry);
-    } catch (const std::exception& e) {
-      LogUtils::LogException(e);
-      if (mFailedAction) mFailedAction(fileUrl);
+    auto manager = self.lock();
+    if (!manager) return;
+    if (!MatchesSignedDigest(entry, bytes)) {
+      LogUtils::LogError(StringUtils::LinkText("content file does not match the SHA-256 of the signed list: ", fileUrl));
+      if (manager->mFailedAction) manager->mFailedAction(fileUrl);
       return;
     }
-    mDownLoadedSize += static_cast<std::int64_t>(bytes.size());
-    NextFile(downloads, std::move(baseUrl), std::move(queue), total, std::move(version));
+    try {
+      FileUtils::WriteAllBytes(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name), ByteSpan(bytes));
+      manager->datas.Update(entry);
+    } catch (const std::exception& e) {
+      LogUtils::LogException(e);
+      if (manager->mFailedAction) manager->mFailedAction(fileUrl);
+      return;
+    }
+    manager->mDownLoadedSize += static_cast<std::int64_t>(bytes.size());
+    manager->NextFile(downloads, std::move(baseUrl), std::move(queue), total, std::move(version));
   };
-  auto onFail = [this](const std::string& fileUrl) {
-    if (mFailedAction) mFailedAction(fileUrl);
+  auto onFail = [self](const std::string& fileUrl) {
+    auto manager = self.lock();
+    if (manager && manager->mFailedAction) manager->mFailedAction(fileUrl);
   };
-  auto onProgress = [this, total](std::int64_t downloaded, std::int64_t) {
-    if (!mProgressAction) return;
-    const double fraction = total > 0 ? static_cast<double>(mDownLoadedSize + downloaded) / static_cast<double>(total) : 0.0;
-    mProgressAction(static_cast<float>(fraction));
+  auto onProgress = [self, total](std::int64_t downloaded, std::int64_t) {
+    auto manager = self.lock();
+    if (!manager || !manager->mProgressAction) return;
+    const double fraction =
+        total > 0 ? static_cast<double>(manager->mDownLoadedSize + downloaded) / static_cast<double>(total) : 0.0;
+    manager->mProgressAction(static_cast<float>(fraction));
   };
   downloads->HttpDownLoad(url, std::move(onComplete), std::move(onFail), std::move(onProgress), entry.md5, true, entry.size);
 }

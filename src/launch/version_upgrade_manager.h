@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ namespace quorvel {
 
 class DownLoadManager;
 
-class VersionUpgradeManager : public IManager {
+class VersionUpgradeManager : public IManager, public std::enable_shared_from_this<VersionUpgradeManager> {
  public:
   using FailedAction = std::function<void(const std::optional<std::string>& url)>;
   using SuccessedAction = std::function<void()>;
@@ -34,6 +35,7 @@ class VersionUpgradeManager : public IManager {
 
   // Loads the local resource version list.
   VersionUpgradeManager();
+  // Registry lookup: the registered manager, or null.
   static VersionUpgradeManager* Singleton();
   void UnInit() override {}
 

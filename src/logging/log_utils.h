@@ -1,6 +1,8 @@
 // LogUtils: the one log facade of the shell and the hot-fix code. Each message gets its level prefix
 // and the local time and goes to the engine's logger; the installed adapter decides who else
 // listens. OutPutLog appends engine log messages to one file per level under persistent/log.
+// Log calls come from the main thread (the engine's log event is a main-thread event); the one lock
+// per level file guards appends and rotation, not the adapter or the switch.
 //
 //   LogUtils::Init(std::make_shared<QuorvelLogAdapter>());
 //   LogUtils::LogError(StringUtils::LinkText("download failed: ", url));

@@ -1,8 +1,10 @@
 #include "platform/crypto.h"
 
+#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/pem.h>
 #include <openssl/rand.h>
 
 namespace quorvel {
@@ -61,37 +63,55 @@ Bytes AesCbc(ByteSpan key, ByteSpan iv, ByteSpan input, bool encrypt) {
 
 }  // namespace
 
-struct Md5::Impl {
+// One incremental digest of OpenSSL's; Md5 and Sha256 are this with their algorithm.
+struct DigestContext {
   EVP_MD_CTX* context{EVP_MD_CTX_new()};
-  ~Impl() { EVP_MD_CTX_free(context); }
+  ~DigestContext() { EVP_MD_CTX_free(context); }
+
+  static void Reset(std::unique_ptr<DigestContext>& self, const EVP_MD* md, const char* name) {
+    if (!self) self = std::make_unique<DigestContext>();  // a moved-from object starts over
+    if (!self->context || EVP_DigestInit_ex(self->context, md, nullptr) != 1) {
+      throw CryptoError(std::string(name) + " set-up failed: " + OpenSslError());
+    }
+  }
+  static void Update(std::unique_ptr<DigestContext>& self, const EVP_MD* md, const char* name, ByteSpan data) {
+    if (!self) Reset(self, md, name);
+    if (EVP_DigestUpdate(self->context, data.data(), data.size()) != 1) {
+      throw CryptoError(std::string(name) + " failed: " + OpenSslError());
+    }
+  }
+  static void Finish(std::unique_ptr<DigestContext>& self, const EVP_MD* md, const char* name, std::uint8_t* out) {
+    if (!self) Reset(self, md, name);
+    if (EVP_DigestFinal_ex(self->context, out, nullptr) != 1) {
+      throw CryptoError(std::string(name) + " failed: " + OpenSslError());
+    }
+    Reset(self, md, name);
+  }
 };
 
-Md5::Md5() : m_impl(std::make_unique<Impl>()) { Reset(); }
+Md5::Md5() { Reset(); }
 Md5::~Md5() = default;
 Md5::Md5(Md5&&) noexcept = default;
 Md5& Md5::operator=(Md5&&) noexcept = default;
 
-void Md5::Reset() {
-  if (!m_impl) m_impl = std::make_unique<Impl>();  // a moved-from object starts over
-  if (!m_impl->context || EVP_DigestInit_ex(m_impl->context, EVP_md5(), nullptr) != 1) {
-    throw CryptoError("MD5 set-up failed: " + OpenSslError());
-  }
-}
-
-void Md5::Update(ByteSpan data) {
-  if (!m_impl) Reset();
-  if (EVP_DigestUpdate(m_impl->context, data.data(), data.size()) != 1) {
-    throw CryptoError("MD5 failed: " + OpenSslError());
-  }
-}
-
+void Md5::Reset() { DigestContext::Reset(m_impl, EVP_md5(), "MD5"); }
+void Md5::Update(ByteSpan data) { DigestContext::Update(m_impl, EVP_md5(), "MD5", data); }
 std::array<std::uint8_t, 16> Md5::Finish() {
   std::array<std::uint8_t, 16> digest{};
-  if (!m_impl) Reset();
-  if (EVP_DigestFinal_ex(m_impl->context, digest.data(), nullptr) != 1) {
-    throw CryptoError("MD5 failed: " + OpenSslError());
-  }
-  Reset();
+  DigestContext::Finish(m_impl, EVP_md5(), "MD5", digest.data());
+  return digest;
+}
+
+Sha256::Sha256() { Reset(); }
+Sha256::~Sha256() = default;
+Sha256::Sha256(Sha256&&) noexcept = default;
+Sha256& Sha256::operator=(Sha256&&) noexcept = default;
+
+void Sha256::Reset() { DigestContext::Reset(m_impl, EVP_sha256(), "SHA-256"); }
+void Sha256::Update(ByteSpan data) { DigestContext::Update(m_impl, EVP_sha256(), "SHA-256", data); }
+std::array<std::uint8_t, 32> Sha256::Finish() {
+  std::array<std::uint8_t, 32> digest{};
+  DigestContext::Finish(m_impl, EVP_sha256(), "SHA-256", digest.data());
   return digest;
 }
 
@@ -211,6 +231,107 @@ std::string NewGuid() {
   const std::string hex = ToHex(b, false);
   return hex.substr(0, 8) + '-' + hex.substr(8, 4) + '-' + hex.substr(12, 4) + '-' + hex.substr(16, 4) + '-' +
          hex.substr(20);
+}
+
+}  // namespace Crypto
+}  // namespace quorvel
+
+// ---- Ed25519 signatures, SHA-256 of whole buffers, hex decoding
+
+namespace quorvel {
+
+namespace {
+
+struct KeyDeleter {
+  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct ContextDeleter {
+  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+struct KeyContextDeleter {
+  void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
+};
+struct BioDeleter {
+  void operator()(BIO* bio) const { BIO_free(bio); }
+};
+using Key = std::unique_ptr<EVP_PKEY, KeyDeleter>;
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+namespace Crypto {
+
+std::array<std::uint8_t, 32> Sha256Digest(ByteSpan data) {
+  std::array<std::uint8_t, 32> digest{};
+  if (EVP_Digest(data.data(), data.size(), digest.data(), nullptr, EVP_sha256(), nullptr) != 1) {
+    throw CryptoError("SHA-256 failed: " + OpenSslError());
+  }
+  return digest;
+}
+
+Ed25519KeyPair Ed25519Generate() {
+  std::unique_ptr<EVP_PKEY_CTX, KeyContextDeleter> context(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr));
+  EVP_PKEY* raw = nullptr;
+  if (!context || EVP_PKEY_keygen_init(context.get()) != 1 || EVP_PKEY_keygen(context.get(), &raw) != 1) {
+    throw CryptoError("Ed25519 key generation failed: " + OpenSslError());
+  }
+  Key key(raw);
+  Ed25519KeyPair pair;
+  std::size_t length = pair.publicKey.size();
+  if (EVP_PKEY_get_raw_public_key(key.get(), pair.publicKey.data(), &length) != 1 || length != pair.publicKey.size()) {
+    throw CryptoError("Ed25519 public key export failed: " + OpenSslError());
+  }
+  std::unique_ptr<BIO, BioDeleter> bio(BIO_new(BIO_s_mem()));
+  if (!bio || PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+    throw CryptoError("Ed25519 private key export failed: " + OpenSslError());
+  }
+  char* text = nullptr;
+  const long size = BIO_get_mem_data(bio.get(), &text);
+  pair.privateKeyPem.assign(text, static_cast<std::size_t>(size));
+  return pair;
+}
+
+std::array<std::uint8_t, 64> Ed25519Sign(std::string_view privateKeyPem, ByteSpan message) {
+  std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(privateKeyPem.data(), static_cast<int>(privateKeyPem.size())));
+  Key key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr);
+  if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519) throw CryptoError("not an Ed25519 private key: " + OpenSslError());
+  std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
+  std::array<std::uint8_t, 64> signature{};
+  std::size_t length = signature.size();
+  if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
+      EVP_DigestSign(context.get(), signature.data(), &length, message.data(), message.size()) != 1 ||
+      length != signature.size()) {
+    throw CryptoError("Ed25519 signing failed: " + OpenSslError());
+  }
+  return signature;
+}
+
+bool Ed25519Verify(ByteSpan publicKey, ByteSpan message, ByteSpan signature) {
+  if (publicKey.size() != 32 || signature.size() != 64) return false;
+  Key key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, publicKey.data(), publicKey.size()));
+  std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
+  const bool good = key && context && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
+                    EVP_DigestVerify(context.get(), signature.data(), signature.size(), message.data(), message.size()) == 1;
+  ERR_clear_error();
+  return good;
+}
+
+std::optional<Bytes> FromHex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  Bytes out(hex.size() / 2);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const int high = HexValue(hex[2 * i]);
+    const int low = HexValue(hex[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out[i] = static_cast<std::uint8_t>(high * 16 + low);
+  }
+  return out;
 }
 
 }  // namespace Crypto

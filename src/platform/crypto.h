@@ -1,5 +1,5 @@
-// Cryptography and encodings: AES-CBC with PKCS#7 padding, MD5 (whole and incremental), SHA-1,
-// HMAC-SHA1, Base64, random bytes and random GUIDs.
+// Cryptography and encodings: AES-CBC with PKCS#7 padding, MD5 and SHA-256 (whole and
+// incremental), SHA-1, HMAC-SHA1, Ed25519 signatures, Base64, hex, random bytes and random GUIDs.
 //
 //   Bytes plain = Crypto::AesCbcDecrypt(key, iv, cipherText);   // throws CryptoError on bad padding
 //   Md5 md5; md5.Update(batch1); md5.Update(batch2); std::string hex = Crypto::ToHex(md5.Finish(), true);
@@ -15,10 +15,9 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvel {
+#include "platform/bytes.h"
 
-using Bytes = std::vector<std::uint8_t>;
-using ByteSpan = std::span<const std::uint8_t>;
+namespace quorvel {
 
 inline ByteSpan AsBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -29,6 +28,8 @@ class CryptoError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+struct DigestContext;
 
 // Incremental MD5, for digests computed while data arrives.
 class Md5 {
@@ -42,8 +43,28 @@ class Md5 {
   void Reset();
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> m_impl;
+  std::unique_ptr<DigestContext> m_impl;
+};
+
+// Incremental SHA-256, likewise.
+class Sha256 {
+ public:
+  Sha256();
+  ~Sha256();
+  Sha256(Sha256&&) noexcept;
+  Sha256& operator=(Sha256&&) noexcept;
+  void Update(ByteSpan data);
+  [[nodiscard]] std::array<std::uint8_t, 32> Finish();
+  void Reset();
+
+ private:
+  std::unique_ptr<DigestContext> m_impl;
+};
+
+// An Ed25519 key pair: the private key as PEM text (PKCS#8), the public key as its 32 raw bytes.
+struct Ed25519KeyPair {
+  std::string privateKeyPem;
+  std::array<std::uint8_t, 32> publicKey{};
 };
 
 namespace Crypto {
@@ -61,6 +82,16 @@ namespace Crypto {
 [[nodiscard]] std::optional<Bytes> Base64Decode(std::string_view text);
 
 [[nodiscard]] std::string ToHex(ByteSpan data, bool upperCase);
+
+[[nodiscard]] std::array<std::uint8_t, 32> Sha256Digest(ByteSpan data);
+
+// Ed25519 signatures. Generate and Sign throw CryptoError; Verify is false for a malformed key or
+// signature as for a wrong one.
+[[nodiscard]] Ed25519KeyPair Ed25519Generate();
+[[nodiscard]] std::array<std::uint8_t, 64> Ed25519Sign(std::string_view privateKeyPem, ByteSpan message);
+[[nodiscard]] bool Ed25519Verify(ByteSpan publicKey, ByteSpan message, ByteSpan signature);
+// Hex digits (either case) to bytes; nullopt for an odd length or a character that is not a digit.
+[[nodiscard]] std::optional<Bytes> FromHex(std::string_view hex);
 
 // Cryptographically strong random bytes.
 [[nodiscard]] Bytes RandomBytes(std::size_t count);

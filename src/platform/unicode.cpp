@@ -52,4 +52,12 @@ std::size_t Utf16Length(std::string_view utf8) {
   return static_cast<std::size_t>(length);
 }
 
+std::string Utf16Prefix(std::string_view utf8, std::size_t count) {
+  std::u16string units = ToUtf16(utf8);
+  if (units.size() <= count) return std::string(utf8);
+  units.resize(count);
+  if (!units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
+  return ToUtf8(units);
+}
+
 }  // namespace quorvel::Unicode

@@ -14,5 +14,7 @@ namespace quorvel::Unicode {
 [[nodiscard]] std::string ToUtf8(std::u16string_view utf16);
 // Number of UTF-16 code units of a UTF-8 text.
 [[nodiscard]] std::size_t Utf16Length(std::string_view utf8);
+// The longest prefix of at most `count` UTF-16 code units, never splitting a surrogate pair.
+[[nodiscard]] std::string Utf16Prefix(std::string_view utf8, std::size_t count);
 
 }  // namespace quorvel::Unicode

@@ -10,6 +10,7 @@
 #include "console/show_log.h"
 #include "core/game_config.h"
 #include "launch/version_upgrade_manager.h"
+#include "net/cloud_upload/cloud_upload_settings.h"
 #include "logging/log_utils.h"
 #include "platform/http_client.h"
 #include "platform/main_thread_dispatcher.h"
@@ -29,6 +30,7 @@ std::span<const ManagerConstructorEntry> ApplicationManagerConstructors() {
 std::shared_ptr<GameConfig> QuorvelManagerConstructor::LoadGameConfig() {
   auto config = std::make_shared<GameConfig>();
   config->Load(GameConfig::GameConfigFile());
+  QiNiuTools::CloudUploadSettings::Load(GameConfig::GameConfigFile());
   LogUtils::showLogFlag = config->ShowLogFlag();
   if (config->ShowLogFlag())
     if (ShowLog* console = ShowLog::Singleton()) console->Create();

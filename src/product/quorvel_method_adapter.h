@@ -1,6 +1,6 @@
 // QuorvelMethodAdapter: the product's delegate shapes, registered after the shell's own
 // (DefaultMethodAdapter), so both tables are usable. Rows whose host types this build does not have
-// (video, voice and video chat, WebSocket, media library, pictures) are left out; DroppedRows()
+// (video, voice and video chat, WebSocket, media library, pictures) are left out; DroppedShapes()
 // lists them.
 //
 //   auto loader = std::make_shared<MethodManager>(std::make_shared<QuorvelMethodAdapter>(), "Quorvel");
@@ -16,7 +16,7 @@ class QuorvelMethodAdapter : public DefaultMethodAdapter {
  public:
   void DelegaterRegister(ScriptRuntime& runtime) override;
 
-  [[nodiscard]] static std::span<const DroppedDelegateRow> DroppedRows();
+  [[nodiscard]] static std::span<const DroppedDelegateShape> DroppedShapes();
 };
 
 }  // namespace quorvel

@@ -21,7 +21,7 @@ namespace quorvel {
 
 class TimerManager : public IManager {
  public:
-  // The registered instance, looked up on every call; null while none is registered.
+  // Registry lookup on every call: null while none is registered.
   static TimerManager* Singleton();
 
   // The per-frame pass. A pass started from inside a pass (by a timer callback) does nothing.

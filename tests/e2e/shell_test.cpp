@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "hotfix/hotfix_settings.h"
+#include "launch/res_info.h"
 #include "platform/crypto.h"
 #include "util/file_utils.h"
+#include "util/string_utils.h"
 #include "platform/json.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
@@ -37,9 +39,9 @@ std::size_t CountEvents(const std::vector<JsonValue>& trace, std::string_view ev
 // The development server over the demo content, and a copy of the demo package pointed at it.
 class ShellTest : public ::testing::Test {
  protected:
-  void StartServer(int rateKib = 0) {
+  void StartServer(int rateKib = 0, const std::string& content = ServerContent()) {
     std::vector<std::string> args{QUORVEL_DEVSERVER_EXE, "--updates", std::string(QUORVEL_SOURCE_DIR) + "/demo/server/updates.json",
-                                  "--content", ServerContent(), "--port-file", m_work.Path("port")};
+                                  "--content", content, "--port-file", m_work.Path("port")};
     if (rateKib > 0) args.insert(args.end(), {"--rate", std::to_string(rateKib)});
     m_server = std::make_unique<ChildProcess>(args);
     for (int i = 0; i < 200 && m_work.ReadFile("port").empty(); ++i) std::this_thread::sleep_for(10ms);
@@ -101,27 +103,37 @@ TEST_F(ShellTest, FirstRunUpdatesAndHandsOverSecondRunStartsAtOnce) {
   EXPECT_EQ(started, 1u) << "only the server's list is fetched:\n" << out;
 }
 
-// The downloaded assembly is always preferred: a damaged one that still decrypts must end the start
-// cleanly, every time, instead of crashing the runtime's image loader.
-TEST_F(ShellTest, ADamagedDownloadedAssemblyIsAStartFailureNotACrash) {
-  StartServer();
-  auto first = StartShell(m_work.Path("first.jsonl"), {"--yes"});
-  ASSERT_EQ(first->Wait(60s), 0) << first->Stdout() << first->Stderr();
-  const std::string downloaded = m_work.Path("storage/archive/Quorvel/2.2.0/Quorvel.bytes");
+// A server that hands out a malformed but decryptable assembly (its list naming the damaged file's
+// checksum) must end the start cleanly, every time, instead of crashing the runtime's image loader.
+TEST_F(ShellTest, AMalformedAssemblyFromTheServerIsAStartFailureNotACrash) {
+  const std::string served = m_work.Path("served");
+  fs::copy(ServerContent(), served, fs::copy_options::recursive);
+  StartServer(0, served);
+  const std::string assembly = served + "/2.2.0.1/Quorvel.bytes", list = served + "/2.2.0.1/version.json";
   const Bytes key(HotFixSettings::Key().begin(), HotFixSettings::Key().end());
   const Bytes iv(HotFixSettings::Iv().begin(), HotFixSettings::Iv().end());
-  const Bytes cipher = FileUtils::ReadFileByBytesFromLocal(downloaded)->Release();
-  const Bytes plain = Crypto::AesCbcDecrypt(key, iv, cipher);
+  const Bytes plain = Crypto::AesCbcDecrypt(key, iv, FileUtils::ReadFileByBytesFromLocal(assembly)->Release());
   Bytes truncated(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(plain.size() / 2));
   Bytes flipped = plain;
   const std::string_view signature = "BSJB";
   flipped[static_cast<std::size_t>(std::search(flipped.begin(), flipped.end(), signature.begin(), signature.end()) -
                                    flipped.begin()) + 12] ^= 0x80;  // the metadata version's length
+  const std::vector<ResInfo> entries = *ResInfo::DecodeList(m_work.ReadFile("served/2.2.0.1/version.json"));
   for (const Bytes* damaged : {&truncated, &flipped}) {
-    FileUtils::WriteAllBytes(downloaded, Crypto::AesCbcEncrypt(key, iv, *damaged));
+    const Bytes cipher = Crypto::AesCbcEncrypt(key, iv, *damaged);
+    FileUtils::WriteAllBytes(assembly, cipher);
+    std::vector<ResInfo> listed = entries;
+    for (ResInfo& entry : listed)
+      if (entry.name == "Quorvel.bytes") {
+        entry.md5 = StringUtils::GetMd5Str(std::string_view(reinterpret_cast<const char*>(cipher.data()), cipher.size()));
+        entry.size = static_cast<std::int64_t>(cipher.size());
+      }
+    FileUtils::WriteAllText(list, ResInfo::EncodeList(listed));
+    fs::remove_all(m_work.Path("storage"));
     auto shell = StartShell(m_work.Path("damaged.jsonl"), {"--yes"});
-    EXPECT_EQ(shell->Wait(20s), 1) << shell->Stdout() << shell->Stderr();
+    EXPECT_EQ(shell->Wait(30s), 1) << shell->Stdout() << shell->Stderr();
     EXPECT_NE(shell->Stdout().find("启动失败"), std::string::npos) << shell->Stdout();
+    EXPECT_NE(shell->Stdout().find("not a valid assembly image"), std::string::npos) << shell->Stdout();
   }
 }
 

@@ -129,7 +129,8 @@ class FaultMatrixTest : public ::testing::TestWithParam<int> {
       if (!entry.is_regular_file()) continue;
       const fs::path rel = fs::relative(entry.path(), storage);
       const std::string top = rel.begin()->string();
-      EXPECT_TRUE(top == "archive" || top == "temp" || top == "log" || top == "prefs.json" || top == "HTTPCache")
+      EXPECT_TRUE(top == "archive" || top == "temp" || top == "log" || top == "prefs.json" || top == "HTTPCache" ||
+                top == "hotfix_start.json")
           << row << ": written outside the content folder: " << rel;
       if (top == "archive") {
         const fs::path name = fs::relative(entry.path(), storage / "archive/Quorvel/2.2.0");

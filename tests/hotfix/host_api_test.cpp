@@ -1,4 +1,5 @@
-// Host operations reached from hot-fix code: timers, the log console, the asset map, XML files.
+// Host operations reached from hot-fix code: timers, the log console, the asset map, XML files,
+// cloud uploads.
 #include <gtest/gtest.h>
 
 #include "util/file_utils.h"
@@ -6,6 +7,11 @@
 #include "hot_fix_env.h"
 #include "hotfix/client_app.h"
 #include "console/show_log.h"
+#include "net/cloud_upload/cloud_upload_settings.h"
+#include "platform/http_client.h"
+#include "servers/object_store_server.h"
+#include "servers/test_certificate.h"
+#include "support/temp_folder.h"
 #include "timer/timer_manager.h"
 
 namespace quorvel {
@@ -102,6 +108,37 @@ TEST_F(HostApiTest, ScriptReadsAnXmlFile) {
     EXPECT_EQ(Text("SharedLibary.Content", "Xml", {ScriptValue(path)}), c.seen) << c.content;
   }
   EXPECT_TRUE(env.logs.Contains(folder + "/f2.xml ", LogType::Exception));
+}
+
+TEST_F(HostApiTest, ScriptUploadsToTheObjectStore) {
+  TempFolder certFolder;
+  const TestCertificate cert = TestCertificate::Create(certFolder.path());
+  ObjectStoreServer store({.certificateFile = cert.certificateFile, .keyFile = cert.keyFile,
+                           .accessKey = "script-ak", .secretKey = "script-sk"});
+  HttpClient::Instance().SetExtraCaFile(cert.certificateFile);
+  QiNiuTools::CloudUploadSettings settings = QiNiuTools::CloudUploadSettings::Defaults();
+  settings.zoneQueryHost = store.Host();
+  QiNiuTools::CloudUploadSettings::Set(settings);
+  struct Case {
+    const char* secretKey;
+    const char* bucket;
+    const char* journal;
+  } cases[] = {
+      {"script-sk", "script-bucket", R"(uploaded:{"hash":)"},
+      {"not-the-secret", "script-bucket-refused", "upload-failed"},
+  };
+  for (const Case& c : cases) {
+    env.Call("SharedLibary.Cloud", "Upload",
+             {ScriptValue("script-ak"), ScriptValue(c.secretKey), ScriptValue("notes/a.txt"), ScriptValue(c.bucket)});
+    std::string journal;
+    ASSERT_TRUE(env.PumpUntil([&] {
+      journal += env.Journal();
+      return journal.find(c.journal) != std::string::npos;
+    })) << journal;
+  }
+  EXPECT_EQ(store.Object("script-bucket", "notes/a.txt"), "from script");
+  EXPECT_FALSE(store.Object("script-bucket-refused", "notes/a.txt"));
+  QiNiuTools::CloudUploadSettings::Set(QiNiuTools::CloudUploadSettings::Defaults());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "launch/content_signature.h"
 #include "servers/api_server.h"
 
 namespace {
@@ -25,6 +26,8 @@ constexpr const char* kUsage =
     "  --content DIR     folder served as content, with Range support\n"
     "  --port-file FILE  also write the port there once listening\n"
     "  --rate KIB        send content files at about KIB KiB/s, so progress can be watched\n"
+    "  --sign-key FILE   sign every version.json under DIR with this private key (quorvel-pack\n"
+    "                    keygen) before serving, for shells built with the matching public key\n"
     "Runs until interrupted (SIGINT or SIGTERM).\n";
 
 volatile std::sig_atomic_t gStop = 0;
@@ -47,7 +50,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string updatesPath, contentDir, portFile;
+  std::string updatesPath, contentDir, portFile, signKey;
   long rateKib = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -67,6 +70,8 @@ int main(int argc, char** argv) {
       contentDir = value();
     } else if (arg == "--port-file") {
       portFile = value();
+    } else if (arg == "--sign-key") {
+      signKey = value();
     } else if (arg == "--rate") {
       rateKib = std::strtol(value().c_str(), nullptr, 10);
       if (rateKib <= 0) {
@@ -86,6 +91,25 @@ int main(int argc, char** argv) {
   if (!ReadFile(updatesPath, updates)) {
     std::cerr << "quorvel-devserver: cannot read " << updatesPath << "\n";
     return 1;
+  }
+  if (!signKey.empty()) {
+    std::string pem;
+    if (!ReadFile(signKey, pem)) {
+      std::cerr << "quorvel-devserver: cannot read " << signKey << "\n";
+      return 1;
+    }
+    try {
+      int signedLists = 0;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(contentDir))
+        if (entry.is_regular_file() && entry.path().filename() == "version.json") {
+          quorvel::ContentSignature::Sign(entry.path().string(), pem);
+          ++signedLists;
+        }
+      std::cout << "quorvel-devserver: signed " << signedLists << " resource lists" << std::endl;
+    } catch (const std::exception& e) {
+      std::cerr << "quorvel-devserver: cannot sign the content: " << e.what() << "\n";
+      return 1;
+    }
   }
   quorvel::ApiServer server;
   const std::string base = server.Url("");

@@ -6,7 +6,12 @@
 //   quorvel-pack assetmap bundles.json -o content/resourceinfo
 //   quorvel-pack encrypt Demo.dll content/Quorvel.bytes
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -25,6 +30,7 @@
 #include "content/r_asset_map.h"
 #include "hotfix/hotfix_settings.h"
 #include "core/game_config.h"
+#include "launch/content_signature.h"
 #include "launch/res_info.h"
 #include "platform/crypto.h"
 #include "platform/file_system.h"
@@ -46,6 +52,8 @@ commands:
   assetmap DESC.json [-o OUT]     asset map file (resourceinfo) from a description of bundles
   encrypt IN.dll OUT.bytes        encrypts a hot-fix assembly
   decrypt IN.bytes OUT.dll        decrypts a hot-fix file
+  keygen KEY.pem                  makes a publisher key pair for signed content
+  sign LIST --key KEY.pem         signs a resource version list (LIST.sig beside it)
 
 'quorvel-pack COMMAND --help' tells more about a command.
 Exit codes: 0 done, 1 failed (the reason on stderr), 2 bad command line.
@@ -100,6 +108,22 @@ Decrypts a hot-fix file (AES-CBC, PKCS#7), to check what a content folder holds.
   --key KEY   the key text; its UTF-8 bytes (16, 24 or 32) are the AES key (default: the build's)
   --iv IV     the IV text; its UTF-8 bytes (16) are the IV; empty: the key's first 16 characters
               (default: the build's)
+)";
+
+constexpr std::string_view kKeygenHelp = R"(usage: quorvel-pack keygen KEY.pem
+
+Makes an Ed25519 publisher key pair: writes the private key to KEY.pem (PKCS#8 PEM, readable by
+its owner only; an existing file is not overwritten) and prints the public key, 64 hex digits, for
+the shell's build setting QUORVEL_CONTENT_PUBLIC_KEY.
+)";
+
+constexpr std::string_view kSignHelp = R"(usage: quorvel-pack sign LIST --key KEY.pem
+
+Signs a resource version list for shells built with the matching public key: adds "sha256" to each
+entry from the file beside the list, rewrites LIST, and writes LIST.sig, the Ed25519 signature of
+its exact bytes as 128 hex digits. Sign after the last change to the list or its files.
+
+  --key KEY.pem   the private key that keygen wrote
 )";
 
 // The command failed: exit code 1, the message on stderr.
@@ -157,7 +181,7 @@ int RunManifest(const Args& args) {
     const std::string name = entry.path().lexically_relative(dir).generic_string();
     // The list never lists itself, wherever it is written.
     if (name == "version.json" || fs::weakly_canonical(entry.path()) == outPath) continue;
-    list.push_back({name, FileUtils::GenMd5Str(entry.path().string()), static_cast<std::int64_t>(entry.file_size())});
+    list.push_back({name, FileUtils::GenMd5Str(entry.path().string()), static_cast<std::int64_t>(entry.file_size()), {}});
   }
   std::sort(list.begin(), list.end(), [](const ResInfo& a, const ResInfo& b) { return a.name < b.name; });
 
@@ -337,12 +361,43 @@ int RunCipher(const Args& args, bool encrypt) {
 int RunEncrypt(const Args& args) { return RunCipher(args, true); }
 int RunDecrypt(const Args& args) { return RunCipher(args, false); }
 
+// ---- keygen, sign
+
+int RunKeygen(const Args& args) {
+  const std::string& out = args.positional[0];
+  const Ed25519KeyPair pair = Crypto::Ed25519Generate();
+  // Created for its owner alone, and never over an existing key.
+  const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) throw Failure(StringUtils::LinkText("cannot create ", out, ": ", std::strerror(errno)));
+  const std::string& pem = pair.privateKeyPem;
+  const bool written = ::write(fd, pem.data(), pem.size()) == static_cast<ssize_t>(pem.size());
+  if (::close(fd) != 0 || !written) throw Failure(StringUtils::LinkText("cannot write ", out));
+  std::cout << Crypto::ToHex(pair.publicKey, false) << "\n";
+  return 0;
+}
+
+int RunSign(const Args& args) {
+  const std::optional<std::string> keyFile = args.Option("--key");
+  if (!keyFile) throw UsageError("sign needs --key KEY.pem", "sign");
+  const Bytes key = ReadInput(*keyFile);
+  const std::string& list = args.positional[0];
+  try {
+    ContentSignature::Sign(list, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+  } catch (const std::exception& e) {
+    throw Failure(StringUtils::LinkText("cannot sign ", list, ": ", e.what()));
+  }
+  std::cout << "signed " << list << " -> " << list << ".sig\n";
+  return 0;
+}
+
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands{
       {"manifest", kManifestHelp, {"-o"}, 1, RunManifest},
       {"assetmap", kAssetMapHelp, {"-o"}, 1, RunAssetMap},
       {"encrypt", kEncryptHelp, {"--key", "--iv"}, 2, RunEncrypt},
       {"decrypt", kDecryptHelp, {"--key", "--iv"}, 2, RunDecrypt},
+      {"keygen", kKeygenHelp, {}, 1, RunKeygen},
+      {"sign", kSignHelp, {"--key"}, 1, RunSign},
   };
   return commands;
 }

@@ -6,28 +6,6 @@ using System.Text;
 
 namespace Quorvel
 {
-    // Texts arrays coming back from the host, in the form TextArray.Pack writes.
-    static class TextList
-    {
-        internal static string[] Unpack(string packed)
-        {
-            if (packed == null) return null;
-            // Lengths count UTF-8 bytes.
-            byte[] b = Encoding.UTF8.GetBytes(packed);
-            var list = new List<string>();
-            int at = 0;
-            while (at < b.Length)
-            {
-                if (b[at] == (byte)'~') { list.Add(null); at++; continue; }
-                int colon = Array.IndexOf(b, (byte)':', at);
-                int length = int.Parse(Encoding.ASCII.GetString(b, at, colon - at));
-                list.Add(Encoding.UTF8.GetString(b, colon + 1, length));
-                at = colon + 1 + length;
-            }
-            return list.ToArray();
-        }
-    }
-
     // Bundle categories, numbered as the host numbers them.
     public enum BundleType
     {
@@ -48,8 +26,8 @@ namespace Quorvel
         public static RAssetMap Singleton { get { return instance; } }
 
         public string GetBundelName(string assetName) { return BundelName(assetName); }
-        public string[] GetAllBundleName() { return TextList.Unpack(AllBundleNames()); }
-        public string[] GetBundleByType(BundleType type) { return TextList.Unpack(BundlesOfType((int)type)); }
+        public string[] GetAllBundleName() { return TextArray.Unpack(AllBundleNames()); }
+        public string[] GetBundleByType(BundleType type) { return TextArray.Unpack(BundlesOfType((int)type)); }
         public void Clear() { ClearMap(); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string BundelName(string assetName);
@@ -91,7 +69,7 @@ namespace Quorvel
         // The host writes the tree in pre-order: name, text, attribute count, the pairs, child count.
         internal static XmlElement Unpack(string packed)
         {
-            string[] items = TextList.Unpack(packed);
+            string[] items = TextArray.Unpack(packed);
             if (items == null) return null;
             int at = 0;
             return Read(items, ref at);

@@ -8,6 +8,7 @@ using System.Text;
 namespace Quorvel
 {
     // Text arrays cross as one text: each element as its UTF-8 length, ":", the text; null as "~".
+    // The host's side of this form is host_api/text_array.h; both change together.
     static class TextArray
     {
         internal static string Pack(string[] texts)
@@ -20,6 +21,24 @@ namespace Quorvel
                 b.Append(Encoding.UTF8.GetByteCount(t)).Append(':').Append(t);
             }
             return b.ToString();
+        }
+
+        internal static string[] Unpack(string packed)
+        {
+            if (packed == null) return null;
+            // Lengths count UTF-8 bytes.
+            byte[] b = Encoding.UTF8.GetBytes(packed);
+            var list = new System.Collections.Generic.List<string>();
+            int at = 0;
+            while (at < b.Length)
+            {
+                if (b[at] == (byte)'~') { list.Add(null); at++; continue; }
+                int colon = Array.IndexOf(b, (byte)':', at);
+                int length = int.Parse(Encoding.ASCII.GetString(b, at, colon - at));
+                list.Add(Encoding.UTF8.GetString(b, colon + 1, length));
+                at = colon + 1 + length;
+            }
+            return list.ToArray();
         }
     }
 
@@ -128,6 +147,9 @@ namespace Quorvel
         public static string GetResPath(string name) { return ResPath(name); }
         public void Clear() { ClearLoader(); }
         public void OnExitMethod() { ExitMethod(); }
+        // The application is up: ends the shell's settle period after a content update, so a
+        // crash after this is not taken for a start that failed.
+        public void OnAppReady() { AppReady(); }
         // Runs a routine as a FrameTask; a yielded number waits that many seconds of game time,
         // anything else one frame.
         public Coroutine DoCoroutine(IEnumerator routine) { return new Coroutine(StartRoutine(routine)); }
@@ -140,6 +162,7 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string ResPath(string name);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ClearLoader();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ExitMethod();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void AppReady();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern long StartRoutine(IEnumerator routine);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void StopRoutine(IEnumerator routine);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void StopHandle(long id);

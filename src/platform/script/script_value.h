@@ -15,13 +15,11 @@
 #include <variant>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "platform/script/script_error.h"
 #include "platform/script/script_object.h"
 
 namespace quorvel {
-
-using Bytes = std::vector<std::uint8_t>;
-using ByteSpan = std::span<const std::uint8_t>;
 
 // What a ScriptValue holds, in the order of ScriptValue::Storage.
 enum class ScriptValueKind {

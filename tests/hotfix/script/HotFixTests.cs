@@ -182,6 +182,15 @@ namespace SharedLibary
         }
     }
 
+    public static class Cloud
+    {
+        public static void Upload(string accessKey, string secretKey, string key, string bucket)
+        {
+            QiNiuTools.QiNiuUpLoad.UpLoad(accessKey, secretKey, key, bucket, Encoding.UTF8.GetBytes("from script"),
+                                          reply => Journal.Add("uploaded:" + reply), () => Journal.Add("upload-failed"));
+        }
+    }
+
     public static class Dispatch
     {
         static Action<string> listener = m => Journal.Add("script:" + m);

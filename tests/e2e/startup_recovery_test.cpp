@@ -1,0 +1,127 @@
+// The real shell and development server with content whose hot-fix application cannot come up:
+// after two failed starts the content is rolled back and the packaged application runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::string_view kRolledBack = "rolled back to the packaged content";
+constexpr std::string_view kPackagedApp = "演示应用已启动：随包版本 (v1)";
+
+class StartupRecoveryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", m_work.Path("packaged"), fs::copy_options::recursive);
+  }
+
+  // Content version `version` on the server: the demo's update with `hotfix` as its assembly.
+  void PublishContent(const std::string& version, const std::string& hotfix) {
+    const std::string folder = m_work.Path("content/" + version);
+    fs::create_directories(m_work.Path("content"));
+    fs::copy(std::string(QUORVEL_DEMO_DIR) + "/server/content/2.2.0.1", folder, fs::copy_options::recursive);
+    fs::copy_file(hotfix, folder + "/Quorvel.bytes", fs::copy_options::overwrite_existing);
+    ChildProcess manifest({QUORVEL_PACK_EXE, "manifest", folder});
+    ASSERT_EQ(manifest.Wait(30s), 0) << manifest.Stderr();
+    m_offered = version;
+  }
+  static std::string Variant(const std::string& name) { return std::string(QUORVEL_E2E_HOTFIX_DIR) + "/" + name + ".bytes"; }
+
+  void StartServer() {
+    m_server.reset();
+    fs::remove(m_work.Path("port"));
+    std::ofstream(m_work.Path("updates.json"))
+        << R"({"code":0,"data":[{"updateType":3,"launchType":0,"version":")" << m_offered
+        << R"(","resourceUrl":"{server}/)" << m_offered << R"(/version.json"}]})";
+    m_server = std::make_unique<ChildProcess>(std::vector<std::string>{
+        QUORVEL_DEVSERVER_EXE, "--updates", m_work.Path("updates.json"), "--content", m_work.Path("content"),
+        "--port-file", m_work.Path("port")});
+    for (int i = 0; i < 200 && m_work.ReadFile("port").empty(); ++i) std::this_thread::sleep_for(10ms);
+    const std::string port = m_work.ReadFile("port");
+    ASSERT_FALSE(port.empty()) << m_server->Stderr();
+    std::ofstream(m_work.Path("packaged/Quorvel/Config/game.json"))
+        << R"({"version":"2.2.0","apiUrl":"http://127.0.0.1:)" << port << R"(","showLogFlag":"true"})";
+  }
+
+  // One start of the shell, killed (as the system would) when it runs past `limit`; its output and
+  // its error log.
+  std::string Run(std::chrono::milliseconds limit = 30s) {
+    fs::remove(m_work.Path("storage/log/Error.log"));
+    ChildProcess shell({QUORVEL_SHELL_EXE, "--data", m_work.Path("packaged"), "--storage", m_work.Path("storage"),
+                        "--yes", "--dev", "--no-color", "--exit-after", "0.5", "--settle-frames", "20"});
+    (void)shell.Wait(limit);
+    return shell.Stdout() + shell.Stderr() + m_work.ReadFile("storage/log/Error.log");
+  }
+
+  bool SetAside() const {
+    for (const auto& entry : fs::directory_iterator(m_work.Path("storage/archive/Quorvel")))
+      if (entry.path().filename().string().rfind("2.2.0.failed-", 0) == 0) return true;
+    return false;
+  }
+
+  TempFolder m_work;
+  std::unique_ptr<ChildProcess> m_server;
+  std::string m_offered;
+};
+
+TEST_F(StartupRecoveryTest, ContentThatCannotStartIsRolledBackAfterTwoStarts) {
+  struct Case {
+    const char* variant;
+    std::chrono::milliseconds limit;  // a hung start is killed, as the system would
+  } cases[] = {{"Throws", 30s}, {"Crashes", 30s}, {"Hangs", 4s}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variant);
+    fs::remove_all(m_work.Path("storage"));
+    fs::remove_all(m_work.Path("content"));
+    PublishContent("2.2.0.1", Variant(c.variant));
+    StartServer();
+    for (int start = 1; start <= 2; ++start) {
+      const std::string out = Run(c.limit);
+      EXPECT_EQ(out.find(kRolledBack), std::string::npos) << "start " << start << ":\n" << out;
+    }
+    const std::string third = Run();
+    EXPECT_NE(third.find(kRolledBack), std::string::npos) << third;
+    EXPECT_NE(third.find(kPackagedApp), std::string::npos) << third;
+    EXPECT_TRUE(SetAside());
+    // The bad version is not offered again.
+    const std::string fourth = Run();
+    EXPECT_EQ(fourth.find("LogDownloadStarted: http://127.0.0.1:" + m_work.ReadFile("port") + "/2.2.0.1/Quorvel.bytes"),
+              std::string::npos)
+        << fourth;
+    EXPECT_NE(fourth.find(kPackagedApp), std::string::npos) << fourth;
+  }
+}
+
+TEST_F(StartupRecoveryTest, ASlowFirstFrameIsNotAFailureAndALaterGoodVersionRuns) {
+  PublishContent("2.2.0.1", Variant("Slow"));
+  StartServer();
+  for (int start = 1; start <= 3; ++start) {
+    const std::string out = Run();
+    EXPECT_NE(out.find("slow application started"), std::string::npos) << out;
+    EXPECT_EQ(out.find(kRolledBack), std::string::npos) << out;
+  }
+  EXPECT_FALSE(SetAside());
+
+  // A bad version, rolled back; then the server offers a newer, good one.
+  fs::remove_all(m_work.Path("storage"));
+  PublishContent("2.2.0.2", Variant("Throws"));
+  StartServer();
+  for (int start = 1; start <= 3; ++start) (void)Run();
+  EXPECT_TRUE(SetAside());
+  PublishContent("2.2.0.3", std::string(QUORVEL_DEMO_DIR) + "/server/content/2.2.0.1/Quorvel.bytes");
+  StartServer();
+  const std::string out = Run();
+  EXPECT_NE(out.find("演示应用已启动：内容更新版本 (v2)"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace quorvel
