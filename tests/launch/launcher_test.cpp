@@ -128,6 +128,21 @@ TEST_F(LancherTest, ForcedReleaseStaysUpAndItsExitLeaves) {
   EXPECT_TRUE(env.engine.quitRequested());
 }
 
+// The setup address comes from the server: only a web address reaches the system's opener.
+TEST_F(LancherTest, ASetupAddressThatIsNotHttpIsNotOpened) {
+  for (const char* url : {"file:///data/data/app/secret", "intent://scan#Intent;scheme=x;end", "javascript:alert(1)"}) {
+    TestEnv env;
+    Offer(std::string(R"({"updateType":1,"launchType":1,"version":"2.3.0","setupUrl":")") + url + R"("},)" + ContentEntry());
+    std::vector<std::string> opened;
+    env.engine.setUrlOpener([&](std::string_view u) { opened.emplace_back(u); return true; });
+    StartScene scene = Start(env);
+    ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.release); })) << url;
+    scene.release->controls().updateBtn->Press();
+    EXPECT_TRUE(opened.empty()) << url;
+    EXPECT_TRUE(env.logs.Contains("refused to open a setup address", LogType::Error)) << url;
+  }
+}
+
 TEST_F(LancherTest, OptionalReleaseExitHidesItAndChecksContent) {
   for (int launchType : {0, 2}) {
     TestEnv env;
