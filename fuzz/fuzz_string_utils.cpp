@@ -21,7 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)StringUtils::StringToInt(all);
   (void)StringUtils::StringToLong(all);
   (void)StringUtils::StringToDouble(all);
-  (void)StringUtils::StringToVector3(all);
+  try {
+    (void)StringUtils::StringToVector3(all);
+  } catch (const std::invalid_argument&) {
+    // documented: a piece that is not a number throws
+  }
   (void)StringUtils::IsNumber(all);
   (void)StringUtils::Base64StringToInt(all);
   (void)StringUtils::ReplaceAll(second, first, "x");

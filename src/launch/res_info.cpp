@@ -18,7 +18,6 @@ bool Refuse(const ResInfo& info, const char* what) {
 
 std::optional<std::vector<ResInfo>> ResInfo::DecodeList(std::string_view json) {
   // Server lists run to 100,000 entries: read member by member, no document tree.
-  if (json.starts_with("\xEF\xBB\xBF")) json.remove_prefix(3);  // a byte-order mark, as the local reader drops it
   std::vector<ResInfo> list;
   list.reserve(json.size() / 96);
   const bool ok = JsonListReader::ReadObjects(

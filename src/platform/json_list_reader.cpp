@@ -136,6 +136,8 @@ std::string_view RawKey(const od::field& field) {
 bool JsonListReader::ReadObjects(std::string_view text, const ObjectHandler& onObject, const MemberHandler& onMember) {
   // The padded copy and the parser's buffers stay with the thread for the next list: fresh buffers
   // of a few times the text's size cost more in page faults than the whole parse.
+  // A byte-order mark is skipped, as JsonValue and the local file reader skip it.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   thread_local std::string padded;
   thread_local od::parser parser;
   padded.assign(text);

@@ -166,6 +166,9 @@ TEST(JsonListReaderTest, NumbersReadAsTheTreeReadsThem) {
     if (tree.kind() == JsonValue::Kind::Double) EXPECT_EQ(read.doubleValue, *tree.AsDouble()) << number;
     if (tree.kind() == JsonValue::Kind::Int) EXPECT_EQ(read.intValue, *tree.AsInt()) << number;
   }
+  // Found by fuzzing: the tree parser skips a byte-order mark, the list reader refused the list.
+  EXPECT_TRUE(JsonListReader::ReadObjects("\xEF\xBB\xBF[{\"a\":1}]", {}, {}));
+  EXPECT_TRUE(JsonValue::Parse("\xEF\xBB\xBF[{\"a\":1}]"));
   for (const char* bad : {"01", "1.", "-", "1e", ".5", "1e+", "1e400"}) {
     EXPECT_FALSE(JsonListReader::ReadObjects(std::string(R"([{"a":)") + bad + "}]", {}, {})) << bad;
     EXPECT_FALSE(JsonValue::Parse(std::string(R"([{"a":)") + bad + "}]")) << bad;
