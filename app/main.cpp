@@ -4,39 +4,71 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/http_client.h"
-#include "util/string_utils.h"
-#include "shell_front_end.h"
+#include "core/game_config.h"
 #include "hotfix/startup_recovery.h"
 #include "launch/start_scene.h"
+#include "platform/engine.h"
+#include "platform/http_client.h"
+#include "platform/json.h"
 #include "product/quorvel_manager_constructor.h"
+#include "shell_front_end.h"
+#include "shell_options.h"
+#include "terminal_screen.h"
+#include "util/file_utils.h"
+#include "util/string_utils.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quorvel [options]\n"
-    "  --data DIR          packaged-files folder (holds Quorvel/Config/game.json)\n"
-    "  --storage DIR       private storage folder (content, records, partial downloads, logs)\n"
-    "  --yes               answer every prompt with its first button\n"
-    "  --answers LIST      answer prompts in turn with these button numbers, e.g. 1,2,1\n"
-    "  --trace FILE        write what the panels show as JSON lines to FILE\n"
-    "  --exit-after S      leave S seconds after the hand-over (default: on the key q)\n"
-    "  --dev               development build (hot-fix information logs kept)\n"
-    "  --http-timeout S    give up on any HTTP exchange after S seconds (default 60)\n"
-    "  --settle-frames N   frames a new hot-fix application must run without a failure before its\n"
-    "                      start counts as good (default 180); two bad starts roll its content back\n"
-    "  --no-color          no terminal colours\n"
-    "  --quiet-log         do not print engine log lines\n"
-    "Exit codes: 0 left normally, 1 start-up failed, 2 bad usage, 130 interrupted.\n";
+constexpr std::string_view kHotFixSeparator = "\n-----------------------------------------------------------\n";
 
-[[noreturn]] void Usage(const std::string& problem) {
-  std::cerr << "quorvel: " << problem << "\n" << kUsage;
-  std::exit(2);
+// The packaged configuration, checked before anything is asked of a server: a shell without it
+// would only show a failed update. Empty when usable, else what is wrong, naming the file.
+std::string CheckConfiguration(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (!fs::is_regular_file(path)) return path + ": no such file (is --data the packaged-files folder?)";
+  std::string error;
+  std::string text;
+  try {
+    text = quorvel::FileUtils::ReadAllText(path);
+  } catch (const std::exception& e) {
+    return path + ": cannot be read: " + e.what();
+  }
+  const std::optional<quorvel::JsonValue> json = quorvel::JsonValue::Parse(text, &error);
+  if (!json || !json->isObject()) return path + ": not a JSON object" + (error.empty() ? "" : ": " + error);
+  const std::optional<std::string> api = json->GetString("apiUrl");
+  if (!api || api->empty()) return path + ": no \"apiUrl\"";
+  return {};
+}
+
+// The CA file trusted besides the system store: the option, else the usual environment variables.
+std::string ExtraCaFile(const std::string& option, std::string& source) {
+  source = "--ca-file";
+  if (!option.empty()) return option;
+  for (const char* name : {"CURL_CA_BUNDLE", "SSL_CERT_FILE"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) {
+      source = name;
+      return value;
+    }
+  }
+  return {};
+}
+
+// An engine log line as a person reads it: information lines without the script stack that the
+// hot-fix log format appends (kept in the log files, and shown for warnings and errors).
+std::string ScreenLogLine(const std::string& text, const std::string& stackTrace, quorvel::LogType type) {
+  std::string line = quorvel::StringUtils::LinkText("[", quorvel::LogTypeName(type), "] ", text);
+  if (type == quorvel::LogType::Log) {
+    if (const std::size_t stack = line.find(kHotFixSeparator); stack != std::string::npos) line.resize(stack);
+    return line;
+  }
+  if (!stackTrace.empty() && (type == quorvel::LogType::Error || type == quorvel::LogType::Exception))
+    line.append("\n").append(stackTrace);
+  return line;
 }
 
 }  // namespace
@@ -44,77 +76,75 @@ constexpr const char* kUsage =
 int main(int argc, char** argv) {
   // Storage holds accounts, tokens and paid content: folders 0700, files 0600, whoever creates them.
   ::umask(077);
-  quorvel::EngineSettings settings;
-  settings.echoLogToStderr = false;  // the front end prints log lines around its own
-  quorvel::ShellFrontEndOptions ui;
-  ui.color = ui.terminal = isatty(STDOUT_FILENO);
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) Usage(arg + " needs a value");
-      return argv[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    } else if (arg == "--data") {
-      settings.streamingAssetsPath = value();
-    } else if (arg == "--storage") {
-      settings.persistentDataPath = value();
-    } else if (arg == "--yes") {
-      ui.yesToAll = true;
-    } else if (arg == "--answers") {
-      for (const std::string& piece : quorvel::StringUtils::StringSplit(value(), ",")) {
-        char* end = nullptr;
-        const long n = std::strtol(piece.c_str(), &end, 10);
-        if (piece.empty() || *end != '\0' || n < 1 || n > 9) Usage("--answers takes button numbers 1 to 9");
-        ui.answers.push_back(static_cast<int>(n));
-      }
-    } else if (arg == "--trace") {
-      ui.tracePath = value();
-    } else if (arg == "--exit-after") {
-      const std::string v = value();
-      char* end = nullptr;
-      ui.exitAfterHandOver = std::strtod(v.c_str(), &end);
-      if (*end != '\0' || ui.exitAfterHandOver < 0) Usage("--exit-after takes seconds");
-    } else if (arg == "--http-timeout") {
-      const std::string v = value();
-      char* end = nullptr;
-      const double seconds = std::strtod(v.c_str(), &end);
-      if (*end != '\0' || !(seconds > 0 && seconds <= 86400)) Usage("--http-timeout takes seconds");
-      quorvel::HttpClient::Instance().SetRequestTimeout(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
-    } else if (arg == "--dev") {
-      settings.developmentBuild = true;
-    } else if (arg == "--settle-frames") {
-      const std::string v = value();
-      char* end = nullptr;
-      const long frames = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || frames < 1 || frames > 1000000) Usage("--settle-frames takes a number of frames");
-      quorvel::StartupRecovery::settleFrames = static_cast<int>(frames);
-    } else if (arg == "--no-color") {
-      ui.color = false;
-    } else if (arg == "--quiet-log") {
-      ui.showLog = false;
-    } else {
-      Usage("unknown option " + arg);
-    }
+  quorvel::ShellOptions options = quorvel::ShellOptions::Parse({argv + 1, argv + argc});
+  if (options.help) {
+    std::cout << quorvel::ShellOptions::kUsage;
+    return 0;
   }
-  ui.interactive = ui.answers.empty() && !ui.yesToAll;
+  if (!options.error.empty()) {
+    std::cerr << "quorvel: " << options.error << "\n" << quorvel::ShellOptions::kUsage;
+    return 2;
+  }
+  if (options.settleFrames > 0) quorvel::StartupRecovery::settleFrames = options.settleFrames;
+  if (options.httpTimeoutSeconds > 0)
+    quorvel::HttpClient::Instance().SetRequestTimeout(
+        std::chrono::milliseconds(static_cast<long>(options.httpTimeoutSeconds * 1000)));
+  std::string caSource;
+  const std::string caFile = ExtraCaFile(options.caFile, caSource);
+  if (!caFile.empty() && !std::filesystem::is_regular_file(caFile)) {
+    std::cerr << "quorvel: " << caSource << " names " << caFile << ", which is not a file\n";
+    return options.caFile.empty() ? 1 : 2;
+  }
 
-  quorvel::Engine engine(settings);
-  quorvel::StartScene scene;
-  try {
-    scene = quorvel::BuildStartScene(engine, quorvel::ApplicationManagerConstructors());
-  } catch (const std::exception& e) {
-    std::cerr << "quorvel: start-up failed: " << e.what() << "\n";
+  // The screen outlives the engine: the application's own shutdown lines come while it goes.
+  quorvel::TerminalScreen screen(isatty(STDOUT_FILENO));
+  options.ui.color = options.ui.color && screen.terminal();
+  quorvel::ShellOutcome outcome;
+  int code = 0;
+  {
+    // Declared before the engine: its listeners run until the engine is gone.
+    quorvel::WeakRef<quorvel::Lancher> launcher;
+    quorvel::WeakRef<quorvel::ShellFrontEnd> front;
+    quorvel::Engine engine(options.engine);
+    if (std::string problem = CheckConfiguration(quorvel::GameConfig::GameConfigFile()); !problem.empty()) {
+      std::cerr << "quorvel: " << problem << "\n";
+      return 1;
+    }
+    if (!caFile.empty()) quorvel::HttpClient::Instance().SetExtraCaFile(caFile);
+    if (options.ui.showLog)
+      engine.AddLogListener([&](const std::string& text, const std::string& stackTrace, quorvel::LogType type) {
+        // The application logs from inside the hand-over, before the front end's next frame.
+        quorvel::Lancher* l = launcher.get();
+        if (quorvel::ShellFrontEnd* f = front.get(); f && l && l->updateStatus() == quorvel::UpdateStatus::Updated)
+          f->HandOverStarts();
+        screen.Print(ScreenLogLine(text, stackTrace, type));
+      });
+    quorvel::StartScene scene;
+    try {
+      scene = quorvel::BuildStartScene(engine, quorvel::ApplicationManagerConstructors());
+    } catch (const std::exception& e) {
+      std::cerr << "quorvel: start-up failed: " << e.what() << "\n";
+      return 1;
+    }
+    auto& frontEnd = engine.CreateNode("ShellFrontEnd").AddComponent<quorvel::ShellFrontEnd>(
+        std::move(options.ui), screen, outcome, scene.launcher, scene.loading, scene.content, scene.release);
+    launcher = quorvel::WeakRef<quorvel::Lancher>(scene.launcher);
+    front = quorvel::WeakRef<quorvel::ShellFrontEnd>(&frontEnd);
+    engine.setUrlOpener([&frontEnd, &screen](std::string_view url) {
+      quorvel::JsonValue fields = quorvel::JsonValue::Object();
+      fields.Set("url", url);
+      frontEnd.Trace("open_url", std::move(fields));
+      screen.Print(quorvel::StringUtils::LinkText("\n打开: ", url));
+      return true;
+    });
+    code = engine.Run();
+  }
+  screen.EndStatus();
+  // 0 means the application ran and was left; leaving before it started is a failed start.
+  if (code == 0 && !outcome.started) {
+    std::cerr << "quorvel: " << (outcome.failure.empty() ? "left before the application started" : outcome.failure) << "\n";
     return 1;
   }
-  auto& frontEnd = engine.CreateNode("ShellFrontEnd").AddComponent<quorvel::ShellFrontEnd>(
-      std::move(ui), scene.launcher, scene.loading, scene.content, scene.release);
-  engine.setUrlOpener([&frontEnd](std::string_view url) {
-    frontEnd.Trace("open_url", {{"url", std::string(url)}});
-    std::cout << "\n打开: " << url << std::endl;
-    return true;
-  });
-  return engine.Run();
+  if (code == 1 && !outcome.failure.empty()) std::cerr << "quorvel: " << outcome.failure << "\n";
+  return code;
 }

@@ -65,6 +65,7 @@ struct DownLoadManager::Task {
   CompleteHandler onComplete;
   FailHandler onFail;
   ProgressHandler onProgress;
+  std::function<void()> onRestart;
   std::shared_ptr<IDownLoadManagerLog> log;
   bool verify{false};
   std::int64_t expectedSize{-1};  // the list's size for this file; -1: not known
@@ -106,6 +107,7 @@ struct DownLoadManager::Task {
           return false;
         }
         LogUtils::LogWarning(StringUtils::LinkText("server ignored Range, downloading from the start: ", url));
+        if (onRestart) onRestart();
       }
     }
     if (bResume && !fs::exists(tottleLenFilePath)) {
@@ -249,6 +251,8 @@ struct DownLoadManager::Task {
       if (bResume) {
         info.preValue = static_cast<std::int32_t>(info.preValue + written);
         FileSystem::WriteFileAtomic(downloadedLenFilePath, std::to_string(info.preValue));
+        // Reports held back until the server was seen to continue the partial file arrive here.
+        if (hasPre && onProgress && info.tottleValue > 0) onProgress(info.preValue, info.tottleValue);
       }
       if (finished) Finish();
     } catch (const std::exception& e) {
@@ -299,6 +303,9 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   if (downLoadLog) downLoadLog->LogDownloadStarted(url);
 
   std::weak_ptr<DownLoadManager> self = weak_from_this();
+  task->onRestart = [self] {
+    if (auto manager = self.lock()) ++manager->mRestartCount;
+  };
   auto forget = [self, url] {
     if (auto manager = self.lock()) manager->Forget(url);
   };
@@ -327,6 +334,9 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   });
   request->SetProgressHandler([task](HttpRequest&, std::int64_t received, std::int64_t total) {
     if (!task->onProgress) return;
+    // Until the first batch shows whether the server continues the partial file, the bytes on disk
+    // may not count: a server that ignores the Range starts again from 0.
+    if (task->hasPre && !task->writing) return;
     if (!task->hasPre) {
       task->onProgress(received, total);
     } else if (task->info.preBeginValue > 0 && task->info.tottleValue > 0) {
@@ -362,6 +372,20 @@ bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const s
   RemoveQuietly(tmpFilePath);
   info.Clear();
   return false;
+}
+
+std::int64_t DownLoadManager::BytesOnDisk(const std::string& url, const std::string& fileMD5) const {
+  const std::string tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), PathUtils::GetFileNameFormURL(url, true));
+  try {
+    if (!fs::exists(tmpFilePath)) return 0;
+    const auto total = StringUtils::StringSplit(FileUtils::ReadAllText(tmpFilePath + "TottleLen"), "\n");
+    if (total[0].empty() || Upper(total[0]) != Upper(fileMD5)) return 0;
+    const std::string downloaded = FileUtils::ReadAllText(tmpFilePath + "DownloadedLen");
+    const std::int64_t bytes = downloaded.empty() ? 0 : StringUtils::StringToInt(downloaded);
+    return bytes > 0 ? bytes : 0;
+  } catch (const std::exception&) {
+    return 0;  // unreadable records: the download will start from 0
+  }
 }
 
 bool DownLoadManager::AbortDownLoad(const std::string& url) {

@@ -51,6 +51,11 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   bool PreparePreDownLoad(const std::string& tmpFilePath, const std::string& downloadedLenFilePath,
                           const std::string& tottleLenFilePath, const std::string& fileMD5, PreDownLoadInfo& info);
 
+  // Bytes of a usable partial copy of url's file at version fileMD5 (0: none). Reads only.
+  std::int64_t BytesOnDisk(const std::string& url, const std::string& fileMD5) const;
+  // Resumable downloads that started again from 0 because the server ignored their Range request.
+  int restartCount() const { return mRestartCount; }
+
   // Aborts a download that has not delivered its first response yet.
   bool AbortDownLoad(const std::string& url);
   void Clear() { mDownLoading.clear(); }
@@ -66,6 +71,7 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
 
   std::shared_ptr<IDownLoadManagerLog> downLoadLog;
   std::map<std::string, std::shared_ptr<HttpRequest>> mDownLoading;
+  int mRestartCount{0};
   bool mLeftoversSwept{false};  // the temporary folder was cleared of dead processes' half-writes
 };
 

@@ -1,17 +1,26 @@
 #include "launch/hotfix_update_panel.h"
 
+#include <algorithm>
+
 #include "launch/server_value_check.h"
 #include "platform/locale_format.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
 
+std::string HotfixUpdatePanel::SizeText(std::int64_t bytes) {
+  const float kilobytes = static_cast<float>(bytes) * 0.0009765625f;
+  const float megabytes = kilobytes * 0.0009765625f;
+  // "0.00MB" for a few kilobytes reads as nothing to download.
+  if (megabytes < 0.01f) return StringUtils::LinkText(LocaleFormat::Number(kilobytes, 2), "KB");
+  return StringUtils::LinkText(LocaleFormat::Number(megabytes, 2), "MB");
+}
+
 std::string HotfixUpdatePanel::UpdateMessage(std::int64_t totalBytes) {
-  const float megabytes = static_cast<float>(totalBytes) * 0.0009765625f * 0.0009765625f;
   return StringUtils::ReplaceAll(
-      "发现新版本，立即更新！\r\n\r\n <color=#9C9EB8FF><size=32>文件大小：{0}MB</size></color>\r\n"
+      "发现新版本，立即更新！\r\n\r\n <color=#9C9EB8FF><size=32>文件大小：{0}</size></color>\r\n"
       "<color=#FD3E58FF><size=26>建议在Wi-Fi环境下更新</size></color>",
-      "{0}", LocaleFormat::Number(megabytes, 2));
+      "{0}", SizeText(totalBytes));
 }
 
 void HotfixUpdatePanel::BindCancel() {
@@ -21,14 +30,16 @@ void HotfixUpdatePanel::BindCancel() {
   }
 }
 
-void HotfixUpdatePanel::ShowUpdatePanel(std::deque<ResInfo> queue, ConfirmAction action) {
+void HotfixUpdatePanel::ShowUpdatePanel(std::deque<ResInfo> queue, ConfirmAction action, std::int64_t bytesOnDisk) {
   if (queue.empty()) {
     if (action) action(std::nullopt);
     return;
   }
   const std::int64_t total = ServerValueCheck::TotalSize(queue);
   mLastTotalBytes = total;
-  if (TextLabel* text = mText.get()) text->text = UpdateMessage(total);
+  mLastBytesOnDisk = std::clamp<std::int64_t>(bytesOnDisk, 0, total);
+  mShowsFailure = false;
+  if (TextLabel* text = mText.get()) text->text = UpdateMessage(total - mLastBytesOnDisk);
   if (UIButtonExtension* confirm = mConfirm.get()) {
     confirm->onClick().RemoveAllListeners();
     confirm->onClick().AddListener([this, queue = std::move(queue), action = std::move(action)] {
@@ -40,6 +51,7 @@ void HotfixUpdatePanel::ShowUpdatePanel(std::deque<ResInfo> queue, ConfirmAction
 }
 
 void HotfixUpdatePanel::ShowUpdateFailedPanel(std::string_view message, std::function<void()> retry) {
+  mShowsFailure = true;
   if (TextLabel* text = mText.get()) text->text = std::string(message);
   if (TextLabel* cancelText = mCancelText.get()) cancelText->text = "取消";
   if (TextLabel* confirmText = mConfirmText.get()) confirmText->text = "重试";

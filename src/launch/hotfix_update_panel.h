@@ -32,14 +32,20 @@ class HotfixUpdatePanel : public BaseLancherUI {
       : mConfirm(controls.confirm), mConfirmText(controls.confirmText), mCancel(controls.cancel),
         mCancelText(controls.cancelText), mText(controls.text) {}
 
-  void ShowUpdatePanel(std::deque<ResInfo> queue, ConfirmAction action);
+  // bytesOnDisk: what partial downloads already hold; the message names what is left to fetch.
+  void ShowUpdatePanel(std::deque<ResInfo> queue, ConfirmAction action, std::int64_t bytesOnDisk = 0);
   void ShowUpdateFailedPanel(std::string_view message, std::function<void()> retry);
 
-  // The message for a total size in bytes ("{0:N2}" megabytes).
+  // The message for a size in bytes: "{0:N2}" megabytes, or kilobytes under 0.01 MB.
   static std::string UpdateMessage(std::int64_t totalBytes);
+  // A size as the message writes it: "1.50MB", "5.00KB".
+  static std::string SizeText(std::int64_t bytes);
 
-  // The size of the queue last offered, in bytes.
+  // The size of the queue last offered, in bytes, and how much of it was already on disk.
   std::int64_t lastTotalBytes() const { return mLastTotalBytes; }
+  std::int64_t lastBytesOnDisk() const { return mLastBytesOnDisk; }
+  // Whether the panel is filled as the failure prompt.
+  bool showsFailure() const { return mShowsFailure; }
 
   const Controls controls() const {
     return {mConfirm.get(), mConfirmText.get(), mCancel.get(), mCancelText.get(), mText.get()};
@@ -54,6 +60,8 @@ class HotfixUpdatePanel : public BaseLancherUI {
   WeakRef<TextLabel> mCancelText;
   WeakRef<TextLabel> mText;
   std::int64_t mLastTotalBytes{0};
+  std::int64_t mLastBytesOnDisk{0};
+  bool mShowsFailure{false};
 };
 
 }  // namespace quorvel

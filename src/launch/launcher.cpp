@@ -181,9 +181,13 @@ void Lancher::OnResourceList(const Bytes& bytes) {
       return;
     }
     WeakRef<Lancher> self(this);
-    panel->ShowUpdatePanel(std::move(queue), [self](std::optional<std::deque<ResInfo>> confirmed) {
-      if (Lancher* launcher = self.get()) launcher->UpdateResource(std::move(confirmed));
-    });
+    const std::int64_t onDisk = VersionUpgradeManager::Singleton()->BytesOnDisk(queue);
+    panel->ShowUpdatePanel(
+        std::move(queue),
+        [self](std::optional<std::deque<ResInfo>> confirmed) {
+          if (Lancher* launcher = self.get()) launcher->UpdateResource(std::move(confirmed));
+        },
+        onDisk);
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     OnUpdateSuccessed();

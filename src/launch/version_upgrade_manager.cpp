@@ -1,6 +1,8 @@
 #include "launch/version_upgrade_manager.h"
 
+#include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "content/download_manager.h"
 #include "util/file_utils.h"
@@ -151,6 +153,21 @@ void VersionUpgradeManager::UpdateResource(std::optional<std::deque<ResInfo>> qu
   std::string baseUrl = content->resourceUrl;
   baseUrl = baseUrl.substr(0, baseUrl.rfind('/') + 1);
   NextFile(DownLoadManager::Singleton(), std::move(baseUrl), std::move(*queue), total, version);
+}
+
+std::int64_t VersionUpgradeManager::BytesOnDisk(const std::deque<ResInfo>& queue) {
+  const UpdateData* content = GetUpdate(true);
+  DownLoadManager* downloads = DownLoadManager::Singleton();
+  if (!content || content->resourceUrl.empty() || !downloads) return 0;
+  const std::string baseUrl = content->resourceUrl.substr(0, content->resourceUrl.rfind('/') + 1);
+  std::int64_t bytes = 0;
+  for (const ResInfo& entry : queue)
+    if (IsSafeEntryName(entry.name)) {
+      const std::int64_t add = std::min(std::max<std::int64_t>(entry.size, 0),
+                                        downloads->BytesOnDisk(PathUtils::CombinePath(baseUrl, entry.name), entry.md5));
+      bytes = add > std::numeric_limits<std::int64_t>::max() - bytes ? std::numeric_limits<std::int64_t>::max() : bytes + add;
+    }
+  return bytes;
 }
 
 void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string baseUrl, std::deque<ResInfo> queue,

@@ -48,6 +48,9 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   std::deque<ResInfo> GetNeedUpdate(const std::vector<ResInfo>& server) const { return datas.NeedUpdate(server); }
   void UpdateResource(std::optional<std::deque<ResInfo>> queue, const std::string& version, SuccessedAction onSuccess,
                       FailedAction onFailed, ProgressAction onProgress);
+  // Bytes of the queue's files already on disk as partial downloads of the same version, which a
+  // download continues from instead of fetching them again.
+  std::int64_t BytesOnDisk(const std::deque<ResInfo>& queue);
   void SetUpdateInfo(std::optional<std::vector<std::optional<UpdateData>>> infos) { mUpdateInfos = std::move(infos); }
   bool HaveNewVersion() const { return mHaveNewVersion; }
 

@@ -1,6 +1,8 @@
 #include "logging/log_utils.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <iostream>
 
 #include "logging/default_log_adapter.h"
@@ -38,6 +40,27 @@ std::string LogPath(const std::string& folder, std::string_view name) {
 std::array<FileSystem::AppendOnlyFile, 5>& LevelFiles() {
   static std::array<FileSystem::AppendOnlyFile, 5> files;
   return files;
+}
+
+// A LogUtils line as it goes into a file: "D/[ClientLog]:<time>:text" without "<time>:", since the
+// entry has its own stamp. Other texts stay as they are.
+std::string_view WithoutConsoleTime(std::string_view condition) {
+  static constexpr std::string_view kPrefixes[] = {"D/[ClientLog]:", "W/[ClientLog]:", "E/[ClientLog]:",
+                                                   "FAULT/[ClientLog]:"};
+  for (std::string_view prefix : kPrefixes) {
+    if (!condition.starts_with(prefix)) continue;
+    // The time holds as many ':' as the locale's pattern puts in it; one more ends it.
+    const std::string now = LocaleFormat::GeneralDateTimeNow();
+    const auto colons = std::count(now.begin(), now.end(), ':');
+    std::size_t at = prefix.size();
+    for (long i = 0; i <= colons; ++i) {
+      at = condition.find(':', at);
+      if (at == std::string_view::npos) return condition;
+      ++at;
+    }
+    return condition.substr(at);
+  }
+  return condition;
 }
 
 }  // namespace
@@ -135,8 +158,14 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
   const int code = static_cast<int>(type);
   if (code < 0 || code > 4) return;
   if (m_reportingWriteFailure) return;
+  std::string_view text = condition;
+  std::string_view prefix;
+  if (const std::string_view bare = WithoutConsoleTime(condition); bare.size() != condition.size()) {
+    prefix = std::string_view(condition).substr(0, condition.find(':') + 1);
+    text = bare;
+  }
   const std::string entry =
-      Concat(LocaleFormat::GeneralDateTimeNow(), " [", LogTypeName(type), "] ", condition, "\n", stackTrace, "\n");
+      Concat(LocaleFormat::IsoDateTimeNow(), " [", LogTypeName(type), "] ", prefix, text, "\n", stackTrace, "\n");
   RefreshPaths();
   const std::string& path = m_sLogFilePath[code];
   // The level files lie in the log folder, so each has its lock, found by its file name.
@@ -154,12 +183,32 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
           Concat(stem, "_", std::to_string(static_cast<std::int64_t>(LocaleFormat::MillisecondsSinceLocalEpoch())), ".log");
       std::filesystem::create_directories(std::filesystem::path(rotated).parent_path());
       std::filesystem::rename(path, rotated);
+      PruneRotated(stem);
     }
   } catch (const FileSystem::FileError& e) {
     ReportWriteFailure(e);
   } catch (const std::filesystem::filesystem_error& e) {
     ReportWriteFailure(e);
   }
+}
+
+void LogUtils::PruneRotated(const std::string& stem) {
+  namespace fs = std::filesystem;
+  const fs::path stemPath(stem);
+  const std::string start = Concat(stemPath.filename().string(), "_");
+  std::vector<std::pair<long long, fs::path>> rotated;
+  for (const fs::directory_entry& entry : fs::directory_iterator(stemPath.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(start) || !name.ends_with(".log")) continue;
+    const std::string digits = name.substr(start.size(), name.size() - start.size() - 4);
+    if (digits.empty() || digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    rotated.emplace_back(std::stoll(digits), entry.path());
+  }
+  const std::size_t keep = static_cast<std::size_t>(std::max(rotatedLogsKept, 0));
+  if (rotated.size() <= keep) return;
+  std::sort(rotated.begin(), rotated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t i = keep; i < rotated.size(); ++i) std::filesystem::remove(rotated[i].second);
 }
 
 namespace {

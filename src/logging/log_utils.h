@@ -29,6 +29,9 @@ class LogUtils {
  public:
   // When false, information and warning messages of host code are dropped.
   static inline bool showLogFlag = false;
+  // Rotated files kept per level (Log_<stamp>.log …), the newest by stamp; older ones are deleted
+  // at each rotation, so the log folder does not grow for the life of the app.
+  static inline int rotatedLogsKept = 3;
 
   // Installs the adapter (a new DefaultLogAdapter when null), calls its Init(), then registers
   // OutPutLog as the crash reporter's log callback.
@@ -43,7 +46,9 @@ class LogUtils {
   static void LogException(std::string_view message);
   static void LogException(const std::exception& e);
 
-  // The file writer: appends one entry to the level's file and rotates it past 1 MiB.
+  // The file writer: appends one entry to the level's file and rotates it past 1 MiB. An entry
+  // carries one time stamp, ISO 8601 local time: "<time> [<level>] <text>\n<stack>\n", the text of a
+  // LogUtils line without its own (console) time.
   static void OutPutLog(const std::string& condition, const std::string& stackTrace, LogType type);
 
   // Routes hot-fix calls of LogUtils' and the engine logger's log operations into this pipeline,
@@ -72,6 +77,7 @@ class LogUtils {
   static void Write(LogType type, std::string_view prefix, std::string_view message);
   static void RefreshPaths();
   static void ReportWriteFailure(const std::exception& e);
+  static void PruneRotated(const std::string& stem);
 
   static inline std::shared_ptr<ILogAdapter> mLogAdapter;
   static inline std::string m_sPersistentPath;  // the folder the paths below were derived from

@@ -100,6 +100,7 @@ struct State {
   std::string localeName;
   std::string timeZone;
   std::unique_ptr<icu::SimpleDateFormat> dateTime;
+  std::unique_ptr<icu::SimpleDateFormat> iso;
   std::unique_ptr<icu::NumberFormat> parser;
   std::map<int, icu::number::LocalizedNumberFormatter> numbers;  // by fraction digits
   std::atomic<unsigned> generation{0};  // bumped when the locale changes, to drop per-thread caches
@@ -126,7 +127,11 @@ void Prepare(State& state) {
     status = U_ZERO_ERROR;
     state.dateTime = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"yyyy-MM-dd HH:mm:ss"), status);
   }
+  status = U_ZERO_ERROR;
+  state.iso = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"yyyy-MM-dd'T'HH:mm:ss.SSSXXX"),
+                                                     icu::Locale::getRoot(), status);
   if (!state.timeZone.empty()) {
+    state.iso->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(state.timeZone)));
     state.dateTime->adoptTimeZone(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(state.timeZone)));
   }
@@ -153,6 +158,18 @@ bool EqualsIgnoreCase(const icu::UnicodeString& text, int32_t start, const char1
 }
 
 }  // namespace
+
+std::string IsoDateTime(std::chrono::system_clock::time_point when) {
+  State& state = GetState();
+  std::lock_guard lock(state.mutex);
+  Prepare(state);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+  icu::UnicodeString text;
+  state.iso->format(static_cast<UDate>(ms), text);
+  return ToUtf8(text);
+}
+
+std::string IsoDateTimeNow() { return IsoDateTime(std::chrono::system_clock::now()); }
 
 std::string GeneralDateTime(std::chrono::system_clock::time_point when) {
   State& state = GetState();

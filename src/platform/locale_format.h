@@ -20,6 +20,11 @@ namespace quorvel::LocaleFormat {
 // The same for now. Cheap to call repeatedly: the text is re-formatted only when the second changes.
 [[nodiscard]] std::string GeneralDateTimeNow();
 
+// ISO 8601 local date and time with milliseconds and the zone's offset, whatever the locale:
+// "2026-12-23T04:30:36.120+01:00" (for log files, which people and tools sort and read).
+[[nodiscard]] std::string IsoDateTime(std::chrono::system_clock::time_point when);
+[[nodiscard]] std::string IsoDateTimeNow();
+
 // A number with the locale's grouping and exactly `decimals` (0 to 99) fraction digits, rounded half
 // away from zero.
 [[nodiscard]] std::string Number(double value, int decimals);

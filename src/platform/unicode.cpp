@@ -3,7 +3,9 @@
 #include <climits>
 #include <stdexcept>
 
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
 namespace quorvel::Unicode {
 
@@ -50,6 +52,50 @@ std::size_t Utf16Length(std::string_view utf8) {
   u_strFromUTF8WithSub(nullptr, 0, &length, utf8.data(), CheckedLength(utf8.size()), kReplacement, nullptr,
                        &status);
   return static_cast<std::size_t>(length);
+}
+
+namespace {
+int CodePointWidth(UChar32 c) {
+  if (c < 0) return 1;  // malformed: shown as one replacement character
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0;
+  const auto category = static_cast<UCharCategory>(u_charType(c));
+  if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || category == U_FORMAT_CHAR) return 0;
+  const int width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
+  return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
+}
+
+// Walks the text's code points until `stop` says so; returns the byte offset reached.
+template <class Stop>
+std::size_t WalkWidths(std::string_view utf8, Stop stop) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  const int32_t length = CheckedLength(utf8.size());
+  int32_t i = 0;
+  while (i < length) {
+    const int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    if (stop(CodePointWidth(c))) return static_cast<std::size_t>(start);
+  }
+  return utf8.size();
+}
+}  // namespace
+
+std::size_t DisplayWidth(std::string_view utf8) {
+  std::size_t width = 0;
+  WalkWidths(utf8, [&](int w) {
+    width += static_cast<std::size_t>(w);
+    return false;
+  });
+  return width;
+}
+
+std::string_view FitToWidth(std::string_view utf8, std::size_t columns) {
+  std::size_t width = 0;
+  return utf8.substr(0, WalkWidths(utf8, [&](int w) {
+                       if (width + static_cast<std::size_t>(w) > columns) return true;
+                       width += static_cast<std::size_t>(w);
+                       return false;
+                     }));
 }
 
 std::string Utf16Prefix(std::string_view utf8, std::size_t count) {

@@ -17,4 +17,10 @@ namespace quorvel::Unicode {
 // The longest prefix of at most `count` UTF-16 code units, never splitting a surrogate pair.
 [[nodiscard]] std::string Utf16Prefix(std::string_view utf8, std::size_t count);
 
+// Columns a terminal gives a text: East Asian wide and fullwidth characters take two, combining
+// marks, format and control characters none, everything else (ambiguous width included) one.
+[[nodiscard]] std::size_t DisplayWidth(std::string_view utf8);
+// The longest start of a text that fits in `columns`, cut between characters.
+[[nodiscard]] std::string_view FitToWidth(std::string_view utf8, std::size_t columns);
+
 }  // namespace quorvel::Unicode

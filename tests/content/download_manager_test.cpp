@@ -137,7 +137,25 @@ TEST_F(DownLoadManagerTest, ServersThatIgnoreOrMisstateRangeStillGiveTheFile) {
     ASSERT_TRUE(r.bytes) << static_cast<int>(fault);
     EXPECT_EQ(r.bytes->size(), s_file.size());
     EXPECT_EQ(*r.bytes, s_file);
+    if (fault != ServerFault::IgnoreRange) continue;
+    // Started again from 0: progress never counts the dropped partial bytes, and it is reported.
+    EXPECT_EQ(manager->restartCount(), 1);
+    for (std::size_t i = 1; i < r.progress.size(); ++i)
+      EXPECT_GE(r.progress[i].first, r.progress[i - 1].first) << "progress went back at report " << i;
   }
+}
+
+TEST_F(DownLoadManagerTest, BytesOnDiskCountsAUsablePartialFileOnly) {
+  TestEnv env;
+  const std::string url = s_api->Url("/res/lesson.bin");
+  const std::string md5 = StringUtils::GetMd5Str(s_file);
+  EXPECT_EQ(manager->BytesOnDisk(url, md5), 0);
+  s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::CloseAfterBytes, .bytes = 150 * 1024});
+  EXPECT_EQ(Download(env, url, md5, true).failures, 1);
+  s_api->ClearFaults();
+  EXPECT_GT(manager->BytesOnDisk(url, md5), 0);
+  EXPECT_LE(manager->BytesOnDisk(url, md5), 150 * 1024);
+  EXPECT_EQ(manager->BytesOnDisk(url, "ANOTHERVERSION"), 0);
 }
 
 TEST_F(DownLoadManagerTest, AnotherChecksumStartsOverWithoutRange) {

@@ -41,7 +41,7 @@ class ShellTest : public ::testing::Test {
  protected:
   void StartServer(int rateKib = 0, const std::string& content = ServerContent()) {
     std::vector<std::string> args{QUORVEL_DEVSERVER_EXE, "--updates", std::string(QUORVEL_SOURCE_DIR) + "/demo/server/updates.json",
-                                  "--content", content, "--port-file", m_work.Path("port")};
+                                  "--content", content, "--port", "0", "--port-file", m_work.Path("port")};
     if (rateKib > 0) args.insert(args.end(), {"--rate", std::to_string(rateKib)});
     m_server = std::make_unique<ChildProcess>(args);
     for (int i = 0; i < 200 && m_work.ReadFile("port").empty(); ++i) std::this_thread::sleep_for(10ms);
@@ -175,6 +175,17 @@ TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {
   auto last = StartShell(m_work.Path("last.jsonl"), {"--yes"});
   ASSERT_EQ(last->Wait(60s), 0) << last->Stdout();
   ExpectContentEqualsServer();
+  // The prompt names what is left to fetch, not the whole of what was left unfinished: the 4 MiB
+  // media file is partly on disk after the kills.
+  auto trace = ReadTrace(m_work, "last.jsonl");
+  auto prompt = std::find_if(trace.begin(), trace.end(), [](const JsonValue& e) { return e.GetString("event") == "prompt"; });
+  ASSERT_NE(prompt, trace.end());
+  const std::string text = prompt->GetString("text").value_or("");
+  const std::size_t size = text.find("文件大小：");
+  ASSERT_NE(size, std::string::npos) << text;
+  const double megabytes = std::strtod(text.c_str() + size + std::string_view("文件大小：").size(), nullptr);
+  EXPECT_GT(megabytes, 0.0) << text;
+  EXPECT_LT(megabytes, 4.0) << text;
   // Files finished before the kills are not fetched again.
   const std::string out = last->Stdout();
   EXPECT_EQ(out.find("LogDownloadStarted: http://127.0.0.1:" + m_work.ReadFile("port") + "/2.2.0.1/Quorvel.bytes"),
@@ -191,6 +202,87 @@ TEST_F(ShellTest, UsageErrorsAndHelp) {
   EXPECT_NE(bad.Stderr().find("unknown option --bogus"), std::string::npos);
   ChildProcess answers({QUORVEL_SHELL_EXE, "--answers", "1,x"});
   EXPECT_EQ(answers.Wait(10s), 2);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Exit codes say what happened: 0 only when the application ran and was left, 1 whenever it did
+// not start, 2 for a command line that does not fit.
+TEST_F(ShellTest, ExitCodesSayWhetherTheApplicationRan) {
+  StartServer();
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int code;
+    std::string says;  // on stderr
+  };
+  const Case cases[] = {
+      {"ran and left", {"--yes"}, 0, ""},
+      {"declined the update (end of input answers cancel)", {}, 1, "left before the application started"},
+      {"declined with an answer", {"--answers", "2"}, 1, "left before the application started"},
+      {"no data folder", {"--yes", "--data", m_work.Path("nowhere")}, 1, "Quorvel/Config/game.json"},
+      {"a value missing", {"--trace", "--yes"}, 2, "--trace needs a value"},
+      {"a CA file that is not there", {"--ca-file", m_work.Path("no-ca.pem")}, 2, "no-ca.pem"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(m_work.Path("storage"));
+    auto shell = StartShell(m_work.Path("t.jsonl"), c.args);
+    EXPECT_EQ(shell->Wait(60s), c.code) << c.what << "\n" << shell->Stdout() << shell->Stderr();
+    EXPECT_NE(shell->Stderr().find(c.says), std::string::npos) << c.what << ": " << shell->Stderr();
+  }
+}
+
+TEST_F(ShellTest, AMissingApiUrlOrAnUnloadableHotFixExitsWithOne) {
+  StartServer();
+  std::ofstream(m_work.Path("packaged/Quorvel/Config/game.json")) << R"({"version":"2.2.0"})";
+  auto noApi = StartShell(m_work.Path("t.jsonl"), {"--yes"});
+  EXPECT_EQ(noApi->Wait(60s), 1);
+  EXPECT_NE(noApi->Stderr().find("no \"apiUrl\""), std::string::npos) << noApi->Stderr();
+
+  // A package whose assembly cannot be loaded, and no server to replace it: no hand-over, even
+  // with --exit-after 0.
+  std::ofstream(m_work.Path("packaged/Quorvel/Config/game.json")) << R"({"version":"2.2.0","apiUrl":"http://127.0.0.1:9"})";
+  std::ofstream(m_work.Path("packaged/Quorvel/Android/Quorvel.bytes")) << "not an assembly";
+  auto broken = StartShell(m_work.Path("t.jsonl"), {"--yes", "--exit-after", "0"});
+  EXPECT_EQ(broken->Wait(60s), 1) << broken->Stdout();
+  EXPECT_NE(broken->Stderr().find("did not start"), std::string::npos) << broken->Stderr();
+  // The trace tells it with real JSON types.
+  auto trace = ReadTrace(m_work, "t.jsonl");
+  auto handover = std::find_if(trace.begin(), trace.end(), [](const JsonValue& e) { return e.GetString("event") == "handover"; });
+  ASSERT_NE(handover, trace.end());
+  EXPECT_EQ(handover->GetBool("running"), false);
+  EXPECT_EQ(trace.back().GetInt("code"), 1);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A server that keeps failing is not retried at full speed for ever: --yes backs off and gives up.
+TEST_F(ShellTest, YesGivesUpAFailingUpdateAfterItsRetriesWithTheCause) {
+  std::ofstream(m_work.Path("updates.json")) << (R"({"code":0,"msg":"ok","requestId":"t","data":[
+    {"updateType":3,"launchType":0,"version":"2.2.0.1","resourceUrl":"{server}/missing/version.json","dec":"x"}]})");
+  m_server = std::make_unique<ChildProcess>(std::vector<std::string>{QUORVEL_DEVSERVER_EXE, "--updates", m_work.Path("updates.json"),
+                                                                     "--content", ServerContent(), "--port", "0", "--port-file",
+                                                                     m_work.Path("port")});
+  for (int i = 0; i < 200 && m_work.ReadFile("port").empty(); ++i) std::this_thread::sleep_for(10ms);
+  fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", m_work.Path("packaged"), fs::copy_options::recursive);
+  std::ofstream(m_work.Path("packaged/Quorvel/Config/game.json"))
+      << R"({"version":"2.2.0","apiUrl":"http://127.0.0.1:)" << m_work.ReadFile("port") << R"("})";
+  auto shell = StartShell(m_work.Path("t.jsonl"), {"--yes", "--retries", "1"});
+  EXPECT_EQ(shell->Wait(60s), 1) << shell->Stdout();
+  EXPECT_NE(shell->Stdout().find("1 秒后重试（第 1/1 次）"), std::string::npos) << shell->Stdout();
+  EXPECT_NE(shell->Stderr().find("the content update failed 2 times, giving up: "), std::string::npos) << shell->Stderr();
+  EXPECT_NE(shell->Stderr().find("missing/version.json"), std::string::npos) << shell->Stderr();
+  auto trace = ReadTrace(m_work, "t.jsonl");
+  EXPECT_EQ(CountEvents(trace, "prompt"), 2u);
+  EXPECT_EQ(CountEvents(trace, "answer"), 1u);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class StartupRecoveryTest : public ::testing::Test {
         << R"(","resourceUrl":"{server}/)" << m_offered << R"(/version.json"}]})";
     m_server = std::make_unique<ChildProcess>(std::vector<std::string>{
         QUORVEL_DEVSERVER_EXE, "--updates", m_work.Path("updates.json"), "--content", m_work.Path("content"),
-        "--port-file", m_work.Path("port")});
+        "--port", "0", "--port-file", m_work.Path("port")});
     for (int i = 0; i < 200 && m_work.ReadFile("port").empty(); ++i) std::this_thread::sleep_for(10ms);
     const std::string port = m_work.ReadFile("port");
     ASSERT_FALSE(port.empty()) << m_server->Stderr();

@@ -223,7 +223,7 @@ TEST_F(LancherTest, AFailedContentFileBringsTheFailurePromptAtOnce) {
   scene.content->controls().confirm->Press();
   ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
   EXPECT_EQ(scene.content->controls().confirmText->text, "重试");
-  EXPECT_NE(scene.content->controls().text->text.find("0.00MB"), std::string::npos);
+  EXPECT_NE(scene.content->controls().text->text.find("文件大小：0.00KB"), std::string::npos);
   scene.content->controls().confirm->Press();
   ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
 }
@@ -247,7 +247,9 @@ TEST_F(LancherTest, AnEmptyFirstPanelSlotSkipsAConfirmedUpdate) {
 
 TEST(LauncherPanelsTest, SizesAndUriEscaping) {
   EXPECT_NE(HotfixUpdatePanel::UpdateMessage(1048576 + 524288).find("文件大小：1.50MB"), std::string::npos);
-  EXPECT_NE(HotfixUpdatePanel::UpdateMessage(5).find("文件大小：0.00MB"), std::string::npos);
+  // Under 0.01 MB the size is in kilobytes: "0.00MB" would read as nothing to fetch.
+  EXPECT_NE(HotfixUpdatePanel::UpdateMessage(5120).find("文件大小：5.00KB"), std::string::npos);
+  EXPECT_NE(HotfixUpdatePanel::UpdateMessage(10486).find("文件大小：0.01MB"), std::string::npos);
   EXPECT_NE(HotfixUpdatePanel::UpdateMessage(1294467072).find("文件大小：1,234.50MB"), std::string::npos);
   EXPECT_EQ(ReleaseUpdatePanel::EscapeUri("http://h/a b?x=1&y=山#f"), "http://h/a%20b?x=1&y=%E5%B1%B1#f");
   EXPECT_EQ(ReleaseUpdatePanel::EscapeUri("http://h/already%20escaped"), "http://h/already%20escaped");

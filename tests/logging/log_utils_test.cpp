@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "logging/default_log_adapter.h"
 #include "platform/crash_reporter.h"
+#include "platform/locale_format.h"
 #include "product/quorvel_log_adapter.h"
 #include "support/test_env.h"
 
@@ -88,6 +90,39 @@ TEST(LogUtilsTest, RotatesOnlyPastOneMebibyte) {
   EXPECT_TRUE(names[0].starts_with("Error_") && names[0].ends_with(".log")) << names[0];
   LogUtils::OutPutLog("z", "", LogType::Error);
   EXPECT_LT(fs::file_size(path), 1000u);  // the next entry starts a new file
+}
+
+TEST(LogUtilsTest, AFileEntryCarriesOneIsoTimeStamp) {
+  TestEnv env;
+  LogUtils::showLogFlag = true;
+  LogUtils::Log("hello");
+  const std::string line = env.logs.entries().back().text;  // "D/[ClientLog]:<console time>:hello"
+  LogUtils::OutPutLog(line, "", LogType::Log);
+  const std::string text = env.ReadFile(env.storage.Path("log/Log.log"));
+  // 2026-12-23T23:55:33.123+01:00 (or Z), then the level and the line without its console time.
+  ASSERT_GE(text.size(), 24u) << text;
+  for (std::size_t i : {4u, 7u}) EXPECT_EQ(text[i], '-') << text;
+  EXPECT_EQ(text[10], 'T') << text;
+  EXPECT_EQ(text[19], '.') << text;
+  EXPECT_NE(text.find(" [Log] D/[ClientLog]:hello\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find(LocaleFormat::GeneralDateTimeNow().substr(0, 4)), std::string::npos) << "a second time stamp:\n" << text;
+}
+
+TEST(LogUtilsTest, RotationKeepsTheNewestRotatedFiles) {
+  TestEnv env;
+  const fs::path folder = env.storage.Path("log");
+  fs::create_directories(folder);
+  for (const char* name : {"Error_100.log", "Error_300.log", "Error_200.log", "Error_400.log", "Warning_1.log", "Error_x.log"})
+    env.WriteFile((folder / name).string(), "old");
+  env.WriteFile((folder / "Error.log").string(), std::string(1048576, 'p'));
+  LogUtils::OutPutLog("past the limit", "", LogType::Error);
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  // The new rotation and the two newest before it; other levels and other names are left alone.
+  EXPECT_EQ(names.size(), 5u);
+  EXPECT_TRUE(names.contains("Error_400.log") && names.contains("Error_300.log")) << testing::PrintToString(names);
+  EXPECT_FALSE(names.contains("Error_200.log") || names.contains("Error_100.log")) << testing::PrintToString(names);
+  EXPECT_TRUE(names.contains("Warning_1.log") && names.contains("Error_x.log"));
 }
 
 TEST(LogUtilsTest, ALogFolderRemovedWhileRunningIsMadeAgain) {

@@ -355,6 +355,22 @@ TEST_F(EngineTest, ExceptionsInHooksAreLoggedAndTheLoopGoesOn) {
   EXPECT_THAT(it->stackTrace, HasSubstr("'Bad'"));
 }
 
+TEST_F(EngineTest, AHotFixExceptionIsLoggedWithItsManagedStack) {
+  Recorder& bad = Add(engine.CreateNode("Bad"), "Bad");
+  bad.on["onFrame"] = [] {
+    throw ScriptError("System.NullReferenceException", "Object reference not set",
+                      "  at SharedLibary.ClientApp.Update () [0x00007] in ClientApp.cs:21");
+  };
+  Take();
+  engine.Step(0.1);
+  auto it = std::find_if(log.entries().begin(), log.entries().end(),
+                         [](const LogCapture::Entry& e) { return e.text.find("NullReference") != std::string::npos; });
+  ASSERT_NE(it, log.entries().end());
+  // Where the managed code failed, then which hook ran it.
+  EXPECT_THAT(it->stackTrace, HasSubstr("ClientApp.cs:21"));
+  EXPECT_THAT(it->stackTrace, HasSubstr("onFrame"));
+}
+
 class Marker : public Component {};
 
 TEST_F(EngineTest, FindingLooksDepthFirstAtLiveActiveNodes) {

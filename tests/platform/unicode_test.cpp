@@ -30,3 +30,32 @@ TEST(UnicodeTest, MalformedInputBecomesReplacementCharacters) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A terminal line is cut by these widths, so a wrong one wraps the loading line.
+TEST(UnicodeTest, DisplayWidthCountsColumns) {
+  struct Case {
+    std::string_view text;
+    std::size_t width;
+  } cases[] = {
+      {"", 0},
+      {"abc 12%", 7},
+      {"正在下载文件", 12},           // wide
+      {"ＡＢ", 4},                     // fullwidth
+      {"e\u0301", 1},                  // a combining accent adds nothing
+      {"[#####-----]", 12},            // the bar's own characters are narrow everywhere
+      {"剩余 00:03", 10},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Unicode::DisplayWidth(c.text), c.width) << c.text;
+}
+
+TEST(UnicodeTest, FitToWidthCutsBetweenCharacters) {
+  EXPECT_EQ(Unicode::FitToWidth("正在下载", 5), "正在");  // never half of a wide character
+  EXPECT_EQ(Unicode::FitToWidth("正在下载", 8), "正在下载");
+  EXPECT_EQ(Unicode::FitToWidth("abc", 0), "");
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -31,6 +31,10 @@ ChildProcess::ChildProcess(std::vector<std::string> argv) {
 
 ChildProcess::~ChildProcess() { Kill(); }
 
+void ChildProcess::Terminate() {
+  if (m_pid > 0) ::kill(m_pid, SIGTERM);
+}
+
 bool ChildProcess::running() {
   if (m_pid <= 0) return false;
   if (::waitpid(m_pid, &m_status, WNOHANG) == m_pid) {

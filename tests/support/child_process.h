@@ -25,6 +25,7 @@ class ChildProcess {
   // The exit code, or -1 when the child did not end in time (it is then killed) or died by a signal.
   int Wait(std::chrono::milliseconds timeout);
   void Kill();  // SIGKILL and reap
+  void Terminate();  // SIGTERM, so the child can stop what it started; Wait reaps it
   bool running();
   std::string Stdout() const { return m_output.ReadFile("stdout"); }
   std::string Stderr() const { return m_output.ReadFile("stderr"); }

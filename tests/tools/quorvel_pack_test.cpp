@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/crypto.h"
 #include "support/child_process.h"
 #include "support/test_env.h"
+#include "util/string_utils.h"
 
 namespace quorvel {
 namespace {
@@ -168,6 +171,85 @@ TEST_F(QuorvelPackTest, AssetMapWritesWhatTheShellReads) {
   EXPECT_NE(Pack({"assetmap", "dup.json"}).err.find("asset \"x\" is listed in bundle \"shared_a\" and in bundle \"shared_b\""),
             std::string::npos);
   EXPECT_NE(Pack({"assetmap", "typo.json"}).err.find("unknown key \"dependancies\" in bundle \"shared_a\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// The author's loop: what publish makes, and what it refuses before anything reaches the shell.
+TEST_F(QuorvelPackTest, PublishOffersEachBuildAsTheNextContentVersion) {
+  ASSERT_EQ(Pack({"new", "hello"}).code, 0);
+  for (const char* version : {"2.2.0.1", "2.2.0.2"}) {
+    const Result r = Pack({"publish", "hello"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const std::string folder = StringUtils::LinkText("hello/.quorvel/server/content/", version);
+    EXPECT_TRUE(fs::exists(Path(folder + "/Quorvel.bytes"))) << r.out;
+    auto list = ResInfo::DecodeList(Read(folder + "/version.json"));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(std::any_of(list->begin(), list->end(), [](const ResInfo& e) { return e.name == "Quorvel.bytes"; }));
+    const std::string updates = Read("hello/.quorvel/server/updates.json");
+    EXPECT_NE(updates.find(StringUtils::LinkText("\"resourceUrl\":\"{server}/", version, "/version.json\"")), std::string::npos)
+        << updates;
+  }
+}
+
+TEST_F(QuorvelPackTest, PublishShowsCompileErrorsWithFileAndLine) {
+  Write("bad/ClientApp.cs", "namespace SharedLibary {\n  public class ClientApp : Quorvel.HotFixAbsClass {\n    int x = ;\n  }\n}\n");
+  const Result r = Pack({"publish", "bad"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("bad/ClientApp.cs:3:"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("compiling failed"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(Path("bad/.quorvel/server/updates.json")));
+}
+
+TEST_F(QuorvelPackTest, PublishRefusesAHotFixWithoutTheEntryClass) {
+  Write("other/App.cs",
+        "namespace Other {\n  public class ClientApp : Quorvel.HotFixAbsClass {\n"
+        "    public override void Instantiate(Quorvel.HotFixedObject o) { }\n  }\n}\n");
+  const Result r = Pack({"publish", "other"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("SharedLibary.ClientApp : HotFixAbsClass"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(Path("other/.quorvel/server/updates.json")));
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A saved source is live in the shell's next start: publish --watch --run starts it again on the
+// new version. The time from the save to the new line on screen is recorded (it was about 2 s on
+// a loaded two-core machine); the test only bounds the wait.
+TEST_F(QuorvelPackTest, WatchPutsASavedSourceIntoTheRunningShell) {
+  ASSERT_EQ(Pack({"new", "hello"}).code, 0);
+  ChildProcess loop({QUORVEL_PACK_EXE, "publish", "hello", "--watch", "--run", "--", "--no-color"});
+  // SIGTERM however the test ends, so the loop stops the server and the shell it started.
+  struct Stop {
+    ChildProcess& child;
+    ~Stop() { child.Terminate(); (void)child.Wait(std::chrono::seconds(20)); }
+  } stop{loop};
+  auto waitFor = [&](std::string_view text) {
+    for (int i = 0; i < 3000; ++i) {
+      if (loop.Stdout().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitFor("你好，世界")) << loop.Stdout() << loop.Stderr();
+  std::string source = Read("hello/ClientApp.cs");
+  source.replace(source.find("你好，世界"), std::string_view("你好，世界").size(), "保存后的新版本");
+  const auto saved = std::chrono::steady_clock::now();
+  Write("hello/ClientApp.cs", source);
+  ASSERT_TRUE(waitFor("保存后的新版本")) << loop.Stdout() << loop.Stderr();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count();
+  RecordProperty("save_to_running_ms", static_cast<int>(seconds * 1000));
+  std::cout << "save to running: " << seconds << " s\n";
+  loop.Terminate();
+  EXPECT_EQ(loop.Wait(std::chrono::seconds(20)), 0) << loop.Stderr();
 }
 
 }  // namespace

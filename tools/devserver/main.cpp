@@ -4,13 +4,15 @@
 //   quorvel-devserver --updates demo/server/updates.json --content build/demo/server/content
 //
 // "{server}" in the updates file stands for the server's own address, so resource URLs point back
-// at it whatever port it got.
+// at it whatever port it got. The updates file is read again whenever it changes, so a publishing
+// tool can offer a new content version to a running server.
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,15 +22,21 @@
 
 namespace {
 
+// The packaged configuration's "apiUrl" (demo/game.json) names this port.
+constexpr int kDefaultPort = 8360;
+
 constexpr const char* kUsage =
-    "usage: quorvel-devserver --updates FILE --content DIR [--port-file FILE]\n"
-    "  --updates FILE    JSON reply of the version check; {server} is replaced by this server's address\n"
+    "usage: quorvel-devserver --updates FILE --content DIR [--port N] [--port-file FILE] [--rate KIB]\n"
+    "  --updates FILE    JSON reply of the version check; {server} is replaced by this server's address;\n"
+    "                    read again whenever it changes\n"
     "  --content DIR     folder served as content, with Range support\n"
+    "  --port N          loopback port to listen on (default 8360, the packaged apiUrl's; 0: any free one)\n"
     "  --port-file FILE  also write the port there once listening\n"
     "  --rate KIB        send content files at about KIB KiB/s, so progress can be watched\n"
     "  --sign-key FILE   sign every version.json under DIR with this private key (quorvel-pack\n"
-    "                    keygen) before serving, for shells built with the matching public key\n"
-    "Runs until interrupted (SIGINT or SIGTERM).\n";
+    "                    keygen) before serving (and again when the updates file changes), for shells\n"
+    "                    built with the matching public key\n"
+    "Logs one line per request. Runs until interrupted (SIGINT or SIGTERM).\n";
 
 volatile std::sig_atomic_t gStop = 0;
 void OnSignal(int) { gStop = 1; }
@@ -47,15 +55,31 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
+// The file's change stamp; files of a slow content folder changed since are throttled too.
+std::filesystem::file_time_type Stamp(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::last_write_time(path, ec);
+}
+
+void ThrottleContent(quorvel::ApiServer& server, const std::string& contentDir, long rateKib) {
+  // 16 KiB slices, as often as the rate allows.
+  const auto interval = std::chrono::milliseconds(std::max<long>(1, 16 * 1000 / rateKib));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(contentDir))
+    if (entry.is_regular_file())
+      server.SetFault(std::string("/").append(std::filesystem::relative(entry.path(), contentDir).generic_string()),
+                      {.fault = quorvel::ServerFault::SlowTrickle, .bytes = 16 * 1024, .interval = interval});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string updatesPath, contentDir, portFile, signKey;
   long rateKib = 0;
+  long port = kDefaultPort;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string {
-      if (i + 1 >= argc) {
+      if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
         std::cerr << "quorvel-devserver: " << arg << " needs a value\n" << kUsage;
         std::exit(2);
       }
@@ -70,6 +94,14 @@ int main(int argc, char** argv) {
       contentDir = value();
     } else if (arg == "--port-file") {
       portFile = value();
+    } else if (arg == "--port") {
+      const std::string v = value();
+      char* end = nullptr;
+      port = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || port < 0 || port > 65535) {
+        std::cerr << "quorvel-devserver: --port takes a port number (0 to 65535)\n";
+        return 2;
+      }
     } else if (arg == "--sign-key") {
       signKey = value();
     } else if (arg == "--rate") {
@@ -87,16 +119,23 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
+  // A mistyped folder would otherwise serve 404 for every file and look like a client fault.
+  if (!std::filesystem::is_directory(contentDir)) {
+    std::cerr << "quorvel-devserver: the content folder " << contentDir << " does not exist\n";
+    return 1;
+  }
   std::string updates;
   if (!ReadFile(updatesPath, updates)) {
     std::cerr << "quorvel-devserver: cannot read " << updatesPath << "\n";
     return 1;
   }
-  if (!signKey.empty()) {
+  // Signs every resource list under the content folder; false (with the reason said) on failure.
+  auto signAll = [&]() {
+    if (signKey.empty()) return true;
     std::string pem;
     if (!ReadFile(signKey, pem)) {
       std::cerr << "quorvel-devserver: cannot read " << signKey << "\n";
-      return 1;
+      return false;
     }
     try {
       int signedLists = 0;
@@ -108,28 +147,57 @@ int main(int argc, char** argv) {
       std::cout << "quorvel-devserver: signed " << signedLists << " resource lists" << std::endl;
     } catch (const std::exception& e) {
       std::cerr << "quorvel-devserver: cannot sign the content: " << e.what() << "\n";
-      return 1;
+      return false;
     }
+    return true;
+  };
+  if (!signAll()) return 1;
+  std::unique_ptr<quorvel::ApiServer> listening;
+  try {
+    listening = std::make_unique<quorvel::ApiServer>(static_cast<int>(port));
+  } catch (const std::exception& e) {
+    std::cerr << "quorvel-devserver: " << e.what() << "\n";
+    return 1;
   }
-  quorvel::ApiServer server;
+  quorvel::ApiServer& server = *listening;
+  static std::mutex printing;
+  server.SetRequestLogger([](const std::string& line) {
+    std::lock_guard lock(printing);
+    std::cout << line << std::endl;
+  });
   const std::string base = server.Url("");
-  server.SetReply("/student/version/check",
-                  {.status = 200, .body = ReplaceAll(updates, "{server}", base), .contentType = "application/json"});
+  auto offer = [&](const std::string& text) {
+    server.SetReply("/student/version/check",
+                    {.status = 200, .body = ReplaceAll(text, "{server}", base), .contentType = "application/json"});
+  };
+  offer(updates);
   server.ServeFolder(contentDir);
-  if (rateKib > 0) {
-    // 16 KiB slices, as often as the rate allows.
-    const auto interval = std::chrono::milliseconds(std::max<long>(1, 16 * 1000 / rateKib));
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(contentDir))
-      if (entry.is_regular_file())
-        server.SetFault(std::string("/").append(std::filesystem::relative(entry.path(), contentDir).generic_string()),
-                        {.fault = quorvel::ServerFault::SlowTrickle, .bytes = 16 * 1024, .interval = interval});
-  }
+  if (rateKib > 0) ThrottleContent(server, contentDir, rateKib);
   if (!portFile.empty()) std::ofstream(portFile) << server.port();
-  std::cout << "quorvel-devserver: listening on " << base << std::endl;
+  {
+    std::lock_guard lock(printing);
+    std::cout << "quorvel-devserver: listening on " << base << std::endl;
+  }
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  auto stamp = Stamp(updatesPath);
+  while (!gStop) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (const auto now = Stamp(updatesPath); now != stamp) {
+      stamp = now;
+      std::string text;
+      // A file being rewritten may read short; the next change stamp reads it again.
+      if (ReadFile(updatesPath, text) && !text.empty()) {
+        // A new version folder's list is signed before the version is offered.
+        (void)signAll();
+        offer(text);
+        if (rateKib > 0) ThrottleContent(server, contentDir, rateKib);
+        std::lock_guard lock(printing);
+        std::cout << "quorvel-devserver: read " << updatesPath << " again" << std::endl;
+      }
+    }
+  }
   server.Stop();
   return 0;
 }

@@ -37,6 +37,8 @@
 #include "platform/json.h"
 #include "platform/unicode.h"
 #include "util/string_utils.h"
+#include "pack_steps.h"
+#include "publish.h"
 
 namespace quorvel {
 namespace {
@@ -52,6 +54,8 @@ commands:
   assetmap DESC.json [-o OUT]     asset map file (resourceinfo) from a description of bundles
   encrypt IN.dll OUT.bytes        encrypts a hot-fix assembly
   decrypt IN.bytes OUT.dll        decrypts a hot-fix file
+  new DIR                         a folder with a starting hot-fix (ClientApp.cs)
+  publish DIR [--run] [--watch]   compiles, checks, encrypts and offers a hot-fix to the shell
   keygen KEY.pem                  makes a publisher key pair for signed content
   sign LIST --key KEY.pem         signs a resource version list (LIST.sig beside it)
 
@@ -110,6 +114,33 @@ Decrypts a hot-fix file (AES-CBC, PKCS#7), to check what a content folder holds.
               (default: the build's)
 )";
 
+constexpr std::string_view kNewHelp = R"(usage: quorvel-pack new DIR
+
+Makes DIR with ClientApp.cs: the class SharedLibary.ClientApp deriving from HotFixAbsClass, the
+entry the shell creates after its update check, logging one line when it starts.
+)";
+
+constexpr std::string_view kPublishHelp = R"(usage: quorvel-pack publish DIR [--run] [--watch] [--work WS] [--base PKG] [-- SHELL-ARGS]
+
+Compiles every .cs file under DIR with mcs against the host API (Quorvel.HostApi.dll), refuses an
+assembly without `SharedLibary.ClientApp : HotFixAbsClass`, encrypts it, and offers it as the next
+content version of a development workspace (default DIR/.quorvel):
+
+  WS/packaged/                  the packaged files (copied from PKG, default the demo package)
+  WS/server/content/<version>/  the content version: the package's files, Quorvel.bytes, version.json
+  WS/server/updates.json        the version check's reply, offering the newest version
+
+Versions are the package's version with a fourth part counting up (2.2.0.1, 2.2.0.2, ...).
+Compiler messages read FILE:LINE:COLUMN: error ....
+
+  --run     start the development server on a free port, point the package at it and start the
+            shell with --dev --yes on WS/storage (SHELL-ARGS are added); ends with the shell
+  --watch   publish again whenever a source is saved; with --run the shell is started again on
+            the new version
+  --work WS the workspace folder
+  --base PKG the packaged files a new workspace starts from
+)";
+
 constexpr std::string_view kKeygenHelp = R"(usage: quorvel-pack keygen KEY.pem
 
 Makes an Ed25519 publisher key pair: writes the private key to KEY.pem (PKCS#8 PEM, readable by
@@ -127,10 +158,7 @@ its exact bytes as 128 hex digits. Sign after the last change to the list or its
 )";
 
 // The command failed: exit code 1, the message on stderr.
-class Failure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using Failure = pack::PackFailure;
 
 // The command line does not fit: exit code 2. `helpFor` names the help that explains the fit.
 class UsageError : public std::runtime_error {
@@ -144,6 +172,10 @@ class UsageError : public std::runtime_error {
 struct Args {
   std::vector<std::string> positional;
   std::map<std::string, std::string, std::less<>> options;
+  std::vector<std::string> flags;
+  std::vector<std::string> passThrough;  // after "--", for commands that pass arguments on
+
+  bool Flag(std::string_view name) const { return std::find(flags.begin(), flags.end(), name) != flags.end(); }
 
   std::optional<std::string> Option(std::string_view name) const {
     auto it = options.find(name);
@@ -157,6 +189,8 @@ struct Command {
   std::vector<std::string_view> valueOptions;
   std::size_t positionalCount;
   int (*run)(const Args&);
+  std::vector<std::string_view> flagOptions{};
+  bool passThrough{false};  // what follows "--" is passed on, not positional
 };
 
 // A local file, whole; never a URL, unlike the shell's reads of packaged files.
@@ -171,22 +205,9 @@ Bytes ReadInput(const std::string& path) {
 
 int RunManifest(const Args& args) {
   const std::string& dir = args.positional[0];
-  if (!fs::is_directory(dir)) throw Failure(StringUtils::LinkText("no such folder: ", dir));
   const std::string out = args.Option("-o").value_or(PathUtils::CombinePath(dir, "version.json"));
-  const fs::path outPath = fs::weakly_canonical(out);
-
-  std::vector<ResInfo> list;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = entry.path().lexically_relative(dir).generic_string();
-    // The list never lists itself, wherever it is written.
-    if (name == "version.json" || fs::weakly_canonical(entry.path()) == outPath) continue;
-    list.push_back({name, FileUtils::GenMd5Str(entry.path().string()), static_cast<std::int64_t>(entry.file_size()), {}});
-  }
-  std::sort(list.begin(), list.end(), [](const ResInfo& a, const ResInfo& b) { return a.name < b.name; });
-
-  FileUtils::WriteAllText(out, ResInfo::EncodeList(list));
-  std::cout << "wrote " << out << ": " << list.size() << " files\n";
+  const std::size_t count = pack::WriteManifest(dir, out);
+  std::cout << "wrote " << out << ": " << count << " files\n";
   return 0;
 }
 
@@ -320,42 +341,28 @@ int RunAssetMap(const Args& args) {
 
 // ---- encrypt, decrypt
 
-struct CipherSettings {
-  std::string key;
-  std::string iv;
-};
-
-CipherSettings ReadCipherSettings(const Args& args) {
-  CipherSettings settings{args.Option("--key").value_or(std::string(HotFixSettings::Key())),
-                          args.Option("--iv").value_or(std::string(HotFixSettings::Iv()))};
-  const std::size_t keyBytes = settings.key.size();
-  if (keyBytes != 16 && keyBytes != 24 && keyBytes != 32)
-    throw Failure(StringUtils::LinkText("the key must be 16, 24 or 32 bytes of UTF-8, not ", keyBytes));
-  // The shell counts the key's first 16 characters in UTF-16 code units.
-  if (settings.iv.empty()) settings.iv = Unicode::ToUtf8(Unicode::ToUtf16(settings.key).substr(0, 16));
-  if (settings.iv.size() != 16)
-    throw Failure(StringUtils::LinkText("the IV must be 16 bytes of UTF-8, not ", settings.iv.size()));
-  return settings;
-}
-
 int RunCipher(const Args& args, bool encrypt) {
-  const CipherSettings settings = ReadCipherSettings(args);
+  pack::CipherSettings settings = pack::DefaultCipher();
+  settings.key = args.Option("--key").value_or(settings.key);
+  settings.iv = args.Option("--iv").value_or(settings.iv);
   const std::string& in = args.positional[0];
   const std::string& out = args.positional[1];
-  const Bytes input = ReadInput(in);
-  // The shell refuses an empty hot-fix file, so an empty one is never made or taken.
-  if (input.empty()) throw Failure(StringUtils::LinkText(in, " is empty"));
-  Bytes output;
-  try {
-    output = encrypt ? Crypto::AesCbcEncrypt(AsBytes(settings.key), AsBytes(settings.iv), input)
-                     : Crypto::AesCbcDecrypt(AsBytes(settings.key), AsBytes(settings.iv), input);
-  } catch (const CryptoError& e) {
-    // Without a MAC, a wrong key shows only as bad padding; the cipher's message says so.
-    throw Failure(StringUtils::LinkText(encrypt ? "cannot encrypt " : "cannot decrypt ", in, ": ", e.what()));
-  }
-  FileUtils::WriteAllBytes(out, ByteSpan(output));
-  std::cout << (encrypt ? "encrypted " : "decrypted ") << in << " -> " << out << " (" << output.size() << " bytes)\n";
+  const std::size_t size = pack::Cipher(in, out, pack::CheckedCipher(settings), encrypt);
+  std::cout << (encrypt ? "encrypted " : "decrypted ") << in << " -> " << out << " (" << size << " bytes)\n";
   return 0;
+}
+
+int RunNew(const Args& args) { return pack::RunNew(args.positional[0]); }
+
+int RunPublish(const Args& args) {
+  pack::PublishRequest request;
+  request.sources = args.positional[0];
+  request.work = args.Option("--work").value_or("");
+  request.base = args.Option("--base").value_or("");
+  request.watch = args.Flag("--watch");
+  request.run = args.Flag("--run");
+  request.shellArgs = args.passThrough;
+  return pack::RunPublish(request);
 }
 
 int RunEncrypt(const Args& args) { return RunCipher(args, true); }
@@ -396,6 +403,8 @@ const std::vector<Command>& Commands() {
       {"assetmap", kAssetMapHelp, {"-o"}, 1, RunAssetMap},
       {"encrypt", kEncryptHelp, {"--key", "--iv"}, 2, RunEncrypt},
       {"decrypt", kDecryptHelp, {"--key", "--iv"}, 2, RunDecrypt},
+      {"new", kNewHelp, {}, 1, RunNew},
+      {"publish", kPublishHelp, {"--work", "--base"}, 1, RunPublish, {"--watch", "--run"}, true},
       {"keygen", kKeygenHelp, {}, 1, RunKeygen},
       {"sign", kSignHelp, {"--key"}, 1, RunSign},
   };
@@ -414,17 +423,25 @@ std::optional<Args> ParseArgs(const Command& command, const std::vector<std::str
       continue;
     }
     if (arg == "--") {
+      if (command.passThrough) {
+        args.passThrough.assign(argv.begin() + static_cast<std::ptrdiff_t>(i) + 1, argv.end());
+        break;
+      }
       optionsEnded = true;
       continue;
     }
     if (arg == "--help" || arg == "-h") return std::nullopt;
+    if (std::find(command.flagOptions.begin(), command.flagOptions.end(), arg) != command.flagOptions.end()) {
+      args.flags.push_back(arg);
+      continue;
+    }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     if (std::find(command.valueOptions.begin(), command.valueOptions.end(), name) == command.valueOptions.end())
       throw UsageError(StringUtils::LinkText("unknown option ", name, " for ", command.name), command.name);
     if (equals != std::string::npos) {
       args.options[name] = arg.substr(equals + 1);
-    } else if (i + 1 < argv.size()) {
+    } else if (i + 1 < argv.size() && !argv[i + 1].starts_with("--")) {
       args.options[name] = argv[++i];
     } else {
       throw UsageError(StringUtils::LinkText("option ", name, " needs a value"), command.name);

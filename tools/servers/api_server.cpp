@@ -219,7 +219,9 @@ struct ApiServer::Impl {
   }
 };
 
-ApiServer::ApiServer() : m_impl(std::make_unique<Impl>()) {
+ApiServer::ApiServer() : ApiServer(0) {}
+
+ApiServer::ApiServer(int port) : m_impl(std::make_unique<Impl>()) {
   Impl& impl = *m_impl;
   auto handler = [&impl](const httplib::Request& req, httplib::Response& res) { impl.Handle(req, res); };
   impl.server.Get(".*", handler);
@@ -232,7 +234,13 @@ ApiServer::ApiServer() : m_impl(std::make_unique<Impl>()) {
   impl.server.set_tcp_nodelay(true);  // headers and body go in separate writes
   // Stop waits for idle kept-alive connections to time out: keep that short.
   impl.server.set_keep_alive_timeout(1);
-  impl.port = impl.server.bind_to_any_port("127.0.0.1");
+  if (port > 0) {
+    if (port > 65535 || !impl.server.bind_to_port("127.0.0.1", port))
+      throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + " (in use?)");
+    impl.port = port;
+  } else {
+    impl.port = impl.server.bind_to_any_port("127.0.0.1");
+  }
   if (impl.port <= 0) throw std::runtime_error("ApiServer: cannot bind a loopback port");
   impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
 }
@@ -250,6 +258,14 @@ void ApiServer::Stop() {
 }
 
 int ApiServer::port() const { return m_impl->port; }
+
+void ApiServer::SetRequestLogger(std::function<void(const std::string& line)> logger) {
+  m_impl->server.set_logger([logger = std::move(logger)](const httplib::Request& req, const httplib::Response& res) {
+    std::string line = req.method + " " + req.target + " " + std::to_string(res.status);
+    if (req.has_header("Range")) line += " (Range " + req.get_header_value("Range") + ")";
+    logger(line);
+  });
+}
 
 std::string ApiServer::Url(std::string_view path) const {
   return "http://127.0.0.1:" + std::to_string(m_impl->port) + std::string(path);

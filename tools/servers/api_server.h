@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,8 @@ struct RecordedRequest {
 class ApiServer {
  public:
   ApiServer();  // listening once constructed
+  // On a chosen loopback port (0: any free one); std::runtime_error when it cannot be bound.
+  explicit ApiServer(int port);
   ~ApiServer();
   ApiServer(const ApiServer&) = delete;
   ApiServer& operator=(const ApiServer&) = delete;
@@ -89,6 +92,9 @@ class ApiServer {
   void ServeFolder(std::filesystem::path folder);
   void SetFault(std::string path, FaultSpec fault);
   void ClearFaults();
+
+  // Called on a server thread after each request with one line: method, target, status, range.
+  void SetRequestLogger(std::function<void(const std::string& line)> logger);
 
   std::vector<RecordedRequest> Requests() const;
   std::size_t RequestCount() const;

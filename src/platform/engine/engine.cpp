@@ -184,10 +184,17 @@ Engine::CallScope::~CallScope() {
 Engine::Engine(EngineSettings settings)
     : m_settings(std::move(settings)), m_mainThread(std::this_thread::get_id()), m_startedAt(SteadySeconds()) {
   if (m_settings.persistentDataPath.empty()) m_settings.persistentDataPath = DefaultPersistentDataPath();
-#ifdef QUORVEL_INSTALL_DATA_DIR
-  if (m_settings.streamingAssetsPath.empty()) m_settings.streamingAssetsPath = QUORVEL_INSTALL_DATA_DIR;
-#endif
   if (m_settings.dataPath.empty()) m_settings.dataPath = ExecutableFolder();
+  if (m_settings.streamingAssetsPath.empty()) {
+    // An install keeps its data in <prefix>/share/quorvel beside <prefix>/bin, wherever the prefix
+    // ended up (cmake --install --prefix); else the prefix the build was configured with.
+    const std::filesystem::path beside = std::filesystem::path(m_settings.dataPath).parent_path() / "share" / "quorvel";
+    std::error_code ec;
+    if (std::filesystem::is_directory(beside, ec)) m_settings.streamingAssetsPath = beside.string();
+#ifdef QUORVEL_INSTALL_DATA_DIR
+    else m_settings.streamingAssetsPath = QUORVEL_INSTALL_DATA_DIR;
+#endif
+  }
   std::lock_guard lock(g_enginesMutex);
   g_engines.push_back(this);
 }
@@ -590,8 +597,11 @@ void Engine::RunFrameServices() {
   }
 }
 
-void Engine::ReportFailure(const Component* component, std::string_view where, const char* message) {
-  std::string stack = "at ";
+void Engine::ReportFailure(const Component* component, std::string_view where, const char* message,
+                           std::string_view managedStack) {
+  std::string stack(managedStack);
+  if (!stack.empty() && stack.back() != '\n') stack.push_back('\n');
+  stack += "at ";
   if (component) {
     stack += TypeName(*component) + "." + std::string(where);
     if (component->m_node) stack += " (node '" + component->m_node->name() + "')";

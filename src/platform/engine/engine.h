@@ -29,6 +29,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/scene_node.h"
+#include "platform/script/script_error.h"
 
 namespace quorvel {
 
@@ -213,6 +214,9 @@ class Engine {
     try {
       fn();
       return true;
+    } catch (const ScriptError& e) {
+      // A hot-fix exception: its managed stack says where it came from, the hook only how.
+      ReportFailure(component, where, e.what(), e.StackTrace());
     } catch (const std::exception& e) {
       ReportFailure(component, where, e.what());
     } catch (...) {
@@ -230,7 +234,8 @@ class Engine {
   void ForEachComponent(const std::function<void(Component&)>& fn, bool includeInactive) const;
   std::vector<WeakRef<Component>> SnapshotComponents() const;
   void TakeFrameSnapshot();
-  void ReportFailure(const Component* component, std::string_view where, const char* message);
+  void ReportFailure(const Component* component, std::string_view where, const char* message,
+                     std::string_view managedStack = {});
   void CallHookPass(const char* hook, void (Component::*method)());
   void StartPass();
   void FixedStepPass();

@@ -1,0 +1,102 @@
+#include "shell_options.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "util/string_utils.h"
+
+namespace quorvel {
+
+ShellOptions ShellOptions::Parse(const std::vector<std::string>& args) {
+  ShellOptions o;
+  o.engine.echoLogToStderr = false;  // the front end prints log lines around its own
+  auto fail = [&o](std::string problem) {
+    o.error = std::move(problem);
+    return o;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inlineValue;
+    if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+      inlineValue = arg.substr(equals + 1);
+      arg.resize(equals);
+    }
+    // A value is never the next option: "--trace --yes" is a missing value, not a file named --yes.
+    std::string problem;
+    auto value = [&]() -> std::optional<std::string> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+        problem = arg + " needs a value";
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    auto flag = [&]() {
+      if (inlineValue) problem = arg + " takes no value";
+      return !inlineValue;
+    };
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+      return o;
+    } else if (arg == "--data") {
+      if (auto v = value()) o.engine.streamingAssetsPath = *v;
+    } else if (arg == "--storage") {
+      if (auto v = value()) o.engine.persistentDataPath = *v;
+    } else if (arg == "--yes") {
+      if (flag()) o.ui.yesToAll = true;
+    } else if (arg == "--answers") {
+      if (auto v = value()) {
+        for (const std::string& piece : StringUtils::StringSplit(*v, ",")) {
+          char* end = nullptr;
+          const long n = std::strtol(piece.c_str(), &end, 10);
+          if (piece.empty() || *end != '\0' || n < 1 || n > 9) return fail("--answers takes button numbers 1 to 9");
+          o.ui.answers.push_back(static_cast<int>(n));
+        }
+      }
+    } else if (arg == "--trace") {
+      if (auto v = value()) o.ui.tracePath = *v;
+    } else if (arg == "--exit-after") {
+      if (auto v = value()) {
+        char* end = nullptr;
+        o.ui.exitAfterHandOver = std::strtod(v->c_str(), &end);
+        if (v->empty() || *end != '\0' || !(o.ui.exitAfterHandOver >= 0) || o.ui.exitAfterHandOver > 1e9)
+          return fail("--exit-after takes seconds");
+      }
+    } else if (arg == "--retries") {
+      if (auto v = value()) {
+        char* end = nullptr;
+        const long n = std::strtol(v->c_str(), &end, 10);
+        if (v->empty() || *end != '\0' || n < 0 || n > 100) return fail("--retries takes a number from 0 to 100");
+        o.ui.retryRounds = static_cast<int>(n);
+      }
+    } else if (arg == "--settle-frames") {
+      if (auto v = value()) {
+        char* end = nullptr;
+        const long frames = std::strtol(v->c_str(), &end, 10);
+        if (v->empty() || *end != '\0' || frames < 1 || frames > 1000000) return fail("--settle-frames takes a number of frames");
+        o.settleFrames = static_cast<int>(frames);
+      }
+    } else if (arg == "--http-timeout") {
+      if (auto v = value()) {
+        char* end = nullptr;
+        o.httpTimeoutSeconds = std::strtod(v->c_str(), &end);
+        if (v->empty() || *end != '\0' || !(o.httpTimeoutSeconds > 0) || o.httpTimeoutSeconds > 86400)
+          return fail("--http-timeout takes seconds");
+      }
+    } else if (arg == "--ca-file") {
+      if (auto v = value()) o.caFile = *v;
+    } else if (arg == "--dev") {
+      if (flag()) o.engine.developmentBuild = true;
+    } else if (arg == "--no-color") {
+      if (flag()) o.ui.color = false;
+    } else if (arg == "--quiet-log") {
+      if (flag()) o.ui.showLog = false;
+    } else {
+      return fail("unknown option " + arg);
+    }
+    if (!problem.empty()) return fail(problem);
+  }
+  return o;
+}
+
+}  // namespace quorvel

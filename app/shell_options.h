@@ -1,0 +1,54 @@
+// ShellOptions: the shell's command line. Parse never exits; it tells what was asked and, for a
+// command line that does not fit, why (the caller exits with 2).
+//
+//   ShellOptions options = ShellOptions::Parse({argv + 1, argv + argc});
+//   if (!options.error.empty()) { std::cerr << options.error; return 2; }
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine.h"
+#include "shell_front_end.h"
+
+namespace quorvel {
+
+struct ShellOptions {
+  EngineSettings engine;
+  ShellFrontEndOptions ui;
+  std::string caFile;  // --ca-file; empty: none given
+  int settleFrames{0};  // --settle-frames; 0: the recovery record's default
+  double httpTimeoutSeconds{0};  // --http-timeout; 0: the client's default
+  bool help{false};
+  std::string error;   // not empty: bad usage
+
+  static constexpr std::string_view kUsage =
+      "usage: quorvel [options]\n"
+      "  --data DIR          packaged-files folder (holds Quorvel/Config/game.json)\n"
+      "  --storage DIR       private storage folder (content, records, partial downloads, logs)\n"
+      "  --yes               answer every prompt with its first button\n"
+      "  --answers LIST      answer prompts in turn with these button numbers, e.g. 1,2,1\n"
+      "  --retries N         with --yes: retry a failed update N times (default 5), waiting 1, 2, 4 ...\n"
+      "                      (at most 30) seconds between, then give up (exit 1)\n"
+      "  --trace FILE        write what the panels show as JSON lines to FILE\n"
+      "  --exit-after S      leave S seconds after the hand-over (default: on the key q)\n"
+      "  --ca-file FILE      also trust the CA certificates in FILE (PEM), besides the system store;\n"
+      "                      else CURL_CA_BUNDLE or SSL_CERT_FILE when set\n"
+      "  --dev               development build (hot-fix information logs kept)\n"
+      "  --http-timeout S    give up on any HTTP exchange after S seconds (default 60)\n"
+      "  --settle-frames N   frames a new hot-fix application must run without a failure before its\n"
+      "                      start counts as good (default 180); two bad starts roll its content back\n"
+      "  --no-color          no terminal colours\n"
+      "  --quiet-log         do not print engine log lines\n"
+      "Options take their value as the next argument or after '='.\n"
+      "Prompts: number keys answer, q leaves (in every mode, whenever standard input is a terminal).\n"
+      "Without answers left, the end of standard input answers a prompt with its last button\n"
+      "(cancel).\n"
+      "Exit codes: 0 the application ran and was left normally; 1 it did not start (bad data folder,\n"
+      "update given up or declined, hot-fix application not loaded); 2 bad usage; 130 interrupted.\n";
+
+  static ShellOptions Parse(const std::vector<std::string>& args);
+};
+
+}  // namespace quorvel

@@ -1,0 +1,51 @@
+// The shell's command line: what each form means, and which forms are refused (exit code 2).
+#include "shell_options.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(ShellOptionsTest, ValuesAndFlags) {
+  ShellOptions o = ShellOptions::Parse({"--data", "pkg", "--storage=st", "--yes", "--answers", "1,2", "--trace", "t.jsonl",
+                                        "--exit-after", "0.5", "--ca-file", "ca.pem", "--dev", "--no-color", "--quiet-log"});
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.engine.streamingAssetsPath, "pkg");
+  EXPECT_EQ(o.engine.persistentDataPath, "st");
+  EXPECT_TRUE(o.ui.yesToAll);
+  EXPECT_EQ(o.ui.answers, (std::deque<int>{1, 2}));
+  EXPECT_EQ(o.ui.tracePath, "t.jsonl");
+  EXPECT_DOUBLE_EQ(o.ui.exitAfterHandOver, 0.5);
+  EXPECT_EQ(o.caFile, "ca.pem");
+  EXPECT_TRUE(o.engine.developmentBuild);
+  EXPECT_FALSE(o.ui.color);
+  EXPECT_FALSE(o.ui.showLog);
+  EXPECT_FALSE(o.engine.echoLogToStderr);
+  EXPECT_TRUE(ShellOptions::Parse({"--bogus", "--help"}).error != "");
+  EXPECT_TRUE(ShellOptions::Parse({"--help", "--bogus"}).help);
+}
+
+TEST(ShellOptionsTest, RefusedForms) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      // An option that needs a value never takes the next option as its value.
+      {{"--trace", "--yes"}, "--trace needs a value"},
+      {{"--data", "--storage", "s"}, "--data needs a value"},
+      {{"--storage"}, "--storage needs a value"},
+      {{"--yes=1"}, "--yes takes no value"},
+      {{"--answers", "1,x"}, "--answers takes button numbers 1 to 9"},
+      {{"--answers", "0"}, "--answers takes button numbers 1 to 9"},
+      {{"--exit-after", "-1"}, "--exit-after takes seconds"},
+      {{"--exit-after", "nan"}, "--exit-after takes seconds"},
+      {{"--exit-after="}, "--exit-after takes seconds"},
+      {{"--bogus"}, "unknown option --bogus"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShellOptions::Parse(c.args).error, c.error) << c.args[0];
+  // A value that merely starts with one dash is a value.
+  EXPECT_EQ(ShellOptions::Parse({"--trace", "-"}).ui.tracePath, "-");
+}
+
+}  // namespace
+}  // namespace quorvel

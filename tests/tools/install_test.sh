@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# After cmake --install, the shell run without --data finds its package, its host API and starts
+# the packaged application (no server answers: nothing to update).
+# usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix/usr" >/dev/null
+export XDG_DATA_HOME="$prefix/home"
+out=$("$prefix/usr/bin/quorvel" --exit-after 0 --no-color </dev/null 2>&1) || { echo "$out"; echo "install_test: the installed shell failed"; exit 1; }
+grep -q "已进入应用" <<<"$out" || { echo "$out"; echo "install_test: no hand-over"; exit 1; }
+[ -x "$prefix/usr/bin/quorvel-devserver" ] && [ -x "$prefix/usr/bin/quorvel-pack" ] && [ -f "$prefix/usr/share/quorvel-server/updates.json" ]
+echo "install_test: ok"

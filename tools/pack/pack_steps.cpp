@@ -1,0 +1,66 @@
+#include "pack_steps.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "hotfix/hotfix_settings.h"
+#include "launch/res_info.h"
+#include "platform/crypto.h"
+#include "platform/unicode.h"
+#include "util/file_utils.h"
+#include "util/string_utils.h"
+
+namespace quorvel::pack {
+
+namespace fs = std::filesystem;
+
+std::size_t WriteManifest(const std::string& dir, const std::string& out) {
+  if (!fs::is_directory(dir)) throw PackFailure(StringUtils::LinkText("no such folder: ", dir));
+  const fs::path outPath = fs::weakly_canonical(out);
+  std::vector<ResInfo> list;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().lexically_relative(dir).generic_string();
+    // The list never lists itself, wherever it is written.
+    if (name == "version.json" || fs::weakly_canonical(entry.path()) == outPath) continue;
+    list.push_back({name, FileUtils::GenMd5Str(entry.path().string()), static_cast<std::int64_t>(entry.file_size()), {}});
+  }
+  std::sort(list.begin(), list.end(), [](const ResInfo& a, const ResInfo& b) { return a.name < b.name; });
+  FileUtils::WriteAllText(out, ResInfo::EncodeList(list));
+  return list.size();
+}
+
+CipherSettings DefaultCipher() { return {std::string(HotFixSettings::Key()), std::string(HotFixSettings::Iv())}; }
+
+CipherSettings CheckedCipher(CipherSettings settings) {
+  const std::size_t keyBytes = settings.key.size();
+  if (keyBytes != 16 && keyBytes != 24 && keyBytes != 32)
+    throw PackFailure(StringUtils::LinkText("the key must be 16, 24 or 32 bytes of UTF-8, not ", keyBytes));
+  // The shell counts the key's first 16 characters in UTF-16 code units.
+  if (settings.iv.empty()) settings.iv = Unicode::ToUtf8(Unicode::ToUtf16(settings.key).substr(0, 16));
+  if (settings.iv.size() != 16)
+    throw PackFailure(StringUtils::LinkText("the IV must be 16 bytes of UTF-8, not ", settings.iv.size()));
+  return settings;
+}
+
+std::size_t Cipher(const std::string& in, const std::string& out, const CipherSettings& settings, bool encrypt) {
+  if (!fs::exists(in)) throw PackFailure(StringUtils::LinkText("cannot read ", in, ": no such file"));
+  auto stream = FileUtils::ReadFileByBytesFromLocal(in);
+  if (!stream) throw PackFailure(StringUtils::LinkText("cannot read ", in, ": not a file"));
+  const Bytes& input = stream->bytes();
+  // The shell refuses an empty hot-fix file, so an empty one is never made or taken.
+  if (input.empty()) throw PackFailure(StringUtils::LinkText(in, " is empty"));
+  Bytes output;
+  try {
+    output = encrypt ? Crypto::AesCbcEncrypt(AsBytes(settings.key), AsBytes(settings.iv), input)
+                     : Crypto::AesCbcDecrypt(AsBytes(settings.key), AsBytes(settings.iv), input);
+  } catch (const CryptoError& e) {
+    // Without a MAC, a wrong key shows only as bad padding; the cipher's message says so.
+    throw PackFailure(StringUtils::LinkText(encrypt ? "cannot encrypt " : "cannot decrypt ", in, ": ", e.what()));
+  }
+  FileUtils::WriteAllBytes(out, ByteSpan(output));
+  return output.size();
+}
+
+}  // namespace quorvel::pack

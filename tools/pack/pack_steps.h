@@ -1,0 +1,29 @@
+// The packing steps that more than one command takes: a folder's resource version list and the
+// hot-fix cipher. Failures throw PackFailure with the reason (exit code 1 in the tool).
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace quorvel::pack {
+
+class PackFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the list of every file under dir (never the list itself) to out; returns the file count.
+std::size_t WriteManifest(const std::string& dir, const std::string& out);
+
+// The build's key and IV unless given; an empty IV is the key's first 16 characters.
+struct CipherSettings {
+  std::string key;
+  std::string iv;
+};
+CipherSettings DefaultCipher();
+CipherSettings CheckedCipher(CipherSettings settings);
+// Encrypts (or decrypts) the file in into out; returns the size written.
+std::size_t Cipher(const std::string& in, const std::string& out, const CipherSettings& settings, bool encrypt);
+
+}  // namespace quorvel::pack

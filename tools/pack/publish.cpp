@@ -1,0 +1,406 @@
+#include "publish.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <thread>
+
+#include "pack_steps.h"
+#include "platform/file_system.h"
+#include "platform/json.h"
+#include "platform/script_runtime.h"
+#include "util/file_utils.h"
+#include "util/string_utils.h"
+
+extern char** environ;
+
+namespace quorvel::pack {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::string_view kEntryClass = "SharedLibary.ClientApp";
+constexpr std::string_view kEntryBase = "Quorvel.HotFixAbsClass";
+
+constexpr std::string_view kStarter = R"(// A hot-fix application: the shell creates SharedLibary.ClientApp after its update check and
+// calls these methods like a scene component's.
+using Quorvel;
+
+namespace SharedLibary
+{
+    public class ClientApp : HotFixAbsClass
+    {
+        public override void Instantiate(HotFixedObject obj) { }
+
+        public override void Awake()
+        {
+            LogUtils.Log("你好，世界");
+        }
+
+        public override void OnDestory()
+        {
+            LogUtils.Log("再见");
+        }
+    }
+}
+)";
+
+volatile std::sig_atomic_t gStop = 0;
+void OnStop(int) { gStop = 1; }
+
+// Where the tool's companions are: beside it (an install), else where this build put them.
+std::string Companion(std::string_view name, std::string_view builtAt) {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec)
+    for (const fs::path& dir : {self.parent_path(), self.parent_path().parent_path()})
+      if (fs::exists(dir / name)) return (dir / name).string();
+  return std::string(builtAt);
+}
+
+std::string HostApiDll() {
+  if (const char* env = std::getenv("QUORVEL_HOST_API_DLL"); env && *env) return env;
+  return Companion("Quorvel.HostApi.dll", QUORVEL_PACK_HOST_API_DLL);
+}
+
+std::string BasePackage(const std::string& requested) {
+  if (!requested.empty()) return requested;
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path installed = self.parent_path().parent_path() / "share" / "quorvel";
+    if (fs::exists(installed / "Quorvel" / "Config" / "game.json")) return installed.string();
+  }
+  return QUORVEL_PACK_DEMO_PACKAGED;
+}
+
+struct Captured {
+  int code{-1};
+  std::string output;
+};
+
+// Runs a program (no shell between: paths are passed as they are) and collects its output.
+Captured RunCaptured(const std::vector<std::string>& argv) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) throw PackFailure("cannot make a pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  std::vector<char*> args;
+  std::vector<std::string> copy = argv;
+  for (auto& a : copy) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  Captured result;
+  if (spawned != 0) {
+    ::close(pipeFds[0]);
+    throw PackFailure(StringUtils::LinkText("cannot run ", argv[0]));
+  }
+  char buf[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) result.output.append(buf, static_cast<std::size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+pid_t Start(const std::vector<std::string>& argv, const std::string& outputFile = {}) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!outputFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
+  std::vector<char*> args;
+  std::vector<std::string> copy = argv;
+  for (auto& a : copy) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw PackFailure(StringUtils::LinkText("cannot start ", argv[0]));
+  return pid;
+}
+
+// mcs writes "File.cs(12,5): error CS1002: ; expected"; editors and people read "File.cs:12:5: …".
+std::string CompilerMessages(const std::string& output) {
+  static const std::regex located(R"(^(.*)\((\d+),(\d+)\): (error|warning) (.*)$)");
+  std::string out;
+  for (const std::string& line : StringUtils::StringSplit(output, "\n")) {
+    if (line.empty()) continue;
+    out += std::regex_replace(line, located, "$1:$2:$3: $4 $5") + "\n";
+  }
+  return out;
+}
+
+std::vector<std::string> Sources(const std::string& folder) {
+  std::vector<std::string> sources;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+    // The workspace lives inside the sources folder by default: never compile what it holds.
+    if (it->is_directory() && it->path().filename().string().starts_with(".")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file() && it->path().extension() == ".cs") sources.push_back(it->path().string());
+  }
+  std::sort(sources.begin(), sources.end());
+  return sources;
+}
+
+// The newest change among the sources, to notice a save.
+fs::file_time_type NewestChange(const std::string& folder) {
+  // (file_clock counts from an epoch after now: a default value would be newer than every file)
+  fs::file_time_type newest = fs::file_time_type::min();
+  std::error_code ec;
+  for (const std::string& source : Sources(folder)) newest = std::max(newest, fs::last_write_time(source, ec));
+  return newest;
+}
+
+void CheckEntryClass(const std::string& hostApi, const std::string& dll) {
+  ScriptRuntime runtime("quorvel-pack-check");
+  auto load = [&](const std::string& path) {
+    auto bytes = FileUtils::ReadFileByBytesFromLocal(path);
+    if (!bytes) throw PackFailure(StringUtils::LinkText("cannot read ", path));
+    runtime.LoadAssembly(bytes->bytes());
+  };
+  load(hostApi);
+  load(dll);
+  const std::optional<ScriptType> entry = runtime.FindType(kEntryClass);
+  const std::optional<ScriptType> base = runtime.FindType(kEntryBase);
+  if (!entry || !base || !entry->IsSubclassOf(*base))
+    throw PackFailure(
+        "no entry class: a hot-fix needs `SharedLibary.ClientApp : HotFixAbsClass` (namespace SharedLibary, class "
+        "ClientApp deriving from Quorvel.HotFixAbsClass); the shell would not start it");
+}
+
+class Workspace {
+ public:
+  Workspace(const PublishRequest& request)
+      : m_root(request.work.empty() ? (fs::path(request.sources) / ".quorvel").string() : request.work),
+        m_sources(request.sources) {
+    if (!fs::exists(Packaged() + "/Quorvel/Config/game.json")) {
+      const std::string base = BasePackage(request.base);
+      if (!fs::exists(base + "/Quorvel/Config/game.json"))
+        throw PackFailure(StringUtils::LinkText("no packaged files to start from at ", base, " (give --base DIR)"));
+      fs::create_directories(m_root);
+      fs::copy(base, Packaged(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      std::cout << "workspace " << m_root << ": packaged files from " << base << "\n";
+    }
+  }
+
+  std::string Packaged() const { return m_root + "/packaged"; }
+  std::string Content() const { return m_root + "/server/content"; }
+  std::string Updates() const { return m_root + "/server/updates.json"; }
+  std::string Storage() const { return m_root + "/storage"; }
+  std::string Root() const { return m_root; }
+
+  // Compiles, checks, encrypts and offers a new content version; returns it.
+  std::string Publish() {
+    const std::vector<std::string> sources = Sources(m_sources);
+    if (sources.empty()) throw PackFailure(StringUtils::LinkText("no .cs files under ", m_sources));
+    const std::string hostApi = HostApiDll();
+    if (!fs::exists(hostApi)) throw PackFailure(StringUtils::LinkText("the host API assembly is missing: ", hostApi));
+    const std::string dll = m_root + "/build/HotFix.dll";
+    fs::create_directories(m_root + "/build");
+    std::vector<std::string> command{QUORVEL_PACK_MCS, "-nologo", "-target:library", "-debug", "-r:" + hostApi, "-out:" + dll};
+    command.insert(command.end(), sources.begin(), sources.end());
+    const Captured compiled = RunCaptured(command);
+    std::cout << CompilerMessages(compiled.output);
+    if (compiled.code != 0) throw PackFailure("compiling failed (see above)");
+    CheckEntryClass(hostApi, dll);
+
+    const std::string version = NextVersion();
+    const std::string folder = Content() + "/" + version;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    // The content version holds what the package holds, with the new assembly.
+    fs::copy(Packaged() + "/Quorvel/Android", folder, fs::copy_options::recursive);
+    Cipher(dll, folder + "/Quorvel.bytes", CheckedCipher(DefaultCipher()), true);
+    WriteManifest(folder, folder + "/version.json");
+    JsonValue entry = JsonValue::Object();
+    entry.Set("updateType", 3);
+    entry.Set("launchType", 0);
+    entry.Set("version", version);
+    entry.Set("resourceUrl", "{server}/" + version + "/version.json");
+    entry.Set("dec", "开发版本 " + version);
+    JsonValue data = JsonValue::Array();
+    data.Append(std::move(entry));
+    JsonValue reply = JsonValue::Object();
+    reply.Set("code", 0);
+    reply.Set("msg", "ok");
+    reply.Set("requestId", "dev");
+    reply.Set("data", std::move(data));
+    // Whole or not at all: the development server reads the file again as soon as it changes.
+    FileSystem::WriteFileAtomic(Updates(), reply.Dump());
+    std::cout << "published content version " << version << " (" << sources.size() << " source files)" << std::endl;
+    return version;
+  }
+
+  // Points the package at the development server.
+  void UseServer(int port) {
+    const std::string path = Packaged() + "/Quorvel/Config/game.json";
+    std::optional<JsonValue> config = JsonValue::Parse(FileUtils::ReadAllText(path));
+    if (!config || !config->isObject()) throw PackFailure(StringUtils::LinkText(path, ": not a JSON object"));
+    config->Set("apiUrl", StringUtils::LinkText("http://127.0.0.1:", port));
+    FileUtils::WriteAllText(path, config->Dump());
+  }
+
+ private:
+  // The package's version with a fourth part one above the last published.
+  std::string NextVersion() const {
+    std::optional<JsonValue> config = JsonValue::Parse(FileUtils::ReadAllText(Packaged() + "/Quorvel/Config/game.json"));
+    const std::string main = config ? config->GetString("version").value_or("") : "";
+    const auto parts = StringUtils::StringSplit(main, ".");
+    if (parts.size() != 3) throw PackFailure(StringUtils::LinkText("the package's version is not of three parts: ", main));
+    long last = 0;
+    std::error_code ec;
+    if (fs::is_directory(Content(), ec))
+      for (const auto& entry : fs::directory_iterator(Content())) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(main + ".")) continue;
+        const std::string tail = name.substr(main.size() + 1);
+        if (!tail.empty() && tail.size() < 9 && std::all_of(tail.begin(), tail.end(), ::isdigit))
+          last = std::max(last, std::stol(tail));
+      }
+    return StringUtils::LinkText(main, ".", last + 1);
+  }
+
+  std::string m_root;
+  std::string m_sources;
+};
+
+// The development server on a free port over the workspace; stopped with the object.
+class DevServer {
+ public:
+  explicit DevServer(const Workspace& work) : m_log(work.Root() + "/devserver.log") {
+    const std::string portFile = work.Root() + "/port";
+    fs::remove(portFile);
+    m_pid = Start({Companion("quorvel-devserver", QUORVEL_PACK_DEVSERVER), "--updates", work.Updates(), "--content",
+                   work.Content(), "--port", "0", "--port-file", portFile},
+                  m_log);
+    for (int i = 0; i < 200; ++i) {
+      std::error_code ec;
+      if (fs::file_size(portFile, ec) > 0 && !ec) break;
+      std::this_thread::sleep_for(25ms);
+    }
+    const std::string port = FileUtils::ReadAllText(portFile);
+    if (port.empty()) throw PackFailure(StringUtils::LinkText("the development server did not start; see ", work.Root(), "/devserver.log"));
+    m_port = std::stoi(port);
+  }
+  ~DevServer() {
+    ::kill(m_pid, SIGTERM);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+  int port() const { return m_port; }
+
+  // How often the server has read the updates file again (it says so in its log).
+  std::size_t Reads() const {
+    const std::string log = FileUtils::ReadAllText(m_log);
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = log.find(" again\n", at)) != std::string::npos; ++at) ++count;
+    return count;
+  }
+  // A shell started before the server took the new version would be offered the old one.
+  void WaitForReads(std::size_t reads) const {
+    for (int i = 0; i < 100 && Reads() < reads; ++i) std::this_thread::sleep_for(20ms);
+  }
+
+ private:
+  std::string m_log;
+  pid_t m_pid{-1};
+  int m_port{0};
+};
+
+}  // namespace
+
+int RunNew(const std::string& folder) {
+  if (fs::exists(fs::path(folder) / "ClientApp.cs")) throw PackFailure(StringUtils::LinkText(folder, "/ClientApp.cs exists already"));
+  fs::create_directories(folder);
+  FileUtils::WriteAllText((fs::path(folder) / "ClientApp.cs").string(), kStarter);
+  std::cout << "wrote " << folder << "/ClientApp.cs; publish it with: quorvel-pack publish " << folder << " --run\n";
+  return 0;
+}
+
+int RunPublish(const PublishRequest& request) {
+  if (!fs::is_directory(request.sources)) throw PackFailure(StringUtils::LinkText("no such folder: ", request.sources));
+  Workspace work(request);
+  auto lastChange = NewestChange(request.sources);
+  work.Publish();
+  if (!request.run && !request.watch) {
+    std::cout << "serve it with: quorvel-devserver --updates " << work.Updates() << " --content " << work.Content() << "\n";
+    return 0;
+  }
+  std::optional<DevServer> server;
+  if (request.run) {
+    server.emplace(work);
+    work.UseServer(server->port());
+    std::cout << "development server on http://127.0.0.1:" << server->port() << std::endl;
+  }
+  std::vector<std::string> shell{Companion("quorvel", QUORVEL_PACK_SHELL), "--data", work.Packaged(), "--storage",
+                                 work.Storage(), "--dev", "--yes"};
+  shell.insert(shell.end(), request.shellArgs.begin(), request.shellArgs.end());
+
+  std::signal(SIGINT, OnStop);
+  std::signal(SIGTERM, OnStop);
+  pid_t running = request.run ? Start(shell) : -1;
+  int code = 0;
+  while (!gStop) {
+    if (running > 0) {
+      int status = 0;
+      if (::waitpid(running, &status, WNOHANG) == running) {
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+        running = -1;
+        // Without watch the loop ends with the shell; with it, the author left the shell: so do we.
+        break;
+      }
+    }
+    if (request.watch) {
+      const auto change = NewestChange(request.sources);
+      if (change != lastChange) {
+        lastChange = change;
+        try {
+          const std::size_t readsBefore = server ? server->Reads() : 0;
+          work.Publish();
+          if (server) server->WaitForReads(readsBefore + 1);
+          if (running > 0) {
+            // The new version is live at the shell's next start: start it again now.
+            ::kill(running, SIGTERM);
+            ::waitpid(running, nullptr, 0);
+            std::cout << "restarting the shell" << std::endl;
+            running = Start(shell);
+          }
+        } catch (const PackFailure& e) {
+          std::cerr << "quorvel-pack: " << e.what() << " (still serving the last good version)" << std::endl;
+        }
+      }
+    } else if (running < 0) {
+      break;
+    }
+    std::this_thread::sleep_for(200ms);
+  }
+  if (running > 0) {
+    ::kill(running, SIGTERM);
+    ::waitpid(running, nullptr, 0);
+  }
+  return code;
+}
+
+}  // namespace quorvel::pack

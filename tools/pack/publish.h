@@ -1,0 +1,28 @@
+// The hot-fix author's loop in one command: compile a folder of C# sources against the host API,
+// check the entry class, encrypt, put the assembly into a new content version of a development
+// workspace, offer that version through the development server and (with run) start the shell on
+// it. With watch, every saved source is published again (and the shell restarted).
+//
+//   quorvel-pack new hello
+//   quorvel-pack publish hello --run            # workspace: hello/.quorvel
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvel::pack {
+
+struct PublishRequest {
+  std::string sources;                 // folder of .cs files (searched recursively)
+  std::string work;                    // workspace; empty: <sources>/.quorvel
+  std::string base;                    // packaged files to start from; empty: the demo package
+  bool watch{false};
+  bool run{false};
+  std::vector<std::string> shellArgs;  // extra arguments for the shell
+};
+
+int RunPublish(const PublishRequest& request);
+// Writes a starting hot-fix (ClientApp.cs) into a new folder.
+int RunNew(const std::string& folder);
+
+}  // namespace quorvel::pack
