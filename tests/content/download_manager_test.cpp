@@ -266,6 +266,24 @@ TEST_F(DownLoadManagerTest, TheDeclaredSizeIsEnforced) {
   EXPECT_EQ(size, static_cast<std::int64_t>(Download(env, s_nginx->Url("/res/lesson.bin"), md5, true, size).bytes->size()));
 }
 
+// A Content-Range start beyond int64 is refused before it overflows (the sanitized build aborts on
+// the overflow itself).
+TEST_F(DownLoadManagerTest, AContentRangeBeyondInt64IsRefused) {
+  TestEnv env;
+  const std::string md5 = StringUtils::GetMd5Str(s_file);
+  s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::CloseAfterBytes, .bytes = 200 * 1024});
+  ASSERT_EQ(Download(env, s_api->Url("/res/lesson.bin"), md5, true).failures, 1);
+  RawServer raw([](RawExchange& x) {
+    const std::string huge = "99999999999999999999999";
+    return x.Write("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + huge + "-" + huge + "/" + huge +
+                   "\r\nContent-Length: 4\r\n\r\nxxxx") &&
+           false;
+  });
+  Result r = Download(env, raw.Url("/res/lesson.bin"), md5, true);
+  EXPECT_EQ(r.failures, 1);
+  EXPECT_TRUE(env.logs.Contains("does not start at 0 or at the bytes on disk", LogType::Error));
+}
+
 // What a process killed mid-download can leave in the temporary folder, and the resume must still
 // hand over exactly the file.
 TEST_F(DownLoadManagerTest, ResumesFromWhatAKilledProcessLeftBehind) {
