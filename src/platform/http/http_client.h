@@ -15,6 +15,10 @@
 // it. Only http and https are spoken; redirects are followed (at most 10) within the scheme, and
 // one to another scheme fails the request (Error). HTTP/1.1 is used so every response keeps its
 // reason phrase.
+//
+// Platform note: every transfer gets a fresh easy handle. libcurl 7.88 (Debian 12) keeps a pointer
+// into freed header storage when a reused handle receives a response whose first header line is
+// folded (fixed upstream in 8.1); connections are still reused through the multi handle's cache.
 #pragma once
 
 #include <chrono>
