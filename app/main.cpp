@@ -1,24 +1,32 @@
 // quorvel: runs the shell on this machine: the start scene, the launcher's update check and the
-// hand-over to the hot-fix application, with the launcher panels drawn on the terminal.
+// hand-over to the hot-fix application, with the launcher panels drawn on the terminal and, with
+// --window, in a window as a student would see them.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 
+#include "console/show_log.h"
 #include "core/game_config.h"
+#include "hotfix/method_manager.h"
 #include "hotfix/startup_recovery.h"
 #include "launch/start_scene.h"
 #include "platform/engine.h"
+#include "platform/file_system.h"
 #include "platform/http_client.h"
 #include "platform/json.h"
+#include "platform/png_image.h"
+#include "platform/preview_window.h"
 #include "product/quorvel_manager_constructor.h"
 #include "shell_front_end.h"
 #include "shell_options.h"
 #include "terminal_screen.h"
 #include "util/file_utils.h"
+#include "util/path_utils.h"
 #include "util/string_utils.h"
 
 namespace {
@@ -71,6 +79,26 @@ std::string ScreenLogLine(const std::string& text, const std::string& stackTrace
   return line;
 }
 
+// The preview window, or null when none was asked for or none can be had (the terminal then
+// stays the only face).
+std::unique_ptr<quorvel::PreviewWindow> OpenWindow(quorvel::Engine& engine, bool wanted) {
+  if (!wanted) return nullptr;
+  if (!quorvel::PreviewWindow::DisplayAvailable()) {
+    std::cerr << "quorvel: no display for --window; the terminal only\n";
+    return nullptr;
+  }
+  quorvel::PreviewWindowSettings look;
+  look.title = "Quorvel";
+  // Sprites are content files: the downloaded copy first, else the packaged one.
+  look.spriteFile = [](const std::string& sprite) { return quorvel::MethodManager::GetResPath(sprite + ".png"); };
+  try {
+    return quorvel::PreviewWindow::Open(engine, std::move(look));
+  } catch (const quorvel::PreviewWindowError& e) {
+    std::cerr << "quorvel: " << e.what() << "; the terminal only\n";
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +134,14 @@ int main(int argc, char** argv) {
     quorvel::WeakRef<quorvel::Lancher> launcher;
     quorvel::WeakRef<quorvel::ShellFrontEnd> front;
     quorvel::Engine engine(options.engine);
+    try {
+      // Content, records and logs all live there: without it the start could only fail in a loop.
+      quorvel::PathUtils::DirectoryCreate(engine.persistentDataPath(), true);
+      quorvel::FileSystem::ProbeWritableFolder(engine.persistentDataPath());
+    } catch (const std::exception& e) {
+      std::cerr << "quorvel: start-up failed: the storage folder is unusable: " << e.what() << "\n";
+      return 1;
+    }
     if (std::string problem = CheckConfiguration(quorvel::GameConfig::GameConfigFile()); !problem.empty()) {
       std::cerr << "quorvel: " << problem << "\n";
       return 1;
@@ -119,6 +155,7 @@ int main(int argc, char** argv) {
           f->HandOverStarts();
         screen.Print(ScreenLogLine(text, stackTrace, type));
       });
+    std::unique_ptr<quorvel::PreviewWindow> preview = OpenWindow(engine, options.window);
     quorvel::StartScene scene;
     try {
       scene = quorvel::BuildStartScene(engine, quorvel::ApplicationManagerConstructors());
@@ -126,6 +163,9 @@ int main(int argc, char** argv) {
       std::cerr << "quorvel: start-up failed: " << e.what() << "\n";
       return 1;
     }
+    // A developer looking at the window wants the console's toggle as soon as the log switch is on.
+    if (preview && quorvel::GameConfig::Singleton() && quorvel::GameConfig::Singleton()->ShowLogFlag())
+      quorvel::ShowLog::Singleton()->cachedNode().setActive(true);
     auto& frontEnd = engine.CreateNode("ShellFrontEnd").AddComponent<quorvel::ShellFrontEnd>(
         std::move(options.ui), screen, outcome, scene.launcher, scene.loading, scene.content, scene.release);
     launcher = quorvel::WeakRef<quorvel::Lancher>(scene.launcher);
@@ -138,6 +178,8 @@ int main(int argc, char** argv) {
       return true;
     });
     code = engine.Run();
+    if (preview && !options.screenshot.empty() && !quorvel::WritePngFile(options.screenshot, preview->Capture()))
+      std::cerr << "quorvel: cannot write " << options.screenshot << "\n";
   }
   screen.EndStatus();
   // 0 means the application ran and was left; leaving before it started is a failed start.

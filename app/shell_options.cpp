@@ -85,6 +85,10 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& args) {
       }
     } else if (arg == "--ca-file") {
       if (auto v = value()) o.caFile = *v;
+    } else if (arg == "--window") {
+      if (flag()) o.window = true;
+    } else if (arg == "--screenshot") {
+      if (auto v = value()) o.screenshot = *v;
     } else if (arg == "--dev") {
       if (flag()) o.engine.developmentBuild = true;
     } else if (arg == "--no-color") {

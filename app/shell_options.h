@@ -20,6 +20,8 @@ struct ShellOptions {
   std::string caFile;  // --ca-file; empty: none given
   int settleFrames{0};  // --settle-frames; 0: the recovery record's default
   double httpTimeoutSeconds{0};  // --http-timeout; 0: the client's default
+  bool window{false};   // --window: the screens drawn in a window too
+  std::string screenshot;  // --screenshot; empty: none written
   bool help{false};
   std::string error;   // not empty: bad usage
 
@@ -35,6 +37,9 @@ struct ShellOptions {
       "  --exit-after S      leave S seconds after the hand-over (default: on the key q)\n"
       "  --ca-file FILE      also trust the CA certificates in FILE (PEM), besides the system store;\n"
       "                      else CURL_CA_BUNDLE or SSL_CERT_FILE when set\n"
+      "  --window            also draw the screens in a 1280x720 window (needs a display; without\n"
+      "                      one the terminal only)\n"
+      "  --screenshot FILE   with --window: write the last frame shown as a PNG when leaving\n"
       "  --dev               development build (hot-fix information logs kept)\n"
       "  --http-timeout S    give up on any HTTP exchange after S seconds (default 60)\n"
       "  --settle-frames N   frames a new hot-fix application must run without a failure before its\n"

@@ -1,7 +1,9 @@
-// Cold start with nothing to update, split into its phases: from process start to the hot-fix
-// application's first Update, in the launcher's order, over the demo package and a local API server
-// that answers "no update". Each run is a fresh process (the program runs itself); the medians of
-// the runs are printed.
+// Cold start with nothing to update. First as whole processes: the shell (quorvel, leaving right
+// after the frame of the hot-fix application's first Update) against the runtime starting a trivial
+// assembly and calling into it, alternating, min/median/max and the ratio of the medians. Then split
+// into its phases: from process start to the first Update, in the launcher's order, over the demo
+// package and a local API server that answers "no update". Each run is a fresh process (the program
+// runs itself); the medians of the runs are printed.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "hotfix/client_app.h"
 #include "core/manager_center.h"
@@ -19,6 +22,7 @@
 #include "platform/http_client.h"
 #include "platform/script_runtime.h"
 #include "servers/api_server.h"
+#include "support/bench_tools.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -48,13 +52,67 @@ Phases Median(std::vector<Phases> runs) {
   return m;
 }
 
+// The baseline process: the runtime up, a trivial assembly loaded, one call into it.
+int TrivialRuntime() {
+  quorvel::ScriptRuntime runtime("trivial");
+  std::ifstream in(QUORVEL_TRIVIAL_ASSEMBLY, std::ios::binary);
+  const quorvel::Bytes image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  runtime.LoadAssembly(image);
+  quorvel::ScriptType loops = *runtime.FindType("Bench.Loops");
+  return runtime.Invoke(*loops.FindMethod("Run", 2), {}, {quorvel::ScriptValue(), quorvel::ScriptValue(0)}) ==
+                 quorvel::ScriptValue(0)
+             ? 0
+             : 1;
+}
+
+void WholeProcesses(const std::string& self) {
+  const fs::path work = fs::temp_directory_path() / ("quorvel-bench-cold-whole-" + std::to_string(getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  fs::copy(QUORVEL_DEMO_DIR "/packaged", work / "packaged", fs::copy_options::recursive);
+  quorvel::ApiServer api;
+  api.SetReply("/student/version/check", {.body = R"({"code":0,"data":[]})"});
+  std::ofstream(work / "packaged/Quorvel/Config/game.json") << R"({"version":"2.2.0","apiUrl":")" << api.Url("") << R"("})";
+  constexpr int kRuns = 15;
+  std::vector<double> shell, trivial;
+  for (int i = 0; i < kRuns + 1; ++i) {
+    const std::string storage = (work / ("storage-" + std::to_string(i))).string();
+    const double t = quorvel::bench::RunProcess({self, "--trivial"});
+    const double s = quorvel::bench::RunProcess({QUORVEL_SHELL_EXE, "--data", (work / "packaged").string(), "--storage",
+                                                 storage, "--yes", "--exit-after", "0", "--quiet-log", "--no-color",
+                                                 "--trace", storage + ".trace"},
+                                                "/dev/null");
+    if (i == 0) continue;  // warms the page cache
+    trivial.push_back(t * 1e3);
+    shell.push_back(s * 1e3);
+  }
+  std::sort(shell.begin(), shell.end());
+  std::sort(trivial.begin(), trivial.end());
+  auto mid = [](const std::vector<double>& v) { return v[v.size() / 2]; };
+  std::printf("whole process, nothing to update: %d runs each (ms, min/median/max)\n", kRuns);
+  std::printf("  shell to the first hot-fix Update   %8.2f %8.2f %8.2f\n", shell.front(), mid(shell), shell.back());
+  std::printf("  runtime starting a trivial assembly %8.2f %8.2f %8.2f\n", trivial.front(), mid(trivial), trivial.back());
+  std::printf("  ratio of the medians (goal <= 2)    %8.2f\n", mid(shell) / mid(trivial));
+  // The frame of the hand-over, from the last run's trace (engine time at 60 frames per second).
+  std::ifstream trace(work / ("storage-" + std::to_string(kRuns) + ".trace"));
+  for (std::string line; std::getline(trace, line);)
+    if (line.find("\"handover\"") != std::string::npos) std::printf("  hand-over trace line: %s\n", line.c_str());
+  fs::remove_all(work);
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--trivial") return TrivialRuntime();
+  if (argc > 1 && std::string(argv[1]) == "--whole") {
+    WholeProcesses(argv[0]);
+    return 0;
+  }
   if (argc > 1 && std::string(argv[1]) == "--once") {
     Phases p = RunOnce();
     std::printf("%f %f %f %f %f %f\n", p.monoStart, p.configuration, p.roundTrip, p.decryptAndLoad,
                 p.handOverToFirstUpdate, p.total);
     return 0;
   }
+  if (argc == 1) WholeProcesses(argv[0]);
   constexpr int kRuns = 7;
   std::vector<Phases> runs;
   for (int i = 0; i < kRuns; ++i) {

@@ -1,7 +1,9 @@
 // A content update of 2,000 files of 16 KiB from nginx on loopback through
-// VersionUpgradeManager::UpdateResource (each file resumable, checksum-checked, written and recorded
-// in version.json before the next starts) against one curl process fetching the same URLs one
-// after the other over one connection, in the same run.
+// VersionUpgradeManager::UpdateResource (each file resumable, checksum-checked, synced to disk and
+// recorded durably in version.json's journal) against one curl process fetching the same URLs one
+// after the other over one connection, in the same run; then 10,000 files the same way, and the
+// 2,000 files again over a local list of 100,000 entries, whose per-file cost must stay that of a
+// short list.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +26,9 @@ namespace {
 using namespace quorvel;
 namespace fs = std::filesystem;
 
-constexpr int kFiles = 2000;
+constexpr int kFiles = 10000;   // written to the server; the first kSmall form the 2,000 case
+constexpr int kSmall = 2000;
+constexpr int kLongList = 100000;
 constexpr std::size_t kFileSize = 16 * 1024;
 constexpr int kRounds = 3;
 
@@ -90,6 +94,21 @@ double UpdateThroughShell(const std::string& storage, const std::string& package
   return bench::Now() - start;
 }
 
+// curl over the first n URLs, one process, one connection; seconds.
+double CurlFirst(bench::ScratchFolder& scratch, const NginxServer& nginx, const std::vector<ResInfo>& server, int n) {
+  const std::string conf = scratch.Path("curl" + std::to_string(n) + ".conf");
+  {
+    std::ofstream config(conf);
+    config << "silent\nfail\n";
+    for (int i = 0; i < n; ++i)
+      config << "url = \"" << nginx.Url("/v3/" + server[i].name) << "\"\noutput = \"" << scratch.Path("curl/" + server[i].name)
+             << "\"\n";
+    config << "create-dirs\n";
+  }
+  fs::remove_all(scratch.Path("curl"));
+  return bench::RunProcess({"curl", "-K", conf}, scratch.Path("curl.out"));
+}
+
 // Connections the download manager opened for three files in a row (keep-alive: 1, 0, 0).
 std::string ConnectionsForThree(const std::string& storage, const std::string& packaged, const NginxServer& nginx,
                                 const std::vector<ResInfo>& server) {
@@ -107,14 +126,15 @@ std::string ConnectionsForThree(const std::string& storage, const std::string& p
   return counts;
 }
 
-// The part of an update that is the local list's bookkeeping: 2,000 records, each saving the whole
-// list atomically (rename over the previous version.json).
+// The part of an update that is the local list's bookkeeping: 2,000 records, one journal line each,
+// synced once.
 double RecordAll(const std::string& storage, const std::string& packaged, const std::vector<ResInfo>& server) {
   Engined shell(storage, packaged);
   ResourceData data;
   data.Load("Quorvel");
   const double start = bench::Now();
   for (const ResInfo& entry : server) data.Update(entry);
+  data.Commit();
   return bench::Now() - start;
 }
 
@@ -122,49 +142,55 @@ double RecordAll(const std::string& storage, const std::string& packaged, const 
 
 int main() {
   bench::ScratchFolder scratch;
-  const std::vector<ResInfo> server = WriteContent(scratch.Path("content"));
+  const std::vector<ResInfo> all = WriteContent(scratch.Path("content"));
+  const std::vector<ResInfo> server(all.begin(), all.begin() + kSmall);
   const std::string packaged = scratch.Path("packaged");
   fs::create_directories(packaged + "/Quorvel/Config");
   fs::create_directories(packaged + "/Quorvel/Android");
   std::ofstream(packaged + "/Quorvel/Config/game.json") << R"({"version":"2.2.0"})";
   std::ofstream(packaged + "/Quorvel/Android/version.json") << "[]";
+  // The same package with a local list of 100,000 other files.
+  const std::string longPackaged = scratch.Path("packaged-long");
+  fs::create_directories(longPackaged + "/Quorvel/Config");
+  fs::create_directories(longPackaged + "/Quorvel/Android");
+  std::ofstream(longPackaged + "/Quorvel/Config/game.json") << R"({"version":"2.2.0"})";
+  {
+    std::vector<ResInfo> local;
+    for (int i = 0; i < kLongList; ++i) local.push_back({"old/o" + std::to_string(i) + ".bin", "0123456789ABCDEF0123456789ABCDEF", 16384});
+    std::ofstream(longPackaged + "/Quorvel/Android/version.json") << ResInfo::EncodeList(local);
+  }
   NginxServer nginx(scratch.Path("content"));
   const std::string listUrl = nginx.Url("/v3/version.json");
 
-  // curl: every URL with its output file in one config, one process, one kept-alive connection.
-  {
-    std::ofstream config(scratch.Path("curl.conf"));
-    config << "silent\nfail\nwrite-out = \"%{num_connects}\\n\"\n";
-    for (const ResInfo& entry : server)
-      config << "url = \"" << nginx.Url("/v3/" + entry.name) << "\"\noutput = \"" << scratch.Path("curl/" + entry.name)
-             << "\"\n";
-    config << "create-dirs\n";
-  }
-
-  double curl = 1e9, shell = 1e9;
-  long curlConnections = 0;
+  double curl = 1e9, shell = 1e9, curl10k = 1e9, shell10k = 1e9, shellLong = 1e9;
   for (int round = 0; round < kRounds; ++round) {
-    fs::remove_all(scratch.Path("curl"));
-    curl = std::min(curl, bench::RunProcess({"curl", "-K", scratch.Path("curl.conf")}, scratch.Path("curl.out")));
-    curlConnections = 0;
-    std::ifstream counts(scratch.Path("curl.out"));
-    for (long n = 0; counts >> n;) curlConnections += n;
-
-    const std::string storage = scratch.Path("storage" + std::to_string(round));
+    curl = std::min(curl, CurlFirst(scratch, nginx, all, kSmall));
     bool ok = false;
-    shell = std::min(shell, UpdateThroughShell(storage, packaged, listUrl, server, ok));
+    shell = std::min(shell, UpdateThroughShell(scratch.Path("storage" + std::to_string(round)), packaged, listUrl, server, ok));
+    if (!ok) return 1;
+    shellLong = std::min(shellLong, UpdateThroughShell(scratch.Path("long" + std::to_string(round)), longPackaged, listUrl, server, ok));
+    if (!ok) return 1;
+    fs::remove_all(scratch.Path("storage" + std::to_string(round)));
+    fs::remove_all(scratch.Path("long" + std::to_string(round)));
+  }
+  curl10k = CurlFirst(scratch, nginx, all, kFiles);
+  {
+    bool ok = false;
+    shell10k = UpdateThroughShell(scratch.Path("storage10k"), packaged, listUrl, all, ok);
     if (!ok) return 1;
   }
   const std::string shellConnections = ConnectionsForThree(scratch.Path("probe"), packaged, nginx, server);
   const double records = RecordAll(scratch.Path("records"), packaged, server);
 
-  std::printf("files                         %6d of %zu KiB, best of %d alternating rounds\n", kFiles, kFileSize / 1024, kRounds);
-  std::printf("curl, one process             %8.3f s  %7.0f files/s  (%ld connection(s) opened)\n", curl, kFiles / curl,
-              curlConnections);
-  std::printf("UpdateResource                %8.3f s  %7.0f files/s  (connections for 3 files in a row: %s)\n", shell,
-              kFiles / shell, shellConnections.c_str());
+  std::printf("files                         %6d of %zu KiB, best of %d alternating rounds\n", kSmall, kFileSize / 1024, kRounds);
+  std::printf("curl, one process             %8.3f s  %7.0f files/s\n", curl, kSmall / curl);
+  std::printf("UpdateResource (durable)      %8.3f s  %7.0f files/s  (connections for 3 files in a row: %s)\n", shell,
+              kSmall / shell, shellConnections.c_str());
   std::printf("ratio shell / curl            %8.2fx   (target >= 1.00x)\n", curl / shell);
-  std::printf("version.json bookkeeping      %8.3f s  (the 2,000 records alone, whole list saved after each)\n", records);
-
+  std::printf("same over a 100k-entry list   %8.3f s  per file %.1f us vs %.1f us  (target: no more)\n", shellLong,
+              shellLong / kSmall * 1e6, shell / kSmall * 1e6);
+  std::printf("10,000 files: curl            %8.3f s   shell %8.3f s   ratio %.2fx (one round)\n", curl10k, shell10k,
+              curl10k / shell10k);
+  std::printf("journal bookkeeping           %8.3f s  (the 2,000 records alone, one journal line each)\n", records);
   return 0;
 }

@@ -6,11 +6,11 @@
 # Makes a target NAME that builds OUTPUT_DIR/NAME.dll (and its .dll.mdb symbols). A REFERENCES entry
 # is another library made by this function (by name: it is built first), a path to a .dll, or a
 # framework assembly name passed to mcs as it stands. The dll's path is in the target property
-# CSHARP_ASSEMBLY.
+# CSHARP_ASSEMBLY. UNSAFE allows pointer code (reading host memory without a call per value).
 find_program(QUORVEL_MCS mcs REQUIRED)
 
 function(quorvel_add_csharp_library)
-  cmake_parse_arguments(CS "" "NAME;OUTPUT_DIR" "SOURCES;REFERENCES" ${ARGN})
+  cmake_parse_arguments(CS "UNSAFE" "NAME;OUTPUT_DIR" "SOURCES;REFERENCES" ${ARGN})
   if(NOT CS_NAME OR NOT CS_SOURCES)
     message(FATAL_ERROR "quorvel_add_csharp_library needs NAME and SOURCES")
   endif()
@@ -18,6 +18,10 @@ function(quorvel_add_csharp_library)
     set(CS_OUTPUT_DIR ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   set(out ${CS_OUTPUT_DIR}/${CS_NAME}.dll)
+  set(unsafe_flag)
+  if(CS_UNSAFE)
+    set(unsafe_flag -unsafe)
+  endif()
 
   set(sources)
   foreach(src ${CS_SOURCES})
@@ -46,7 +50,7 @@ function(quorvel_add_csharp_library)
   add_custom_command(
     OUTPUT ${out} ${out}.mdb
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CS_OUTPUT_DIR}
-    COMMAND ${QUORVEL_MCS} -nologo -target:library -debug -optimize+ -warnaserror+ -out:${out} ${ref_flags} ${sources}
+    COMMAND ${QUORVEL_MCS} -nologo -target:library -debug -optimize+ -warnaserror+ ${unsafe_flag} -out:${out} ${ref_flags} ${sources}
     DEPENDS ${sources} ${ref_files} ${ref_targets}
     COMMENT "Compiling C# assembly ${CS_NAME}"
     VERBATIM)

@@ -1,4 +1,4 @@
-// Hot-fix side of bench_hotfix: a behaviour that overrides only Update, a loop that makes the same
+// Hot-fix side of bench_hotfix: two behaviours that override only Update, a loop that makes the same
 // calls inside the runtime, and the application class the loader expects.
 using Quorvel;
 
@@ -11,6 +11,13 @@ namespace SharedLibary
         public override void Update() { ticks++; }
     }
 
+    public class Tocker : HotFixAbsClass
+    {
+        public int tocks;
+        public override void Instantiate(HotFixedObject obj) { }
+        public override void Update() { tocks += 2; }
+    }
+
     public static class Loop
     {
         static HotFixAbsClass[] behaviours = new HotFixAbsClass[0];
@@ -18,6 +25,12 @@ namespace SharedLibary
         {
             behaviours = new HotFixAbsClass[count];
             for (int i = 0; i < count; i++) behaviours[i] = new Ticker();
+        }
+        // Two classes alternating, as in a scene that mixes two behaviours.
+        public static void MakeAlternating(int count)
+        {
+            behaviours = new HotFixAbsClass[count];
+            for (int i = 0; i < count; i++) behaviours[i] = i % 2 == 0 ? (HotFixAbsClass)new Ticker() : new Tocker();
         }
         public static int Run()
         {

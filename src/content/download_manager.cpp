@@ -1,5 +1,7 @@
 #include "content/download_manager.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -67,8 +69,10 @@ struct DownLoadManager::Task {
   ProgressHandler onProgress;
   std::function<void()> onRestart;
   std::shared_ptr<IDownLoadManagerLog> log;
+  std::shared_ptr<DownLoadFailure> lastFailure;
   bool verify{false};
   std::int64_t expectedSize{-1};  // the list's size for this file; -1: not known
+  std::int64_t sizeLimit{0};      // without a declared size, the most this download may hold
 
   std::ofstream out;
   Md5 md5;
@@ -77,11 +81,12 @@ struct DownLoadManager::Task {
   std::int64_t onDisk{0};  // length of the temporary file
   bool done{false};
 
-  void Fail(std::string_view reason) {
+  void Fail(std::string_view reason, DownLoadFailure kind = DownLoadFailure::Transfer) {
     done = true;
     out.close();
     parallelMd5.reset();
     if (!reason.empty()) LogUtils::LogError(StringUtils::LinkText(reason, " (", UrlForLog(url), ")"));
+    if (lastFailure) *lastFailure = kind;
     if (log) log->LogDownloadFail(url);
     if (onFail) onFail(url);
   }
@@ -120,8 +125,11 @@ struct DownLoadManager::Task {
       parallelMd5 = std::make_unique<ParallelMd5>();
     if (bResume) {
       if (!fs::exists(tmpFilePath)) std::ofstream(tmpFilePath, std::ios::binary).close();
-      // Bytes past the recorded length (written before a kill, not yet recorded) are dropped.
-      fs::resize_file(tmpFilePath, static_cast<std::uintmax_t>(info.preValue));
+      // Bytes past the recorded length (written before a kill, not yet recorded) are dropped. Only
+      // then: a truncated file makes ext4 flush all of it at close, hundreds of ms for a large one.
+      std::error_code sizeError;
+      if (fs::file_size(tmpFilePath, sizeError) != static_cast<std::uintmax_t>(info.preValue) || sizeError)
+        fs::resize_file(tmpFilePath, static_cast<std::uintmax_t>(info.preValue));
       if (verify && info.preValue > 0) {
         if (parallelMd5) {
           parallelMd5->UpdateFromFile(tmpFilePath, 0, static_cast<std::uint64_t>(info.preValue));
@@ -135,7 +143,8 @@ struct DownLoadManager::Task {
       out.open(tmpFilePath, std::ios::binary | std::ios::app);
     }
     if (!out) {
-      Fail(StringUtils::LinkText("download failed: cannot write the temporary file ", tmpFilePath));
+      Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath, ": ", std::strerror(errno)),
+           DownLoadFailure::Storage);
       return false;
     }
     onDisk = bResume ? info.preValue : 0;
@@ -154,6 +163,7 @@ struct DownLoadManager::Task {
     Discard();
     done = true;
     if (!content) {
+      if (lastFailure) *lastFailure = DownLoadFailure::Storage;  // the temporary file went missing
       if (log) log->LogDownloadFail(url);
       if (onFail) onFail(url);
       return;
@@ -164,11 +174,13 @@ struct DownLoadManager::Task {
   // Hands a complete file over, unless its digest (when checked) is not the expected one.
   void Deliver(Bytes content, const std::string& actualMd5) {
     if (expectedSize >= 0 && static_cast<std::int64_t>(content.size()) != expectedSize) {
-      Fail(StringUtils::LinkText("download size mismatch: expected ", expectedSize, " bytes, got ", content.size()));
+      Fail(StringUtils::LinkText("download size mismatch: expected ", expectedSize, " bytes, got ", content.size()),
+           DownLoadFailure::Checksum);
       return;
     }
     if (verify && actualMd5 != Upper(fileMD5)) {
-      Fail(StringUtils::LinkText("download checksum mismatch: expected ", fileMD5, " got ", actualMd5));
+      Fail(StringUtils::LinkText("download checksum mismatch: expected ", fileMD5, " got ", actualMd5),
+           DownLoadFailure::Checksum);
       return;
     }
     if (!onComplete) return;
@@ -217,10 +229,12 @@ struct DownLoadManager::Task {
       if (!writing && !BeginWriting(response)) return;
       std::int64_t incoming = 0;
       for (const Bytes& fragment : fragments) incoming += static_cast<std::int64_t>(fragment.size());
-      if (expectedSize >= 0 && incoming > expectedSize - onDisk) {
+      const std::int64_t limit = expectedSize >= 0 ? expectedSize : sizeLimit;
+      if (incoming > limit - onDisk) {
         // An endless or overlong body would fill the disk: nothing past the declared size is kept.
         Discard();
-        Fail(StringUtils::LinkText("download runs past the declared size of ", expectedSize, " bytes"));
+        Fail(StringUtils::LinkText("download runs past the ", expectedSize >= 0 ? "declared size" : "size limit", " of ",
+                                   limit, " bytes"));
         return;
       }
       std::int64_t written = 0;
@@ -242,7 +256,8 @@ struct DownLoadManager::Task {
       }
       out.flush();
       if (!out) {
-        Fail(StringUtils::LinkText("download failed: cannot write the temporary file ", tmpFilePath));
+        Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath, ": ", std::strerror(errno)),
+             DownLoadFailure::Storage);
         return;
       }
       onDisk += written;
@@ -255,8 +270,12 @@ struct DownLoadManager::Task {
         if (hasPre && onProgress && info.tottleValue > 0) onProgress(info.preValue, info.tottleValue);
       }
       if (finished) Finish();
+    } catch (const FileSystem::FileError& e) {
+      // Nothing is thrown across a handler: a disk failure is a failed download, named as such.
+      Fail(e.what(), DownLoadFailure::Storage);
+    } catch (const fs::filesystem_error& e) {
+      Fail(e.what(), DownLoadFailure::Storage);
     } catch (const std::exception& e) {
-      // Nothing is thrown across a handler: a disk failure is a failed download.
       LogUtils::LogException(e);
       Fail({});
     }
@@ -284,8 +303,10 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   task->onFail = std::move(onFail);
   task->onProgress = std::move(onProgress);
   task->log = downLoadLog;
+  task->lastFailure = mLastFailure;
   task->verify = verifyChecksum && !fileMD5.empty();
   task->expectedSize = fileSize;
+  task->sizeLimit = maxUndeclaredBytes;
   if (fileSize >= 0 && fileMD5.empty())
     LogUtils::LogWarning(StringUtils::LinkText("content file without a checksum, not verified: ", UrlForLog(url)));
   task->tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), PathUtils::GetFileNameFormURL(url, true));
@@ -330,10 +351,12 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   request->SetStreaming(true, [task, forget](HttpRequest& r, HttpResponse& response, std::vector<Bytes>& fragments, bool finished) {
     forget();
     task->OnBatch(fragments, response, finished);
-    if (task->done && !finished) r.Abort();  // failed mid-body: stop reading the rest
+    // A download that failed half way (a full disk) stops its transfer: the caller has been told.
+    if (task->done && !finished) r.Abort();
   });
   request->SetProgressHandler([task](HttpRequest&, std::int64_t received, std::int64_t total) {
-    if (!task->onProgress) return;
+    // Nothing is reported after the failure or the hand-over: the caller may be gone by then.
+    if (!task->onProgress || task->done) return;
     // Until the first batch shows whether the server continues the partial file, the bytes on disk
     // may not count: a server that ignores the Range starts again from 0.
     if (task->hasPre && !task->writing) return;
@@ -343,6 +366,10 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
       task->onProgress(task->info.preBeginValue + received, task->info.tottleValue);
     }
   });
+  request->SetLowSpeedTimeout(lowSpeedTime);
+  // Lists and other one-shot downloads may travel compressed; a resumable file must not, since a
+  // range of it would be a range of the encoding.
+  request->SetAcceptCompressed(!bResume);
   if (task->hasPre) request->SetHeader("Range", StringUtils::LinkText("bytes=", task->info.preValue, "-"));
   request->Send();
   mDownLoading.emplace(url, request);

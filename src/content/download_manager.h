@@ -11,6 +11,7 @@
 //       entry.md5, /*bResume=*/true);
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +25,14 @@
 #include "platform/http_client.h"
 
 namespace quorvel {
+
+// Why the latest download failed, for callers whose prompt must not blame the network for a full
+// or unwritable disk.
+enum class DownLoadFailure : int {
+  Transfer = 0,  // network, server answer, abort
+  Storage = 1,   // the temporary file or a record could not be written (full disk, no permission)
+  Checksum = 2,  // the complete file is not the one the checksum names
+};
 
 class DownLoadManager : public IManager, public std::enable_shared_from_this<DownLoadManager> {
  public:
@@ -60,10 +69,18 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   bool AbortDownLoad(const std::string& url);
   void Clear() { mDownLoading.clear(); }
   std::size_t downloadingCount() const { return mDownLoading.size(); }
+  // The kind of the latest failure reported to a failure handler (read it inside the handler).
+  DownLoadFailure lastFailure() const { return *mLastFailure; }
 
   // Whether a complete file is checked against its checksum (on by default; turn off for servers
   // whose checksum text is not the file's MD5).
   bool verifyChecksum{true};
+  // A download without a declared size (the resource list itself) stops past this many bytes: an
+  // endless body must not fill the disk.
+  std::int64_t maxUndeclaredBytes{64 << 20};
+  // Downloads are not bounded in length (a slow link is not a dead one): one fails when no byte
+  // arrived for this long. Zero falls back to the HTTP client's request time-out.
+  std::chrono::seconds lowSpeedTime{15};
 
  private:
   struct Task;
@@ -71,6 +88,7 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
 
   std::shared_ptr<IDownLoadManagerLog> downLoadLog;
   std::map<std::string, std::shared_ptr<HttpRequest>> mDownLoading;
+  std::shared_ptr<DownLoadFailure> mLastFailure{std::make_shared<DownLoadFailure>(DownLoadFailure::Transfer)};
   int mRestartCount{0};
   bool mLeftoversSwept{false};  // the temporary folder was cleared of dead processes' half-writes
 };

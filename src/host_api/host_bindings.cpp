@@ -1,4 +1,6 @@
 #include "host_api/host_bindings.h"
+#include "host_api/host_crossing.h"
+#include "host_api/ui_bindings.h"
 
 #include <charconv>
 #include <optional>
@@ -33,16 +35,14 @@ namespace {
 
 // ---- Crossing helpers
 
-ScriptRuntime& Rt() {
-  ScriptRuntime* runtime = ScriptRuntime::Current();
-  if (runtime == nullptr) throw ScriptError("A host operation ran outside the script runtime");
-  return *runtime;
-}
-[[noreturn]] void NullReference(std::string_view what) {
-  throw ScriptError("System.NullReferenceException", std::string(what) + " is null", "");
-}
-std::string Text(ScriptRef text) { return ScriptRuntime::StringOf(text); }
-ScriptRef Out(std::string text) { return Rt().ToRef(ScriptValue(std::move(text))); }
+using host_crossing::InDelegate;
+using host_crossing::LiveNode;
+using host_crossing::NodeRef;
+using host_crossing::NullReference;
+using host_crossing::Out;
+using host_crossing::Rt;
+using host_crossing::Text;
+
 ScriptRef OutBytes(const std::optional<MemoryStream>& stream) {
   if (!stream) return nullptr;
   return Rt().ToRef(ScriptValue(Bytes(stream->Remaining().begin(), stream->Remaining().end())));
@@ -51,11 +51,6 @@ Bytes InBytes(ScriptRef bytes) {
   if (bytes == nullptr) return {};
   ScriptValue value = Rt().ToValue(bytes);
   return value.Is<Bytes>() ? value.Get<Bytes>() : Bytes{};
-}
-// A delegate argument as a callable of its registered shape; empty for null.
-ScriptDelegate InDelegate(ScriptRef callback) {
-  if (callback == nullptr) return {};
-  return Rt().ToDelegate(ScriptObject(callback));
 }
 std::vector<std::optional<std::string>> Unpack(ScriptRef packed) {
   if (packed == nullptr) return {};
@@ -90,14 +85,8 @@ const HotFixedObject::HotFixedValue& ValueEntry(std::int64_t owner, std::int32_t
   }
   return (*data->values)[static_cast<std::size_t>(index)];
 }
-ScriptRef NodeRef(SceneNode* node) { return HostHandles::WrapperRef(Rt(), HostHandles::ForNode(node), "Quorvel.SceneNode"); }
 ScriptRef ComponentRef(Component* component) {
   return HostHandles::WrapperRef(Rt(), HostHandles::ForComponent(component), "Quorvel.Component");
-}
-SceneNode& LiveNode(std::int64_t handle) {
-  SceneNode* node = HostHandles::Node(handle);
-  if (node == nullptr) NullReference("SceneNode");
-  return *node;
 }
 std::shared_ptr<HttpRequest> Request(std::int64_t handle) {
   auto request = HostHandles::Get<HttpRequest>(handle);
@@ -109,6 +98,8 @@ ScriptRef RequestRef(std::shared_ptr<HttpRequest> request) {
 }
 
 // ---- HotFixAbsClass, HotFixedObject, engine objects
+
+void ReleaseHandle(std::int64_t handle, bool disposed) { HostHandles::Release(handle, disposed); }
 
 void ListenerEventNative(std::int64_t node, std::int32_t eventType, ScriptRef callback) {
   if (callback == nullptr) NullReference("callback");
@@ -474,6 +465,7 @@ std::int32_t ListenerCount() { return static_cast<std::int32_t>(Dispatcher().Cli
 
 using R = ScriptInternalCall;
 const ScriptInternalCall kRows[] = {
+    R::Of<&ReleaseHandle>("Quorvel.HostObject::ReleaseHandle"),
     R::Of<&ListenerEventNative>("Quorvel.HotFixAbsClass::ListenerEventNative"),
     R::Of<&ClassName>("Quorvel.HotFixedObject::ClassName"),
     R::Of<&DataCount>("Quorvel.HotFixedObject::DataCount"),
@@ -614,8 +606,17 @@ void HostBindings::RegisterTable() {
   (void)registered;
 }
 
-std::span<const ScriptInternalCall> HostBindings::Rows() { return kRows; }
+std::span<const ScriptInternalCall> HostBindings::Rows() {
+  // The general rows, then the blocks kept in files of their own.
+  static const std::vector<ScriptInternalCall> all = [] {
+    std::vector<ScriptInternalCall> rows(std::begin(kRows), std::end(kRows));
+    const std::span<const ScriptInternalCall> ui = UiBindings::Rows();
+    rows.insert(rows.end(), ui.begin(), ui.end());
+    return rows;
+  }();
+  return all;
+}
 
-void HostBindings::Initialize(ScriptRuntime& runtime) { (void)runtime.RegisterInternalCalls(kRows); }
+void HostBindings::Initialize(ScriptRuntime& runtime) { (void)runtime.RegisterInternalCalls(Rows()); }
 
 }  // namespace quorvel

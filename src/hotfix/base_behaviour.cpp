@@ -1,5 +1,6 @@
 #include "hotfix/base_behaviour.h"
 
+#include "hotfix/hotfix_abs_class_adapter.h"
 #include "hotfix/method_manager.h"
 #include "platform/script_runtime.h"
 
@@ -20,6 +21,10 @@ void BaseBehaviour::Init() {
   std::vector<HotFixedObject::HotFixedData> datas{{node().name(), &node(), this}};
   if (gameObjectList->datas) datas.insert(datas.end(), gameObjectList->datas->begin(), gameObjectList->datas->end());
   gameObjectList->datas = std::move(datas);
+  // Frame hooks go through the forwarder in runs of behaviours; the engine hands them over.
+  if (auto* adaptor = dynamic_cast<HotFixAbsClassAdapter::Adaptor*>(hotFixClass.get())) {
+    SetHookBatch(&adaptor->Dispatcher(), adaptor->Slot(), adaptor->Dispatcher().FrameHooks(adaptor->Slot()));
+  }
   hotFixClass->Instantiate(gameObjectList);
   hotFixClass->Awake();
 }

@@ -29,6 +29,7 @@ constexpr std::string_view kBytes = "System.Byte[]";
 constexpr std::string_view kColor = "Quorvel.Color";
 constexpr std::string_view kVector2 = "Quorvel.Vector2";
 constexpr std::string_view kVector3 = "Quorvel.Vector3";
+constexpr std::string_view kTouchFinger = "Quorvel.TouchFinger";
 constexpr std::string_view kSceneNode = "Quorvel.SceneNode";
 constexpr std::string_view kRequest = "Quorvel.HttpRequest";
 constexpr std::string_view kResponse = "Quorvel.HttpResponse";
@@ -61,6 +62,14 @@ ScriptValue TimeLineWrapper(ScriptRuntime& runtime, TimeLine& line) {
 // A callback made from a delegate does nothing once the delegate's runtime is gone.
 bool Alive(const ScriptDelegate& d) { return !d.IsNull(); }
 
+// A UI callback's argument as it crosses: vectors by address into the managed invoke, as the
+// script structs of the same layout (Quorvel.Vector2 and Vector3: floats x, y[, z]).
+template <class T>
+ScriptValue Cross(const T& value) { return ScriptValue(value); }
+ScriptValue Cross(const Vector2& v) { return ScriptStruct::Of(std::string(kVector2), v); }
+ScriptValue Cross(const Vector3& v) { return ScriptStruct::Of(std::string(kVector3), v); }
+static_assert(sizeof(Vector2) == 2 * sizeof(float) && sizeof(Vector3) == 3 * sizeof(float), "the script structs' layout");
+
 // Rows of an engine UI callback of Args: the shape of a callable that takes one (script side:
 // System.Action<...>), and the converter from an action of Args.
 template <class... Args>
@@ -69,7 +78,7 @@ void UiCallbackRows(ScriptRuntime& runtime, std::string_view scriptCallback, std
   using Listener = typename UiEvent<Args...>::Listener;
   runtime.RegisterDelegateConverter<Listener>(ScriptDelegate::ActionShape(params), [](ScriptDelegate d) -> Listener {
     return [d](Args... args) {
-      if (Alive(d)) d.Invoke({ScriptValue(args)...});
+      if (Alive(d)) d.Invoke({Cross(args)...});
     };
   });
 }
@@ -100,6 +109,16 @@ void DefaultMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
   runtime.RegisterDelegateShape(Action({kText, kObject}));
   runtime.RegisterDelegateShape(Action({kObject, kObject}));
   runtime.RegisterDelegateShape(Action({kSceneNode}));
+  // A finger crosses by address as the script struct of the same layout.
+  using FingerCallback = std::function<void(const TouchInput::Touch&)>;
+  static_assert(sizeof(TouchInput::Touch) == sizeof(std::int32_t) + 4 * sizeof(float), "the script struct's layout");
+  runtime.RegisterDelegateShape(Action({kTouchFinger}));
+  runtime.RegisterDelegateConverter<FingerCallback>(Action({kTouchFinger}), [](ScriptDelegate d) -> FingerCallback {
+    return [d](const TouchInput::Touch& finger) {
+      if (Alive(d)) d.Invoke({ScriptStruct::Of(std::string(kTouchFinger), finger)});
+    };
+  });
+  runtime.RegisterDelegateShape(Action({"System.Collections.Generic.List<Quorvel.TouchFinger>"}));
   runtime.RegisterDelegateShape(Action({kTimeLine}));
   runtime.RegisterDelegateConverter<TimeLine::Callback>(
       Action({kTimeLine}), [rt](ScriptDelegate d) -> TimeLine::Callback {
@@ -134,6 +153,8 @@ void DefaultMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
         };
       });
   UiCallbackRows<>(runtime, "System.Action", {});
+  UiCallbackRows<Vector2>(runtime, "System.Action<Quorvel.Vector2>", {kVector2});
+  UiCallbackRows<Vector3>(runtime, "System.Action<Quorvel.Vector3>", {kVector3});
   UiCallbackRows<bool>(runtime, "System.Action<System.Boolean>", {kBool});
   UiCallbackRows<std::int32_t>(runtime, "System.Action<System.Int32>", {kInt});
   UiCallbackRows<float>(runtime, "System.Action<System.Single>", {kFloat});
@@ -158,6 +179,14 @@ void DefaultMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
       });
   runtime.RegisterDelegateShape(Action({kBool, kObject}));
   runtime.RegisterDelegateShape(Action({kLong, kLong}));
+  // Not in the table either: the date picker's onTimeChanged (hour, minute, second).
+  using TimeChanged = std::function<void(std::int32_t, std::int32_t, std::int32_t)>;
+  runtime.RegisterDelegateShape(Action({kInt, kInt, kInt}));
+  runtime.RegisterDelegateConverter<TimeChanged>(Action({kInt, kInt, kInt}), [](ScriptDelegate d) -> TimeChanged {
+    return [d](std::int32_t h, std::int32_t m, std::int32_t s) {
+      if (Alive(d)) d.Invoke({ScriptValue(h), ScriptValue(m), ScriptValue(s)});
+    };
+  });
 }
 
 std::span<const DroppedDelegateShape> DefaultMethodAdapter::DroppedShapes() {
@@ -169,10 +198,8 @@ std::span<const DroppedDelegateShape> DefaultMethodAdapter::DroppedShapes() {
       {"function () returning JSON wrapper", "JSON wrapper of the JSON facility"},
       {"converter JSON wrapper factory", "JSON wrapper of the JSON facility"},
       {"action (web request)", "engine web request"},
-      {"action (tween event)", "tween facility"},
+      {"action (tween event)", "tween facility: its completions take no event"},
       {"action (audio clip)", "engine audio clip"},
-      {"action (touch finger)", "touch input facility"},
-      {"action (list of touch fingers)", "touch input facility"},
       {"action (animation track callback)", "skeletal animation runtime"},
       {"converter animation track callback", "skeletal animation runtime"},
       {"action (animation track event callback)", "skeletal animation runtime"},
@@ -180,10 +207,6 @@ std::span<const DroppedDelegateShape> DefaultMethodAdapter::DroppedShapes() {
       {"action (skeleton animation)", "skeletal animation runtime"},
       {"converter bone-update callback", "skeletal animation runtime"},
       {"action (track entry)", "skeletal animation runtime"},
-      {"action (UI callback of 2-vector)", "vector values crossing into script delegates"},
-      {"converter UI callback of 2-vector", "vector values crossing into script delegates"},
-      {"action (UI callback of 3-vector)", "vector values crossing into script delegates"},
-      {"converter UI callback of 3-vector", "vector values crossing into script delegates"},
       {"action (looping list view, looping list item)", "recycling list view"},
       {"function (UI raycast hit) returning bool", "engine UI raycast hit"},
       {"converter predicate of UI raycast hit", "engine UI raycast hit"},

@@ -1,7 +1,13 @@
 // HostHandles: the table behind the host API's wrapper objects. Host objects that hot-fix code
 // holds (scene nodes, components, requests, forms, behaviour data) cross as 64-bit handles; the
-// C# wrapper of a handle is made once per runtime and reused, so hot-fix code sees one object per
-// host object. Main thread only.
+// C# wrapper of a handle is made once per runtime and class and reused while it lives, so hot-fix
+// code sees one object per host object. Main thread only, except Release.
+//
+// Release protocol: the table holds its wrappers weakly. A wrapper that hot-fix code disposes, or
+// that the collector finalizes, releases its handle (Release, from any thread; the finalizer
+// thread calls it); the main thread drops released entries at its next use of the table, and a
+// finalizer's release is ignored when a newer wrapper of the handle lives. Entries of nodes and
+// components whose engine object was destroyed are swept as the table grows.
 //
 //   std::int64_t h = HostHandles::Add(request);                        // shared ownership
 //   ScriptObject wrapper = HostHandles::Wrapper(runtime, h, "Quorvel.HttpRequest");
@@ -43,6 +49,12 @@ class HostHandles {
   // constructor, made on first use. A null object for handle 0.
   [[nodiscard]] static ScriptObject Wrapper(ScriptRuntime& runtime, std::int64_t handle, std::string_view className);
   [[nodiscard]] static ScriptRef WrapperRef(ScriptRuntime& runtime, std::int64_t handle, std::string_view className);
+
+  // Any thread: the wrapper of `handle` was disposed (disposed = true: drop the entry whatever
+  // wrappers live) or finalized (drop it only when no wrapper of it lives any more).
+  static void Release(std::int64_t handle, bool disposed) noexcept;
+  // Main thread: applies pending releases and sweeps entries of destroyed engine objects now.
+  static void Collect();
 
   // Drops every handle (the loader's teardown).
   static void Clear();

@@ -6,31 +6,28 @@ namespace quorvel {
 
 void HotFixAbsClassAdapter::Register(const std::shared_ptr<ScriptRuntime>& runtime) {
   std::optional<ScriptType> hostBase = runtime->FindType(kBaseType);
+  auto dispatcher = std::make_shared<HookDispatcher>(*runtime, hostBase);
   // Weak: the runtime holds this factory, and a strong reference would keep it alive forever.
   std::weak_ptr<ScriptRuntime> weak = runtime;
   runtime->RegisterCrossBindingAdapter<HotFixAbsClass>(
-      std::string(kBaseType), [weak, hostBase](ScriptRuntime& rt, const ScriptObject& object) -> std::shared_ptr<HotFixAbsClass> {
+      std::string(kBaseType),
+      [weak, dispatcher, hostBase](ScriptRuntime& rt, const ScriptObject& object) -> std::shared_ptr<HotFixAbsClass> {
         std::shared_ptr<ScriptRuntime> owner = weak.lock();
         if (!owner) owner = std::shared_ptr<ScriptRuntime>(std::shared_ptr<void>(), &rt);
-        return std::make_shared<Adaptor>(std::move(owner), object, hostBase);
+        return std::make_shared<Adaptor>(std::move(owner), dispatcher, object, hostBase);
       });
 }
 
-HotFixAbsClassAdapter::Adaptor::Adaptor(std::shared_ptr<ScriptRuntime> runtime, ScriptObject object,
-                                        std::optional<ScriptType> hostBase)
-    : instance(std::move(object)), appdomain(std::move(runtime)), mHostBase(hostBase) {}
-
-void HotFixAbsClassAdapter::Adaptor::Forward(Hook& hook, const char* name) {
-  if (!hook.method) {
-    hook.method = instance.Type().FindMethod(name, 0);
-    if (!hook.method) return;
-    hook.inherited = mHostBase && hook.method->IsDeclaredBy(*mHostBase);
-  }
-  if (hook.inherited || hook.isInvoking) return;
-  hook.isInvoking = true;
-  appdomain->Invoke(*hook.method, instance, {});
-  hook.isInvoking = false;
+HotFixAbsClassAdapter::Adaptor::Adaptor(std::shared_ptr<ScriptRuntime> runtime, std::shared_ptr<HookDispatcher> dispatcher,
+                                        ScriptObject object, std::optional<ScriptType> hostBase)
+    : instance(std::move(object)),
+      appdomain(std::move(runtime)),
+      mDispatcher(std::move(dispatcher)),
+      mHostBase(hostBase) {
+  mSlot = mDispatcher->Add(instance);
 }
+
+HotFixAbsClassAdapter::Adaptor::~Adaptor() { mDispatcher->Remove(mSlot); }
 
 void HotFixAbsClassAdapter::Adaptor::Instantiate(const std::shared_ptr<HotFixedObject>& obj) {
   if (!mInstantiateAbs) {

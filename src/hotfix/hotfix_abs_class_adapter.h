@@ -1,6 +1,6 @@
 // HotFixAbsClassAdapter: the cross-binding adapter that lets hot-fix classes derive from
-// HotFixAbsClass. For each such object the runtime makes an Adaptor, whose operations find the
-// hot-fix overrides once and invoke them.
+// HotFixAbsClass. For each such object the runtime makes an Adaptor, which holds the object's slot
+// in the runtime's hook forwarder and forwards its operations through it.
 //
 //   HotFixAbsClassAdapter::Register(runtime);    // runtime: the loader's shared ScriptRuntime
 //   auto behaviour = runtime->CreateInstance("SharedLibary.ClientApp").HostObject<HotFixAbsClass>();
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "hotfix/hook_dispatcher.h"
 #include "hotfix/hotfix_abs_class.h"
 #include "platform/script_runtime.h"
 
@@ -28,41 +29,37 @@ class HotFixAbsClassAdapter {
 
   class Adaptor : public HotFixAbsClass {
    public:
-    Adaptor(std::shared_ptr<ScriptRuntime> runtime, ScriptObject object, std::optional<ScriptType> hostBase);
+    Adaptor(std::shared_ptr<ScriptRuntime> runtime, std::shared_ptr<HookDispatcher> dispatcher, ScriptObject object,
+            std::optional<ScriptType> hostBase);
+    ~Adaptor() override;
+    Adaptor(const Adaptor&) = delete;
+    Adaptor& operator=(const Adaptor&) = delete;
 
     [[nodiscard]] const ScriptObject& ScriptInstance() const { return instance; }
     [[nodiscard]] ScriptRuntime& Runtime() const { return *appdomain; }
+    // The forwarder and this object's slot in it, for the engine's runs of behaviours.
+    [[nodiscard]] HookDispatcher& Dispatcher() const { return *mDispatcher; }
+    [[nodiscard]] int Slot() const { return mSlot; }
 
+    // A hook runs only when the hot-fix class overrides it; one that threw is never called again
+    // (the forwarder keeps it marked as running), while the object's other hooks go on.
     void Instantiate(const std::shared_ptr<HotFixedObject>& obj) override;
-    void Awake() override { Forward(mAwakeVirtual, "Awake"); }
-    void Start() override { Forward(mStartVirtual, "Start"); }
-    void Update() override { Forward(mUpdateVirtual, "Update"); }
-    void OnDestory() override { Forward(mOnDestoryVirtual, "OnDestory"); }
-    void LateUpdate() override { Forward(mLateUpdateVirtual, "LateUpdate"); }
-    void FixedUpdate() override { Forward(mFixedUpdateVirtual, "FixedUpdate"); }
+    void Awake() override { mDispatcher->Call(mSlot, HookDispatcher::Hook::Awake); }
+    void Start() override { mDispatcher->Call(mSlot, HookDispatcher::Hook::Start); }
+    void Update() override { mDispatcher->Call(mSlot, HookDispatcher::Hook::Update); }
+    void OnDestory() override { mDispatcher->Call(mSlot, HookDispatcher::Hook::OnDestory); }
+    void LateUpdate() override { mDispatcher->Call(mSlot, HookDispatcher::Hook::LateUpdate); }
+    void FixedUpdate() override { mDispatcher->Call(mSlot, HookDispatcher::Hook::FixedUpdate); }
     // The hot-fix object's own text form when its class defines one, else its class's full name.
     [[nodiscard]] std::string ToString() const override;
 
    private:
-    // One forwarded operation: its method, found once, and whether it is the host base's own empty
-    // one (then nothing is invoked, which also keeps a base call from recursing).
-    struct Hook {
-      std::optional<ScriptMethod> method{};
-      bool inherited{false};
-      bool isInvoking{false};  // set while the hot-fix method runs; stays set when it threw
-    };
-    void Forward(Hook& hook, const char* name);
-
     ScriptObject instance{};
     std::shared_ptr<ScriptRuntime> appdomain{};
+    std::shared_ptr<HookDispatcher> mDispatcher{};
+    int mSlot{-1};
     std::optional<ScriptType> mHostBase{};
-    Hook mAwakeVirtual{};
     std::optional<ScriptMethod> mInstantiateAbs{};
-    Hook mStartVirtual{};
-    Hook mUpdateVirtual{};
-    Hook mOnDestoryVirtual{};
-    Hook mLateUpdateVirtual{};
-    Hook mFixedUpdateVirtual{};
   };
 };
 

@@ -16,6 +16,7 @@
 #include "hotfix/host_handles.h"
 #include "hotfix/hotfix_abs_class_adapter.h"
 #include "hotfix/hotfix_settings.h"
+#include "platform/engine_ui.h"
 #include "hotfix/i_comparable_adapter.h"
 #include "hotfix/i_comparer_adapter.h"
 #include "hotfix/i_method_adapter.h"
@@ -197,6 +198,7 @@ void MethodManager::Clear() {
 
 void MethodManager::OnExitMethod() {
   Clear();
+  Tweens::CancelAll();
   if (ClientMessageDisPatcher* dispatcher = ClientMessageDisPatcher::Singleton) {
     dispatcher->engine().Destroy(dispatcher->node());
   }

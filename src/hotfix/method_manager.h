@@ -89,8 +89,7 @@ class MethodManager : public IManager {
   // unloaded when the loader itself goes, since hot-fix code may be the caller.
   void Clear();
   void ClearRuntime() { Runtime = nullptr; }
-  // Clear, then destroy the dispatcher's node and the ClientApp node. (No tween facility exists
-  // yet; cancelling its tweens joins this when it does.)
+  // Clear, cancel every tween, then destroy the dispatcher's node and the ClientApp node.
   void OnExitMethod();
 
   // Where the host API assembly is read from (see the header comment).

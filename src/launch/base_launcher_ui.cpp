@@ -1,9 +1,9 @@
 #include "launch/base_launcher_ui.h"
 
+#include "core/host_call_out.h"
+
 namespace quorvel {
 
-void BaseLancherUI::QuitApp() {
-  if (Engine* engine = Engine::Current()) engine->Quit(0);
-}
+void BaseLancherUI::QuitApp() { HostCallOut::QuitApp(); }
 
 }  // namespace quorvel

@@ -11,7 +11,7 @@ class BaseLancherUI : public Component {
   virtual void Show() { node().setActive(true); }
   virtual void Hide() { node().setActive(false); }
 
-  // Leaves the app: the process ends when it runs by itself.
+  // Leaves the app: the process ends when it runs by itself; hosted, the host is told "backToNative".
   static void QuitApp();
 };
 

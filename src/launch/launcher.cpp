@@ -1,5 +1,8 @@
 #include "launch/launcher.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "content/download_manager.h"
 #include "content/r_asset_map_loader.h"
 #include "hotfix/client_app.h"
@@ -19,7 +22,12 @@
 #include "launch/release_update_panel.h"
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
+#include "platform/engine_ui.h"
+#include "platform/file_system.h"
+#include "platform/locale_format.h"
 #include "platform/type_name.h"
+#include "util/path_utils.h"
+#include "util/string_utils.h"
 
 namespace quorvel {
 
@@ -30,7 +38,18 @@ Lancher::Lancher(std::vector<BaseLancherUI*> panels, std::span<const ManagerCons
 
 void Lancher::onCreate() {
   engine().setOrientation(ScreenOrientation::LandscapeLeft);
-  // The tween facility would be sized for 256 tweens here; this build has none.
+  const std::string storage = engine().persistentDataPath();
+  try {
+    PathUtils::DirectoryCreate(storage, true);
+    FileSystem::ProbeWritableFolder(storage);
+  } catch (const std::exception& e) {
+    // Nothing of the start can work without it; a prompt that retries would only repeat.
+    LogUtils::LogError(StringUtils::LinkText("cannot start: the storage folder ", storage, " is unusable: ", e.what()));
+    mUpdateStatus = UpdateStatus::UpdateFailed;
+    engine().Quit(1);
+    return;
+  }
+  Tweens::Init(256);
   ManagerCenter::Singleton().Init(Global::strMethodName(), false, mManagerConstructors);
   if (StartupRecovery::AtStart())
     if (VersionUpgradeManager* versions = VersionUpgradeManager::Singleton()) versions->resourceData().Load(Global::strMethodName());
@@ -43,6 +62,18 @@ void Lancher::onFrame() {
   if (mUpdateStatus == UpdateStatus::Notyet && mReryCount < mMaxRetryCount) ReqUpdate();
 }
 
+bool Lancher::RunStep(std::string_view stage, const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    LogUtils::LogError(StringUtils::LinkText("update flow: the ", stage, " failed: ", e.what()));
+  } catch (...) {
+    LogUtils::LogError(StringUtils::LinkText("update flow: the ", stage, " failed"));
+  }
+  return false;
+}
+
 void Lancher::ReqUpdate() {
   mUpdateStatus = UpdateStatus::PrePared;
   VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
@@ -51,23 +82,70 @@ void Lancher::ReqUpdate() {
     return;
   }
   WeakRef<Lancher> self(this);
-  versions->ReqUpdateInfo([self](bool needUpdate) {
-    if (Lancher* launcher = self.get()) launcher->OnUpdateInfo(needUpdate);
+  const bool asked = RunStep("version check", [&] {
+    versions->ReqUpdateInfo([self](bool needUpdate) {
+      if (Lancher* launcher = self.get()) launcher->OnUpdateInfo(needUpdate);
+    });
   });
+  // A check that could not be made is a failed check: the answer is "no update".
+  if (!asked) OnUpdateInfo(false);
 }
 
 void Lancher::OnUpdateInfo(bool needUpdate) {
   if (!needUpdate) {
-    OnUpdateSuccessed();
+    HandOverOrResume();
     return;
   }
   mUpdateStatus = UpdateStatus::Updating;
   WeakRef<Lancher> self(this);
   auto exitAction = [self] {
-    Lancher* launcher = self.get();
-    if (launcher && !launcher->UpdateHotFixVersion()) launcher->OnUpdateSuccessed();
+    if (Lancher* launcher = self.get()) launcher->CheckContent();
   };
-  if (!UpdateMainVersion(exitAction)) exitAction();
+  bool shown = false;
+  // A release prompt that cannot be shown counts as a missing one: the content check follows.
+  const bool ok = RunStep("release check", [&] { shown = UpdateMainVersion(exitAction); });
+  if (!ok || !shown) exitAction();
+}
+
+void Lancher::CheckContent() {
+  bool started = false;
+  if (!RunStep("resource list download", [&] { started = UpdateHotFixVersion(); })) {
+    OnUpdateFailed(std::nullopt);
+    return;
+  }
+  if (!started) HandOverOrResume();
+}
+
+void Lancher::HandOverOrResume() {
+  VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+  if (!versions || !versions->HasPendingUpdate()) {
+    OnUpdateSuccessed();
+    return;
+  }
+  // An update an earlier run began has left the folder half way between two versions: the new
+  // code must not run against it, so the update is finished from its stored target first.
+  mUpdateStatus = UpdateStatus::Updating;
+  if (auto* loading = mPanels.empty() ? nullptr : dynamic_cast<LoadingPanel*>(mPanels.front().get()))
+    loading->SetText("正在下载文件，请稍候...");
+  const bool ok = RunStep("content download", [&] {
+    auto [onSuccess, onFailed, onProgress] = ContentActions();
+    versions->ResumePendingUpdate(std::move(onSuccess), std::move(onFailed), std::move(onProgress));
+  });
+  if (!ok) OnDownLoadFailed(std::nullopt);
+}
+
+std::tuple<VersionUpgradeManager::SuccessedAction, VersionUpgradeManager::FailedAction, VersionUpgradeManager::ProgressAction>
+Lancher::ContentActions() {
+  WeakRef<Lancher> self(this);
+  return {[self] {
+            if (Lancher* launcher = self.get()) launcher->OnUpdateSuccessed();
+          },
+          [self](const std::optional<std::string>& url) {
+            if (Lancher* launcher = self.get()) launcher->OnDownLoadFailed(url);
+          },
+          [self](float progress) {
+            if (Lancher* launcher = self.get()) launcher->LoadingProgress(progress);
+          }};
 }
 
 bool Lancher::UpdateMainVersion(std::function<void()> exitAction) {
@@ -170,8 +248,10 @@ void Lancher::OnResourceList(const Bytes& bytes) {
       return;
     }
     ServerValueCheck::DropRepeatedNames(*list);
-    std::deque<ResInfo> queue = VersionUpgradeManager::Singleton()->GetNeedUpdate(*list);
+    VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+    std::deque<ResInfo> queue = versions->GetNeedUpdate(*list);
     if (queue.empty()) {
+      versions->DropPendingUpdate();  // the folder matches the newest list
       OnUpdateSuccessed();
       return;
     }
@@ -190,7 +270,7 @@ void Lancher::OnResourceList(const Bytes& bytes) {
         onDisk);
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
-    OnUpdateSuccessed();
+    HandOverOrResume();
   }
 }
 
@@ -202,19 +282,14 @@ void Lancher::UpdateResource(std::optional<std::deque<ResInfo>> queue) {
     OnUpdateSuccessed();
     return;
   }
+  if (!HasRoomFor(*queue)) return;
   loading->SetText("正在下载文件，请稍候...");
-  WeakRef<Lancher> self(this);
-  versions->UpdateResource(
-      std::move(queue), content ? content->version : std::string(),
-      [self] {
-        if (Lancher* launcher = self.get()) launcher->OnUpdateSuccessed();
-      },
-      [self](const std::optional<std::string>& url) {
-        if (Lancher* launcher = self.get()) launcher->OnDownLoadFailed(url);
-      },
-      [self](float progress) {
-        if (Lancher* launcher = self.get()) launcher->LoadingProgress(progress);
-      });
+  const bool ok = RunStep("content download", [&] {
+    auto [onSuccess, onFailed, onProgress] = ContentActions();
+    versions->UpdateResource(std::move(queue), content ? content->version : std::string(), std::move(onSuccess),
+                             std::move(onFailed), std::move(onProgress));
+  });
+  if (!ok) OnDownLoadFailed(std::nullopt);
 }
 
 void Lancher::LoadingProgress(float value) {
@@ -241,15 +316,8 @@ BaseLancherUI* Lancher::ShowUI(const std::type_info& panelClass) {
 void Lancher::OnUpdateFailed(const std::optional<std::string>&) {
   ++mReryCount;
   if (mReryCount >= mMaxRetryCount) {
-    mUpdateStatus = UpdateStatus::UpdateFailed;
-    if (auto* panel = ShowUI<HotfixUpdatePanel>()) {
-      WeakRef<Lancher> self(this);
-      panel->ShowUpdateFailedPanel(
-          "下载文件失败，请点击重试！\r\n\r\n<color=#FD3E58FF><size=22>请检查网络，或是否对应用开启了网络权限</size></color>",
-          [self] {
-            if (Lancher* launcher = self.get()) launcher->ReTry();
-          });
-    }
+    ShowFailurePrompt(
+        "下载文件失败，请点击重试！\r\n\r\n<color=#FD3E58FF><size=22>请检查网络，或是否对应用开启了网络权限</size></color>");
   } else {
     mUpdateStatus = UpdateStatus::Notyet;
   }
@@ -257,7 +325,46 @@ void Lancher::OnUpdateFailed(const std::optional<std::string>&) {
 
 void Lancher::OnDownLoadFailed(const std::optional<std::string>& url) {
   mReryCount = mMaxRetryCount;
+  VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+  if (versions && versions->lastFailureWasStorage()) {
+    // The disk, not the network: the cause is in the log; the prompt must not send the student
+    // off to check the network.
+    ShowFailurePrompt(
+        "文件写入失败，请点击重试！\r\n\r\n<color=#FD3E58FF><size=22>请检查存储空间，或是否对应用开启了存储权限</size></color>");
+    return;
+  }
   OnUpdateFailed(url);
+}
+
+void Lancher::ShowFailurePrompt(std::string_view message) {
+  mUpdateStatus = UpdateStatus::UpdateFailed;
+  if (auto* panel = ShowUI<HotfixUpdatePanel>()) {
+    WeakRef<Lancher> self(this);
+    panel->ShowUpdateFailedPanel(message, [self] {
+      if (Lancher* launcher = self.get()) launcher->ReTry();
+    });
+  }
+}
+
+bool Lancher::HasRoomFor(const std::deque<ResInfo>& queue) {
+  // Sizes come from the server's list: negative ones count as nothing and the sum saturates.
+  constexpr std::uint64_t kMargin = 8u << 20;  // records, logs, the lists themselves
+  std::uint64_t total = 0, largest = 0;
+  for (const ResInfo& entry : queue) {
+    const std::uint64_t size = entry.size > 0 ? static_cast<std::uint64_t>(entry.size) : 0;
+    total = size > UINT64_MAX - total ? UINT64_MAX : total + size;
+    largest = std::max(largest, size);
+  }
+  // Each file is whole in the temporary folder before its copy lands in the content folder.
+  const std::uint64_t needed = total > UINT64_MAX - largest - kMargin ? UINT64_MAX : total + largest + kMargin;
+  const std::optional<std::uint64_t> free = FileSystem::FreeSpace(ContentLocation::CurrentFolder());
+  if (!free || *free >= needed) return true;
+  auto megabytes = [](std::uint64_t bytes) { return LocaleFormat::Number(static_cast<double>(bytes) / 1048576.0, 2); };
+  LogUtils::LogError(StringUtils::LinkText("not enough storage for the content update: ", needed, " bytes needed, ",
+                                           *free, " free"));
+  ShowFailurePrompt(StringUtils::LinkText("存储空间不足，请清理后重试！\r\n\r\n<color=#FD3E58FF><size=22>需要", megabytes(needed),
+                                          "MB，可用", megabytes(*free), "MB</size></color>"));
+  return false;
 }
 
 void Lancher::ReTry() {

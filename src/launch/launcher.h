@@ -10,6 +10,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "launch/base_launcher_ui.h"
 #include "launch/res_info.h"
 #include "launch/update_status.h"
+#include "launch/version_upgrade_manager.h"
 #include "platform/crypto.h"
 
 namespace quorvel {
@@ -53,6 +56,21 @@ class Lancher : public Component {
 
  private:
   void OnUpdateInfo(bool needUpdate);
+  // The content check after the release prompt (or without one).
+  void CheckContent();
+  // Hand-over when no update is under way; otherwise the pending update is resumed.
+  void HandOverOrResume();
+  // The failure prompt with `message`; its retry starts the version check again.
+  void ShowFailurePrompt(std::string_view message);
+  // False, after showing the storage prompt, when the queue's files do not fit the free space.
+  bool HasRoomFor(const std::deque<ResInfo>& queue);
+  // The success, failure and progress actions of a content download run by this launcher.
+  std::tuple<VersionUpgradeManager::SuccessedAction, VersionUpgradeManager::FailedAction,
+             VersionUpgradeManager::ProgressAction>
+  ContentActions();
+  // Runs one step of the update flow; an exception is logged as an error naming the stage and the
+  // cause, and gives false so the caller takes that stage's failure path.
+  static bool RunStep(std::string_view stage, const std::function<void()>& step);
   void OnResourceList(const Bytes& bytes);
   // Fetches "<url>.sig" and hands the list on only when it verifies against the build's key.
   void VerifyResourceList(const std::string& url, Bytes list);

@@ -1,12 +1,16 @@
 #include "launch/resource_data.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "core/content_location.h"
 #include "logging/log_utils.h"
+#include "platform/crypto.h"
+#include "platform/file_system.h"
+#include "util/string_utils.h"
 
 namespace quorvel {
 
@@ -24,9 +28,78 @@ bool SameChecksum(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
+namespace {
+std::optional<std::vector<ResInfo>> ReadList(const std::string& path) {
+  try {
+    return ResInfo::DecodeList(FileUtils::ReadAllText(path));
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+    return std::nullopt;
+  }
+}
+}  // namespace
+
+namespace {
+std::string JournalPath() { return PathUtils::CombinePath(ContentLocation::CurrentFolder(), "version.journal"); }
+std::string ListPath() { return PathUtils::CombinePath(ContentLocation::CurrentFolder(), "version.json"); }
+// The first 8 hex digits of the MD5 of a line's entry text: enough to tell a torn or damaged line.
+std::string LineCheck(std::string_view entry) { return Crypto::ToHex(Crypto::Md5Digest(AsBytes(entry)), false).substr(0, 8); }
+}  // namespace
+
+std::string ResourceData::JournalLine(const ResInfo& info) {
+  std::string entry = ResInfo::EncodeList({info});
+  entry = entry.substr(1, entry.size() - 2);  // the object without the array's brackets
+  return StringUtils::LinkText(entry, "\t", LineCheck(entry), "\n");
+}
+
+std::size_t ResourceData::Replay(std::string_view journal) {
+  std::size_t applied = 0;
+  while (!journal.empty()) {
+    const std::size_t end = journal.find('\n');
+    if (end == std::string_view::npos) break;  // torn: the write never finished
+    const std::string_view line = journal.substr(0, end);
+    journal.remove_prefix(end + 1);
+    const std::size_t tab = line.rfind('\t');
+    if (tab == std::string_view::npos || line.substr(tab + 1) != LineCheck(line.substr(0, tab))) continue;
+    const auto entries = ResInfo::DecodeList(StringUtils::LinkText("[", line.substr(0, tab), "]"));
+    if (!entries || entries->size() != 1) continue;
+    Record(entries->front());
+    ++applied;
+  }
+  return applied;
+}
+
 void ResourceData::Load(std::string_view) {
-  const std::string text = FileUtils::ReadAllText(ContentLocation::ResPath("version.json"));
-  SetResourceDatas(ResInfo::DecodeList(text));
+  const std::string downloaded = PathUtils::CombinePath(ContentLocation::CurrentFolder(), "version.json");
+  std::optional<std::vector<ResInfo>> list;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(downloaded, ec)) {
+    list = ReadList(downloaded);
+    // Emptied or torn (a power cut, a full disk): read as absent it would skip every later update,
+    // so the packaged list stands in and the update that follows writes a whole one again.
+    if (!list) LogUtils::LogWarning(StringUtils::LinkText("unreadable version list, the packaged one is used: ", downloaded));
+  }
+  if (!list) list = ReadList(PathUtils::CombinePath(ContentLocation::PackagedFolder(ContentLocation::MethodName()), "version.json"));
+  SetResourceDatas(std::move(list));
+  std::string journal;
+  try {
+    if (auto bytes = FileSystem::ReadWholeFile(JournalPath())) journal.assign(bytes->begin(), bytes->end());
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+  }
+  if (!journal.empty()) {
+    // Files an earlier run finished after the list was last written: fold them in now.
+    Replay(journal);
+    try {
+      if (m_resourceDatas) {
+        Save();
+      } else {
+        FileUtils::FileDelete(JournalPath());  // nothing valid in it, and no list to fold into
+      }
+    } catch (const std::exception& e) {
+      LogUtils::LogException(e);
+    }
+  }
   if (!m_resourceDatas) LogUtils::Log("Load version file error!");
 }
 
@@ -41,6 +114,20 @@ void ResourceData::Reindex() {
 }
 
 void ResourceData::Update(const ResInfo& info) {
+  Record(info);
+  m_journal.Append(JournalPath(), JournalLine(info));
+  ++m_journalLines;
+}
+
+void ResourceData::Commit() {
+  m_journal.Sync();
+  // Folding costs the whole list, so it waits until the journal is as long: each record then pays
+  // a bounded share however long the list.
+  const std::size_t bound = std::max<std::size_t>(4096, m_resourceDatas ? m_resourceDatas->size() : 0);
+  if (m_journalLines > bound) Save();
+}
+
+void ResourceData::Record(const ResInfo& info) {
   if (!m_resourceDatas) m_resourceDatas.emplace();
   if (std::size_t at = m_firstByName.Find(*m_resourceDatas, info.name); at != ResNameIndex::npos) {
     ResInfo& local = (*m_resourceDatas)[at];
@@ -51,13 +138,16 @@ void ResourceData::Update(const ResInfo& info) {
     m_resourceDatas->push_back(info);
     m_firstByName.Add(*m_resourceDatas, m_resourceDatas->size() - 1);
   }
-  Save();
 }
 
-void ResourceData::Save() const {
+void ResourceData::Save() {
   const std::vector<ResInfo> none;
-  FileUtils::WriteAllText(PathUtils::CombinePath(ContentLocation::CurrentFolder(), "version.json"),
-                          ResInfo::EncodeList(m_resourceDatas ? *m_resourceDatas : none));
+  FileSystem::WriteFileDurable(ListPath(), ResInfo::EncodeList(m_resourceDatas ? *m_resourceDatas : none));
+  // Only once the list holds every line may the journal go; a journal that outlives a power cut
+  // here is replayed onto a list that already has its lines, to the same result.
+  m_journal.Close();
+  FileUtils::FileDelete(JournalPath());
+  m_journalLines = 0;
 }
 
 std::deque<ResInfo> ResourceData::NeedUpdate(const std::vector<ResInfo>& server) const {

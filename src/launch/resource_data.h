@@ -4,7 +4,16 @@
 //   ResourceData local;
 //   local.Load("Quorvel");
 //   std::deque<ResInfo> queue = local.NeedUpdate(serverList);   // new or changed files, server order
-//   local.Update(finishedEntry);                                // recorded and saved at once
+//   local.Update(finishedEntry);                                // one journal line
+//   local.Commit();                                             // the journal line is durable
+//   local.Save();                                               // folded into version.json
+//
+// Recording a file appends one self-checking line to "version.journal" beside version.json instead
+// of rewriting the whole list (which grew with the square of the list over an update). Reading the
+// list means version.json plus its journal; a torn line or one whose checksum fails is ignored, so
+// that file is fetched again. version.json itself keeps its form: the journal is folded into it
+// (written durably) when an update ends or stops, at load when a journal is present, and once the
+// journal holds more lines than the list has entries.
 #pragma once
 
 #include <deque>
@@ -15,14 +24,23 @@
 
 #include "launch/res_info.h"
 #include "launch/res_name_index.h"
+#include "platform/file_system.h"
 
 namespace quorvel {
 
 class ResourceData {
  public:
   void Load(std::string_view methodName);
+  // Records a file in the list and appends its journal line (written, not yet synced). Throws
+  // FileSystem::FileError when the line cannot be written.
   void Update(const ResInfo& info);
-  void Save() const;
+  // Syncs the journal (the lines Update wrote are durable once it returns), and folds it into
+  // version.json when it has grown past its bound. Throws FileSystem::FileError.
+  void Commit();
+  // Writes the whole list to version.json durably and drops the journal. Throws FileSystem::FileError.
+  void Save();
+  // The journal's line for an entry (exposed for the tests of torn and corrupt lines).
+  static std::string JournalLine(const ResInfo& info);
 
   const std::optional<std::vector<ResInfo>>& ResourceDatas() const { return m_resourceDatas; }
   void SetResourceDatas(std::optional<std::vector<ResInfo>> list);
@@ -34,8 +52,14 @@ class ResourceData {
  private:
   void Reindex();
 
+  void Record(const ResInfo& info);
+  // Applies the valid lines of a journal text; returns how many there were.
+  std::size_t Replay(std::string_view journal);
+
   std::optional<std::vector<ResInfo>> m_resourceDatas;
   ResNameIndex m_firstByName;  // name -> index of its first entry
+  FileSystem::AppendOnlyFile m_journal;
+  std::size_t m_journalLines{0};
 };
 
 }  // namespace quorvel

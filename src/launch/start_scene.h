@@ -23,5 +23,7 @@ struct StartScene {
 
 // Builds the scene in the engine; the launcher's onCreate starts the app at once.
 StartScene BuildStartScene(Engine& engine, std::span<const ManagerConstructorEntry> managerConstructors);
+// The canvas and the three panels alone (no launcher: nothing starts), as the screens are laid out.
+StartScene BuildLauncherPanels(Engine& engine);
 
 }  // namespace quorvel

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <future>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "content/download_manager.h"
 #include "util/file_utils.h"
@@ -16,6 +20,7 @@
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
 #include "platform/engine.h"
+#include "platform/file_system.h"
 #include "platform/json.h"
 #include "platform/prefs_store.h"
 #include "util/string_utils.h"
@@ -52,7 +57,15 @@ std::string MemberText(const JsonValue& object, std::string_view key) {
 
 }  // namespace
 
-VersionUpgradeManager::VersionUpgradeManager() { datas.Load(GameConfig::methodName); }
+VersionUpgradeManager::VersionUpgradeManager() {
+  const std::string folder = ContentLocation::CurrentFolder();
+  mPending = PendingUpdate::Load(folder);
+  // A process killed inside an atomic write leaves its temporary file behind. Content files are
+  // written only while an update is pending, so only then is the whole content tree walked.
+  FileSystem::RemoveAtomicWriteLeftovers(folder, mPending.has_value());
+  FileSystem::RemoveAtomicWriteLeftovers(PathUtils::PersistentDataPath());
+  datas.Load(GameConfig::methodName);
+}
 
 VersionUpgradeManager* VersionUpgradeManager::Singleton() { return ManagerCenter::Singleton().Get<VersionUpgradeManager>(); }
 
@@ -143,16 +156,36 @@ void VersionUpgradeManager::UpdateResource(std::optional<std::deque<ResInfo>> qu
   mSuccessedAction = std::move(onSuccess);
   mFailedAction = std::move(onFailed);
   mProgressAction = std::move(onProgress);
-  const std::int64_t total = ServerValueCheck::TotalSize(*queue);
   const UpdateData* content = GetUpdate(true);
   if (!content || content->resourceUrl.empty()) {
     if (mFailedAction) mFailedAction(std::nullopt);
     return;
   }
-  mDownLoadedSize = 0;
-  std::string baseUrl = content->resourceUrl;
-  baseUrl = baseUrl.substr(0, baseUrl.rfind('/') + 1);
-  NextFile(DownLoadManager::Singleton(), std::move(baseUrl), std::move(*queue), total, version);
+  PendingUpdate target{version, content->resourceUrl, std::vector<ResInfo>(queue->begin(), queue->end())};
+  try {
+    // Recorded before the first file lands, so an interrupted update is finished before hand-over.
+    target.Save(ContentLocation::CurrentFolder());
+  } catch (const std::exception& e) {
+    LogUtils::LogError(StringUtils::LinkText("the content update cannot start: ", e.what()));
+    mStorageFailed = true;
+    if (mFailedAction) mFailedAction(std::nullopt);
+    return;
+  }
+  mPending = std::move(target);
+  Run(*mPending, std::move(*queue));
+}
+
+bool VersionUpgradeManager::ResumePendingUpdate(SuccessedAction onSuccess, FailedAction onFailed, ProgressAction onProgress) {
+  if (!mPending) return false;
+  mSuccessedAction = std::move(onSuccess);
+  mFailedAction = std::move(onFailed);
+  mProgressAction = std::move(onProgress);
+  LogUtils::LogWarning(StringUtils::LinkText("resuming the interrupted content update to ", mPending->version));
+  // Files already recorded at the target's checksum are skipped; a missing local list fetches all.
+  std::deque<ResInfo> queue = datas.ResourceDatas() ? datas.NeedUpdate(mPending->files)
+                                                    : std::deque<ResInfo>(mPending->files.begin(), mPending->files.end());
+  Run(*mPending, std::move(queue));
+  return true;
 }
 
 std::int64_t VersionUpgradeManager::BytesOnDisk(const std::deque<ResInfo>& queue) {
@@ -164,67 +197,217 @@ std::int64_t VersionUpgradeManager::BytesOnDisk(const std::deque<ResInfo>& queue
   for (const ResInfo& entry : queue)
     if (IsSafeEntryName(entry.name)) {
       const std::int64_t add = std::min(std::max<std::int64_t>(entry.size, 0),
-                                        downloads->BytesOnDisk(PathUtils::CombinePath(baseUrl, entry.name), entry.md5));
+                                        downloads->BytesOnDisk(PathUtils::CombinePath(baseUrl, PathUtils::EscapeUrlPath(entry.name)), entry.md5));
       bytes = add > std::numeric_limits<std::int64_t>::max() - bytes ? std::numeric_limits<std::int64_t>::max() : bytes + add;
     }
   return bytes;
 }
 
-void VersionUpgradeManager::NextFile(DownLoadManager* downloads, std::string baseUrl, std::deque<ResInfo> queue,
-                                     std::int64_t total, std::string version) {
-  if (baseUrl.empty()) return;
-  if (queue.empty()) {
-    if (GameConfig* config = GameConfig::Singleton()) config->UpdateVersion(version);
-    if (mSuccessedAction) mSuccessedAction();
-    return;
+void VersionUpgradeManager::DropPendingUpdate() {
+  if (!mPending) return;
+  mPending.reset();
+  PendingUpdate::Remove(ContentLocation::CurrentFolder());
+}
+
+// One content update under way: the queue, the files in flight and the finished files whose
+// records wait for their group to be synced.
+struct VersionUpgradeManager::ContentRun {
+  DownLoadManager* downloads{nullptr};
+  std::string baseUrl;
+  std::deque<ResInfo> queue;
+  std::int64_t total{0};
+  std::string version;
+  std::map<std::string, std::int64_t> inFlight;  // URL -> bytes received so far
+  std::set<std::string> inFlightNames;             // their temporary files' names
+  std::optional<std::string> failedUrl;
+  bool failed{false};
+  bool finished{false};
+  std::unique_ptr<FileSystem::SyncGroup> group{std::make_unique<FileSystem::SyncGroup>()};
+  std::vector<ResInfo> unrecorded;                 // written, not yet durable
+  std::chrono::steady_clock::time_point groupStart{};
+  // Groups being synced on a worker, oldest first; their entries are recorded once it is done.
+  struct Syncing {
+    std::future<void> done;
+    std::vector<ResInfo> entries;
+  };
+  std::deque<Syncing> syncing;
+};
+
+void VersionUpgradeManager::Run(const PendingUpdate& target, std::deque<ResInfo> queue) {
+  auto run = std::make_shared<ContentRun>();
+  mStorageFailed = false;
+  run->total = ServerValueCheck::TotalSize(queue);
+  mDownLoadedSize = 0;
+  run->baseUrl = target.resourceUrl.substr(0, target.resourceUrl.rfind('/') + 1);
+  run->queue = std::move(queue);
+  run->version = target.version;
+  run->downloads = DownLoadManager::Singleton();
+  mRun = run;  // a run still going is dropped: its handlers find they are no longer current
+  if (run->baseUrl.empty()) {
+    run->failed = true;
+    run->failedUrl = std::nullopt;
   }
-  ResInfo entry = std::move(queue.front());
-  queue.pop_front();
-  const std::string url = PathUtils::CombinePath(baseUrl, entry.name);
+  Pump(run);
+}
+
+void VersionUpgradeManager::Pump(const std::shared_ptr<ContentRun>& run) {
+  const std::size_t parallel = std::max(1, maxParallelDownloads);
+  while (!run->failed && run->inFlight.size() < parallel && !run->queue.empty()) {
+    // Files whose temporary names clash wait for the one in flight (they would share its file).
+    if (run->inFlightNames.count(PathUtils::GetFileNameFormURL(run->queue.front().name, true))) break;
+    ResInfo entry = std::move(run->queue.front());
+    run->queue.pop_front();
+    StartFile(run, std::move(entry));
+  }
+  if (run->inFlight.empty() && (run->failed || run->queue.empty())) Finish(run);
+}
+
+void VersionUpgradeManager::FailRun(const std::shared_ptr<ContentRun>& run, const std::string& url, bool storage) {
+  if (!run->failed) {
+    run->failed = true;
+    run->failedUrl = url;
+    mStorageFailed = storage;
+  }
+}
+
+void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry) {
+  // The name stays as the list gives it on disk and in the records; only the URL escapes it.
+  const std::string url = PathUtils::CombinePath(run->baseUrl, PathUtils::EscapeUrlPath(entry.name));
   if (!IsSafeEntryName(entry.name)) {
     LogUtils::LogError(StringUtils::LinkText("refused a content file whose name leaves the content folder: ", entry.name));
-    if (mFailedAction) mFailedAction(url);
+    FailRun(run, url, false);
     return;
   }
-  if (!downloads) {
+  if (!run->downloads) {
     LogUtils::LogError("no download manager is registered");
-    if (mFailedAction) mFailedAction(url);
+    FailRun(run, url, false);
     return;
   }
-  // The rest of the queue moves along from file to file: copying it per file made long updates quadratic.
+  std::weak_ptr<ContentRun> weak = run;
+  const std::string tempName = PathUtils::GetFileNameFormURL(entry.name, true);
   std::weak_ptr<VersionUpgradeManager> self = weak_from_this();
-  auto onComplete = [self, downloads, baseUrl, queue = std::move(queue), total, version, entry](const std::string& fileUrl,
-                                                                                                Bytes bytes) mutable {
-    auto manager = self.lock();
-    if (!manager) return;
+  auto ended = [this, self, weak, url, tempName]() -> std::shared_ptr<ContentRun> {
+    auto manager = self.lock();  // the manager outlives no process-wide reset
+    auto current = weak.lock();
+    if (!manager || !current || current != mRun || current->finished) return nullptr;
+    current->inFlight.erase(url);
+    current->inFlightNames.erase(tempName);
+    return current;
+  };
+  auto onComplete = [this, ended, entry](const std::string& fileUrl, Bytes bytes) {
+    auto current = ended();
+    if (!current) return;
     if (!MatchesSignedDigest(entry, bytes)) {
       LogUtils::LogError(StringUtils::LinkText("content file does not match the SHA-256 of the signed list: ", fileUrl));
-      if (manager->mFailedAction) manager->mFailedAction(fileUrl);
+      FailRun(current, fileUrl, false);
+      Pump(current);
       return;
     }
     try {
-      FileUtils::WriteAllBytes(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name), ByteSpan(bytes));
-      manager->datas.Update(entry);
+      current->group->Write(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name),
+                           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      if (current->unrecorded.empty()) current->groupStart = std::chrono::steady_clock::now();
+      current->unrecorded.push_back(entry);
+      mDownLoadedSize += static_cast<std::int64_t>(bytes.size());
+      CommitIfDue(current, false);
     } catch (const std::exception& e) {
-      LogUtils::LogException(e);
-      if (manager->mFailedAction) manager->mFailedAction(fileUrl);
-      return;
+      LogUtils::LogError(StringUtils::LinkText("content file ", entry.name, " cannot be stored: ", e.what()));
+      FailRun(current, fileUrl, true);
     }
-    manager->mDownLoadedSize += static_cast<std::int64_t>(bytes.size());
-    manager->NextFile(downloads, std::move(baseUrl), std::move(queue), total, std::move(version));
+    Pump(current);
   };
-  auto onFail = [self](const std::string& fileUrl) {
-    auto manager = self.lock();
-    if (manager && manager->mFailedAction) manager->mFailedAction(fileUrl);
+  auto onFail = [this, ended](const std::string& fileUrl) {
+    auto current = ended();
+    if (!current) return;
+    FailRun(current, fileUrl, current->downloads->lastFailure() == DownLoadFailure::Storage);
+    Pump(current);
   };
-  auto onProgress = [self, total](std::int64_t downloaded, std::int64_t) {
+  auto onProgress = [this, self, weak, url](std::int64_t downloaded, std::int64_t) {
     auto manager = self.lock();
-    if (!manager || !manager->mProgressAction) return;
+    auto current = weak.lock();
+    if (!manager || !current || current != mRun) return;
+    if (auto it = current->inFlight.find(url); it != current->inFlight.end()) it->second = downloaded;
+    // Files that finished while a long one streams are recorded on time, not when it ends.
+    try {
+      CommitIfDue(current, false);
+    } catch (const std::exception& e) {
+      LogUtils::LogError(StringUtils::LinkText("finished content files cannot be recorded: ", e.what()));
+      FailRun(current, url, true);
+    }
+    if (!mProgressAction) return;
+    std::int64_t inFlight = 0;
+    for (const auto& [ignored, bytes] : current->inFlight) inFlight += bytes;
     const double fraction =
-        total > 0 ? static_cast<double>(manager->mDownLoadedSize + downloaded) / static_cast<double>(total) : 0.0;
-    manager->mProgressAction(static_cast<float>(fraction));
+        current->total > 0 ? static_cast<double>(mDownLoadedSize + inFlight) / static_cast<double>(current->total) : 0.0;
+    mProgressAction(static_cast<float>(fraction));
   };
-  downloads->HttpDownLoad(url, std::move(onComplete), std::move(onFail), std::move(onProgress), entry.md5, true, entry.size);
+  run->inFlight.emplace(url, 0);
+  run->inFlightNames.insert(tempName);
+  try {
+    run->downloads->HttpDownLoad(url, std::move(onComplete), std::move(onFail), std::move(onProgress), entry.md5, true, entry.size);
+  } catch (const std::exception& e) {
+    // A URL the transport refuses even escaped is a failed file, not an exception for the caller.
+    run->inFlight.erase(url);
+    run->inFlightNames.erase(tempName);
+    LogUtils::LogError(StringUtils::LinkText("content file ", entry.name, " cannot be requested: ", e.what()));
+    FailRun(run, url, false);
+  }
+}
+
+// A file counts as recorded only once its bytes are durable: the group's files are synced first,
+// then their journal lines are appended and synced. Groups close after kGroupFiles files or
+// kGroupAge, whichever comes first, and whenever the run ends.
+// The syncing runs on a worker, so the transfers go on meanwhile; the records follow on the main
+// thread once a group's sync has returned.
+void VersionUpgradeManager::CommitIfDue(const std::shared_ptr<ContentRun>& run, bool now) {
+  constexpr std::size_t kGroupFiles = 64;
+  constexpr std::size_t kGroupsSyncing = 2;  // bounds the open files and the records held back
+  constexpr auto kGroupAge = std::chrono::milliseconds(250);
+  if (!run->unrecorded.empty() &&
+      (now || run->unrecorded.size() >= kGroupFiles || std::chrono::steady_clock::now() - run->groupStart >= kGroupAge)) {
+    std::shared_ptr<FileSystem::SyncGroup> group = std::move(run->group);
+    run->group = std::make_unique<FileSystem::SyncGroup>();
+    run->syncing.push_back({std::async(std::launch::async, [group] { group->Commit(); }), std::move(run->unrecorded)});
+    run->unrecorded.clear();
+  }
+  while (!run->syncing.empty()) {
+    ContentRun::Syncing& oldest = run->syncing.front();
+    const bool wait = now || run->syncing.size() > kGroupsSyncing;
+    if (!wait && oldest.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
+    std::vector<ResInfo> entries = std::move(oldest.entries);
+    std::future<void> done = std::move(oldest.done);
+    run->syncing.pop_front();
+    done.get();  // a failed sync throws: none of that group is recorded
+    for (const ResInfo& entry : entries) datas.Update(entry);
+    datas.Commit();
+  }
+}
+
+void VersionUpgradeManager::Finish(const std::shared_ptr<ContentRun>& run) {
+  run->finished = true;
+  if (mRun == run) mRun.reset();
+  try {
+    CommitIfDue(run, true);
+    datas.Save();
+  } catch (const std::exception& e) {
+    LogUtils::LogError(StringUtils::LinkText("the content update cannot be recorded: ", e.what()));
+    FailRun(run, run->failedUrl.value_or(std::string()), true);
+  }
+  if (run->failed) {
+    if (mFailedAction) mFailedAction(run->failedUrl);
+    return;
+  }
+  try {
+    if (GameConfig* config = GameConfig::Singleton()) config->UpdateVersion(run->version);
+    DropPendingUpdate();
+  } catch (const std::exception& e) {
+    // The files are in place; the record stays pending, so the next start completes it.
+    LogUtils::LogError(StringUtils::LinkText("the content update cannot be recorded as complete: ", e.what()));
+    mStorageFailed = true;
+    if (mFailedAction) mFailedAction(std::nullopt);
+    return;
+  }
+  if (mSuccessedAction) mSuccessedAction();
 }
 
 }  // namespace quorvel

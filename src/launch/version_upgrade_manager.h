@@ -1,6 +1,7 @@
 // VersionUpgradeManager: asks the API server which updates exist, keeps the reply's entries, picks
-// the one the launcher asks for, and downloads changed content files one after another, recording
-// each finished file.
+// the one the launcher asks for, and downloads changed content files (four at a time), recording
+// each finished file once its bytes are durable. The update's target is kept as pending until it
+// is complete, so an interrupted one is finished before hand-over.
 //
 //   auto* versions = VersionUpgradeManager::Singleton();
 //   versions->ReqUpdateInfo([](bool needUpdate) { ... });
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "core/i_manager.h"
+#include "launch/pending_update.h"
 #include "launch/resource_data.h"
 #include "launch/update_data.h"
 
@@ -48,22 +50,38 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   std::deque<ResInfo> GetNeedUpdate(const std::vector<ResInfo>& server) const { return datas.NeedUpdate(server); }
   void UpdateResource(std::optional<std::deque<ResInfo>> queue, const std::string& version, SuccessedAction onSuccess,
                       FailedAction onFailed, ProgressAction onProgress);
+  // Resumes the update recorded as pending (an earlier start was interrupted) from its stored
+  // target, with the same actions as UpdateResource; false when none is pending.
+  bool ResumePendingUpdate(SuccessedAction onSuccess, FailedAction onFailed, ProgressAction onProgress);
+  bool HasPendingUpdate() const { return mPending.has_value(); }
+  // The content folder matches the newest server list: whatever was pending is done with.
+  void DropPendingUpdate();
   // Bytes of the queue's files already on disk as partial downloads of the same version, which a
   // download continues from instead of fetching them again.
   std::int64_t BytesOnDisk(const std::deque<ResInfo>& queue);
   void SetUpdateInfo(std::optional<std::vector<std::optional<UpdateData>>> infos) { mUpdateInfos = std::move(infos); }
   bool HaveNewVersion() const { return mHaveNewVersion; }
+  // Whether the latest failed content file failed on the storage (full, unwritable), not the network.
+  bool lastFailureWasStorage() const { return mStorageFailed; }
 
   ResourceData& resourceData() { return datas; }
   const std::optional<std::vector<std::optional<UpdateData>>>& updateInfos() const { return mUpdateInfos; }
+
+  // Content files fetched at once over kept-alive connections; 1 fetches strictly in queue order.
+  int maxParallelDownloads{4};
 
   // Whether a list entry's name stays inside the content folder: no "..", no absolute, drive or
   // backslash form, no empty segment, no NUL.
   static bool IsSafeEntryName(std::string_view name);
 
  private:
-  void NextFile(DownLoadManager* downloads, std::string baseUrl, std::deque<ResInfo> queue, std::int64_t total,
-                std::string version);
+  struct ContentRun;
+  void Run(const PendingUpdate& target, std::deque<ResInfo> queue);
+  void Pump(const std::shared_ptr<ContentRun>& run);
+  void StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry);
+  void FailRun(const std::shared_ptr<ContentRun>& run, const std::string& url, bool storage);
+  void CommitIfDue(const std::shared_ptr<ContentRun>& run, bool now);
+  void Finish(const std::shared_ptr<ContentRun>& run);
 
   ResourceData datas;
   std::optional<std::vector<std::optional<UpdateData>>> mUpdateInfos;
@@ -71,7 +89,10 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   SuccessedAction mSuccessedAction;
   ProgressAction mProgressAction;
   std::int64_t mDownLoadedSize{0};
+  std::shared_ptr<ContentRun> mRun;
+  std::optional<PendingUpdate> mPending;  // the update under way, or interrupted by an earlier run
   bool mHaveNewVersion{false};
+  bool mStorageFailed{false};
 };
 
 }  // namespace quorvel

@@ -26,6 +26,12 @@ void AppendOnlyFile::Close() {
   m_appendsSinceCheck = 0;
 }
 
+void AppendOnlyFile::Sync() {
+  if (m_fd < 0) return;
+  if (const int error = InjectedFault()) Fail("cannot sync", m_path, error);
+  if (::fdatasync(m_fd) != 0) Fail("cannot sync", m_path, errno);
+}
+
 std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view data) {
   if (m_fd >= 0 && m_path != path) Close();
   // A file removed behind our back (log folder deleted) gets a fresh one, so no line is lost.

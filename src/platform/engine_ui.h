@@ -1,6 +1,8 @@
-// Engine UI kinds, one header each under platform/ui/: colours, fonts with per-character metrics, UI rectangles and canvases, graphics
-// with colour cross-fade (text labels, images), and the interactive controls (selectable, button,
-// toggle, slider) with their pointer-event handlers. Drawing is not here: a renderer (terminal or
+// Engine UI kinds, one header each under platform/ui/: colours, fonts with per-character metrics, UI
+// rectangles and canvases, materials, graphics with colour cross-fade (text labels, images), the
+// interactive controls (selectable, button, toggle and toggle group, slider, dropdown) with their
+// pointer and drag handlers, scroll views, picker wheels, the recycling list view, touch input and
+// the tween facility. Drawing is not here: a renderer (terminal or
 // window) reads these components' state; UiInput (ui_input.h) delivers pointer and submit events.
 //
 //   auto& label = node.AddComponent<TextLabel>();
@@ -17,3 +19,11 @@
 #include "platform/ui/button_control.h"
 #include "platform/ui/toggle_control.h"
 #include "platform/ui/slider_control.h"
+#include "platform/ui/material.h"
+#include "platform/ui/toggle_group.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/picker_wheel.h"
+#include "platform/ui/loop_list_view.h"
+#include "platform/ui/dropdown_control.h"
+#include "platform/ui/touch_input.h"
+#include "platform/ui/tweens.h"

@@ -1,5 +1,6 @@
 // EventTrigger: the engine component that calls listeners for UI events of given kinds on its node.
-// Each entry names one event kind and holds the listeners for it, called in the order added.
+// Each entry names one event kind and holds the listeners for it, called in the order added. The
+// pointer, selection and submit events that UiInput delivers to the node reach it as well.
 //
 //   auto& trigger = node.AddComponent<EventTrigger>();
 //   trigger.triggers.push_back({UiEventKind::PointerClick, {[](const UiEventData& e) { Click(e.x, e.y); }}});
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine_ui.h"
 
 namespace quorvel {
 
@@ -39,7 +41,15 @@ struct UiEventData {
   int pointerId{0};
 };
 
-class EventTrigger : public Component {
+class EventTrigger : public Component,
+                     public IPointerEnterHandler,
+                     public IPointerExitHandler,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler,
+                     public ISelectHandler,
+                     public IDeselectHandler,
+                     public ISubmitHandler {
  public:
   using Callback = std::function<void(const UiEventData&)>;
 
@@ -53,6 +63,20 @@ class EventTrigger : public Component {
   void Invoke(UiEventKind kind, const UiEventData& data);
 
   std::vector<Entry> triggers{};
+
+  void OnPointerEnter(PointerEventData& data) override { Invoke(UiEventKind::PointerEnter, From(UiEventKind::PointerEnter, data)); }
+  void OnPointerExit(PointerEventData& data) override { Invoke(UiEventKind::PointerExit, From(UiEventKind::PointerExit, data)); }
+  void OnPointerDown(PointerEventData& data) override { Invoke(UiEventKind::PointerDown, From(UiEventKind::PointerDown, data)); }
+  void OnPointerUp(PointerEventData& data) override { Invoke(UiEventKind::PointerUp, From(UiEventKind::PointerUp, data)); }
+  void OnPointerClick(PointerEventData& data) override { Invoke(UiEventKind::PointerClick, From(UiEventKind::PointerClick, data)); }
+  void OnSelect(BaseEventData&) override { Invoke(UiEventKind::Select, UiEventData{UiEventKind::Select}); }
+  void OnDeselect(BaseEventData&) override { Invoke(UiEventKind::Deselect, UiEventData{UiEventKind::Deselect}); }
+  void OnSubmit(BaseEventData&) override { Invoke(UiEventKind::Submit, UiEventData{UiEventKind::Submit}); }
+
+ private:
+  static UiEventData From(UiEventKind kind, const PointerEventData& data) {
+    return UiEventData{kind, data.position.x, data.position.y, data.pointerId};
+  }
 };
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace quorvel::FileSystem {
@@ -33,8 +35,31 @@ void CreateParentFolders(const std::string& path) {
   if (error) throw FileError("cannot create folder " + parent.string() + ": " + error.message());
 }
 
+void WriteThroughTemp(const std::string& path, std::string_view data, bool durable);
+
+std::atomic<std::uint64_t> g_faultAt{0};
+std::atomic<std::uint64_t> g_faultCount{0};
+std::atomic<int> g_faultError{EIO};
+
+// The system calls below, each first asking whether an injected fault stands in for it.
+int DataSync(int fd) {
+  if (const int error = InjectedFault()) {
+    errno = error;
+    return -1;
+  }
+  return ::fdatasync(fd);
+}
+int Rename(const char* from, const char* to) {
+  if (const int error = InjectedFault()) {
+    errno = error;
+    return -1;
+  }
+  return ::rename(from, to);
+}
+
 // Writes all of `data`; returns 0 or the errno of the failure.
 int WriteAll(int fd, std::string_view data) {
+  if (const int error = InjectedFault()) return error;
   while (!data.empty()) {
     const ssize_t written = ::write(fd, data.data(), data.size());
     if (written < 0) {
@@ -48,19 +73,78 @@ int WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
-void WriteFileAtomic(const std::string& path, std::string_view data) {
+std::uint64_t InjectFault(std::uint64_t nth, int error) {
+  g_faultError = error;
+  g_faultAt = 0;
+  const std::uint64_t counted = g_faultCount.exchange(0);
+  g_faultAt = nth;
+  return counted;
+}
+
+int InjectedFault() {
+  const std::uint64_t at = g_faultAt.load();
+  if (at == 0) return 0;
+  return ++g_faultCount == at ? g_faultError.load() : 0;
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view data) { WriteThroughTemp(path, data, false); }
+
+void WriteFileDurable(const std::string& path, std::string_view data) {
+  WriteThroughTemp(path, data, true);
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  SyncFolder(parent.empty() ? "." : parent);
+}
+
+void ProbeWritableFolder(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) Fail("cannot use folder", folder, errno);
+  if (!S_ISDIR(info.st_mode)) Fail("cannot use folder", folder, ENOTDIR);
+  const std::string probe = folder + "/.probe-" + Crypto::ToHex(Crypto::RandomBytes(6), false);
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) Fail("cannot write into folder", folder, errno);
+  const int error = WriteAll(fd, "1") == 0 ? 0 : errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  if (error != 0) Fail("cannot write into folder", folder, error);
+}
+
+std::optional<std::uint64_t> FreeSpace(const std::string& path) {
+  std::filesystem::path at(path);
+  std::error_code ec;
+  while (!at.empty() && !std::filesystem::exists(at, ec)) {
+    if (at == at.parent_path()) break;
+    at = at.parent_path();
+  }
+  struct statvfs info {};
+  if (at.empty() || ::statvfs(at.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Fail("cannot open folder", folder, errno);
+  const int injected = InjectedFault();
+  const int error = injected != 0 ? injected : ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (error != 0) Fail("cannot sync folder", folder, error);
+}
+
+namespace {
+void WriteThroughTemp(const std::string& path, std::string_view data, bool durable) {
   CreateParentFolders(path);
   const std::string temp = path + ".tmp-" + Crypto::ToHex(Crypto::RandomBytes(6), false);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);  // private data
   if (fd < 0) Fail("cannot create", temp, errno);
   int error = WriteAll(fd, data);
+  if (durable && error == 0 && DataSync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0 && Rename(temp.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temp.c_str());
     Fail("cannot write", path, error);
   }
 }
+}  // namespace
 
 std::optional<Bytes> ReadWholeFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -154,12 +238,73 @@ void RemoveFile(const std::string& path) {
   std::thread([fd] { ::close(fd); }).detach();
 }
 
-void RemoveAtomicWriteLeftovers(const std::string& folder) {
+SyncGroup::~SyncGroup() {
+  for (const int fd : m_fds) ::close(fd);
+}
+
+void SyncGroup::Write(const std::string& path, std::string_view data) {
+  // Folders made here are new names in their own parents, which must be synced as well.
+  std::vector<std::string> created;
+  std::error_code ec;
+  for (std::filesystem::path at = std::filesystem::path(path).parent_path();
+       !at.empty() && at != at.parent_path() && !std::filesystem::exists(at, ec); at = at.parent_path())
+    created.push_back(at.parent_path().string());
+  CreateParentFolders(path);
+  for (std::string& folder : created)
+    if (std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end()) m_folders.push_back(std::move(folder));
+  const std::string temp = path + ".tmp-" + Crypto::ToHex(Crypto::RandomBytes(6), false);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("cannot create", temp, errno);
+  int error = WriteAll(fd, data);
+  // Starts the write-back without waiting for it; Commit waits.
+  if (error == 0 && !data.empty()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (error == 0 && Rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    Fail("cannot write", path, error);
+  }
+  m_fds.push_back(fd);
+  m_paths.push_back(path);
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end()) m_folders.push_back(std::move(folder));
+}
+
+void SyncGroup::Commit() {
+  std::vector<int> fds = std::move(m_fds);
+  std::vector<std::string> paths = std::move(m_paths);
+  std::vector<std::string> folders = std::move(m_folders);
+  m_fds.clear();
+  m_paths.clear();
+  m_folders.clear();
+  // Syncs issued together share the file system's journal commits, so several threads each wait
+  // on a share of the files rather than one thread on each in turn.
+  std::vector<int> errors(fds.size(), 0);
+  const std::size_t threads = std::min<std::size_t>(8, fds.size());
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 0; t < threads; ++t)
+    helpers.emplace_back([&, t] {
+      for (std::size_t i = t; i < fds.size(); i += threads)
+        if (DataSync(fds[i]) != 0) errors[i] = errno;
+    });
+  for (std::thread& helper : helpers) helper.join();
+  for (const int fd : fds) ::close(fd);
+  for (std::size_t i = 0; i < fds.size(); ++i)
+    if (errors[i] != 0) Fail("cannot sync", paths[i], errors[i]);
+  for (const std::string& folder : folders) SyncFolder(folder);
+}
+
+void RemoveAtomicWriteLeftovers(const std::string& folder, bool recursive) {
   constexpr std::string_view kMark = ".tmp-";
   constexpr std::size_t kDigits = 12;  // the random part WriteFileAtomic appends
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (recursive && it->is_directory(ec) && !it->is_symlink(ec)) {
+      RemoveAtomicWriteLeftovers(it->path().string(), true);
+      continue;
+    }
     const std::string name = it->path().filename().string();
     if (name.size() <= kMark.size() + kDigits) continue;
     const std::size_t mark = name.size() - kDigits - kMark.size();

@@ -5,11 +5,13 @@
 //   std::optional<Bytes> data = FileSystem::FetchUrl("file:///opt/quorvel/Quorvel/Config/game.json");
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/crypto.h"
 
@@ -25,6 +27,22 @@ class FileError : public std::runtime_error {
 // power cut may still lose the latest write). Creates missing folders. Throws FileError.
 void WriteFileAtomic(const std::string& path, std::string_view data);
 
+// WriteFileAtomic made durable: the temporary file's data is synced before the rename and the
+// folder after it, so after a power cut the path holds the old file or the whole new one. Costs a
+// few milliseconds; for records whose loss would make the files on disk lie.
+void WriteFileDurable(const std::string& path, std::string_view data);
+
+// Throws FileError naming the reason when no file can be created in `folder` (missing, not a
+// folder, no permission, read-only, full); creates and removes one probe file otherwise.
+void ProbeWritableFolder(const std::string& folder);
+
+// Bytes an unprivileged writer can still put into the file system holding `path` (or its nearest
+// existing parent folder); nullopt when that cannot be told.
+[[nodiscard]] std::optional<std::uint64_t> FreeSpace(const std::string& path);
+
+// Syncs a folder's entries (names created, renamed or removed in it) to disk. Throws FileError.
+void SyncFolder(const std::string& folder);
+
 // Reads a whole regular file; nullopt when path names no regular file. Memory for large files is
 // asked for in huge pages where the kernel allows it (first-touch page faults would otherwise cost
 // more than the read itself), and files from 64 MiB on are read by up to four threads. Throws
@@ -38,7 +56,7 @@ void RemoveFile(const std::string& path);
 // Deletes the temporary files that WriteFileAtomic calls into `folder` left behind when their
 // process died between creating and renaming them. Only for folders no live process writes into
 // with WriteFileAtomic at the same time.
-void RemoveAtomicWriteLeftovers(const std::string& folder);
+void RemoveAtomicWriteLeftovers(const std::string& folder, bool recursive = false);
 
 // Appends to a file (created, with its folders, when missing) with one write call, so the bytes
 // reach the kernel before it returns. Throws FileError.
@@ -60,6 +78,8 @@ class AppendOnlyFile {
   std::uint64_t Append(const std::string& path, std::string_view data);
   // Closes the file (before it is moved aside).
   void Close();
+  // Makes the bytes appended so far durable (fdatasync). Throws FileError.
+  void Sync();
 
  private:
   int m_fd{-1};
@@ -68,6 +88,41 @@ class AppendOnlyFile {
   int m_appendsSinceCheck{0};
   static constexpr int kCheckEvery = 64;
 };
+
+// Files written now and made durable together later. Write replaces a file atomically (temporary
+// file, then rename) and starts the write-back of its data at once; Commit waits for every file's
+// data and then syncs the folders that got new names, so after Commit returns a power cut keeps all
+// of them. One fdatasync per file alone costs over a millisecond; issued together, a fraction.
+// Not thread-safe.
+//
+//   SyncGroup group;
+//   for (...) group.Write(path, bytes);
+//   group.Commit();   // now record them
+class SyncGroup {
+ public:
+  SyncGroup() = default;
+  ~SyncGroup();  // closes whatever was not committed, unsynced
+  SyncGroup(const SyncGroup&) = delete;
+  SyncGroup& operator=(const SyncGroup&) = delete;
+
+  // Throws FileError; nothing of a failed write stays behind (the old file, if any, is whole).
+  void Write(const std::string& path, std::string_view data);
+  // Throws FileError naming the file or folder that could not be synced; the group is empty after.
+  void Commit();
+  std::size_t size() const { return m_fds.size(); }
+
+ private:
+  std::vector<int> m_fds;
+  std::vector<std::string> m_paths;
+  std::vector<std::string> m_folders;  // distinct
+};
+
+// For tests, in the spirit of a failing disk: from this call on, the nth write, sync or rename made
+// by the functions above fails once with `error` (0 turns the fault off). Returns how many such
+// operations were made since the previous call.
+std::uint64_t InjectFault(std::uint64_t nth, int error = EIO);
+// 0, or the error an injected fault gives the operation about to be made (counts it).
+[[nodiscard]] int InjectedFault();
 
 // Blocking fetch of a URL (file, http and https only, named by the text itself: a path is never
 // fetched; redirects are followed between web

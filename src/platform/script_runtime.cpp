@@ -482,6 +482,36 @@ ScriptValue ScriptRuntime::Invoke(const ScriptMethod& method, const ScriptObject
   return FromRegister(resultCode, result);
 }
 
+ScriptThunk ScriptRuntime::Thunk(const ScriptMethod& method) {
+  auto* monoMethod = static_cast<MonoMethod*>(method.Handle());
+  DomainScope scope(m_impl->domain);
+  Impl::FastMethod info = Describe(monoMethod);
+  bool integers = info.result != MONO_TYPE_OBJECT;
+  for (int code : info.params) integers = integers && code != MONO_TYPE_OBJECT;
+  if (info.instance || !info.eligible || !integers || info.thunk == nullptr) {
+    throw ScriptError("Cannot call " + method.FullName() + " through a thunk: it must be static, with at most " +
+                      std::to_string(kThunkArgs) + " integer parameters and an integer or void result");
+  }
+  ScriptThunk thunk;
+  thunk.m_thunk = info.thunk;
+  thunk.m_domain = m_impl->domain;
+  thunk.m_arity = static_cast<int>(info.params.size());
+  thunk.m_result = info.result;
+  return thunk;
+}
+
+ScriptError ScriptRuntime::ErrorOf(const ScriptObject& exception) const {
+  MonoObject* object = ToMono(exception.Raw());
+  if (object == nullptr) return ScriptError("System.NullReferenceException", "No exception object", "");
+  DomainScope scope(m_impl->domain);
+  return script_detail::ErrorFromException(object);
+}
+
+void ScriptRuntime::HideFramesOf(std::string classFullName) {
+  std::vector<std::string>& classes = script_detail::HiddenFrameClasses();
+  if (std::find(classes.begin(), classes.end(), classFullName) == classes.end()) classes.push_back(std::move(classFullName));
+}
+
 ScriptValue ScriptRuntime::ToValue(ScriptRef object) const { return script_detail::ValueFromObject(ToMono(object)); }
 
 ScriptRef ScriptRuntime::ToRef(const ScriptValue& value) const {
@@ -732,6 +762,9 @@ std::string ScriptRuntime::StackTraceText() const {
         if (method == nullptr) return 0;
         char* name = mono_method_full_name(method, 1);
         bool wrapper = std::strncmp(name, "(wrapper", 8) == 0;
+        for (const std::string& hidden : script_detail::HiddenFrameClasses()) {
+          wrapper = wrapper || (std::strncmp(name, hidden.c_str(), hidden.size()) == 0 && name[hidden.size()] == ':');
+        }
         if (!wrapper) {
           state->text += "  at ";
           state->text += name;

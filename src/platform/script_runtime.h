@@ -31,6 +31,7 @@
 #include "platform/script/script_method.h"
 #include "platform/script/script_object.h"
 #include "platform/script/script_thread_attachment.h"
+#include "platform/script/script_thunk.h"
 #include "platform/script/script_type.h"
 #include "platform/script/script_value.h"
 
@@ -93,6 +94,15 @@ class ScriptRuntime {
   ScriptValue Invoke(const ScriptMethod& method, const ScriptObject& target, std::initializer_list<ScriptValue> args) {
     return Invoke(method, target, std::span<const ScriptValue>(args.begin(), args.size()));
   }
+
+  // `method` (static; integer-kind parameters, at most 4, and an integer-kind or void result) as a
+  // thunk for calls made many times per frame. ScriptError when the method does not fit.
+  [[nodiscard]] ScriptThunk Thunk(const ScriptMethod& method);
+  // A managed exception object as the ScriptError a throwing call would have raised.
+  [[nodiscard]] ScriptError ErrorOf(const ScriptObject& exception) const;
+  // Stack traces of every runtime of the process leave out frames of methods of this class (host
+  // forwarders that say nothing to a script author), as they leave out the runtime's own wrappers.
+  static void HideFramesOf(std::string classFullName);
 
   // Raw references of internal calls to and from host values.
   [[nodiscard]] ScriptValue ToValue(ScriptRef object) const;

@@ -67,6 +67,24 @@ SceneNode* UiInput::PointerClick(SceneNode& target, PointerEventData data) {
                 Calling(&IPointerClickHandler::OnPointerClick, data));
 }
 
+SceneNode* UiInput::BeginDrag(SceneNode& target, PointerEventData data) {
+  Engine::CallScope scope(engine());
+  data.input = this;
+  return Bubble(target, "OnBeginDrag", &Is<IBeginDragHandler>, Calling(&IBeginDragHandler::OnBeginDrag, data));
+}
+
+SceneNode* UiInput::Drag(SceneNode& target, PointerEventData data) {
+  Engine::CallScope scope(engine());
+  data.input = this;
+  return Bubble(target, "OnDrag", &Is<IDragHandler>, Calling(&IDragHandler::OnDrag, data));
+}
+
+SceneNode* UiInput::EndDrag(SceneNode& target, PointerEventData data) {
+  Engine::CallScope scope(engine());
+  data.input = this;
+  return Bubble(target, "OnEndDrag", &Is<IEndDragHandler>, Calling(&IEndDragHandler::OnEndDrag, data));
+}
+
 SceneNode* UiInput::PointerEnter(SceneNode& target, PointerEventData data) {
   Engine::CallScope scope(engine());
   data.input = this;

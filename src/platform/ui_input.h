@@ -33,6 +33,10 @@ class UiInput : public Component {
   SceneNode* PointerEnter(SceneNode& target, PointerEventData data = {});
   SceneNode* PointerExit(SceneNode& target, PointerEventData data = {});
   SceneNode* Submit(SceneNode& target);
+  // Drag events bubble like down and up. Drag(target, delta) delivers one movement.
+  SceneNode* BeginDrag(SceneNode& target, PointerEventData data = {});
+  SceneNode* Drag(SceneNode& target, PointerEventData data = {});
+  SceneNode* EndDrag(SceneNode& target, PointerEventData data = {});
   SceneNode* PointerDown(Component& target, PointerEventData data = {}) { return PointerDown(target.node(), data); }
   SceneNode* PointerUp(Component& target, PointerEventData data = {}) { return PointerUp(target.node(), data); }
   SceneNode* PointerClick(Component& target, PointerEventData data = {}) { return PointerClick(target.node(), data); }

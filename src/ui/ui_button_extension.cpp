@@ -34,7 +34,11 @@ void UIButtonExtension::Down() {
   if (!IsActive() || !IsInteractable()) return;
   m_OnDown.Invoke();
   // A listener may have disabled or destroyed the button: a watcher there could never report.
-  if (IsActive()) StartTask(grow());
+  if (!IsActive()) return;
+  // A tap's watcher wakes only next frame to see its release: a press before then would find it
+  // still waiting, and two watchers would each report the long press.
+  if (m_watcher.valid()) StopTask(m_watcher);
+  m_watcher = StartTask(grow());
 }
 
 void UIButtonExtension::Up() {

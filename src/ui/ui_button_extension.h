@@ -83,8 +83,10 @@ class UIButtonExtension : public SelectableControl, public IPointerClickHandler,
   template <class T>
   static T* findRes(std::string_view name);
 
- private:
+  // The long-press watcher that Down() starts: reports long presses while the button is held.
   FrameTask grow();
+
+ private:
   static Engine& CurrentEngine();
   static SceneNode* FindNodeIncludingInactive(const SceneNode& root, std::string_view name);
 
@@ -97,6 +99,7 @@ class UIButtonExtension : public SelectableControl, public IPointerClickHandler,
   bool isPointerDown{false};
   bool isPointerInside{false};
   float downTime{0};  // game time at which the current long-press wait began
+  FrameTaskHandle m_watcher;  // the running long-press watcher, if any
 };
 
 template <class T>

@@ -66,6 +66,24 @@ std::string PathUtils::CombinePath(std::span<const std::string_view> parts) {
   return result;
 }
 
+std::string PathUtils::EscapeUrlPath(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(path.size());
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (alnum || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  return out;
+}
+
 std::string PathUtils::GetFileNameFormURL(std::string_view url, bool keepSuffix) {
   if (url.empty()) return {};
   const std::size_t sep = url.find_last_of("/\\");

@@ -37,6 +37,10 @@ class PathUtils {
   }
   // The last part of a URL or path; with keepSuffix false, cut before its last ".".
   static std::string GetFileNameFormURL(std::string_view url, bool keepSuffix);
+  // A relative "/"-separated path made fit for a URL: every byte of each segment but the unreserved
+  // ones (letters, digits, "-._~") percent-encoded, so a space, "#", "?" or "%" in a file name stays
+  // part of the name the server is asked for.
+  static std::string EscapeUrlPath(std::string_view path);
 
   // ---- Folders on disk. Errors of the file system are raised (std::filesystem::filesystem_error)
   // except where noted.

@@ -263,6 +263,19 @@ TEST_F(DownLoadManagerTest, TheDeclaredSizeIsEnforced) {
   EXPECT_TRUE(TempIsEmpty(env));
   endless.Stop();
   EXPECT_LT(sent.load(), std::size_t{64} << 20);  // the transfer stopped, not just the writing
+  // Without a declared size (the list itself) the general limit holds.
+  manager->maxUndeclaredBytes = 1 << 20;
+  TestEnv listEnv;
+  RawServer endlessList([](RawExchange& x) {
+    if (!x.Write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n[")) return false;
+    const std::string block(64 * 1024, ' ');
+    for (int i = 0; i < 1000 && x.Write(block); ++i) {
+    }
+    return false;
+  });
+  EXPECT_EQ(Download(listEnv, endlessList.Url("/2.2.0.1/version.json"), "", false).failures, 1);
+  EXPECT_TRUE(listEnv.logs.Contains("download runs past the size limit of 1048576 bytes", LogType::Error));
+  EXPECT_TRUE(TempIsEmpty(listEnv));
   EXPECT_EQ(size, static_cast<std::int64_t>(Download(env, s_nginx->Url("/res/lesson.bin"), md5, true, size).bytes->size()));
 }
 
@@ -354,6 +367,80 @@ TEST_F(DownLoadManagerTest, AbortOnlyBeforeTheFirstResponse) {
   ASSERT_TRUE(env.PumpUntil([&] { return manager->downloadingCount() == 0; }));  // first batch arrived
   EXPECT_FALSE(manager->AbortDownLoad(url));
   s_api->ClearFaults();
+}
+
+// A resumed answer that starts neither at 0 nor where the partial file ends cannot be stitched on:
+// the download fails and the partial file goes.
+TEST_F(DownLoadManagerTest, ARangeAnswerFromAnotherOffsetFailsAndDiscards) {
+  TestEnv env;
+  const std::string url = s_api->Url("/res/lesson.bin");
+  s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::CloseAfterBytes, .bytes = 100 * 1024});
+  EXPECT_EQ(Download(env, url, StringUtils::GetMd5Str(s_file), true).failures, 1);
+  ASSERT_TRUE(fs::exists(TempFile(env)));
+  s_api->ClearFaults();
+  manager->verifyChecksum = false;  // the offset check alone must catch it
+  const std::string rest = s_file.substr(7);
+  s_api->SetReply("/res/lesson.bin", {.status = 206, .body = rest, .contentType = "application/octet-stream",
+                                      .headers = {{"Content-Range", "bytes 7-" + std::to_string(s_file.size() - 1) + "/" +
+                                                                        std::to_string(s_file.size())}}});
+  Result r = Download(env, url, StringUtils::GetMd5Str(s_file), true);
+  EXPECT_EQ(r.failures, 1);
+  EXPECT_FALSE(r.bytes);
+  EXPECT_TRUE(TempIsEmpty(env));
+}
+
+// From 8 MiB on the digest runs on a worker thread while the body streams; a wrong file must still
+// be refused there.
+TEST_F(DownLoadManagerTest, ALargeCorruptFileIsNotHandedOver) {
+  TestEnv env;
+  const std::string large = RandomBytes(9 << 20, 21);
+  std::ofstream(s_content->Path("res/large.bin"), std::ios::binary) << large;
+  std::string wrong = StringUtils::GetMd5Str(large);
+  wrong[0] = wrong[0] == 'A' ? 'B' : 'A';
+  Result r = Download(env, s_nginx->Url("/res/large.bin"), wrong, true);
+  EXPECT_FALSE(r.bytes);
+  EXPECT_EQ(r.failures, 1);
+  EXPECT_TRUE(env.logs.Contains("download checksum mismatch"));
+  Result right = Download(env, s_nginx->Url("/res/large.bin"), StringUtils::GetMd5Str(large), true);
+  ASSERT_TRUE(right.bytes);
+  EXPECT_EQ(right.bytes->size(), large.size());
+}
+
+// The record's checksum and the caller's name the same version whatever their letter case.
+TEST_F(DownLoadManagerTest, ResumeComparesTheChecksumIgnoringCase) {
+  TestEnv env;
+  std::string lower = StringUtils::GetMd5Str(s_file);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  env.WriteFile(TempFile(env), s_file.substr(0, 1000));
+  env.WriteFile(TempFile(env, "DownloadedLen"), "1000");
+  env.WriteFile(TempFile(env, "TottleLen"), lower + "\n" + std::to_string(s_file.size()));
+  Result r = Download(env, s_api->Url("/res/lesson.bin"), StringUtils::GetMd5Str(s_file), true);
+  ASSERT_TRUE(r.bytes);
+  EXPECT_EQ(*r.bytes, s_file);
+  ASSERT_EQ(s_api->Requests().size(), 1u);
+  EXPECT_EQ(s_api->Requests()[0].Header("Range"), "bytes=1000-");
+}
+
+// Downloads run under a low-speed limit instead of the request time-out: a slow link that keeps
+// moving finishes, one that stops fails after the window.
+TEST_F(DownLoadManagerTest, ASlowButMovingDownloadOutlivesTheRequestTimeOut) {
+  TestEnv env;
+  const std::string slow = RandomBytes(1200, 9);
+  std::ofstream(s_content->Path("res/slow.bin"), std::ios::binary) << slow;
+  HttpClient::Instance().SetRequestTimeout(std::chrono::milliseconds(300));
+  s_api->SetFault("/res/slow.bin", {.fault = ServerFault::SlowTrickle, .bytes = 200, .interval = std::chrono::milliseconds(150)});
+  Result r = Download(env, s_api->Url("/res/slow.bin"), StringUtils::GetMd5Str(slow), true);
+  ASSERT_TRUE(r.bytes);
+  EXPECT_EQ(*r.bytes, slow);
+}
+
+TEST_F(DownLoadManagerTest, AStalledDownloadFailsAfterTheLowSpeedWindow) {
+  TestEnv env;
+  manager->lowSpeedTime = std::chrono::seconds(1);
+  s_api->SetFault("/res/tiny.bin", {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(60000)});
+  Result r = Download(env, s_api->Url("/res/tiny.bin"), "", false);
+  EXPECT_EQ(r.failures, 1);
+  EXPECT_FALSE(r.bytes);
 }
 
 }  // namespace

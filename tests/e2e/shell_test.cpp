@@ -12,6 +12,8 @@
 #include "util/file_utils.h"
 #include "util/string_utils.h"
 #include "platform/json.h"
+#include "platform/png_image.h"
+#include "support/image_compare.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -193,6 +195,20 @@ TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {
       << out;
 }
 
+// What a student sees after the update: the lesson of the new content, drawn by the hot-fix code in
+// the window (SDL's offscreen driver: no display needed).
+TEST_F(ShellTest, WindowShowsTheLessonAfterTheUpdate) {
+  if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  StartServer();
+  auto shell = StartShell(m_work.Path("window.jsonl"), {"--yes", "--dev", "--window", "--screenshot", m_work.Path("lesson.png")});
+  ASSERT_EQ(shell->Wait(60s), 0) << shell->Stdout() << shell->Stderr();
+  EXPECT_NE(shell->Stdout().find("课程页面 1：移步换景"), std::string::npos) << shell->Stdout();
+  std::optional<Image> frame = ReadPngFile(m_work.Path("lesson.png"));
+  ASSERT_TRUE(frame.has_value()) << shell->Stderr();
+  EXPECT_TRUE(test::MatchesReference(*frame, "lesson"));
+}
+
 TEST_F(ShellTest, UsageErrorsAndHelp) {
   ChildProcess help({QUORVEL_SHELL_EXE, "--help"});
   EXPECT_EQ(help.Wait(10s), 0);
@@ -202,6 +218,11 @@ TEST_F(ShellTest, UsageErrorsAndHelp) {
   EXPECT_NE(bad.Stderr().find("unknown option --bogus"), std::string::npos);
   ChildProcess answers({QUORVEL_SHELL_EXE, "--answers", "1,x"});
   EXPECT_EQ(answers.Wait(10s), 2);
+  std::ofstream(m_work.Path("not-a-folder")) << "x";
+  ChildProcess storage({QUORVEL_SHELL_EXE, "--data", m_work.Path("packaged"), "--storage", m_work.Path("not-a-folder")});
+  EXPECT_EQ(storage.Wait(10s), 1);
+  EXPECT_NE(storage.Stderr().find("the storage folder is unusable"), std::string::npos) << storage.Stderr();
+  EXPECT_NE(storage.Stderr().find(m_work.Path("not-a-folder")), std::string::npos) << storage.Stderr();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ enum class Shown {
   Handover,       // the update completes and the app runs
   OldContent,     // no update is offered: the app runs on what it has
   FailedPrompt,   // "下载文件失败，请点击重试！", answered with 取消
+  StillGoing,     // slow but moving: still downloading when the student leaves (the shell is killed)
 };
 
 const char* ShownName(Shown s) {
@@ -34,6 +35,7 @@ const char* ShownName(Shown s) {
     case Shown::Handover: return "handover";
     case Shown::OldContent: return "old content";
     case Shown::FailedPrompt: return "failed prompt";
+    case Shown::StillGoing: return "still going";
   }
   return "?";
 }
@@ -56,15 +58,16 @@ struct Row {
 // A failed version check is no update; a failed download of the list or of a file is the
 // failure prompt. Faults the transport absorbs still complete: no length, surplus bytes past the
 // announced length (never read), a slow but steady small body, Range faults when nothing is
-// resumed. libcurl refuses a reply whose first header line is folded. The 4 MiB file and the
-// 4 KiB assembly cannot trickle in within the time-out, and a content file's endless bytes are cut
-// at its declared size.
-constexpr Shown H = Shown::Handover, O = Shown::OldContent, F = Shown::FailedPrompt;
+// resumed. libcurl refuses a reply whose first header line is folded. A download that trickles
+// lives on (only a stalled one times out): the 4 MiB file is still coming when the student leaves,
+// and the next run resumes it. A content file's endless bytes are cut at its declared size, the
+// list's at the limit for downloads without one.
+constexpr Shown H = Shown::Handover, O = Shown::OldContent, F = Shown::FailedPrompt, S = Shown::StillGoing;
 const Row kRows[] = {
     {NetFault::Refuse, O, F, F, F},
     {NetFault::Reset, O, F, F, F},
     {NetFault::Stall, O, F, F, F},
-    {NetFault::Trickle, H, H, F, F},
+    {NetFault::Trickle, H, H, S, H},
     {NetFault::IgnoreRange, H, H, H, H},
     {NetFault::BadContentRange, H, H, F, H},
     {NetFault::ClientError, O, F, F, F},
@@ -99,7 +102,7 @@ class FaultMatrixTest : public ::testing::TestWithParam<int> {
     }
   };
 
-  Run Shell(const TempFolder& work, const std::vector<std::string>& extra) {
+  Run Shell(const TempFolder& work, const std::vector<std::string>& extra, std::chrono::milliseconds wait = 90s) {
     const std::string trace = work.Path("trace.jsonl");
     fs::remove(trace);
     std::vector<std::string> args{QUORVEL_SHELL_EXE, "--data", work.Path("packaged"), "--storage", work.Path("storage"),
@@ -107,7 +110,7 @@ class FaultMatrixTest : public ::testing::TestWithParam<int> {
     args.insert(args.end(), extra.begin(), extra.end());
     ChildProcess shell(args);
     Run run;
-    run.code = shell.Wait(90s);
+    run.code = shell.Wait(wait);
     run.out = shell.Stdout() + shell.Stderr();
     std::istringstream lines(Slurp(trace));
     for (std::string line; std::getline(lines, line);)
@@ -117,6 +120,7 @@ class FaultMatrixTest : public ::testing::TestWithParam<int> {
 
   static Shown Outcome(const Run& run) {
     if (run.Has("prompt", "下载文件失败")) return Shown::FailedPrompt;
+    if (run.code == -1 && run.Has("prompt") && !run.Has("handover")) return Shown::StillGoing;
     if (!run.Has("prompt")) return Shown::OldContent;
     return Shown::Handover;
   }
@@ -134,7 +138,8 @@ class FaultMatrixTest : public ::testing::TestWithParam<int> {
           << row << ": written outside the content folder: " << rel;
       if (top == "archive") {
         const fs::path name = fs::relative(entry.path(), storage / "archive/Quorvel/2.2.0");
-        if (name == "version.json" || name == "serverVersion") continue;
+        if (name == "version.json" || name == "serverVersion" || name == "version.journal" || name == "pendingUpdate")
+          continue;
         ASSERT_TRUE(fs::exists(server / name)) << row << ": not a server file: " << rel;
         EXPECT_EQ(Slurp(entry.path()), Slurp(server / name)) << row << ": a broken file was kept: " << rel;
       }
@@ -187,8 +192,9 @@ TEST_P(FaultMatrixTest, EachFaultEndsAsStatedAndALaterRunConverges) {
     }
     server.ClearFaults();
     if (!closedPort) server.SetFault(stage.path, row.fault);
-    const Run faulty = Shell(work, {"--answers", "1,2"});
-    EXPECT_TRUE(faulty.code == 0 || faulty.code == 1) << name << ": exit " << faulty.code << "\n" << faulty.out;
+    const Run faulty = Shell(work, {"--answers", "1,2"}, expected == Shown::StillGoing ? 6s : 90s);
+    if (expected != Shown::StillGoing)
+      EXPECT_TRUE(faulty.code == 0 || faulty.code == 1) << name << ": exit " << faulty.code << "\n" << faulty.out;
     EXPECT_EQ(ShownName(Outcome(faulty)), std::string(ShownName(expected))) << name << "\n" << faulty.out;
     ExpectSoundStorage(work, name);
 

@@ -69,6 +69,57 @@ TEST_F(HotFixHostTest, OnlyOverriddenHooksRunAndAFailingHookStops) {
   EXPECT_EQ(env.logs.Count(LogType::Exception, "update failed"), 1);
 }
 
+// Behaviours of a frame pass are called in runs; the order, the checks before each hook and the
+// failure rule must read as if each were called alone.
+TEST_F(HotFixHostTest, RunsOfBehavioursKeepOrderChecksAndFailures) {
+  struct Native : Component {
+    explicit Native(HotFixEnv& e) : env(e) {}
+    void onFrame() override { env.Call("SharedLibary.Journal", "Add", {ScriptValue("native")}); }
+    HotFixEnv& env;
+  };
+  auto named = [&](SceneNode& node) {
+    auto own = std::make_shared<HotFixedObject>();
+    own->hotFixedClassName = "SharedLibary.Named";
+    node.AddComponent<BaseBehaviour>(own);
+  };
+  named(env.engine.CreateNode("a"));
+  Behaviour("SharedLibary.ThrowsOnce");
+  named(env.engine.CreateNode("b"));
+  env.engine.CreateNode("native").AddComponent<Native>(env);
+  SceneNode& switcher = env.engine.CreateNode("switcher");
+  SceneNode& d = env.engine.CreateNode("d");
+  auto data = std::make_shared<HotFixedObject>();
+  data->hotFixedClassName = "SharedLibary.Switcher";
+  data->datas = std::vector<HotFixedObject::HotFixedData>{{"target", &d, nullptr}};
+  switcher.AddComponent<BaseBehaviour>(data);
+  named(d);
+  named(env.engine.CreateNode("e"));
+  env.Journal();
+  env.engine.Step(0.02);
+  env.engine.Step(0.02);
+  // d is deactivated by the hook before it, in the same pass; the throw is reported and the run
+  // goes on; the native component stays between the behaviours around it.
+  EXPECT_EQ(env.Journal(),
+            "U:a,Throws.Update,U:b,native,switch,U:e,Throws.Late,"
+            "U:a,U:b,native,switch,U:e,Throws.Late");
+  EXPECT_EQ(env.logs.Count(LogType::Exception, "update failed"), 1);
+  for (const auto& entry : env.logs.entries()) {
+    if (entry.type != LogType::Exception) continue;
+    EXPECT_NE(entry.stackTrace.find("ThrowsOnce"), std::string::npos) << entry.stackTrace;
+    EXPECT_EQ(entry.stackTrace.find("HookDispatch"), std::string::npos) << entry.stackTrace;
+  }
+
+  // A single call's failure: the script frames stay, the forwarder's do not.
+  auto& fresh = Behaviour("SharedLibary.ThrowsOnce");
+  try {
+    fresh.HotFixClass()->Update();
+    FAIL() << "Update did not throw";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(e.StackTrace().find("ThrowsOnce"), std::string::npos) << e.StackTrace();
+    EXPECT_EQ(e.StackTrace().find("HookDispatch"), std::string::npos) << e.StackTrace();
+  }
+}
+
 TEST_F(HotFixHostTest, AdaptorTextFormAndFailedCreation) {
   auto& throws = Behaviour("SharedLibary.ThrowsOnce");
   auto& only = Behaviour("SharedLibary.OnlyUpdate");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine_ui.h"
+
 #include "hot_fix_env.h"
 #include "hotfix/client_message_dispatcher.h"
 #include "timer/timer_manager.h"
@@ -61,6 +63,8 @@ TEST_F(ClientAppTest, HotFixCodeEndsItsOwnLife) {
   ASSERT_NE(ClientApp::Singleton(), nullptr);
   std::shared_ptr<ScriptRuntime> runtime = env.loader->Runtime;
   env.Journal();
+  SceneNode& moving = env.engine.CreateNode("Moving");
+  (void)Tweens::MoveLocal(moving, {100, 0, 0}, 5.0f);
   // From a hook, as in the app: the nodes go at the end of the frame, the domain with the loader.
   ScriptMethod exit = *runtime->FindType("SharedLibary.Exit")->FindMethod("Now", 0);
   ScriptValue said;
@@ -73,6 +77,7 @@ TEST_F(ClientAppTest, HotFixCodeEndsItsOwnLife) {
   EXPECT_FALSE(env.loader->Runtime);
   EXPECT_EQ(ClientMessageDisPatcher::Singleton, nullptr);
   EXPECT_TRUE(env.engine.FindComponents<ClientApp>(true).empty());
+  EXPECT_EQ(Tweens::runningCount(), 0u);
   ScriptMethod take = *runtime->FindType("SharedLibary.Journal")->FindMethod("Take", 0);
   EXPECT_EQ(runtime->Invoke(take, {}, {}), ScriptValue("OnDestory"));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/manager_center.h"
 #include "product/quorvel_manager_constructor.h"
 #include "logging/log_utils.h"
@@ -91,12 +93,44 @@ TEST(ResourceDataTest, LoadsTheDownloadedCopyFirstAndSavesAfterEveryUpdate) {
 
   data.Update({"a", "2", 5});
   data.Update({"b/c.png", "3", 6});
+  data.Commit();
+  {
+    ResourceData reloaded;  // the journal beside the packaged copy's stand-in already counts
+    reloaded.Load("Quorvel");
+    ASSERT_TRUE(reloaded.ResourceDatas());
+    EXPECT_EQ(ResInfo::EncodeList(*reloaded.ResourceDatas()),
+              R"([{"name":"a","md5":"2","size":5},{"name":"b/c.png","md5":"3","size":6}])");
+  }
+  // Loading folded the journal into version.json, in the list's own form.
   const std::string saved = env.ReadFile(env.storage.Path("archive/Quorvel/2.2.0/version.json"));
   EXPECT_EQ(saved, R"([{"name":"a","md5":"2","size":5},{"name":"b/c.png","md5":"3","size":6}])");
+  EXPECT_FALSE(std::filesystem::exists(env.storage.Path("archive/Quorvel/2.2.0/version.journal")));
 
   ResourceData reloaded;  // the downloaded copy now shadows the packaged one
   reloaded.Load("Quorvel");
   EXPECT_EQ(reloaded.ResourceDatas()->size(), 2u);
+}
+
+// The journal's lines count only whole and unchanged: a torn last line or one whose checksum fails
+// is dropped (that file is fetched again), the rest is folded into version.json at load.
+TEST(ResourceDataTest, TornOrDamagedJournalLinesAreIgnored) {
+  TestEnv env;
+  env.WriteConfig(R"({"version":"2.2.0"})");
+  const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+  env.WriteFile(folder + "version.json", R"([{"name":"a","md5":"1","size":1}])");
+  std::string damaged = ResourceData::JournalLine({"c", "3", 3});
+  damaged[damaged.find("\"3\"") + 1] = '9';
+  const std::string torn = ResourceData::JournalLine({"d", "4", 4});
+  env.WriteFile(folder + "version.journal", ResourceData::JournalLine({"a", "2", 2}) + ResourceData::JournalLine({"b", "5", 5}) +
+                                                damaged + torn.substr(0, torn.size() - 3));
+  ManagerCenter::Singleton().Init("Quorvel", false, ApplicationManagerConstructors());
+  ResourceData data;
+  data.Load("Quorvel");
+  ASSERT_TRUE(data.ResourceDatas());
+  const std::string expected = R"([{"name":"a","md5":"2","size":2},{"name":"b","md5":"5","size":5}])";
+  EXPECT_EQ(ResInfo::EncodeList(*data.ResourceDatas()), expected);
+  EXPECT_EQ(env.ReadFile(folder + "version.json"), expected);
+  EXPECT_FALSE(std::filesystem::exists(folder + "version.journal"));
 }
 
 TEST(ResourceDataTest, AnUnreadableListIsAbsentAndLogged) {

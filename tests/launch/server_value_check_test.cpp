@@ -44,7 +44,7 @@ TEST(ServerValueCheckTest, RepeatedNamesKeepTheirFirstEntry) {
 }
 
 TEST(ServerValueCheckTest, EntriesNamedLikeTheShellsRecordsAreUnsafe) {
-  for (const char* name : {"version.json", "serverVersion", "Version.JSON", "version.json.journal"})
+  for (const char* name : {"version.json", "serverVersion", "Version.JSON", "version.journal", "pendingUpdate"})
     EXPECT_FALSE(VersionUpgradeManager::IsSafeEntryName(name)) << name;
   EXPECT_TRUE(VersionUpgradeManager::IsSafeEntryName("lessons/version.json"));  // not the list itself
 }

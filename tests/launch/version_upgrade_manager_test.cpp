@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "core/manager_center.h"
 #include "product/quorvel_manager_constructor.h"
 #include "core/game_config.h"
+#include "platform/file_system.h"
 #include "platform/prefs_store.h"
 #include "servers/api_server.h"
 #include "servers/nginx_server.h"
@@ -161,6 +163,7 @@ TEST_F(VersionUpgradeManagerTest, AFailingFileStopsTheQueueAfterRecordingTheOnes
   versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", s_nginx->Url("/v3/version.json"), ""}});
   const std::vector<ResInfo> server{Entry("one.txt"), {"missing.txt", "00", 3}, Entry("three.txt")};
   std::optional<std::string> failedUrl;
+  versions.maxParallelDownloads = 1;  // strict queue order: the third is never asked for
   versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [] { ADD_FAILURE(); },
                           [&](const std::optional<std::string>& url) { failedUrl = url.value_or("(none)"); }, {});
   ASSERT_TRUE(env.PumpUntil([&] { return failedUrl.has_value(); }));
@@ -199,6 +202,103 @@ TEST_F(VersionUpgradeManagerTest, NoContentEntryFailsWithoutAUrl) {
   EXPECT_FALSE(url);
   versions.UpdateResource(std::nullopt, "2.2.3.4", {}, [&](const std::optional<std::string>&) { ++failures; }, {});
   EXPECT_EQ(failures, 1);  // an absent queue calls nothing
+}
+
+// Files travel four at a time; the first failure lets the ones in flight finish and be recorded,
+// starts no more, and then reports the failed file.
+TEST_F(VersionUpgradeManagerTest, FourFilesTravelAtOnceAndAFailureEndsTheRunAfterThem) {
+  TestEnv env;
+  VersionUpgradeManager& versions = Start(env);
+  s_api->ServeFolder(s_content->path());
+  versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", s_api->Url("/p/version.json"), ""}});
+  std::vector<ResInfo> server;
+  for (int i = 1; i <= 6; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".txt";
+    fs::create_directories(s_content->Path("p"));
+    std::ofstream(s_content->Path("p/" + name)) << "content of " << name;
+    server.push_back(Entry(name));
+    if (i != 2) s_api->SetFault("/p/" + name, {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(300)});
+  }
+  server[1].md5 = "00";  // f2 fails its checksum at once
+  std::optional<std::string> failedUrl;
+  versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [] { ADD_FAILURE(); },
+                          [&](const std::optional<std::string>& url) { failedUrl = url.value_or("(none)"); }, {});
+  ASSERT_TRUE(env.PumpUntil([&] { return s_api->RequestCount() >= 4; }));
+  ASSERT_TRUE(env.PumpUntil([&] { return failedUrl.has_value(); }));
+  EXPECT_EQ(*failedUrl, s_api->Url("/p/f2.txt"));
+  EXPECT_EQ(s_api->RequestCount(), 4u);  // f5 and f6 were never asked for
+  const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+  auto local = ResInfo::DecodeList(env.ReadFile(folder + "version.json"));
+  ASSERT_TRUE(local);
+  std::vector<std::string> recorded;
+  for (const ResInfo& r : *local) recorded.push_back(r.name);
+  std::sort(recorded.begin(), recorded.end());
+  EXPECT_EQ(recorded, (std::vector<std::string>{"f1.txt", "f3.txt", "f4.txt"}));
+  for (const char* name : {"f1.txt", "f3.txt", "f4.txt"}) EXPECT_EQ(env.ReadFile(folder + name), std::string("content of ") + name);
+  EXPECT_FALSE(fs::exists(folder + "version.journal"));  // folded when the run stopped
+}
+
+// A failing disk at each step of a content update in turn: the nth write, sync or rename fails
+// once. After every such failure a restart finds records that tell the truth about the files on
+// disk (no file recorded at a version it does not hold), and the next attempt converges.
+TEST_F(VersionUpgradeManagerTest, AFaultAtAnyFileOperationLeavesTrueRecordsAndTheUpdateConverges) {
+  const std::vector<ResInfo> server{Entry("one.txt"), Entry("dir/two.txt"), Entry("three.txt")};
+  const UpdateData content{3, 0, "2.2.3.4", "", s_nginx->Url("/v3/version.json"), ""};
+  for (std::uint64_t nth = 1; nth < 200; ++nth) {
+    TestEnv env;
+    const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+    VersionUpgradeManager* versions = &Start(env);
+    versions->SetUpdateInfo(std::vector<std::optional<UpdateData>>{content});
+    std::optional<bool> ok;
+    FileSystem::InjectFault(nth);
+    versions->UpdateResource(versions->GetNeedUpdate(server), "2.2.3.4", [&] { ok = true; },
+                             [&](const std::optional<std::string>&) { ok = false; }, {});
+    ASSERT_TRUE(env.PumpUntil([&] { return ok.has_value(); })) << nth;
+    const std::uint64_t made = FileSystem::InjectFault(0);
+
+    ManagerCenter::ResetForTests();  // a restart over the same storage
+    versions = &Start(env);
+    for (const ResInfo& recorded : versions->resourceData().ResourceDatas().value_or(std::vector<ResInfo>{}))
+      for (const ResInfo& wanted : server) {
+        if (recorded.name == wanted.name && recorded.md5 == wanted.md5) {
+          EXPECT_EQ(env.ReadFile(folder + wanted.name), "content of " + wanted.name) << "fault " << nth;
+        }
+      }
+    if (made < nth) {  // the fault never came: the update ran clean
+      EXPECT_TRUE(*ok);
+      EXPECT_GT(nth, 5u);
+      break;
+    }
+    versions->SetUpdateInfo(std::vector<std::optional<UpdateData>>{content});
+    std::optional<bool> again;
+    auto onDone = [&] { again = true; };
+    auto onFailed = [&](const std::optional<std::string>&) { again = false; };
+    if (!versions->ResumePendingUpdate(onDone, onFailed, {}))
+      versions->UpdateResource(versions->GetNeedUpdate(server), "2.2.3.4", onDone, onFailed, {});
+    ASSERT_TRUE(env.PumpUntil([&] { return again.has_value(); })) << nth;
+    EXPECT_TRUE(*again) << "fault " << nth;
+    for (const ResInfo& wanted : server) EXPECT_EQ(env.ReadFile(folder + wanted.name), "content of " + wanted.name) << nth;
+    EXPECT_EQ(env.ReadFile(folder + "serverVersion"), "2.2.3.4") << nth;
+    EXPECT_FALSE(fs::exists(folder + "pendingUpdate")) << nth;
+    EXPECT_TRUE(versions->GetNeedUpdate(server).empty()) << nth;
+  }
+}
+
+// A process killed inside an atomic write leaves "<name>.tmp-<12 hex digits>" behind; start-up
+// clears them from the content folder (its whole tree while an update is pending) and storage.
+TEST_F(VersionUpgradeManagerTest, StartSweepsLeftoversOfInterruptedWrites) {
+  TestEnv env;
+  const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+  PendingUpdate{"2.2.0.1", "http://127.0.0.1:1/c/version.json", {}}.Save(folder);
+  for (const std::string& path : {folder + "version.json.tmp-0123456789ab", folder + "lessons/a.json.tmp-00112233aabb",
+                                  env.storage.Path("prefs.json.tmp-abcdef012345")})
+    env.WriteFile(path, "half");
+  env.WriteFile(folder + "lessons/keep.tmp-notours", "mine");
+  Start(env);
+  EXPECT_EQ(env.storage.List("archive/Quorvel/2.2.0"), (std::vector<std::string>{"lessons", "pendingUpdate"}));
+  EXPECT_EQ(env.storage.List("archive/Quorvel/2.2.0/lessons"), std::vector<std::string>{"keep.tmp-notours"});
+  EXPECT_FALSE(fs::exists(env.storage.Path("prefs.json.tmp-abcdef012345")));
+  EXPECT_TRUE(VersionUpgradeManager::Singleton()->HasPendingUpdate());
 }
 
 }  // namespace

@@ -95,6 +95,20 @@ TEST_F(EngineTest, HooksRunInFrameOrder) {
   EXPECT_THAT(engine.rootNodes(), IsEmpty());
 }
 
+// A service that asks for it runs again at the frame's end, before destruction takes effect, so
+// what the hooks started goes on within the frame.
+TEST_F(EngineTest, FrameEndServicesRunAfterTheGuiPass) {
+  SceneNode& node = engine.CreateNode("Node");
+  Recorder& r = Add(node, "A");
+  Take();
+  engine.AddFrameService([&] { trace.push_back("start only"); });
+  engine.AddFrameService([&] { trace.push_back(node.destroyed() ? "both, node marked" : "both"); }, true);
+  r.on["onGui"] = [&] { engine.Destroy(node); };
+  engine.Step(0.01);
+  EXPECT_THAT(Take(), ElementsAre("start only", "both", "A.onStart", "A.onFrame", "A.onLateFrame", "A.onGui",
+                                  "both, node marked", "A.onDisable", "A.onDestroy"));
+}
+
 TEST_F(EngineTest, TimeFollowsScaleAndFixedStepsCatchUpWithinACap) {
   engine.setTimeScale(0.5f);
   engine.Step(0.5);

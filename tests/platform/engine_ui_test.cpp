@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/event_trigger.h"
 #include "platform/ui_input.h"
 #include "support/log_capture.h"
 
@@ -440,6 +441,21 @@ TEST_F(EngineUiTest, AHandlerMayDestroyItsOwnNode) {
   EXPECT_EQ(engine.FindNode("Dialog"), nullptr);
   EXPECT_EQ(input.hovered(), nullptr);
   engine.Step(0.125);
+}
+
+// Hot-fix code listens to a node's events through an EventTrigger; a tap on the node must reach
+// it as it reaches the node's controls.
+TEST_F(EngineUiTest, EventTriggerHearsWhatUiInputDelivers) {
+  SceneNode& node = engine.CreateNode("Next");
+  auto& trigger = node.AddComponent<EventTrigger>();
+  std::vector<UiEventKind> heard;
+  for (UiEventKind kind : {UiEventKind::PointerEnter, UiEventKind::PointerDown, UiEventKind::PointerUp,
+                           UiEventKind::PointerClick, UiEventKind::Submit})
+    trigger.triggers.push_back({kind, {[&heard](const UiEventData& e) { heard.push_back(e.kind); }}});
+  input.Tap(node);
+  input.Submit(node);
+  EXPECT_THAT(heard, ElementsAre(UiEventKind::PointerEnter, UiEventKind::PointerDown, UiEventKind::PointerUp,
+                                 UiEventKind::PointerClick, UiEventKind::Submit));
 }
 
 }  // namespace

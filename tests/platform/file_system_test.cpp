@@ -4,9 +4,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -47,6 +49,38 @@ TEST(FileSystemTest, WriteFileAtomicFailureNamesThePathAndCleansUp) {
   }
   EXPECT_EQ(tmp.List(), (std::vector<std::string>{"dir", "file"}));
   EXPECT_TRUE(tmp.List("dir").empty());
+}
+
+// A write that fails half way (here: the file-size limit, as a full disk would) leaves the earlier
+// content whole and no temporary file, for both the atomic and the durable form.
+TEST(FileSystemTest, AWriteThatFailsMidwayKeepsTheOldContentWhole) {
+  TempFolder tmp;
+  const std::string path = tmp.Path("record.json");
+  const std::string old(4096, 'o');
+  FileSystem::WriteFileAtomic(path, old);
+  const std::string larger(1 << 20, 'n');
+  for (auto write : {&FileSystem::WriteFileAtomic, &FileSystem::WriteFileDurable}) {
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+      write(path, larger);
+    } catch (const FileError& e) {
+      failed = true;
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(tmp.ReadFile("record.json") == old);  // not printed: 4 KiB either way
+    EXPECT_EQ(tmp.List(), std::vector<std::string>{"record.json"});
+  }
+  FileSystem::WriteFileDurable(path, "new");
+  EXPECT_EQ(tmp.ReadFile("record.json"), "new");
 }
 
 // Sizes on both sides of the sliced read (several threads from 64 MiB on), one not divisible by the

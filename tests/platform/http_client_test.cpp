@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 #include "servers/api_server.h"
@@ -408,6 +409,56 @@ TEST_F(HttpClientTest, RangeFetchesTheRestOfAFile) {
   auto closed = HttpRequest::Create(s_nginx->Url("/big.bin"));
   closed->SetRange(10, 19);
   EXPECT_EQ(Exchange(closed).body, s_bigFile.substr(10, 10));
+}
+
+// Compressed bodies save a phone's link where nothing resumes them; bodies that a Range may resume
+// must stay the plain bytes.
+TEST_F(HttpClientTest, ContentCodingFollowsResumability) {
+  std::string list = "[";
+  for (int i = 0; i < 20000; ++i) list += R"({"name":"lesson/)" + std::to_string(i) + R"(.bundle","md5":"0123456789abcdef"},)";
+  list += "{}]";
+  std::ofstream(s_content / "list.json", std::ios::binary) << list;
+  NginxServer gzip(s_content, {.serverDirectives = "gzip on; gzip_types *; gzip_min_length 0;"});
+  struct Case {
+    const char* name;
+    bool streaming;
+    std::optional<bool> compressed;
+    const char* encoding;  // what the server answered with
+  } cases[] = {
+      {"plain request", false, std::nullopt, "gzip"},
+      {"streamed request", true, std::nullopt, ""},
+      {"streamed, asked compressed", true, true, "gzip"},
+      {"plain, asked identity", false, false, ""},
+  };
+  for (const Case& c : cases) {
+    auto request = HttpRequest::Create(gzip.Url("/list.json"));
+    std::string streamed;
+    if (c.streaming) {
+      request->SetStreaming(true, [&](HttpRequest&, HttpResponse&, std::vector<Bytes>& fragments, bool) {
+        for (const Bytes& f : fragments) streamed.append(f.begin(), f.end());
+      });
+    }
+    if (c.compressed) request->SetAcceptCompressed(*c.compressed);
+    Outcome out = Exchange(request);
+    ASSERT_EQ(out.state, HttpRequestState::Finished) << c.name;
+    EXPECT_EQ(request->response()->headers().Get("Content-Encoding"), c.encoding) << c.name;
+    EXPECT_TRUE((c.streaming ? streamed : out.body) == list) << c.name;  // decoded bytes
+  }
+
+  // A server that compresses a body asked for as plain bytes fails the request, naming the encoding.
+  std::vector<std::string> problems;
+  HttpClient::Instance().SetProblemReporter([&](const std::string& text) { problems.push_back(text); });
+  s_api->SetReply("/packed.bin", {.status = 200, .body = "not plain", .headers = {{"Content-Encoding", "gzip"}}});
+  auto request = HttpRequest::Create(s_api->Url("/packed.bin"));
+  request->SetRange(0);
+  Outcome out = Exchange(request);
+  HttpClient::Instance().SetProblemReporter({});
+  EXPECT_EQ(out.state, HttpRequestState::Error);
+  EXPECT_EQ(request->errorMessage(), "Unexpected content encoding");
+  EXPECT_EQ(s_api->Requests().back().Header("Accept-Encoding"), "identity");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("Content-Encoding: gzip"), std::string::npos) << problems[0];
+  HttpClient::Instance().CloseIdleConnections();
 }
 
 TEST_F(HttpClientTest, BodiesWithoutLengthArriveWhole) {

@@ -177,6 +177,20 @@ TEST_F(ScriptRuntimeTest, ConvertsValuesBothWays) {
   EXPECT_THROW(runtime.Invoke(negInt, {}, {ScriptValue("5")}), ScriptError);
   EXPECT_THROW(runtime.Invoke(negInt, {}, {}), ScriptError);
   EXPECT_THROW((void)ScriptValue(1).Get<std::string>(), ScriptError);
+
+  // A struct goes by address only as bytes of its own type and size: anything else would let the
+  // managed side read past the host's bytes.
+  struct Pair {
+    float x, y;
+  };
+  struct Three {
+    float x, y, z;
+  };
+  ScriptMethod sum = *runtime.FindType("HotFix.Values")->FindMethod("Sum", 1);
+  EXPECT_EQ(runtime.Invoke(sum, {}, {ScriptStruct::Of("HotFix.Pair", Pair{1.5f, 2})}), ScriptValue("3.5"));
+  EXPECT_THROW(runtime.Invoke(sum, {}, {ScriptStruct::Of("HotFix.Pair", 1.5f)}), ScriptError);
+  EXPECT_THROW(runtime.Invoke(sum, {}, {ScriptStruct::Of("HotFix.Pair", Three{1, 2, 3})}), ScriptError);
+  EXPECT_THROW(runtime.Invoke(sum, {}, {ScriptStruct::Of("HotFix.Other", Pair{1, 2})}), ScriptError);
 }
 
 TEST_F(ScriptRuntimeTest, ManagedExceptionBecomesScriptErrorWithStackTrace) {

@@ -110,6 +110,15 @@ TEST_F(ButtonTest, ALongPressDoesNotCancelTheClick) {
   EXPECT_THAT(Take(), ElementsAre("down", LongAt(1.75), "up", "click"));
 }
 
+TEST_F(ButtonTest, APressRightAfterATapHasOneWatcher) {
+  // The tap's watcher has not seen its release yet when the second press comes in the same frame.
+  input.Tap(node);
+  input.Press(node);
+  Hold(2, 0.25);
+  input.Release(&node);
+  EXPECT_THAT(Take(), ElementsAre("enter", "down", "up", "click", "down", LongAt(1.75), "up", "click"));
+}
+
 TEST_F(ButtonTest, NoLongPressWhileGameTimeStands) {
   engine.setTimeScale(0);
   input.Press(node);

@@ -42,6 +42,12 @@ TEST(PathUtilsTest, FileNameFromUrl) {
   for (const auto& c : cases) EXPECT_EQ(PathUtils::GetFileNameFormURL(c.url, c.keep), c.expected) << c.url;
 }
 
+TEST(PathUtilsTest, UrlPathsEscapeEverySegmentButKeepTheSeparators) {
+  EXPECT_EQ(PathUtils::EscapeUrlPath("lessons/a b#1?.json"), "lessons/a%20b%231%3F.json");
+  EXPECT_EQ(PathUtils::EscapeUrlPath("100%/x+y~_-.z"), "100%25/x%2By~_-.z");
+  EXPECT_EQ(PathUtils::EscapeUrlPath("课"), "%E8%AF%BE");
+}
+
 TEST(PathUtilsTest, FolderLayoutFollowsTheEngine) {
   TestEnv env;
   EXPECT_EQ(PathUtils::TempPath(), env.storage.path() + "/temp");

@@ -5,10 +5,9 @@ using System.Runtime.CompilerServices;
 
 namespace Quorvel
 {
-    public sealed class SceneNode
+    public sealed class SceneNode : HostObject
     {
-        internal readonly long handle;
-        internal SceneNode(long handle) { this.handle = handle; }
+        internal SceneNode(long handle) : base(handle) { }
 
         // Null once the node was destroyed.
         public string name { get { return NodeName(handle); } }
@@ -22,10 +21,9 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool NodeDestroyed(long handle);
     }
 
-    public sealed class Component
+    public sealed class Component : HostObject
     {
-        internal readonly long handle;
-        internal Component(long handle) { this.handle = handle; }
+        internal Component(long handle) : base(handle) { }
 
         public SceneNode node { get { return ComponentNode(handle); } }
         // The component's class name as the host knows it ("BaseBehaviour").

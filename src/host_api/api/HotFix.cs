@@ -28,10 +28,9 @@ namespace Quorvel
     }
 
     // A behaviour's scene data: its class name, the nodes and components it needs, key/value pairs.
-    public sealed class HotFixedObject
+    public sealed class HotFixedObject : HostObject
     {
-        internal readonly long handle;
-        internal HotFixedObject(long handle) { this.handle = handle; }
+        internal HotFixedObject(long handle) : base(handle) { }
 
         public string hotFixedClassName { get { return ClassName(handle); } }
 
@@ -43,7 +42,7 @@ namespace Quorvel
                 int count = DataCount(handle);
                 if (count < 0) return null;
                 var result = new HotFixedData[count];
-                for (int i = 0; i < count; i++) result[i] = new HotFixedData(handle, i);
+                for (int i = 0; i < count; i++) result[i] = new HotFixedData(this, i);
                 return result;
             }
         }
@@ -69,13 +68,13 @@ namespace Quorvel
 
     public sealed class HotFixedData
     {
-        readonly long owner;
+        readonly HotFixedObject owner;  // keeps the scene data's handle alive with this entry
         readonly int index;
-        internal HotFixedData(long owner, int index) { this.owner = owner; this.index = index; }
+        internal HotFixedData(HotFixedObject owner, int index) { this.owner = owner; this.index = index; }
 
-        public string objname { get { return DataName(owner, index); } }
-        public SceneNode o { get { return DataNode(owner, index); } }
-        public Component compoent { get { return DataComponent(owner, index); } }
+        public string objname { get { return DataName(owner.handle, index); } }
+        public SceneNode o { get { return DataNode(owner.handle, index); } }
+        public Component compoent { get { return DataComponent(owner.handle, index); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string DataName(long owner, int index);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern SceneNode DataNode(long owner, int index);

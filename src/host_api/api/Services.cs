@@ -193,10 +193,9 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SystemProxy();
     }
 
-    public sealed class HttpRequest
+    public sealed class HttpRequest : HostObject
     {
-        internal readonly long handle;
-        internal HttpRequest(long handle) { this.handle = handle; }
+        internal HttpRequest(long handle) : base(handle) { }
 
         public HttpMethod method { get { return (HttpMethod)RequestMethod(handle); } }
         public string url { get { return RequestUrl(handle); } }
@@ -229,10 +228,9 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern HttpResponse RequestResponse(long handle);
     }
 
-    public sealed class HttpResponse
+    public sealed class HttpResponse : HostObject
     {
-        internal readonly long handle;
-        internal HttpResponse(long handle) { this.handle = handle; }
+        internal HttpResponse(long handle) : base(handle) { }
 
         public int statusCode { get { return ResponseStatusCode(handle); } }
         public string message { get { return ResponseMessage(handle); } }
@@ -242,10 +240,9 @@ namespace Quorvel
     }
 
     // A multipart form.
-    public sealed class HttpForm
+    public sealed class HttpForm : HostObject
     {
-        internal readonly long handle;
-        public HttpForm() { handle = FormCreate(); }
+        public HttpForm() : base(FormCreate()) { }
         public void AddField(string name, string value) { FormAddField(handle, name, value); }
         public void AddBinaryData(string name, byte[] content, string fileName, string mimeType) { FormAddBinaryData(handle, name, content, fileName, mimeType); }
 

@@ -5,10 +5,9 @@ using System.Runtime.CompilerServices;
 
 namespace Quorvel
 {
-    public sealed class TimeLine
+    public sealed class TimeLine : HostObject
     {
-        internal readonly long handle;
-        internal TimeLine(long handle) { this.handle = handle; }
+        internal TimeLine(long handle) : base(handle) { }
 
         public ulong LineId { get { return LineIdOf(handle); } }
         // Setting it calls the callbacks once and then every that many clock units.

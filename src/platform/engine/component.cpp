@@ -1,6 +1,7 @@
 #include "platform/engine/component.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_node.h"
@@ -12,9 +13,17 @@ Engine& Component::engine() const { return m_node->engine(); }
 void Component::setEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;
+  if (m_node) engine().NoteStateChange();
   if (!m_node || !m_created || destroyed()) return;
   Engine::CallScope scope(engine());
   engine().RefreshComponent(*this);
+}
+
+void Component::SetHookBatch(HookBatcher* batcher, int key, unsigned hooks) {
+  m_batcher = batcher;
+  m_batchKey = key;
+  m_batchHooks = hooks;
+  if (m_node) engine().NoteStructureChange();  // the frame's lists carry the batcher
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -61,6 +70,7 @@ FrameTaskHandle Component::StartTaskNamed(FrameTask routine, std::string name) {
 
   const FrameTaskHandle handle{e.m_nextId++};
   m_tasks.push_back(RunningTask{handle, routine, std::move(name), NextFrame(), 0.0, 0, false});
+  if (!std::exchange(m_inTaskList, true)) e.NoteStructureChange();
 
   // As engines do, the routine runs now up to its first wait.
   Engine::CallScope scope(e);

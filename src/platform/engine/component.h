@@ -19,6 +19,7 @@
 
 #include "platform/engine/engine_object.h"
 #include "platform/engine/frame_task.h"
+#include "platform/engine/hook_batcher.h"
 
 namespace quorvel {
 
@@ -75,6 +76,12 @@ class Component : public EngineObject {
   void StopAllTasks();
   std::size_t runningTaskCount() const;  // started, not finished and not stopped
 
+ protected:
+  // Lets the engine call this component's frame hooks through `batcher`, naming it by `key`, in runs
+  // with its neighbours of the same batcher; null leaves the virtual hooks in charge. `hooks` (bits
+  // 1 << FrameHook) are the ones that do anything: the others are not called at all.
+  void SetHookBatch(HookBatcher* batcher, int key, unsigned hooks);
+
  private:
   friend class SceneNode;
   friend class Engine;
@@ -98,6 +105,11 @@ class Component : public EngineObject {
   bool m_created{false};
   bool m_started{false};
   bool m_enabledCalled{false};  // onEnable delivered and not yet matched by onDisable
+  bool m_inTaskList{false};     // the engine's FrameTask pass visits it (it has started a task)
+  unsigned m_overrides{0};      // frame hooks its class overrides, bit per Engine hook list
+  HookBatcher* m_batcher{nullptr};
+  int m_batchKey{0};
+  unsigned m_batchHooks{0};
   std::map<std::string, HostMethod, std::less<>> m_methods;
   std::map<std::string, std::function<FrameTask()>, std::less<>> m_taskFactories;
   std::vector<RunningTask> m_tasks;

@@ -265,6 +265,7 @@ SceneNode& Engine::CreateNode(std::string name, SceneNode* parent) {
   if (parent) {
     node->m_parent = parent;
     parent->m_children.push_back(std::move(node));
+    ref.UpdateActiveInHierarchy();
     if (parent->destroyed()) {
       ref.MarkTreeDestroyed();
       m_destroyDirty = true;
@@ -279,6 +280,7 @@ void Engine::Destroy(SceneNode& node) {
   if (node.m_engine != this) return node.m_engine->Destroy(node);
   if (node.destroyed()) return;
   node.MarkTreeDestroyed();
+  NoteStateChange();
   m_destroyDirty = true;
   if (!Deferring()) FinishFrame();
 }
@@ -288,6 +290,7 @@ void Engine::Destroy(Component& component) {
   if (component.destroyed()) return;
   component.MarkDestroyed();
   component.StopAllTasks();
+  NoteStateChange();
   m_destroyDirty = true;
   if (!Deferring()) FinishFrame();
 }
@@ -397,6 +400,7 @@ void Engine::CollectDestroyed(std::vector<std::unique_ptr<SceneNode>>& nodes,
     }
   };
   collect(collect, m_roots);
+  if (!nodes.empty() || !components.empty()) NoteStructureChange();
 }
 
 void Engine::FlushDestroyed() {
@@ -451,33 +455,84 @@ void Engine::Step(double dtSeconds) {
 
   DeliverQueuedLogs();
   DeliverHostMessages();
-  RunFrameServices();
+  RunFrameServices(false);
   TakeFrameSnapshot();
   StartPass();
   FixedStepPass();
-  CallHookPass("onFrame", &Component::onFrame);
-  for (auto& w : m_frameSnapshot)
-    if (Component* c = w.get(); c && c->isActiveAndEnabled()) RunTasks(*c);
-  CallHookPass("onLateFrame", &Component::onLateFrame);
-  CallHookPass("onGui", &Component::onGui);
+  CallHookPass(kFrameList);
+  for (Component* c : m_taskComponents)
+    if (!c->m_tasks.empty() && c->isActiveAndEnabled()) RunTasks(*c);
+  CallHookPass(kLateFrameList);
+  CallHookPass(kGuiList);
+  RunFrameServices(true);
   FinishFrame();
   m_inFrame = false;
 }
 
+namespace {
+
+constexpr const char* kHookNames[] = {"onFixedStep", "onFrame", "onLateFrame", "onGui"};
+constexpr void (Component::*kHookMethods[])() = {&Component::onFixedStep, &Component::onFrame,
+                                                  &Component::onLateFrame, &Component::onGui};
+
+}  // namespace
+
+unsigned Engine::OverriddenHooks(const Component& component) {
+#if defined(__GNUC__) && !defined(__clang__)
+  // g++ resolves a bound pointer to a virtual member to the function the object's class runs, so an
+  // override is told from the empty default once per component instead of being called every frame.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+  using Fn = void (*)(Component*);
+  static Component plain;
+  auto* self = const_cast<Component*>(&component);
+  unsigned mask = 0;
+  for (int i = 0; i < kHookLists; ++i)
+    if (reinterpret_cast<Fn>(self->*kHookMethods[i]) != reinterpret_cast<Fn>(plain.*kHookMethods[i])) mask |= 1u << i;
+#pragma GCC diagnostic pop
+  return mask;
+#else
+  (void)component;
+  return (1u << kHookLists) - 1;  // without the extension every component stays in every list
+#endif
+}
+
 void Engine::TakeFrameSnapshot() {
-  // One snapshot serves every pass of the frame: a component added during the frame has not
-  // started, so no pass would call it before the next frame anyway.
-  m_frameSnapshot.clear();
-  ForEachComponent([&](Component& c) { m_frameSnapshot.emplace_back(&c); }, true);
+  // One set of lists serves every pass of the frame: a component added during the frame has not
+  // started, so no pass would call it before the next frame anyway. The lists change only when
+  // components are added, freed or moved, not every frame.
+  if (!m_structureDirty) return;
+  m_structureDirty = false;
+  m_frameComponents.clear();
+  ForEachComponent([&](Component& c) { m_frameComponents.push_back(&c); }, true);
+  m_unstarted.clear();
+  m_taskComponents.clear();
+  for (auto& list : m_hookLists) {
+    list.entries.clear();
+    list.checked = false;
+  }
+  for (Component* c : m_frameComponents) {
+    if (!c->m_started) m_unstarted.push_back(c);
+    if (c->m_inTaskList) m_taskComponents.push_back(c);
+    const unsigned hooks = c->m_batcher ? c->m_overrides & (c->m_batchHooks | 1u << kGuiList) : c->m_overrides;
+    for (int i = 0; i < kHookLists; ++i)
+      if (hooks & (1u << i)) m_hookLists[i].entries.push_back({c, c->m_batcher, c->m_batchKey, false});
+  }
 }
 
 void Engine::StartPass() {
-  for (auto& w : m_frameSnapshot) {
-    Component* c = w.get();
-    if (!c || c->m_started || !c->isActiveAndEnabled()) continue;
+  if (m_unstarted.empty()) return;
+  bool started = false;
+  for (Component* c : m_unstarted) {
+    if (c->m_started || !c->isActiveAndEnabled()) continue;
     c->m_started = true;
+    started = true;
     SafeCall(c, "onStart", [c] { c->onStart(); });
   }
+  if (!started) return;
+  NoteStateChange();  // the frame passes check m_started
+  std::erase_if(m_unstarted, [](const Component* c) { return c->m_started; });
 }
 
 void Engine::FixedStepPass() {
@@ -489,16 +544,118 @@ void Engine::FixedStepPass() {
       break;
     }
     m_fixedAccumulator = std::max(0.0, m_fixedAccumulator - m_fixedDeltaTime);
-    CallHookPass("onFixedStep", &Component::onFixedStep);
+    CallHookPass(kFixedStepList);
   }
 }
 
-void Engine::CallHookPass(const char* hook, void (Component::*method)()) {
-  for (auto& w : m_frameSnapshot) {
-    Component* c = w.get();
-    if (!c || !c->m_started || !c->isActiveAndEnabled()) continue;
-    SafeCall(c, hook, [c, method] { (c->*method)(); });
+void Engine::RefreshHookList(HookListState& state, bool batching) {
+  state.keys.clear();
+  state.positions.clear();
+  std::vector<HookEntry>& list = state.entries;
+  for (HookEntry& e : list) {
+    e.callable = Callable(e.component);
+    e.runKeys = 0;
   }
+  for (std::size_t i = 0; batching && i < list.size();) {
+    HookEntry& start = list[i];
+    if (!start.callable || start.batcher == nullptr) {
+      ++i;
+      continue;
+    }
+    start.runOffset = static_cast<std::uint32_t>(state.keys.size());
+    std::size_t end = i;
+    for (; end < list.size(); ++end) {
+      const HookEntry& e = list[end];
+      if (!e.callable) continue;
+      if (e.batcher != start.batcher) break;
+      state.keys.push_back(e.key);
+      state.positions.push_back(end);
+    }
+    start.runKeys = static_cast<std::uint32_t>(state.keys.size() - start.runOffset);
+    start.runEnd = static_cast<std::uint32_t>(end);
+    i = end;
+  }
+  state.checkedSerial = m_stateSerial;
+  state.checked = true;
+}
+
+void Engine::CallHookPass(HookList which) {
+  HookListState& state = m_hookLists[which];
+  if (!state.checked || state.checkedSerial != m_stateSerial) RefreshHookList(state, which != kGuiList);
+  const std::vector<HookEntry>& list = state.entries;
+  const char* hook = kHookNames[which];
+  void (Component::*method)() = kHookMethods[which];
+  for (std::size_t i = 0; i < list.size();) {
+    const HookEntry& e = list[i];
+    // Once a hook changes state, the rest of the pass checks each component itself again.
+    const bool cached = state.checkedSerial == m_stateSerial;
+    if (!(cached ? e.callable : Callable(e.component))) {
+      ++i;
+    } else if (e.batcher != nullptr && which != kGuiList) {
+      i = cached && e.runKeys > 0 ? RunCachedBatch(static_cast<FrameHook>(which), state, e)
+                                  : RunBatch(static_cast<FrameHook>(which), list, i);
+    } else {
+      Component* c = e.component;
+      SafeCall(c, hook, [c, method] { (c->*method)(); });
+      ++i;
+    }
+  }
+}
+
+std::size_t Engine::RunCachedBatch(FrameHook hook, const HookListState& state, const HookEntry& entry) {
+  const std::span<const int> keys(state.keys.data() + entry.runOffset, entry.runKeys);
+  HookBatchResult result;
+  {
+    CallScope scope(*this);
+    try {
+      result = entry.batcher->Run(hook, keys, m_stateSerial);
+    } catch (...) {
+      result = {1, std::current_exception()};
+    }
+  }
+  const std::size_t handled = std::clamp<std::size_t>(result.handled, 1, keys.size());
+  const std::size_t last = state.positions[entry.runOffset + handled - 1];
+  ReportBatchFailure(hook, state.entries[last].component, result);
+  return handled == keys.size() ? entry.runEnd : last + 1;
+}
+
+std::size_t Engine::RunBatch(FrameHook hook, const std::vector<HookEntry>& list, std::size_t first) {
+  // The run: consecutive members of one batcher that pass the checks now; members that fail them
+  // are skipped as the plain pass would, any other component ends the run.
+  HookBatcher* batcher = list[first].batcher;
+  std::vector<int> keys = std::move(m_batchKeys);
+  std::vector<std::size_t> positions = std::move(m_batchPositions);
+  keys.clear();
+  positions.clear();
+  std::size_t end = first;
+  for (; end < list.size(); ++end) {
+    const HookEntry& e = list[end];
+    if (!Callable(e.component)) continue;
+    if (e.batcher != batcher) break;
+    keys.push_back(e.key);
+    positions.push_back(end);
+  }
+  HookBatchResult result;
+  {
+    CallScope scope(*this);
+    try {
+      result = batcher->Run(hook, std::span<const int>(keys), m_stateSerial);
+    } catch (...) {
+      result = {1, std::current_exception()};
+    }
+  }
+  const std::size_t handled = std::clamp<std::size_t>(result.handled, 1, keys.size());
+  const std::size_t last = positions[handled - 1];
+  ReportBatchFailure(hook, list[last].component, result);
+  // Everything after the last handled member is checked again: its hook may have changed them.
+  const std::size_t next = handled == positions.size() ? end : last + 1;
+  m_batchKeys = std::move(keys);  // kept for their capacity
+  m_batchPositions = std::move(positions);
+  return next;
+}
+
+void Engine::ReportBatchFailure(FrameHook hook, Component* last, const HookBatchResult& result) {
+  if (result.failure) SafeCall(last, kHookNames[static_cast<int>(hook)], [&] { std::rethrow_exception(result.failure); });
 }
 
 bool Engine::TaskDue(const Component::RunningTask& task) const {
@@ -548,7 +705,14 @@ int Engine::Run(Clock* clock) {
     if (m_quitRequested) break;
     if (m_targetFrameRate > 0) {
       const double left = 1.0 / m_targetFrameRate - (clock->Seconds() - start);
-      if (left > 0) clock->SleepFor(left);
+      if (left > 0 && m_idleWait && clock == &steady) {
+        auto wait = m_idleWait;  // it may replace itself
+        SafeCall(nullptr, "the wait between frames", [&] { wait(left); });
+        const double rest = 1.0 / m_targetFrameRate - (clock->Seconds() - start);
+        if (rest > 0) clock->SleepFor(rest);
+      } else if (left > 0) {
+        clock->SleepFor(left);
+      }
     }
   }
   CallScope scope(*this);
@@ -574,25 +738,26 @@ void Engine::SendAppFocus(bool focused) {
     if (Component* c = w.get()) SafeCall(c, "onAppFocus", [c, focused] { c->onAppFocus(focused); });
 }
 
-Engine::ListenerId Engine::AddFrameService(std::function<void()> service) {
+Engine::ListenerId Engine::AddFrameService(std::function<void()> service, bool alsoAtFrameEnd) {
   if (!service) return 0;
   const ListenerId id = m_nextId++;
-  m_frameServices.emplace_back(id, std::move(service));
+  m_frameServices.push_back({id, std::move(service), alsoAtFrameEnd});
   return id;
 }
 
 void Engine::RemoveFrameService(ListenerId id) {
-  std::erase_if(m_frameServices, [id](const auto& s) { return s.first == id; });
+  std::erase_if(m_frameServices, [id](const FrameService& s) { return s.id == id; });
 }
 
-void Engine::RunFrameServices() {
+void Engine::RunFrameServices(bool frameEnd) {
   std::vector<ListenerId> ids;
   ids.reserve(m_frameServices.size());
-  for (const auto& s : m_frameServices) ids.push_back(s.first);
+  for (const FrameService& s : m_frameServices)
+    if (!frameEnd || s.atFrameEnd) ids.push_back(s.id);
   for (ListenerId id : ids) {
-    auto it = std::find_if(m_frameServices.begin(), m_frameServices.end(), [id](const auto& s) { return s.first == id; });
+    auto it = std::find_if(m_frameServices.begin(), m_frameServices.end(), [id](const FrameService& s) { return s.id == id; });
     if (it == m_frameServices.end()) continue;  // removed by an earlier service
-    auto service = it->second;
+    auto service = it->run;
     SafeCall(nullptr, "a frame service", service);
   }
 }

@@ -10,7 +10,7 @@
 //
 // Order inside one frame: time advances, log messages queued by other threads and then host messages
 // are delivered, frame services run (MainThreadDispatcher, HttpClient), new components get onStart, onFixedStep as often as the fixed
-// step fits, onFrame, the FrameTask pass, onLateFrame, onGui, then destruction and scene loads
+// step fits, onFrame, the FrameTask pass, onLateFrame, onGui, the frame-end services, then destruction and scene loads
 // requested during the frame take effect. A component added during a frame gets onStart in the next
 // frame's start pass (one added while host messages or services run gets it in the same frame).
 // Exceptions thrown by hooks, FrameTasks, services and host methods are logged at Exception level
@@ -135,9 +135,15 @@ class Engine {
   void SendAppFocus(bool focused);
 
   // Per-frame services (HttpClient, MainThreadDispatcher): called at the start of each frame, in the
-  // order added. Main thread only, like the log listeners below.
-  ListenerId AddFrameService(std::function<void()> service);
+  // order added. Main thread only, like the log listeners below. One added with alsoAtFrameEnd runs
+  // again after the onGui pass, so work that the frame's hooks started goes on at once and what
+  // finished meanwhile is delivered in the same frame (components it adds start in the next one).
+  ListenerId AddFrameService(std::function<void()> service, bool alsoAtFrameEnd = false);
   void RemoveFrameService(ListenerId id);
+  // With the real clock, Run spends the time between frames in `wait` (given the seconds to spend)
+  // instead of sleeping, so a service can move its work on meanwhile (the HTTP client reads replies
+  // that its next update delivers). Null: plain sleep.
+  void SetIdleWait(std::function<void(double seconds)> wait) { m_idleWait = std::move(wait); }
 
   // ---- Time
   double time() const { return m_time; }
@@ -231,17 +237,56 @@ class Engine {
   struct HostMessage { std::string node, method, text; };
   struct PendingLog { LogType type; std::string text, stackTrace; };
 
+  // Per-hook lists of the frame: components whose class overrides that hook, in scene order.
+  // The first three are numbered as FrameHook.
+  enum HookList : int { kFixedStepList = 0, kFrameList = 1, kLateFrameList = 2, kGuiList = 3, kHookLists = 4 };
+  // One component of a hook list, with what a pass reads of it kept in the list itself, so a
+  // steady frame walks one compact array instead of every component and node.
+  struct HookEntry {
+    Component* component{nullptr};
+    HookBatcher* batcher{nullptr};
+    int key{0};
+    bool callable{false};     // the checks' result as of the list's checkedSerial
+    std::uint32_t runKeys{0};  // > 0: a run of that many batched members starts here (as of checkedSerial)
+    std::uint32_t runOffset{0};  // its first key in HookListState::keys
+    std::uint32_t runEnd{0};     // the position after it
+  };
+  // While nothing changed since checkedSerial, a frame reuses the checks and the runs of the last
+  // frame: keys and positions of the run members, in list order.
+  struct HookListState {
+    std::vector<HookEntry> entries;
+    std::vector<int> keys;
+    std::vector<std::size_t> positions;
+    std::uint32_t checkedSerial{0};
+    bool checked{false};
+  };
+
   void ForEachComponent(const std::function<void(Component&)>& fn, bool includeInactive) const;
   std::vector<WeakRef<Component>> SnapshotComponents() const;
   void TakeFrameSnapshot();
   void ReportFailure(const Component* component, std::string_view where, const char* message,
                      std::string_view managedStack = {});
-  void CallHookPass(const char* hook, void (Component::*method)());
+  void CallHookPass(HookList list);
+  void RefreshHookList(HookListState& state, bool batching);
+  std::size_t RunBatch(FrameHook hook, const std::vector<HookEntry>& list, std::size_t first);
+  std::size_t RunCachedBatch(FrameHook hook, const HookListState& state, const HookEntry& entry);
+  // A batch's failure belongs to its last handled member and is logged as a throwing hook is.
+  void ReportBatchFailure(FrameHook hook, Component* last, const HookBatchResult& result);
+  static unsigned OverriddenHooks(const Component& component);
+  // The checks before every frame hook.
+  static bool Callable(const Component* c) {
+    return c->m_started && c->m_enabled && !c->destroyed() && c->m_node && c->m_node->m_activeInHierarchy;
+  }
+  // Components were added, removed or reordered, or one joined the FrameTask pass: the frame's
+  // lists are rebuilt before the next frame's passes.
+  void NoteStructureChange() { m_structureDirty = true; }
+  // Something that the checks before every hook read changed (enabled, active, destroyed).
+  void NoteStateChange() { ++m_stateSerial; }
   void StartPass();
   void FixedStepPass();
   void DeliverHostMessages();
   void DeliverQueuedLogs();
-  void RunFrameServices();
+  void RunFrameServices(bool frameEnd);
   void EmitLog(LogType type, const std::string& text, const std::string& stackTrace);
   void RunTasks(Component& component);
   bool TaskDue(const Component::RunningTask& task) const;
@@ -261,7 +306,16 @@ class Engine {
     return ++next;
   }
 
-  std::vector<WeakRef<Component>> m_frameSnapshot;  // the components of the frame under way
+  // The frame's lists hold plain pointers: nothing is freed while a frame runs, and freeing between
+  // frames marks them for a rebuild.
+  std::vector<Component*> m_frameComponents;  // every component, scene order
+  std::vector<Component*> m_unstarted;        // of those, the ones still waiting for onStart
+  std::vector<Component*> m_taskComponents;   // of those, the ones that have started a FrameTask
+  HookListState m_hookLists[kHookLists];
+  std::vector<int> m_batchKeys;               // scratch of RunBatch
+  std::vector<std::size_t> m_batchPositions;  // scratch of RunBatch
+  bool m_structureDirty{true};
+  std::uint32_t m_stateSerial{0};  // read by batchers while they run, at this fixed address
   std::uint64_t m_serial{NextSerial()};
   EngineSettings m_settings;
   std::thread::id m_mainThread;
@@ -289,7 +343,13 @@ class Engine {
   std::function<bool(std::string_view)> m_urlOpener;
   std::uint64_t m_nextId{1};
   std::vector<std::pair<ListenerId, LogListener>> m_logListeners;
-  std::vector<std::pair<ListenerId, std::function<void()>>> m_frameServices;
+  struct FrameService {
+    ListenerId id{0};
+    std::function<void()> run;
+    bool atFrameEnd{false};
+  };
+  std::vector<FrameService> m_frameServices;
+  std::function<void(double)> m_idleWait;
 
   std::mutex m_queueMutex;  // guards the two queues below, which other threads fill
   std::vector<HostMessage> m_hostMessages;

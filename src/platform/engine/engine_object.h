@@ -18,15 +18,19 @@ class EngineObject {
   virtual ~EngineObject() { *m_alive = nullptr; }
 
   // True once Destroy was requested for this object (or for a node above it).
-  bool destroyed() const { return *m_alive == nullptr; }
+  bool destroyed() const { return m_destroyed; }
 
  protected:
-  void MarkDestroyed() { *m_alive = nullptr; }
+  void MarkDestroyed() {
+    m_destroyed = true;
+    *m_alive = nullptr;
+  }
 
  private:
   template <class T>
   friend class WeakRef;
   std::shared_ptr<EngineObject*> m_alive;
+  bool m_destroyed{false};  // mirrors *m_alive == nullptr without the extra indirection per frame check
 };
 
 template <class T>

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -36,7 +37,7 @@ class SceneNode : public EngineObject {
   void setName(std::string name) { m_name = std::move(name); }
 
   bool activeSelf() const { return m_active; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return m_activeInHierarchy; }
   // Activation changes call onEnable/onDisable on the affected components.
   void setActive(bool active);
 
@@ -44,11 +45,22 @@ class SceneNode : public EngineObject {
   void setLayer(int layer) { m_layer = layer; }
 
   Transform& transform() { return m_transform; }
+  const Transform& transform() const { return m_transform; }
+  // Local and world space: each node offsets, scales, then turns about z (UI nodes do not tilt, so
+  // the x and y angles are not applied).
+  [[nodiscard]] Vector3 TransformPoint(Vector3 local) const;
+  [[nodiscard]] Vector3 InverseTransformPoint(Vector3 world) const;
+  [[nodiscard]] Vector3 worldPosition() const;
 
   SceneNode* parent() const { return m_parent; }
   const std::vector<std::unique_ptr<SceneNode>>& children() const { return m_children; }
   // Moves this node under `parent` (null: to the scene root).
   void setParent(SceneNode* parent);
+  // The live descendant at a "/"-separated path of child names ("Dropdown List/Viewport/Content"),
+  // inactive ones included; null when a step is missing.
+  [[nodiscard]] SceneNode* FindChild(std::string_view path) const;
+  // Position among the parent's live children (or the scene roots); -1 when destroyed.
+  [[nodiscard]] int siblingIndex() const;
 
   // True when the node is kept across scene loads (itself or through its root).
   bool keptAcrossLoads() const;
@@ -103,10 +115,12 @@ class SceneNode : public EngineObject {
   void Attach(std::unique_ptr<Component> component);
   void MarkTreeDestroyed();
   void RefreshEnabledState();  // onEnable/onDisable after an activation change, depth first
+  void UpdateActiveInHierarchy();  // after this node's own flag or its parent changed, down the subtree
 
   Engine* m_engine;
   std::string m_name;
   bool m_active{true};
+  bool m_activeInHierarchy{true};  // cached: read for every component in every pass
   bool m_keepAcrossLoads{false};
   int m_layer{0};
   Transform m_transform;

@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -57,6 +58,9 @@ struct HttpTransfer {
   bool streamBody{false};  // this response's body goes out in batches
   std::size_t bodyLimit{0};     // bytes a collected body may hold
   std::string callbackError{};  // why a callback stopped the transfer (empty: it did not)
+  bool decoded{false};     // libcurl decodes this response's body: its Content-Length is not the body's
+  bool lengthAnnounced{false};  // a decoded body's response had a Content-Length
+  std::string refusedEncoding{};  // the Content-Encoding of a plain-bytes request's reply
   std::int64_t received{0};
   std::int64_t reportedReceived{-1};
   std::vector<Bytes> ready{};  // full fragments not handed over yet
@@ -91,6 +95,11 @@ struct HttpClient::Impl {
   FragmentPool fragments{};
   bool inUpdate{false};
   std::exception_ptr firstError{};
+  std::function<void(const std::string&)> problemReporter{};
+
+  void ReportProblem(const std::string& text) {
+    if (problemReporter) Guard([&] { problemReporter(text); });
+  }
 
   static constexpr std::int64_t kMaxReserve = 1 << 20;
   static constexpr long kStreamBufferSize = 256 * 1024;
@@ -132,6 +141,8 @@ struct HttpClient::Impl {
       t->headersDone = false;
       t->streamBody = false;
       t->received = 0;
+      t->decoded = false;
+      t->refusedEncoding.clear();
       t->current.clear();
       t->ready.clear();
       std::string_view rest = Trim(line);
@@ -151,6 +162,10 @@ struct HttpClient::Impl {
       if (t->response->m_statusCode >= 200 || t->response->m_statusCode == 0) {
         t->headersDone = true;
         const HttpRequest& r = *t->request;
+        // Returning short makes libcurl end the transfer; Finish reports the encoding.
+        if (!t->refusedEncoding.empty() && t->response->IsSuccess()) return 0;
+        // The announced length is the encoding's; the decoded one is known at the end.
+        if (t->decoded) t->lengthAnnounced = std::exchange(t->response->m_contentLength, -1) >= 0;
         t->streamBody = r.streaming() && t->response->IsSuccess() && r.method() != HttpMethod::Head;
         const std::int64_t announced = t->response->m_contentLength;
         if (!t->streamBody && announced > 0 && r.method() != HttpMethod::Head) {
@@ -169,6 +184,13 @@ struct HttpClient::Impl {
       std::int64_t length = -1;
       if (std::from_chars(value.data(), value.data() + value.size(), length).ec == std::errc()) {
         t->response->m_contentLength = length;
+      }
+    }
+    if (EqualsIgnoreCase(name, "Content-Encoding") && !value.empty() && !EqualsIgnoreCase(value, "identity")) {
+      if (t->request->acceptsCompressed()) {
+        t->decoded = true;
+      } else {
+        t->refusedEncoding = std::string(value);
       }
     }
     t->response->m_headers.Add(std::string(name), std::string(value));
@@ -253,6 +275,10 @@ void HttpClient::Enqueue(std::shared_ptr<HttpRequest> request) {
     m_impl->queued.push_back(std::move(request));
     curl_multi_wakeup(m_impl->multi);  // under the lock: CloseIdleConnections may swap the handle
   }
+}
+
+void HttpClient::SetProblemReporter(std::function<void(const std::string&)> reporter) {
+  m_impl->problemReporter = std::move(reporter);
 }
 
 bool HttpClient::CloseIdleConnections() {
@@ -355,7 +381,16 @@ void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpCli
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r.m_url.starts_with("https:") ? "https" : "http");
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.m_connectTimeout.count()));
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.m_requestTimeout.count()));
+  if (r.m_lowSpeedWindow.count() > 0) {
+    // A slow but moving download lives on; one that stops dies after the window.
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, 0L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.m_lowSpeedWindow.count()));
+  } else {
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.m_requestTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 0L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 0L);
+  }
   // An empty proxy also keeps libcurl from reading http_proxy and friends from the environment.
   curl_easy_setopt(e, CURLOPT_PROXY, r.m_proxy.c_str());
   if (!settings.m_extraCaFile.empty()) {
@@ -370,6 +405,8 @@ void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpCli
   curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
   if (r.m_streaming) curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kStreamBufferSize);
   if (!r.m_keepAlive) curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  // libcurl sends the Accept-Encoding line and decodes; null leaves both to us.
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, r.acceptsCompressed() ? "gzip, deflate" : nullptr);
 
   // Body and method.
   const HttpBodyKind kind = r.bodyKind();
@@ -421,6 +458,7 @@ void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpCli
   if (sendsBody && !typed && !h.Has("Content-Type")) add("Content-Type:");  // no guessed type
   if (sendsBody && !h.Has("Expect")) add("Expect:");                        // no 100-continue round trip
   if (!r.m_keepAlive && !h.Has("Connection")) add("Connection: close");
+  if (!r.acceptsCompressed() && !h.Has("Accept-Encoding")) add("Accept-Encoding: identity");
   if (r.m_cacheDisabled) {
     if (!h.Has("Cache-Control")) add("Cache-Control: no-cache");
     if (!h.Has("Pragma")) add("Pragma: no-cache");
@@ -492,6 +530,7 @@ void HttpClient::Impl::Finish(HttpTransfer& t) {
     if (t.result == CURLE_OK) {
       SetState(r, HttpRequestState::Finished);
       r.m_response = t.response ? std::move(t.response) : std::make_unique<HttpResponse>();
+      if (t.decoded && t.lengthAnnounced) r.m_response->m_contentLength = t.received;
     } else {
       if (t.result == CURLE_OPERATION_TIMEDOUT) {
         SetState(r, t.connected ? HttpRequestState::TimedOut : HttpRequestState::ConnectionTimedOut);
@@ -500,6 +539,12 @@ void HttpClient::Impl::Finish(HttpTransfer& t) {
       }
       r.m_errorMessage = curl_easy_strerror(t.result);
       r.m_errorTrace = t.callbackError.empty() ? std::string(t.errorBuffer) : t.callbackError;
+      if (!t.refusedEncoding.empty()) {
+        r.m_errorMessage = "Unexpected content encoding";
+        r.m_errorTrace = "the server sent the body with Content-Encoding: " + t.refusedEncoding +
+                         " although the plain bytes were asked for";
+        ReportProblem("HTTP " + r.m_url + ": " + r.m_errorTrace);
+      }
     }
   }
   Release(t);
@@ -526,7 +571,8 @@ bool HttpClient::Impl::Dispatch() {
 
     if (r.m_onProgress && t.headersDone && t.received != t.reportedReceived) {
       t.reportedReceived = t.received;
-      const std::int64_t total = t.response && t.response->m_contentLength > 0 ? t.response->m_contentLength : 0;
+      const std::int64_t total =
+          t.response && t.response->m_contentLength > 0 && !t.decoded ? t.response->m_contentLength : 0;
       Guard([&] { r.m_onProgress(r, t.received, total); });
       if (!stillRunning()) continue;
     }
@@ -586,6 +632,18 @@ void HttpClient::Update() {
   }
   impl.inUpdate = false;
   if (impl.firstError) std::rethrow_exception(std::exchange(impl.firstError, nullptr));
+}
+
+void HttpClient::Progress(std::chrono::microseconds timeout) {
+  Impl& impl = *m_impl;
+  if (impl.inUpdate) return;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    curl_multi_poll(impl.multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
+    impl.Perform();
+  }
 }
 
 void HttpClient::Wait(std::chrono::milliseconds timeout) {

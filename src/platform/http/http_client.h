@@ -1,5 +1,5 @@
 // HttpClient: the process-wide HTTP transport on libcurl's multi interface. Requests queue on it
-// (HttpRequest::Send); Update, called once per frame on the main thread, moves the transfers on
+// (HttpRequest::Send); Update, called each frame on the main thread, moves the transfers on
 // and delivers every progress report, streamed batch and completion there, never on another thread.
 //
 //   HttpClient::AttachToEngine();                     // once per engine: Update becomes a frame service
@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,9 +40,9 @@ class HttpClient {
 
   static HttpClient& Instance();
 
-  // Registers Update as a frame service of Engine::Current() and, unless SetCacheFolder chose
-  // one, makes the engine's persistent/HTTPCache the cache folder. Call again after a new engine
-  // was made.
+  // Registers Update as a frame service of Engine::Current(), at the start and at the end of each
+  // frame, and, unless SetCacheFolder chose one, makes the engine's persistent/HTTPCache the cache
+  // folder. Call again after a new engine was made.
   // Returns the frame-service id.
   static std::uint64_t AttachToEngine();
 
@@ -68,6 +69,10 @@ class HttpClient {
   // A PEM file of CA certificates trusted besides the system store (empty: none).
   void SetExtraCaFile(std::string path) { m_extraCaFile = std::move(path); }
   const std::string& extraCaFile() const { return m_extraCaFile; }
+  // Where the client reports what its callers' failure handling cannot tell apart from a network
+  // failure (a server that compresses a body asked for as plain bytes). AttachToEngine makes it the
+  // engine log, at Error level; unset, such reports go nowhere.
+  void SetProblemReporter(std::function<void(const std::string&)> reporter);
 
   // ---- The loop (main thread)
   // Starts queued requests, moves transfers on and runs the handlers that are due. A handler that
@@ -77,6 +82,9 @@ class HttpClient {
   // Blocks until a transfer has something to do or the time-out passes (returns at once when
   // Update has work waiting). Tests and tools use it between Updates instead of a frame clock.
   void Wait(std::chrono::milliseconds timeout);
+  // Spends about `timeout` moving transfers on (connecting, sending, reading replies) without
+  // running any handler: the next Update delivers what arrived. The engine's wait between frames.
+  void Progress(std::chrono::microseconds timeout);
   // Requests sent and not yet completed.
   [[nodiscard]] std::size_t pendingCount() const;
   // Closes every kept-alive connection when no request is pending (returns false and does

@@ -17,7 +17,15 @@ std::uint64_t HttpClient::AttachToEngine() {
     std::filesystem::create_directories(folder, ec);
     client.m_cacheFolder = folder.string();
   }
-  return engine->AddFrameService([] { Instance().Update(); });
+  engine->SetIdleWait([](double seconds) {
+    Instance().Progress(std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1e6)));
+  });
+  client.SetProblemReporter([](const std::string& text) {
+    if (Engine* current = Engine::Current()) current->Log(LogType::Error, text);
+  });
+  // Also at the frame's end: a request that a hook sent goes on the wire before the frame's sleep,
+  // and a reply that came in while the frame ran is handled in it.
+  return engine->AddFrameService([] { Instance().Update(); }, true);
 }
 
 }  // namespace quorvel

@@ -87,6 +87,10 @@ HttpRequest::Body HttpRequest::BuildBody() const {
   return body;
 }
 
+bool HttpRequest::acceptsCompressed() const {
+  return m_acceptCompressed.value_or(!m_streaming && !m_headers.Has("Range"));
+}
+
 void HttpRequest::SetRange(std::int64_t from, std::int64_t to) {
   std::string value = "bytes=" + std::to_string(from) + "-";
   if (to >= 0) value += std::to_string(to);

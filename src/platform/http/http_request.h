@@ -8,6 +8,7 @@
 //   req->Send();
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,6 +92,14 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // On: "Cache-Control: no-cache" and "Pragma: no-cache" ask every cache on the way for a fresh copy.
   void DisableCache(bool disabled) { m_cacheDisabled = disabled; }
   bool cacheDisabled() const { return m_cacheDisabled; }
+  // Compressed: asks for "gzip, deflate" and hands over the decoded body (lengths and checksums are
+  // of the decoded bytes: a decoded response's contentLength is unknown, -1, until it completes, and
+  // so are progress totals). Identity: asks for the plain bytes, as
+  // bodies that a later Range resumes need (a range of a compressed body is a range of its
+  // encoding); a success reply compressed anyway fails the request (Error) with a message naming
+  // the encoding. Unset: compressed, except for streamed requests and requests with a Range header.
+  void SetAcceptCompressed(bool on) { m_acceptCompressed = on; }
+  [[nodiscard]] bool acceptsCompressed() const;
   // Sets "Range: bytes=from-" (to < 0) or "bytes=from-to".
   void SetRange(std::int64_t from, std::int64_t to = -1);
   // Streaming: a success response's body goes to onBatch in fragments instead of response data,
@@ -101,6 +110,10 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // batch, then its completion.
   void SetStreaming(bool on, BatchHandler onBatch = {});
   bool streaming() const { return m_streaming; }
+  // Downloads of any length: instead of the client's request time-out, the transfer fails once
+  // no byte arrived for `window` (whole seconds; zero restores the request time-out).
+  void SetLowSpeedTimeout(std::chrono::seconds window) { m_lowSpeedWindow = window; }
+  std::chrono::seconds lowSpeedTimeout() const { return m_lowSpeedWindow; }
   void SetProgressHandler(ProgressHandler onProgress) { m_onProgress = std::move(onProgress); }
   void SetCompletionHandler(CompletionHandler onFinished) { m_onFinished = std::move(onFinished); }
   // The process-wide proxy when the request was made; empty: direct.
@@ -145,6 +158,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool m_keepAlive{true};
   bool m_cacheDisabled{false};
   bool m_streaming{false};
+  std::optional<bool> m_acceptCompressed{};
+  std::chrono::seconds m_lowSpeedWindow{0};
   std::string m_proxy{};
   CompletionHandler m_onFinished{};
   BatchHandler m_onBatch{};

@@ -21,7 +21,8 @@ class HttpResponse {
   // "HTTP/1.1" and the like.
   const std::string& httpVersion() const { return m_httpVersion; }
   const HttpHeaders& headers() const { return m_headers; }
-  // Content-Length of this response, or -1 when the server did not send one.
+  // Content-Length of this response, or -1 when the server did not send one. For a body the client
+  // decoded (gzip, deflate): -1 until it completes, then the decoded length if one was announced.
   std::int64_t contentLength() const { return m_contentLength; }
 
   // The body; empty for a streamed request whose status was a success (the batches carried it).

@@ -195,7 +195,15 @@ void* PrepareArg(MonoDomain* domain, const ScriptValue& value, MonoType* type, A
   }
   MonoClass* klass = mono_class_from_mono_type(type);
   if (mono_class_is_valuetype(klass)) {
-    // A struct travels as a boxed ScriptObject of its own type.
+    // A struct travels by address: as host bytes of exactly its layout, or as a boxed ScriptObject
+    // of its own type.
+    if (value.Is<ScriptStruct>()) {
+      const ScriptStruct& bytes = value.Get<ScriptStruct>();
+      std::uint32_t alignment = 0;
+      const int size = mono_class_value_size(klass, &alignment);
+      if (ClassFullName(klass) == bytes.typeName && size >= 0 && static_cast<std::size_t>(size) == bytes.bytes.size())
+        return const_cast<std::uint8_t*>(bytes.bytes.data());
+    }
     if (value.Is<ScriptObject>()) {
       MonoObject* boxed = ToMono(value.Get<ScriptObject>().Raw());
       if (boxed != nullptr && mono_object_get_class(boxed) == klass) return mono_object_unbox(boxed);
@@ -387,6 +395,11 @@ ScriptValue InvokeManaged(MonoDomain* domain, MonoMethod* method, MonoObject* ta
   return ValueFromObject(result);
 }
 
+std::vector<std::string>& HiddenFrameClasses() {
+  static std::vector<std::string> classes;
+  return classes;
+}
+
 ScriptError ErrorFromException(MonoObject* exception) {
   MonoClass* klass = mono_object_get_class(exception);
   auto property = [&](const char* name) -> std::string {
@@ -397,14 +410,19 @@ ScriptError ErrorFromException(MonoObject* exception) {
     if (nested != nullptr || value == nullptr) return {};
     return StringToUtf8(reinterpret_cast<MonoString*>(value));
   };
-  // The frames of the runtime's own call wrappers say nothing to a script author.
+  // The frames of the runtime's own call wrappers, and of the host's forwarders, say nothing to a
+  // script author.
+  std::vector<std::string> hidden{"at (wrapper "};
+  for (const std::string& name : HiddenFrameClasses()) hidden.push_back("at " + name + ".");
   std::string trace;
   std::string raw = property("StackTrace");
   for (std::size_t at = 0; at < raw.size();) {
     std::size_t end = raw.find('\n', at);
     if (end == std::string::npos) end = raw.size();
     std::string_view line(raw.data() + at, end - at);
-    if (line.find("at (wrapper ") == std::string_view::npos) {
+    bool shown = true;
+    for (const std::string& h : hidden) shown = shown && line.find(h) == std::string_view::npos;
+    if (shown) {
       if (!trace.empty()) trace += '\n';
       trace += line;
     }

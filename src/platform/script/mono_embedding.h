@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/script/script_error.h"
 #include "platform/script/script_value.h"
@@ -72,6 +73,8 @@ MonoObject* ObjectFromValue(MonoDomain* domain, const ScriptValue& value, MonoTy
 // Calls `method` on `target` (null for static), dispatching virtually on the target's class.
 ScriptValue InvokeManaged(MonoDomain* domain, MonoMethod* method, MonoObject* target,
                           std::span<const ScriptValue> args);
+// Classes whose frames stack traces leave out ("Namespace.Class"), see ScriptRuntime::HideFramesOf.
+std::vector<std::string>& HiddenFrameClasses();
 // A thrown managed exception as a ScriptError with its type, message and stack trace.
 ScriptError ErrorFromException(MonoObject* exception);
 // A managed exception object for a host failure, of the named corlib type when it exists.

@@ -37,6 +37,9 @@ class ScriptObject {
   [[nodiscard]] ScriptType Type() const;
   // The managed ToString() as UTF-8; empty for null. Throws ScriptError when ToString throws.
   [[nodiscard]] std::string ToString() const;
+  // A handle that does not keep the object alive: it reads null once the collector has found the
+  // object unreachable (before its finalizer runs).
+  [[nodiscard]] ScriptObject Weak() const;
   // Same object (reference identity), or both null.
   [[nodiscard]] bool SameAs(const ScriptObject& other) const { return Raw() == other.Raw(); }
 

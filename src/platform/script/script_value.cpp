@@ -29,6 +29,7 @@ const char* ScriptValue::KindName(ScriptValueKind kind) {
     case ScriptValueKind::String: return "string";
     case ScriptValueKind::Object: return "object";
     case ScriptValueKind::Bytes: return "byte array";
+    case ScriptValueKind::Struct: return "struct";
   }
   return "?";
 }
@@ -48,6 +49,7 @@ std::string ScriptValue::ToText() const {
     case ScriptValueKind::String: return Get<std::string>();
     case ScriptValueKind::Object: return Get<ScriptObject>().ToString();
     case ScriptValueKind::Bytes: return "System.Byte[]";
+    case ScriptValueKind::Struct: return Get<ScriptStruct>().typeName;
   }
   return {};
 }

@@ -32,12 +32,31 @@ enum class ScriptValueKind {
   String,   // System.String as UTF-8
   Object,   // any other managed object
   Bytes,    // System.Byte[] copied
+  Struct,   // a blittable value type (Quorvel.Vector2...) as its bytes, passed by address
+};
+
+// A value of a managed struct without references, laid out as C# lays it out (sequential fields,
+// natural alignment). It crosses into a parameter of exactly that type by address, unboxed.
+//
+//   struct V2 { float x, y; };
+//   ScriptValue v = ScriptStruct::Of("Quorvel.Vector2", V2{3, 4});
+struct ScriptStruct {
+  std::string typeName;  // "Namespace.Name"
+  std::vector<std::uint8_t> bytes;
+
+  template <class T>
+  static ScriptStruct Of(std::string typeName, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>, "a struct crosses as its bytes");
+    const auto* data = reinterpret_cast<const std::uint8_t*>(&value);
+    return {std::move(typeName), std::vector<std::uint8_t>(data, data + sizeof(T))};
+  }
+  bool operator==(const ScriptStruct&) const = default;
 };
 
 class ScriptValue {
  public:
   using Storage = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double,
-                               std::string, ScriptObject, Bytes>;
+                               std::string, ScriptObject, Bytes, ScriptStruct>;
 
   ScriptValue() = default;
   ScriptValue(std::nullptr_t) {}
@@ -51,6 +70,7 @@ class ScriptValue {
   ScriptValue(std::string text) : m_storage(std::move(text)) {}
   ScriptValue(ScriptObject object);  // a null handle becomes Null
   ScriptValue(Bytes bytes) : m_storage(std::move(bytes)) {}
+  ScriptValue(ScriptStruct value) : m_storage(std::move(value)) {}
 
   [[nodiscard]] ScriptValueKind Kind() const { return static_cast<ScriptValueKind>(m_storage.index()); }
   [[nodiscard]] bool IsNull() const { return Kind() == ScriptValueKind::Null; }

@@ -2,9 +2,11 @@
 // ImageView.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/ui/material.h"
 #include "platform/ui/ui_types.h"
 
 namespace quorvel {
@@ -17,6 +19,7 @@ class Graphic : public Component {
  public:
   Color color{1, 1, 1, 1};
   bool raycastTarget{true};
+  std::shared_ptr<Material> material;  // null: the renderer's default UI material
 
   const Color& tint() const { return m_tint; }
   void setTint(const Color& tint);  // at once, ending a cross-fade

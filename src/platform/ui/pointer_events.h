@@ -22,6 +22,7 @@ struct PointerEventData : BaseEventData {
   static constexpr int kMousePointerId = -1;
 
   Vector2 position;
+  Vector2 delta;  // movement since the last event of this pointer (drags)
   PointerButton button{PointerButton::Primary};
   int clickCount{0};
   double pressTime{0};  // unscaled time of the press
@@ -53,6 +54,22 @@ class IPointerExitHandler {
  public:
   virtual ~IPointerExitHandler() = default;
   virtual void OnPointerExit(PointerEventData& data) = 0;
+};
+// A drag: begin once the pressed pointer moves, drag per movement, end at the release.
+class IBeginDragHandler {
+ public:
+  virtual ~IBeginDragHandler() = default;
+  virtual void OnBeginDrag(PointerEventData& data) = 0;
+};
+class IDragHandler {
+ public:
+  virtual ~IDragHandler() = default;
+  virtual void OnDrag(PointerEventData& data) = 0;
+};
+class IEndDragHandler {
+ public:
+  virtual ~IEndDragHandler() = default;
+  virtual void OnEndDrag(PointerEventData& data) = 0;
 };
 // The keyboard's or controller's activate action on the selected node.
 class ISubmitHandler {

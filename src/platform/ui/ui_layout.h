@@ -17,6 +17,12 @@ class UiRect : public Component {
   Vector2 anchoredPosition;
   Vector2 sizeDelta{100, 100};
   Vector2 pivot{0.5f, 0.5f};
+
+  // Width and height: the parent rectangle's share between the anchors plus sizeDelta. A node
+  // without a parent rectangle is anchored to the screen.
+  [[nodiscard]] Vector2 rectSize() const;
+  // Sets sizeDelta so that the rectangle has `size` on one axis (0 x, 1 y) with its anchors kept.
+  void SetSizeWithCurrentAnchors(int axis, float size);
 };
 
 enum class CanvasRenderMode {

@@ -39,6 +39,11 @@ struct Vector2 {
   bool operator==(const Vector2&) const = default;
 };
 
+struct Vector4 {
+  float x{0}, y{0}, z{0}, w{0};
+  bool operator==(const Vector4&) const = default;
+};
+
 // Glyph metrics of a font. A font may lack information for a character until it was prepared at
 // that size (as dynamic fonts in engines do).
 class Font {

@@ -78,6 +78,22 @@ namespace SharedLibary
 
     public class NotBehaviour { }
 
+    // Journals its node's name each frame.
+    public class Named : HotFixAbsClass
+    {
+        string name;
+        public override void Instantiate(HotFixedObject obj) { name = obj.datas[0].objname; }
+        public override void Update() { Journal.Add("U:" + name); }
+    }
+
+    // Deactivates the node of its second data entry from Update.
+    public class Switcher : HotFixAbsClass
+    {
+        SceneNode target;
+        public override void Instantiate(HotFixedObject obj) { target = obj.datas[1].o; }
+        public override void Update() { Journal.Add("switch"); target.SetActive(false); }
+    }
+
     public static class Logs
     {
         public static void All(string m)

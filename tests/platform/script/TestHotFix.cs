@@ -30,8 +30,11 @@ namespace HotFix
         public class Inner { }
     }
 
+    public struct Pair { public float x, y; }
+
     public static class Values
     {
+        public static string Sum(Pair p) { return (p.x + p.y).ToString(); }
         public static bool Not(bool v) { return !v; }
         public static int NegInt(int v) { return -v; }
         public static long NegLong(long v) { return -v; }
