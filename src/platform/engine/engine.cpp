@@ -477,6 +477,11 @@ constexpr void (Component::*kHookMethods[])() = {&Component::onFixedStep, &Compo
 
 }  // namespace
 
+#if defined(__GNUC__) && !defined(__clang__)
+// The bound-pointer extension reads the vtable slot directly; the undefined-behaviour checker takes
+// that read for an out-of-bounds index and would stop every sanitized run.
+__attribute__((no_sanitize("undefined")))
+#endif
 unsigned Engine::OverriddenHooks(const Component& component) {
 #if defined(__GNUC__) && !defined(__clang__)
   // g++ resolves a bound pointer to a virtual member to the function the object's class runs, so an
