@@ -15,6 +15,7 @@
 #include "hotfix/hotfix_abs_class.h"
 #include "hotfix/host_handles.h"
 #include "hotfix/hotfixed_object.h"
+#include "host_api/native_host_bindings.h"
 #include "hotfix/method_manager.h"
 #include "hotfix/startup_recovery.h"
 #include "host_api/text_array.h"
@@ -612,6 +613,8 @@ std::span<const ScriptInternalCall> HostBindings::Rows() {
     std::vector<ScriptInternalCall> rows(std::begin(kRows), std::end(kRows));
     const std::span<const ScriptInternalCall> ui = UiBindings::Rows();
     rows.insert(rows.end(), ui.begin(), ui.end());
+    const std::span<const ScriptInternalCall> native = NativeHostBindingRows();
+    rows.insert(rows.end(), native.begin(), native.end());
     return rows;
   }();
   return all;

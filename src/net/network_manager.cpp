@@ -114,11 +114,7 @@ void NetWorkManager::SetProxy(std::string_view url) {
   }
 }
 
-void NetWorkManager::SetSystemProxy() {
-  const char* proxy = std::getenv("http_proxy");
-  if (!proxy) proxy = std::getenv("HTTP_PROXY");
-  SetProxy(proxy ? proxy : "");
-}
+void NetWorkManager::SetSystemProxy() { SetProxy(mSystemProxySource ? mSystemProxySource() : std::string()); }
 
 void NetWorkManager::Clear() { HttpClient::Instance().RemoveProxy(); }
 

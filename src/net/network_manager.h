@@ -48,12 +48,17 @@ class NetWorkManager {
   void Init(ScriptRuntime* runtime, std::string_view methodName);
   // Empty removes the proxy; otherwise an absolute URL (std::invalid_argument if not).
   void SetProxy(std::string_view url);
-  // The proxy the device reports (on this platform the environment's http_proxy).
+  // The proxy the device reports, read through the source the composition root installs (the
+  // device facade); without a source the proxy is removed.
   void SetSystemProxy();
+  static void SetSystemProxySource(std::function<std::string()> source) { mSystemProxySource = std::move(source); }
   void Clear();
 
   // The failure message of a completed request (status, state, transport error, URL, body).
   static std::string FailureMessage(const HttpRequest& request, const HttpResponse* response);
+
+ private:
+  static inline std::function<std::string()> mSystemProxySource;
 };
 
 }  // namespace quorvel

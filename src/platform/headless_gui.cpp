@@ -78,20 +78,7 @@ void HeadlessGui::Close() {
   Place(g.width, g.height);
 }
 
-Rect HeadlessGui::Place(float width, float height) {
-  Group& g = m_groups.back();
-  const Rect rect{g.x, g.y, width, height};
-  if (g.horizontal) {
-    g.x += width;
-    g.width += width;
-    g.height = std::max(g.height, height);
-  } else {
-    g.y += height;
-    g.height += height;
-    g.width = std::max(g.width, width);
-  }
-  return rect;
-}
+Rect HeadlessGui::Place(float width, float height) { return m_groups.back().Place(width, height); }
 
 HeadlessGui::Command& HeadlessGui::Record(Command::Kind kind, const Rect& rect, std::string_view text,
                                           GuiStyle style) {

@@ -82,11 +82,8 @@ class HeadlessGui final : public ImmediateGui {
   bool PointerHeld() const override { return m_held; }
 
  private:
-  struct Group {
-    bool horizontal{false};
+  struct Group : GuiLayoutGroup {
     bool scrollContent{false};  // the content of a scroll view, in its own pixels
-    float x{0}, y{0};           // where the next control goes
-    float width{0}, height{0};  // extent so far
   };
 
   void BeginPass();

@@ -22,6 +22,29 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// One open row or column of a layout pass, as every implementation of the interface lays them out:
+// controls go one after the other, and the group grows to hold them.
+struct GuiLayoutGroup {
+  bool horizontal{false};
+  float x{0}, y{0};           // where the next control goes
+  float width{0}, height{0};  // extent so far
+
+  // The rectangle of the next control of this size; the cursor moves past it.
+  Rect Place(float controlWidth, float controlHeight) {
+    const Rect rect{x, y, controlWidth, controlHeight};
+    if (horizontal) {
+      x += controlWidth;
+      width += controlWidth;
+      height = height > controlHeight ? height : controlHeight;
+    } else {
+      y += controlHeight;
+      height += controlHeight;
+      width = width > controlWidth ? width : controlWidth;
+    }
+    return rect;
+  }
+};
+
 // Styles of the GUI skin.
 enum class GuiStyle {
   Button,  // buttons and repeat buttons

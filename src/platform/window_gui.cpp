@@ -77,20 +77,7 @@ void WindowGui::Close() {
   Place(g.width, g.height);
 }
 
-Rect WindowGui::Place(float width, float height) {
-  Group& g = m_groups.back();
-  const Rect rect{g.x, g.y, width, height};
-  if (g.horizontal) {
-    g.x += width;
-    g.width += width;
-    g.height = std::max(g.height, height);
-  } else {
-    g.y += height;
-    g.height += height;
-    g.width = std::max(g.width, width);
-  }
-  return rect;
-}
+Rect WindowGui::Place(float width, float height) { return m_groups.back().Place(width, height); }
 
 Rect WindowGui::ToScreen(const Rect& rect, bool cover) {
   ImGui::SetCursorPos(ImVec2(rect.x, rect.y));

@@ -42,12 +42,9 @@ class WindowGui final : public ImmediateGui {
   bool PointerHeld() const override { return m_held; }
 
  private:
-  struct Group {
-    bool horizontal{false};
+  struct Group : GuiLayoutGroup {
     bool scrollContent{false};  // inside a scroll view, in its content pixels
     bool viewRoot{false};       // the content group a scroll view opened
-    float x{0}, y{0};
-    float width{0}, height{0};
     float viewWidth{0};     // a scroll view's width: its labels wrap there
   };
   struct ScrollState {

@@ -1,6 +1,10 @@
 #include "product/quorvel_manager_constructor.h"
 
 #include "content/download_manager.h"
+#include "native/android/android_native_plugins.h"
+#include "native/device.h"
+#include "native/native_plugins.h"
+#include "net/network_manager.h"
 #include "content/downloader_manager_log.h"
 #include "util/path_utils.h"
 #include "content/r_asset_map.h"
@@ -52,6 +56,13 @@ void QuorvelManagerConstructor::Init(const std::string& methodName, bool editor)
   ManagerCenter::Singleton().Add(std::make_shared<RAssetMap>());
   ManagerCenter::Singleton().Add(std::make_shared<TimerManager>());
   ManagerCenter::Singleton().Add(std::make_shared<VersionUpgradeManager>());
+
+  // This build is the Android flavour: the native facades talk to the host through the Java bridge.
+  RegisterAndroidPlugins();
+  NetWorkManager::SetSystemProxySource([] {
+    Device* device = NativePlugins::device();
+    return device ? device->GetURLConnection() : std::string();
+  });
 
   MainThreadDispatcher::Init();
   HttpClient::AttachToEngine();

@@ -480,14 +480,15 @@ TEST_F(LancherTest, CancelLeavesThroughTheHostWhenHosted) {
     TestEnv env;
     Offer(ContentEntry());
     ServeList({{"one.json", "1"}});
+    fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", env.packaged.path(), fs::copy_options::recursive);
+    env.WriteConfig(R"({"version":"2.2.0","model":")" + model + R"(","apiUrl":")" + s_api->Url("") + R"("})");
+    StartScene scene = BuildStartScene(env.engine, ApplicationManagerConstructors());
+    // After start-up, which routes the call-outs to the Android host: this test takes its place.
     std::vector<std::string> sent;
     HostCallOut::SetRoute([&](const std::string& message) {
       sent.push_back(message);
       return std::string();
     });
-    fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", env.packaged.path(), fs::copy_options::recursive);
-    env.WriteConfig(R"({"version":"2.2.0","model":")" + model + R"(","apiUrl":")" + s_api->Url("") + R"("})");
-    StartScene scene = BuildStartScene(env.engine, ApplicationManagerConstructors());
     ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
     scene.content->controls().cancel->Press();
     HostCallOut::SetRoute({});

@@ -10,5 +10,5 @@ cmake --install "$build" --prefix "$prefix/usr" >/dev/null
 export XDG_DATA_HOME="$prefix/home"
 out=$("$prefix/usr/bin/quorvel" --exit-after 0 --no-color </dev/null 2>&1) || { echo "$out"; echo "install_test: the installed shell failed"; exit 1; }
 grep -q "已进入应用" <<<"$out" || { echo "$out"; echo "install_test: no hand-over"; exit 1; }
-[ -x "$prefix/usr/bin/quorvel-devserver" ] && [ -x "$prefix/usr/bin/quorvel-pack" ] && [ -f "$prefix/usr/share/quorvel-server/updates.json" ]
+[ -f "$prefix/usr/bin/java/quorvel-android-host.jar" ] && [ -x "$prefix/usr/bin/quorvel-devserver" ] && [ -x "$prefix/usr/bin/quorvel-pack" ] && [ -f "$prefix/usr/share/quorvel-server/updates.json" ]
 echo "install_test: ok"

@@ -477,10 +477,10 @@ constexpr void (Component::*kHookMethods[])() = {&Component::onFixedStep, &Compo
 
 }  // namespace
 
+// The bound-pointer read below indexes the vtable, which the bounds sanitizer takes for a
+// four-element array and stops on.
 #if defined(__GNUC__) && !defined(__clang__)
-// The bound-pointer extension reads the vtable slot directly; the undefined-behaviour checker takes
-// that read for an out-of-bounds index and would stop every sanitized run.
-__attribute__((no_sanitize("undefined")))
+__attribute__((no_sanitize_undefined))
 #endif
 unsigned Engine::OverriddenHooks(const Component& component) {
 #if defined(__GNUC__) && !defined(__clang__)

@@ -30,6 +30,28 @@ namespace HotFix
         public class Inner { }
     }
 
+    // Managed faults and garbage while another runtime shares the process.
+    public static class Stress
+    {
+        public static int NullReferences(int rounds)
+        {
+            int caught = 0;
+            for (int i = 0; i < rounds; i++)
+            {
+                try
+                {
+                    string none = i < 0 ? "never" : null;
+                    caught += none.Length;
+                }
+                catch (NullReferenceException) { caught++; }
+                var garbage = new byte[4096];
+                garbage[i % 4096] = 1;
+                if (i % 64 == 0) GC.Collect();
+            }
+            return caught;
+        }
+    }
+
     public struct Pair { public float x, y; }
 
     public static class Values

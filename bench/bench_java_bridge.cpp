@@ -1,0 +1,53 @@
+// One crossing into Java per native-service call: a static call, an instance call, and the static
+// agents' way (the class opened and released around every call), in one run.
+#include <benchmark/benchmark.h>
+
+#include "native/java_class_static_agent.h"
+#include "platform/java_bridge.h"
+
+namespace {
+
+using quorvel::JavaBridge;
+using quorvel::JavaObject;
+using quorvel::JavaValue;
+
+class MathAgent : public quorvel::JavaClassStaticAgent<MathAgent> {
+ public:
+  std::string mJavaClassName() const override { return "java.lang.Integer"; }
+};
+
+void BM_JavaStaticCall(benchmark::State& state) {
+  JavaBridge& java = JavaBridge::Instance();
+  JavaObject integer = java.FindClass("java.lang.Integer");
+  std::int32_t n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(java.CallStatic(integer, "signum", {++n}));
+}
+BENCHMARK(BM_JavaStaticCall);
+
+void BM_JavaInstanceCall(benchmark::State& state) {
+  JavaBridge& java = JavaBridge::Instance();
+  JavaObject list = quorvel::JavaToObject(
+      java.CallStatic(java.FindClass("java.util.Collections"), "nCopies", {std::int32_t{3}, std::string("a")}));
+  for (auto _ : state) benchmark::DoNotOptimize(java.Call(list, "size"));
+}
+BENCHMARK(BM_JavaInstanceCall);
+
+void BM_JavaStaticCallThroughAgent(benchmark::State& state) {
+  (void)JavaBridge::Instance();
+  std::int32_t n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(MathAgent::Singleton().CallStatic<int>("signum", {++n}));
+}
+BENCHMARK(BM_JavaStaticCallThroughAgent);
+
+// A text each way: the UTF-16 conversions on top of the call.
+void BM_JavaStaticCallWithText(benchmark::State& state) {
+  JavaBridge& java = JavaBridge::Instance();
+  JavaObject string = java.FindClass("java.lang.String");
+  const std::string text = "现在开始朗读练习吗？";
+  for (auto _ : state) benchmark::DoNotOptimize(java.CallStatic(string, "valueOf", {text}));
+}
+BENCHMARK(BM_JavaStaticCallWithText);
+
+}  // namespace
+
+BENCHMARK_MAIN();

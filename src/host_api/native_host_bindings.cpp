@@ -1,0 +1,239 @@
+#include "host_api/native_host_bindings.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host_api/host_crossing.h"
+#include "host_api/text_array.h"
+#include "native/chivox_engine.h"
+#include "native/device.h"
+#include "native/media_library.h"
+#include "native/native_plugins.h"
+#include "native/system_dialog.h"
+#include "platform/prefs_store.h"
+#include "util/json_parse_user_info.h"
+
+namespace quorvel {
+namespace {
+
+using host_crossing::InDelegate;
+using host_crossing::NullReference;
+using host_crossing::Out;
+using host_crossing::Text;
+
+ScriptRef OutOptional(const std::optional<std::string>& text) { return text ? Out(*text) : nullptr; }
+
+// The host API's text arrays, with null elements.
+void Pack(std::string& out, const std::optional<std::string>& text) {
+  if (text) {
+    TextArray::PackInto(out, *text);
+  } else {
+    out += '~';
+  }
+}
+
+// Handlers that call a script delegate, empty for null.
+std::function<void()> Bare(ScriptRef callback) {
+  ScriptDelegate d = InDelegate(callback);
+  if (d.IsNull()) return {};
+  return [d] { d.Invoke({}); };
+}
+std::function<void(const std::string&)> WithText(ScriptRef callback) {
+  ScriptDelegate d = InDelegate(callback);
+  if (d.IsNull()) return {};
+  return [d](const std::string& text) { d.Invoke({ScriptValue(text)}); };
+}
+std::function<void(bool)> WithBool(ScriptRef callback) {
+  ScriptDelegate d = InDelegate(callback);
+  if (d.IsNull()) return {};
+  return [d](bool value) { d.Invoke({ScriptValue(value)}); };
+}
+std::function<void(int)> WithInt(ScriptRef callback) {
+  ScriptDelegate d = InDelegate(callback);
+  if (d.IsNull()) return {};
+  return [d](int value) { d.Invoke({ScriptValue(static_cast<std::int32_t>(value))}); };
+}
+
+// ---- NativePlugins and Device
+
+Device& TheDevice() {
+  Device* device = NativePlugins::device();
+  if (device == nullptr) NullReference("NativePlugins.device");
+  return *device;
+}
+bool HasDevice() { return NativePlugins::device() != nullptr; }
+bool HasSystemDialog() { return NativePlugins::systemDialog() != nullptr; }
+bool HasMediaLibrary() { return NativePlugins::mediaLibrary() != nullptr; }
+ScriptRef DeviceName() { return Out(TheDevice().GetDeviceName()); }
+ScriptRef Identifier() { return Out(TheDevice().GetIdentifier()); }
+ScriptRef TotalMemory() { return Out(TheDevice().GetTotalMemory()); }
+ScriptRef URLConnection() { return Out(TheDevice().GetURLConnection()); }
+ScriptRef Channel() { return Out(TheDevice().GetChannel()); }
+ScriptRef FriendApp() { return Out(TheDevice().GetFriendApp()); }
+void QuitApp() { TheDevice().QuitApp(); }
+void GetMute(ScriptRef handler) { TheDevice().GetMute(WithText(handler)); }
+bool HasInstallWechat() { return TheDevice().HasInstallWechat(); }
+bool HasInstallMirandel() { return TheDevice().HasInstallMirandel(); }
+bool OpenMirandel() { return TheDevice().OpenMirandel(); }
+std::int32_t CamAuth() { return TheDevice().GetCamAuth(); }
+std::int32_t MicAuth() { return TheDevice().GetMicAuth(); }
+void TelPhone(ScriptRef number) { TheDevice().TelPhone(Text(number)); }
+ScriptRef CallClientFunPacked(ScriptRef funName, ScriptRef packed) {
+  std::optional<Device::FunParams> params;
+  if (packed != nullptr) {
+    std::vector<std::optional<std::string>> texts = TextArray::Unpack(Text(packed));
+    params.emplace();
+    for (std::size_t i = 0; i + 1 < texts.size(); i += 2) params->emplace_back(texts[i].value_or(""), texts[i + 1].value_or(""));
+  }
+  return Out(TheDevice().CallClientFun(Text(funName), params));
+}
+
+// ---- SystemDialog
+
+void ShowDialogNative(std::int32_t kind, ScriptRef title, ScriptRef message, ScriptRef b0, ScriptRef b1, ScriptRef b2, bool hasCallback,
+                      ScriptRef p0, ScriptRef p1, ScriptRef p2) {
+  SystemDialog* dialog = NativePlugins::systemDialog();
+  if (dialog == nullptr) NullReference("NativePlugins.systemDialog");
+  std::optional<MessageParams> params;
+  if (hasCallback) params.emplace(Bare(p0), Bare(p1), Bare(p2));
+  switch (kind) {
+    case 0: dialog->ShowRateUsPopUP(Text(title), Text(message), Text(b0), Text(b1), Text(b2), std::move(params)); break;
+    case 1: dialog->ShowDialog(Text(title), Text(message), Text(b0), Text(b1), std::move(params)); break;
+    default: dialog->ShowMessage(Text(title), Text(message), Text(b0), std::move(params)); break;
+  }
+}
+
+// ---- MediaLibrary
+
+MediaLibrary& Media() {
+  MediaLibrary* media = NativePlugins::mediaLibrary();
+  if (media == nullptr) NullReference("NativePlugins.mediaLibrary");
+  return *media;
+}
+bool IsCameraSupported() { return Media().IsCameraSupported(); }
+void SetAllowsImageEditing(bool allow) { Media().SetAllowsImageEditing(allow); }
+void SetPopoverPoint(float x, float y) { Media().SetPopoverPoint(x, y); }
+void SeletePhotos(ScriptRef finish, ScriptRef fail, bool multiselect) {
+  std::function<void(const std::string&)> packed = WithText(finish);
+  MediaLibrary::FinishHandler onPaths;
+  if (packed) {
+    onPaths = [packed](const std::vector<std::string>& paths) {
+      std::string out;
+      for (const std::string& p : paths) Pack(out, p);
+      packed(out);
+    };
+  }
+  Media().SeletePhotos(std::move(onPaths), WithInt(fail), multiselect);
+}
+void PickImage(std::int32_t source, float scale, ScriptRef callback) {
+  ScriptDelegate d = InDelegate(callback);
+  MediaLibrary::PickImageHandler handler;
+  if (!d.IsNull()) {
+    handler = [d](ePickImageFinishReason reason, std::shared_ptr<Picture> picture) {
+      ScriptValue png;
+      if (picture) {
+        if (auto bytes = ImageLoader::EncodePng(*picture)) png = ScriptValue(Bytes(bytes->begin(), bytes->end()));
+      }
+      d.Invoke({ScriptValue(static_cast<std::int32_t>(reason)), png});
+    };
+  }
+  if (source < 0 || source > 3) throw ScriptError("System.ArgumentOutOfRangeException", "No image source " + std::to_string(source), "");
+  Media().PickImage(static_cast<eImageSource>(source), scale, std::move(handler));
+}
+
+// ---- ChivoxEngine
+
+ChivoxEngine& Speech() { return ChivoxEngine::Singleton(); }
+void ChivoxNew(ScriptRef config, ScriptRef complete) { Speech().ChivoxNew(Text(config), WithBool(complete)); }
+std::int32_t ChivoxStart(ScriptRef param, ScriptRef callback) { return Speech().ChivoxStart(Text(param), WithText(callback)); }
+ScriptRef ChivoxStop() { return Out(Speech().ChivoxStop()); }
+std::int32_t ChivoxDelete() { return Speech().ChivoxDelete(); }
+bool IsRecording() { return Speech().IsRecording(); }
+void PutbackAudio() { Speech().PutbackAudio(); }
+ScriptRef Serialnumber() { return Out(Speech().GetSerialnumber()); }
+ScriptRef DeviceID() { return Out(Speech().GetDeviceID()); }
+ScriptRef GenSerialnumber(ScriptRef appKey, ScriptRef secretKey) { return Out(Speech().GenSerialnumber(Text(appKey), Text(secretKey))); }
+
+// ---- PrefsStore and the user info record
+
+std::string Key(ScriptRef key) {
+  if (key == nullptr) throw ScriptError("System.ArgumentNullException", "key is null", "");
+  return Text(key);
+}
+ScriptRef PrefsGet(ScriptRef key) { return OutOptional(PrefsStore::Default().GetString(Key(key))); }
+bool PrefsHas(ScriptRef key) { return PrefsStore::Default().HasKey(Key(key)); }
+bool PrefsSet(ScriptRef key, ScriptRef value) { return PrefsStore::Default().SetString(Key(key), value == nullptr ? "" : Text(value)); }
+bool PrefsDelete(ScriptRef key) { return PrefsStore::Default().DeleteKey(Key(key)); }
+
+ScriptRef UserInfoPacked(ScriptRef text) {
+  std::optional<JSONParseUserInfo> info = JSONParseUserInfo::GetUserInfo(text == nullptr ? "null" : Text(text));
+  if (!info) return nullptr;
+  std::string out;
+  Pack(out, std::to_string(info->resultCode));
+  Pack(out, info->errMessage);
+  Pack(out, std::string(info->data ? "1" : "0"));
+  if (info->data) {
+    const auto& d = *info->data;
+    for (std::int32_t v : {d.total, d.pageSize, d.page, d.records}) Pack(out, std::to_string(v));
+    Pack(out, std::to_string(d.rows ? static_cast<long long>(d.rows->size()) : -1));
+    for (const auto& r : d.rows.value_or(std::vector<JSONParseUserInfo::Data::Row>{})) {
+      Pack(out, std::to_string(r.id));
+      Pack(out, r.orderCode);
+      Pack(out, std::to_string(r.paymentType));
+      Pack(out, std::to_string(r.LockId));
+      for (const auto* t : {&r.username, &r.mobile, &r.address, &r.houseNo, &r.productCode, &r.preparedBy, &r.createTime}) Pack(out, *t);
+      Pack(out, std::to_string(r.status));
+      for (const auto* t : {&r.preparedByName, &r.approver, &r.approverName, &r.approvalTime}) Pack(out, *t);
+    }
+  }
+  return Out(std::move(out));
+}
+
+using R = ScriptInternalCall;
+const ScriptInternalCall kRows[] = {
+    R::Of<&HasDevice>("Quorvel.NativePlugins::HasDevice"),
+    R::Of<&HasSystemDialog>("Quorvel.NativePlugins::HasSystemDialog"),
+    R::Of<&HasMediaLibrary>("Quorvel.NativePlugins::HasMediaLibrary"),
+    R::Of<&DeviceName>("Quorvel.Device::GetDeviceNameNative"),
+    R::Of<&Identifier>("Quorvel.Device::GetIdentifierNative"),
+    R::Of<&TotalMemory>("Quorvel.Device::GetTotalMemoryNative"),
+    R::Of<&URLConnection>("Quorvel.Device::GetURLConnectionNative"),
+    R::Of<&Channel>("Quorvel.Device::GetChannelNative"),
+    R::Of<&FriendApp>("Quorvel.Device::GetFriendAppNative"),
+    R::Of<&QuitApp>("Quorvel.Device::QuitAppNative"),
+    R::Of<&GetMute>("Quorvel.Device::GetMuteNative"),
+    R::Of<&HasInstallWechat>("Quorvel.Device::HasInstallWechatNative"),
+    R::Of<&HasInstallMirandel>("Quorvel.Device::HasInstallMirandelNative"),
+    R::Of<&OpenMirandel>("Quorvel.Device::OpenMirandelNative"),
+    R::Of<&CamAuth>("Quorvel.Device::GetCamAuthNative"),
+    R::Of<&MicAuth>("Quorvel.Device::GetMicAuthNative"),
+    R::Of<&TelPhone>("Quorvel.Device::TelPhoneNative"),
+    R::Of<&CallClientFunPacked>("Quorvel.Device::CallClientFunPacked"),
+    R::Of<&ShowDialogNative>("Quorvel.SystemDialog::ShowNative"),
+    R::Of<&IsCameraSupported>("Quorvel.MediaLibrary::IsCameraSupportedNative"),
+    R::Of<&SetAllowsImageEditing>("Quorvel.MediaLibrary::SetAllowsImageEditingNative"),
+    R::Of<&SetPopoverPoint>("Quorvel.MediaLibrary::SetPopoverPointNative"),
+    R::Of<&SeletePhotos>("Quorvel.MediaLibrary::SeletePhotosNative"),
+    R::Of<&PickImage>("Quorvel.MediaLibrary::PickImageNative"),
+    R::Of<&ChivoxNew>("Quorvel.ChivoxEngine::ChivoxNewNative"),
+    R::Of<&ChivoxStart>("Quorvel.ChivoxEngine::ChivoxStartNative"),
+    R::Of<&ChivoxStop>("Quorvel.ChivoxEngine::ChivoxStopNative"),
+    R::Of<&ChivoxDelete>("Quorvel.ChivoxEngine::ChivoxDeleteNative"),
+    R::Of<&IsRecording>("Quorvel.ChivoxEngine::IsRecordingNative"),
+    R::Of<&PutbackAudio>("Quorvel.ChivoxEngine::PutbackAudioNative"),
+    R::Of<&Serialnumber>("Quorvel.ChivoxEngine::GetSerialnumberNative"),
+    R::Of<&DeviceID>("Quorvel.ChivoxEngine::GetDeviceIDNative"),
+    R::Of<&GenSerialnumber>("Quorvel.ChivoxEngine::GenSerialnumberNative"),
+    R::Of<&PrefsGet>("Quorvel.PrefsStore::GetString"),
+    R::Of<&PrefsHas>("Quorvel.PrefsStore::HasKey"),
+    R::Of<&PrefsSet>("Quorvel.PrefsStore::SetString"),
+    R::Of<&PrefsDelete>("Quorvel.PrefsStore::DeleteKey"),
+    R::Of<&UserInfoPacked>("Quorvel.JSONParseUserInfo::GetUserInfoPacked"),
+};
+
+}  // namespace
+
+std::span<const ScriptInternalCall> NativeHostBindingRows() { return kRows; }
+
+}  // namespace quorvel

@@ -1,0 +1,29 @@
+#include "native/android/android_native_plugins.h"
+
+#include "core/host_call_out.h"
+#include "native/android/chivox_android.h"
+#include "native/android/device_android.h"
+#include "native/android/media_library_android.h"
+#include "native/android/system_dialog_android.h"
+#include "native/chivox_engine.h"
+#include "native/native_plugins.h"
+#include "platform/java_bridge.h"
+
+namespace quorvel {
+
+void RegisterAndroidPlugins() {
+  // On a phone the host's JVM is there before the app; here it starts now, at start-up, rather than
+  // inside the first frame that asks a native service.
+  (void)JavaBridge::Instance();
+  NativePlugins::RegisterImplementation<DeviceAndroid>();
+  NativePlugins::RegisterImplementation<MediaLibraryAndroid>();
+  NativePlugins::RegisterImplementation<SystemDialogAndroid>();
+  ChivoxEngine::UsePlatform([] { return std::make_unique<ChivoxAndroid>(); });
+  // The shell's messages to the host app (leaving it, above all) go through the host's Platform.
+  HostCallOut::SetRoute([](const std::string& message) {
+    auto* device = dynamic_cast<DeviceAndroid*>(NativePlugins::device());
+    return device != nullptr ? device->ReceiveFromU3D(message) : message;
+  });
+}
+
+}  // namespace quorvel

@@ -1,0 +1,60 @@
+#include "native/android/chivox_android.h"
+
+#include "util/file_utils.h"
+#include "util/path_utils.h"
+#include "native/android/android_ai_engine_helper.h"
+#include "native/java_value_as.h"
+#include "platform/engine.h"
+
+namespace quorvel {
+
+JavaObject ChivoxAndroid::Helper() {
+  JavaObject helper = AndroidAIEngineHelper::Singleton().CallStatic<JavaObject>("getInstance");
+  if (!helper) throw JavaError("com.chivox.AIEngineHelper.getInstance gave no helper");
+  return helper;
+}
+
+ChivoxAndroid::ChivoxAndroid() {
+  mVolumeListener = JavaBridge::Instance().CreateProxy(
+      "com.chivox.AIEngineHelper$VolumeListener", [](const std::string&, const std::vector<JavaValue>&) { return JavaValue(); });
+  CallJava(Helper(), "SetVolumeListener", {mVolumeListener});
+}
+
+void ChivoxAndroid::ChivoxNew(const std::string& jsonConfig, CompleteHandler complete) {
+  mCompleteCallback = std::move(complete);
+  CallJava(Helper(), "ChivoxNew", {jsonConfig});
+}
+
+int ChivoxAndroid::ChivoxStart(const std::string& jsonParam, ResultHandler callback) {
+  mCallback = std::move(callback);
+  return CallJava<int>(Helper(), "ChivoxStart", {jsonParam});
+}
+
+std::string ChivoxAndroid::ChivoxStop() {
+  JavaObject helper = Helper();
+  (void)CallJava<int>(helper, "ChivoxStop");  // the record file is there even when stopping failed
+  return CallJava<std::string>(helper, "GetRecordFileName");
+}
+
+int ChivoxAndroid::ChivoxDelete() { return CallJava<int>(Helper(), "ChivoxDelete"); }
+
+// The handler stays: every answer of one evaluation, intermediate and final, reaches it.
+void ChivoxAndroid::OnCallBack(const std::string& message) {
+  if (mCallback) mCallback(message);
+}
+
+bool ChivoxAndroid::IsRecording() { return CallJava<int>(Helper(), "IsRecording") == 1; }
+
+void ChivoxAndroid::OnChivoxInitComplete(bool succeeded) {
+  if (mCompleteCallback) mCompleteCallback(succeeded);
+}
+
+std::string ChivoxAndroid::GenSerialnumber(const std::string&, const std::string&) {
+  Engine* engine = Engine::Current();
+  if (engine != nullptr) FileUtils::FileDelete(PathUtils::CombinePath(engine->persistentDataPath(), "serial_number"));
+  return "serial_number";
+}
+
+std::string ChivoxAndroid::GetRecordFile() { return CallJava<std::string>(Helper(), "GetRecordFileName"); }
+
+}  // namespace quorvel

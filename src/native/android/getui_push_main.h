@@ -1,0 +1,35 @@
+// GetuiPushMain: the push receiver on its own node. Before its first frame it registers the node
+// with the push SDK; it keeps the client id the SDK assigns under "GETUICID" and turns each
+// payload message into a local notification. Its log lines go to the engine's log.
+#pragma once
+
+#include <string>
+
+#include "platform/engine.h"
+
+namespace quorvel {
+
+// The envelope of a payload message and the payload inside it.
+struct AndroidMsg {
+  std::string type, taskId, msgId, payload;
+};
+struct PayloadData {
+  int msgType{0};
+  std::string title, content;
+};
+
+class GetuiPushMain : public Component {
+ public:
+  GetuiPushMain();
+
+  void onCreate() override;
+  void onStart() override;
+
+  void onReceiveClientId(const std::string& clientId);
+  // Throws for a text that is not a payload message; nothing is posted then.
+  void onReceiveMessage(const std::string& text);
+  void onNotificationMessageArrived(const std::string& text);
+  void onNotificationMessageClicked(const std::string& text);
+};
+
+}  // namespace quorvel

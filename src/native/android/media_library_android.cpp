@@ -1,0 +1,82 @@
+#include "native/android/media_library_android.h"
+
+#include <stdexcept>
+
+#include "logging/log_utils.h"
+#include "native/android/android_photo.h"
+#include "native/java_value_as.h"
+#include "native/android/player_activity_agent.h"
+#include "util/string_utils.h"
+
+namespace quorvel {
+namespace {
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t semi = text.find(';', at);
+    parts.push_back(text.substr(at, semi == std::string::npos ? std::string::npos : semi - at));
+    if (semi == std::string::npos) return parts;
+    at = semi + 1;
+  }
+}
+
+}  // namespace
+
+const std::map<std::string, ePickImageFinishReason, std::less<>>& MediaLibraryAndroid::kPickImageParseMap() {
+  static const std::map<std::string, ePickImageFinishReason, std::less<>> map = {
+      {kPickImageSelected, ePickImageFinishReason::SELECTED},
+      {kPickImageCancelled, ePickImageFinishReason::CANCELLED},
+      {kPickImageFailed, ePickImageFinishReason::FAILED},
+  };
+  return map;
+}
+
+MediaLibraryAndroid::MediaLibraryAndroid()
+    : mActivity(PlayerActivityAgent::CurrentActivity()),
+      mPluginPhoto(AndroidPhoto::Singleton().CallStatic<JavaObject>("getInstance", {mActivity})) {}
+
+bool MediaLibraryAndroid::IsCameraSupported() {
+  const bool supported = CallJava<bool>(mPluginPhoto, "isCameraSupported");
+  LogUtils::Log(StringUtils::LinkText("[MediaLibrary] IsCameraSupported=", supported ? "True" : "False"));
+  return supported;
+}
+
+void MediaLibraryAndroid::SetAllowsImageEditing(bool) { LogUtils::Log("iOS only!"); }
+void MediaLibraryAndroid::SetPopoverPoint(float, float) { LogUtils::Log("iOS only!"); }
+
+void MediaLibraryAndroid::PickImage(eImageSource source, float scale, PickImageHandler c) {
+  MediaLibrary::PickImage(source, scale, std::move(c));
+  if (scale > 0.0f) CallJava(mPluginPhoto, "PickImage", {static_cast<std::int32_t>(source), scale});
+}
+
+void MediaLibraryAndroid::SeletePhoto(FinishHandler finish, FailHandler fail, bool multiselect) {
+  MediaLibrary::SeletePhoto(std::move(finish), std::move(fail), multiselect);
+  // 3 asks the picker for a single photo without multiple choice.
+  CallJava(mPluginPhoto, "PickImage", {std::int32_t{multiselect ? 0 : 3}, 1.0f});
+}
+
+// The gallery is the host's to fill; the byte form has nothing to hand it here.
+void MediaLibraryAndroid::SaveImageToGallery(const std::vector<std::uint8_t>*, BoolHandler) {}
+
+ePickImageFinishReason MediaLibraryAndroid::ReasonOf(const JsonValue& data) {
+  const std::string reason = data.GetString(kFinishReason).value_or("");
+  auto it = kPickImageParseMap().find(reason);
+  if (it == kPickImageParseMap().end()) throw std::invalid_argument(StringUtils::LinkText("[MediaLibrary] unknown finish reason: ", reason));
+  return it->second;
+}
+
+std::pair<std::optional<std::string>, ePickImageFinishReason> MediaLibraryAndroid::ParsePickImageFinishedData(const JsonValue& data) {
+  const std::string paths = data.GetString(kImagePath).value_or("");
+  if (paths.empty()) return {std::nullopt, ePickImageFinishReason::FAILED};
+  return {Split(paths).front(), ReasonOf(data)};
+}
+
+std::pair<std::vector<std::string>, ePickImageFinishReason> MediaLibraryAndroid::ParsePickImageFinishedPaths(const JsonValue& data) {
+  const std::string paths = data.GetString(kImagePath).value_or("");
+  if (paths.empty()) return {{}, ePickImageFinishReason::FAILED};
+  return {Split(paths), ReasonOf(data)};
+}
+
+}  // namespace quorvel

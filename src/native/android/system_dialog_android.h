@@ -1,0 +1,18 @@
+// SystemDialogAndroid: SystemDialog shown by the host's static dialog calls.
+#pragma once
+
+#include "native/system_dialog.h"
+
+namespace quorvel {
+
+class SystemDialogAndroid : public SystemDialog {
+ public:
+  void ShowRateUsPopUP(const std::string& title, const std::string& message, const std::string& rate, const std::string& remind,
+                       const std::string& declined, std::optional<MessageParams> callback) override;
+  void ShowDialog(const std::string& title, const std::string& message, const std::string& yes, const std::string& no,
+                  std::optional<MessageParams> callback) override;
+  void ShowMessage(const std::string& title, const std::string& message, const std::string& ok,
+                   std::optional<MessageParams> callback) override;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,59 @@
+// Device: what the shell and the hot-fix code ask the phone about itself (mute state, channel,
+// system proxy, installed apps, permissions) and ask the host to do (call, hand over a JSON text,
+// leave the app). This base answers for a platform without the host: fixed values and a log line
+// naming the platform an operation needs; DeviceAndroid asks the host. The component also receives
+// the speech engine's two host messages.
+//
+//   Device* device = NativePlugins::device();
+//   device->GetMute([](const std::string& muted) { ... });   // "1" or "0", on Android
+//   device->QuitApp();
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace quorvel {
+
+class Device : public Component {
+ public:
+  using MuteHandler = std::function<void(const std::string& muted)>;
+  // Name/value pairs of a client function, in the order given.
+  using FunParams = std::vector<std::pair<std::string, std::string>>;
+
+  Device();
+
+  virtual std::string GetURLConnection();
+  virtual std::string GetChannel();
+  virtual std::string GetDeviceName();
+  virtual std::string GetIdentifier();
+  virtual std::string GetTotalMemory();
+  virtual void OpenAppStore(const std::string& url);
+  virtual void GetMute(MuteHandler handler);
+  virtual int GetCamAuth();
+  virtual int GetMicAuth();
+  virtual bool HasInstallWechat();
+  virtual bool HasInstallMirandel();
+  virtual bool OpenMirandel();
+  virtual void TelPhone(const std::string& phoneNumber);
+  virtual void SystemMute(int code);
+  virtual void OpenSystemSetting();
+  virtual std::string GetFriendApp();
+  // The client-function message {"funName":..,"params":{..}}; "params" only when a map is given.
+  virtual std::string CallClientFun(const std::string& funName, const std::optional<FunParams>& args = std::nullopt);
+
+  // Hosted in a native app: the host is told "backToNative"; otherwise the process ends.
+  void QuitApp();
+  // Host messages of the speech engine.
+  void OnChivoxMessageReceived(const std::string& message);
+  void OnChivoxInitComplete(const std::string& text);
+
+ protected:
+  static std::string ClientFunMessage(const std::string& funName, const std::optional<FunParams>& args);
+};
+
+}  // namespace quorvel

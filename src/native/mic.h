@@ -1,0 +1,10 @@
+// Mic: marks a scene's microphone place; recording itself is the speech engine's.
+#pragma once
+
+#include "platform/engine.h"
+
+namespace quorvel {
+
+class Mic : public Component {};
+
+}  // namespace quorvel

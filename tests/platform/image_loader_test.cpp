@@ -1,0 +1,83 @@
+#include "platform/image_loader.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <fstream>
+
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A 2x1 picture: red, then blue.
+Picture RedBlue() {
+  Picture p;
+  p.width = 2;
+  p.height = 1;
+  p.rgba = {255, 0, 0, 255, 0, 0, 255, 255};
+  return p;
+}
+
+// A JPEG of `p` carrying an EXIF orientation tag (big-endian TIFF).
+std::vector<std::uint8_t> JpegWithOrientation(const Picture& p, int orientation) {
+  std::vector<std::uint8_t> jpeg;
+  stbi_write_jpg_to_func([](void* c, void* d, int n) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(c);
+    out->insert(out->end(), static_cast<std::uint8_t*>(d), static_cast<std::uint8_t*>(d) + n);
+  }, &jpeg, p.width, p.height, 4, p.rgba.data(), 100);
+  const std::vector<std::uint8_t> app1 = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
+                                          'M', 'M', 0, 42, 0, 0, 0, 8,                      // TIFF header, IFD at 8
+                                          0, 1,                                           // one entry
+                                          0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, static_cast<std::uint8_t>(orientation), 0, 0,
+                                          0, 0, 0, 0};
+  jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+  return jpeg;
+}
+
+TEST(ImageLoaderTest, PngRoundTripFromAPathOrAFileUrlAndScaled) {
+  TempFolder folder;
+  const std::string path = folder.path() + "/red blue.png";
+  std::optional<std::vector<std::uint8_t>> png = ImageLoader::EncodePng(RedBlue());
+  ASSERT_TRUE(png);
+  Write(path, *png);
+  std::optional<Picture> same = ImageLoader::Load(path, true);
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->rgba, RedBlue().rgba);
+  std::optional<Picture> viaUrl = ImageLoader::Load("file://" + folder.path() + "/red%20blue.png", false, 2.0f);
+  ASSERT_TRUE(viaUrl);
+  EXPECT_EQ(viaUrl->width, 4);
+  EXPECT_EQ(viaUrl->height, 2);
+  EXPECT_FALSE(ImageLoader::Load(path, false, 0.0f));
+  EXPECT_FALSE(ImageLoader::Load("http://127.0.0.1/x.png", false));
+  EXPECT_FALSE(ImageLoader::Load(folder.path() + "/missing.png", false));
+  Write(folder.path() + "/junk.png", {1, 2, 3});
+  EXPECT_FALSE(ImageLoader::Load(folder.path() + "/junk.png", false));
+  EXPECT_FALSE(ImageLoader::EncodePng(Picture{}));
+}
+
+TEST(ImageLoaderTest, TheCameraOrientationIsApplied) {
+  TempFolder folder;
+  const std::string path = folder.path() + "/photo.jpg";
+  const std::vector<std::uint8_t> jpeg = JpegWithOrientation(RedBlue(), 6);
+  EXPECT_EQ(ImageLoader::ExifOrientation(jpeg), 6);
+  Write(path, jpeg);
+  std::optional<Picture> upright = ImageLoader::Load(path, true);
+  ASSERT_TRUE(upright);
+  EXPECT_EQ(upright->width, 1);
+  EXPECT_EQ(upright->height, 2);
+  // Turned a quarter clockwise: the left (red) pixel ends on top.
+  EXPECT_GT(upright->rgba[0], 200);
+  EXPECT_LT(upright->rgba[2], 60);
+  std::optional<Picture> asStored = ImageLoader::Load(path, false);
+  ASSERT_TRUE(asStored);
+  EXPECT_EQ(asStored->width, 2);
+  EXPECT_EQ(ImageLoader::ExifOrientation({0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF}), 1);  // a segment longer than the file
+}
+
+}  // namespace
+}  // namespace quorvel
