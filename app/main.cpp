@@ -1,6 +1,7 @@
 // quorvel: runs the shell on this machine: the start scene, the launcher's update check and the
 // hand-over to the hot-fix application, with the launcher panels drawn on the terminal and, with
 // --window, in a window as a student would see them.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -101,6 +102,8 @@ std::unique_ptr<quorvel::PreviewWindow> OpenWindow(quorvel::Engine& engine, bool
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Storage holds accounts, tokens and paid content: folders 0700, files 0600, whoever creates them.
+  ::umask(077);
   quorvel::ShellOptions options = quorvel::ShellOptions::Parse({argv + 1, argv + argc});
   if (options.help) {
     std::cout << quorvel::ShellOptions::kUsage;
@@ -111,6 +114,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.settleFrames > 0) quorvel::StartupRecovery::settleFrames = options.settleFrames;
+  if (options.httpTimeoutSeconds > 0)
+    quorvel::HttpClient::Instance().SetRequestTimeout(
+        std::chrono::milliseconds(static_cast<long>(options.httpTimeoutSeconds * 1000)));
   std::string caSource;
   const std::string caFile = ExtraCaFile(options.caFile, caSource);
   if (!caFile.empty() && !std::filesystem::is_regular_file(caFile)) {

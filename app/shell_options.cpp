@@ -76,6 +76,13 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& args) {
         if (v->empty() || *end != '\0' || frames < 1 || frames > 1000000) return fail("--settle-frames takes a number of frames");
         o.settleFrames = static_cast<int>(frames);
       }
+    } else if (arg == "--http-timeout") {
+      if (auto v = value()) {
+        char* end = nullptr;
+        o.httpTimeoutSeconds = std::strtod(v->c_str(), &end);
+        if (v->empty() || *end != '\0' || !(o.httpTimeoutSeconds > 0) || o.httpTimeoutSeconds > 86400)
+          return fail("--http-timeout takes seconds");
+      }
     } else if (arg == "--ca-file") {
       if (auto v = value()) o.caFile = *v;
     } else if (arg == "--window") {

@@ -19,6 +19,7 @@ struct ShellOptions {
   ShellFrontEndOptions ui;
   std::string caFile;  // --ca-file; empty: none given
   int settleFrames{0};  // --settle-frames; 0: the recovery record's default
+  double httpTimeoutSeconds{0};  // --http-timeout; 0: the client's default
   bool window{false};   // --window: the screens drawn in a window too
   std::string screenshot;  // --screenshot; empty: none written
   bool help{false};
@@ -40,6 +41,7 @@ struct ShellOptions {
       "                      one the terminal only)\n"
       "  --screenshot FILE   with --window: write the last frame shown as a PNG when leaving\n"
       "  --dev               development build (hot-fix information logs kept)\n"
+      "  --http-timeout S    give up on any HTTP exchange after S seconds (default 60)\n"
       "  --settle-frames N   frames a new hot-fix application must run without a failure before its\n"
       "                      start counts as good (default 180); two bad starts roll its content back\n"
       "  --no-color          no terminal colours\n"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "util/file_utils.h"
 #include "util/path_utils.h"
@@ -32,7 +33,10 @@ std::int64_t ContentRangeStart(const HttpResponse& response) {
   std::int64_t first = 0;
   std::size_t i = unit + 6;
   if (i >= value.size() || !std::isdigit(static_cast<unsigned char>(value[i]))) return -1;
-  for (; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i) first = first * 10 + (value[i] - '0');
+  for (; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i) {
+    if (first > (std::numeric_limits<std::int64_t>::max() - 9) / 10) return -1;  // beyond any file
+    first = first * 10 + (value[i] - '0');
+  }
   return first;
 }
 
@@ -67,6 +71,8 @@ struct DownLoadManager::Task {
   std::shared_ptr<IDownLoadManagerLog> log;
   std::shared_ptr<DownLoadFailure> lastFailure;
   bool verify{false};
+  std::int64_t expectedSize{-1};  // the list's size for this file; -1: not known
+  std::int64_t sizeLimit{0};      // without a declared size, the most this download may hold
 
   std::ofstream out;
   Md5 md5;
@@ -79,7 +85,7 @@ struct DownLoadManager::Task {
     done = true;
     out.close();
     parallelMd5.reset();
-    if (!reason.empty()) LogUtils::LogError(reason);
+    if (!reason.empty()) LogUtils::LogError(StringUtils::LinkText(reason, " (", UrlForLog(url), ")"));
     if (lastFailure) *lastFailure = kind;
     if (log) log->LogDownloadFail(url);
     if (onFail) onFail(url);
@@ -102,7 +108,7 @@ struct DownLoadManager::Task {
         info.Clear();
         hasPre = false;
         if (start != 0) {
-          Fail(StringUtils::LinkText("download answered a range that does not start at 0 or at the bytes on disk: ", url));
+          Fail("download failed: the server answered a range that does not start at 0 or at the bytes on disk");
           return false;
         }
         LogUtils::LogWarning(StringUtils::LinkText("server ignored Range, downloading from the start: ", url));
@@ -167,8 +173,13 @@ struct DownLoadManager::Task {
 
   // Hands a complete file over, unless its digest (when checked) is not the expected one.
   void Deliver(Bytes content, const std::string& actualMd5) {
+    if (expectedSize >= 0 && static_cast<std::int64_t>(content.size()) != expectedSize) {
+      Fail(StringUtils::LinkText("download size mismatch: expected ", expectedSize, " bytes, got ", content.size()),
+           DownLoadFailure::Checksum);
+      return;
+    }
     if (verify && actualMd5 != Upper(fileMD5)) {
-      Fail(StringUtils::LinkText("download checksum mismatch: ", url, " expected ", fileMD5, " got ", actualMd5),
+      Fail(StringUtils::LinkText("download checksum mismatch: expected ", fileMD5, " got ", actualMd5),
            DownLoadFailure::Checksum);
       return;
     }
@@ -216,6 +227,16 @@ struct DownLoadManager::Task {
         return;
       }
       if (!writing && !BeginWriting(response)) return;
+      std::int64_t incoming = 0;
+      for (const Bytes& fragment : fragments) incoming += static_cast<std::int64_t>(fragment.size());
+      const std::int64_t limit = expectedSize >= 0 ? expectedSize : sizeLimit;
+      if (incoming > limit - onDisk) {
+        // An endless or overlong body would fill the disk: nothing past the declared size is kept.
+        Discard();
+        Fail(StringUtils::LinkText("download runs past the ", expectedSize >= 0 ? "declared size" : "size limit", " of ",
+                                   limit, " bytes"));
+        return;
+      }
       std::int64_t written = 0;
       std::int64_t fromFile = 0;  // bytes at the end of this batch that the worker reads back from disk
       for (Bytes& fragment : fragments) {
@@ -272,7 +293,8 @@ void DownLoadManager::Forget(const std::string& url) { mDownLoading.erase(url); 
 
 std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& url, CompleteHandler onComplete,
                                                            FailHandler onFail, ProgressHandler onProgress,
-                                                           const std::string& fileMD5, bool bResume) {
+                                                           const std::string& fileMD5, bool bResume,
+                                                           std::int64_t fileSize) {
   auto task = std::make_shared<Task>();
   task->url = url;
   task->fileMD5 = fileMD5;
@@ -283,6 +305,10 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   task->log = downLoadLog;
   task->lastFailure = mLastFailure;
   task->verify = verifyChecksum && !fileMD5.empty();
+  task->expectedSize = fileSize;
+  task->sizeLimit = maxUndeclaredBytes;
+  if (fileSize >= 0 && fileMD5.empty())
+    LogUtils::LogWarning(StringUtils::LinkText("content file without a checksum, not verified: ", UrlForLog(url)));
   task->tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), PathUtils::GetFileNameFormURL(url, true));
   task->downloadedLenFilePath = task->tmpFilePath + "DownloadedLen";
   task->tottleLenFilePath = task->tmpFilePath + "TottleLen";
@@ -312,7 +338,11 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
       return;
     }
     if (!response || r.state() != HttpRequestState::Finished || !response->IsSuccess()) {
-      task->Fail({});
+      std::string reason = response ? StringUtils::LinkText("download failed: HTTP status ", response->statusCode())
+                                    : StringUtils::LinkText("download failed: ", HttpRequestStateName(r.state()), " ",
+                                                            r.errorMessage());
+      if (!r.errorTrace().empty()) reason = StringUtils::LinkText(reason, " (", r.errorTrace(), ")");
+      task->Fail(reason);
       return;
     }
     std::vector<Bytes> none;

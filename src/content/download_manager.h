@@ -48,9 +48,12 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   void UnInit() override {}
 
   // Starts a download and returns its request. `fileMD5` names the file's version for resume, and
-  // when verifyChecksum is on and it is not empty, the complete file must have that MD5.
+  // when verifyChecksum is on and it is not empty, the complete file must have that MD5. A
+  // `fileSize` of 0 or more is the size the list declares: a body that runs past it is cut off
+  // there and fails, and so does a complete file of another size (checked even without an MD5).
   std::shared_ptr<HttpRequest> HttpDownLoad(const std::string& url, CompleteHandler onComplete, FailHandler onFail,
-                                            ProgressHandler onProgress, const std::string& fileMD5, bool bResume);
+                                            ProgressHandler onProgress, const std::string& fileMD5, bool bResume,
+                                            std::int64_t fileSize = -1);
 
   // True when a usable partial file exists (same checksum, something on disk, a known total);
   // otherwise the partial file and its records are deleted.
@@ -72,6 +75,9 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   // Whether a complete file is checked against its checksum (on by default; turn off for servers
   // whose checksum text is not the file's MD5).
   bool verifyChecksum{true};
+  // A download without a declared size (the resource list itself) stops past this many bytes: an
+  // endless body must not fill the disk.
+  std::int64_t maxUndeclaredBytes{64 << 20};
   // Downloads are not bounded in length (a slow link is not a dead one): one fails when no byte
   // arrived for this long. Zero falls back to the HTTP client's request time-out.
   std::chrono::seconds lowSpeedTime{15};

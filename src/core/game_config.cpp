@@ -1,6 +1,7 @@
 #include "core/game_config.h"
 
 #include <filesystem>
+#include <limits>
 
 #include "util/file_utils.h"
 #include "util/path_utils.h"
@@ -70,18 +71,28 @@ std::string GameConfig::Version() {
   return JoinVersions();
 }
 
-int GameConfig::GetMainVersion(std::string_view version) {
+std::optional<std::pair<int, int>> GameConfig::MainVersionPair(std::string_view version) {
   const auto parts = StringUtils::StringSplit(version, ".");
-  if (parts.size() < 2) return -1;
+  if (parts.size() < 2) return std::nullopt;
   const int major = StringUtils::StringToInt(parts[0]);
   const int minor = StringUtils::StringToInt(parts[1]);
-  if (major == -1 || minor == -1) return -1;
-  return 10 * major + minor;
+  if (major == -1 || minor == -1) return std::nullopt;
+  return std::pair{major, minor};
+}
+
+int GameConfig::GetMainVersion(std::string_view version) {
+  const auto main = MainVersionPair(version);
+  if (!main) return -1;
+  const auto [major, minor] = *main;
+  // Server text: a major version near the int range must not overflow.
+  const std::int64_t value = 10 * static_cast<std::int64_t>(major) + minor;
+  return value < 0 || value > std::numeric_limits<int>::max() ? -1 : static_cast<int>(value);
 }
 
 bool GameConfig::CheckMainVersion(std::string_view version) const {
-  const int main = GetMainVersion(version);
-  return main != -1 && main == GetMainVersion(LocalVersion());
+  // As a pair: with 10 × major + minor, "1.12" would match "2.2".
+  const auto main = MainVersionPair(version);
+  return main && main == MainVersionPair(LocalVersion());
 }
 
 void GameConfig::UpdateVersion(std::string_view serverVersion) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/i_manager.h"
 #include "core/config_data.h"
@@ -36,8 +37,10 @@ class GameConfig : public IManager {
   // The composed four-part version; the empty text when "version" has fewer than two parts.
   std::string Version();
   bool CheckMainVersion(std::string_view version) const;
-  // 10 × major + minor, or -1.
+  // 10 × major + minor, or -1 (also when that does not fit an int). Lossy: compare with MainVersionPair.
   static int GetMainVersion(std::string_view version);
+  // (major, minor), or nullopt when either is missing.
+  static std::optional<std::pair<int, int>> MainVersionPair(std::string_view version);
   void UpdateVersion(std::string_view serverVersion);
 
   std::string ApiURL() const;

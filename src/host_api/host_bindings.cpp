@@ -210,17 +210,23 @@ void WriteAllText(ScriptRef path, ScriptRef text) { FileUtils::WriteAllText(Text
 void FileDelete(ScriptRef path) { FileUtils::FileDelete(Text(path)); }
 ScriptRef ReadFileByBytesFromLocal(ScriptRef path) { return OutBytes(FileUtils::ReadFileByBytesFromLocal(Text(path))); }
 ScriptRef ReadFileByBytes(ScriptRef path) { return OutBytes(FileUtils::ReadFileByBytes(Text(path))); }
-// Pre-order: name, text, attribute count, the pairs, child count, the children.
-void PackElement(std::string& out, const XmlElement& element) {
-  TextArray::PackInto(out, element.name);
-  TextArray::PackInto(out, element.text);
-  TextArray::PackInto(out, std::to_string(element.attributes.size()));
-  for (const auto& [key, value] : element.attributes) {
-    TextArray::PackInto(out, key);
-    TextArray::PackInto(out, value);
+// Pre-order: name, text, attribute count, the pairs, child count, the children. Walked with a
+// stack of our own, not by recursion: the tree comes from a file.
+void PackElement(std::string& out, const XmlElement& root) {
+  std::vector<const XmlElement*> pending{&root};
+  while (!pending.empty()) {
+    const XmlElement& element = *pending.back();
+    pending.pop_back();
+    TextArray::PackInto(out, element.name);
+    TextArray::PackInto(out, element.text);
+    TextArray::PackInto(out, std::to_string(element.attributes.size()));
+    for (const auto& [key, value] : element.attributes) {
+      TextArray::PackInto(out, key);
+      TextArray::PackInto(out, value);
+    }
+    TextArray::PackInto(out, std::to_string(element.children.size()));
+    for (auto it = element.children.rbegin(); it != element.children.rend(); ++it) pending.push_back(it->get());
   }
-  TextArray::PackInto(out, std::to_string(element.children.size()));
-  for (const auto& child : element.children) PackElement(out, *child);
 }
 ScriptRef ReadXMLPacked(ScriptRef path) {
   std::unique_ptr<XmlElement> root = FileUtils::ReadXMLFile(Text(path));

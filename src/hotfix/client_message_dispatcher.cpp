@@ -39,7 +39,13 @@ void ClientMessageDisPatcher::onDestroy() {
 }
 
 void ClientMessageDisPatcher::ClientCallBack(const std::string& param) {
-  LogUtils::Log(StringUtils::LinkText("ClientCallBack:", param));
+  // Host messages carry logins and tokens: the payload is logged only in a development build.
+  const Engine* current = Engine::Current();
+  if (current && current->isDevelopmentBuild()) {
+    LogUtils::Log(StringUtils::LinkText("ClientCallBack:", param));
+  } else {
+    LogUtils::Log(StringUtils::LinkText("ClientCallBack: ", param.size(), " bytes"));
+  }
   for (std::size_t i = 0; i < mClientCallBackAction.size(); ++i) {
     // A copy: the listener may add listeners, which moves the list.
     Listener listener = mClientCallBackAction[i];

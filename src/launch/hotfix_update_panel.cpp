@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "launch/server_value_check.h"
 #include "platform/locale_format.h"
 #include "util/string_utils.h"
 
@@ -34,8 +35,7 @@ void HotfixUpdatePanel::ShowUpdatePanel(std::deque<ResInfo> queue, ConfirmAction
     if (action) action(std::nullopt);
     return;
   }
-  std::int64_t total = 0;
-  for (const ResInfo& info : queue) total += info.size;
+  const std::int64_t total = ServerValueCheck::TotalSize(queue);
   mLastTotalBytes = total;
   mLastBytesOnDisk = std::clamp<std::int64_t>(bytesOnDisk, 0, total);
   mShowsFailure = false;

@@ -18,6 +18,7 @@
 #include "util/string_utils.h"
 #include "launch/hotfix_update_panel.h"
 #include "launch/loading_panel.h"
+#include "launch/server_value_check.h"
 #include "launch/release_update_panel.h"
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
@@ -246,6 +247,7 @@ void Lancher::OnResourceList(const Bytes& bytes) {
       OnUpdateFailed(std::nullopt);
       return;
     }
+    ServerValueCheck::DropRepeatedNames(*list);
     VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
     std::deque<ResInfo> queue = versions->GetNeedUpdate(*list);
     if (queue.empty()) {
@@ -384,7 +386,14 @@ void Lancher::OnUpdateSuccessed() {
   mUpdateStatus = UpdateStatus::Updated;
   RAssetMapLoader::Deserialize(ContentLocation::ResPath("resourceinfo"));
   StartupRecovery::BeforeHandOver();
-  if (MethodManager* loader = MethodManager::Singleton()) loader->Init();
+  try {
+    if (MethodManager* loader = MethodManager::Singleton()) loader->Init();
+  } catch (const std::exception& e) {
+    // An assembly that will not load is a failed start, not a failed download: retrying the
+    // download cannot mend it, and no client application may run without its code.
+    LogUtils::LogException(e);
+    return;
+  }
   ClientApp::Singleton();
   if (const auto& version = StartupRecovery::RolledBack()) {
     // Heard by the hot-fix listeners once the packaged application has registered them.

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "launch/server_value_check.h"
+#include "logging/log_utils.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
@@ -30,7 +32,12 @@ void ReleaseUpdatePanel::SetUpdate(const std::string& url, std::string_view vers
                                    std::function<void()> exit) {
   if (UIButtonExtension* update = mUpdateBtn.get()) {
     update->onClick().RemoveAllListeners();
-    update->onClick().AddListener([escaped = EscapeUri(url)] {
+    // Only a web address goes to the system: another scheme could open any app or file.
+    update->onClick().AddListener([escaped = EscapeUri(url), web = ServerValueCheck::IsWebUrl(url)] {
+      if (!web) {
+        LogUtils::LogError("refused to open a setup address that is not http or https");
+        return;
+      }
       if (Engine* engine = Engine::Current()) engine->OpenURL(escaped);
     });
   }

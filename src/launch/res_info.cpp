@@ -1,5 +1,6 @@
 #include "launch/res_info.h"
 
+#include "logging/log_utils.h"
 #include "platform/json.h"
 #include "platform/json_list_reader.h"
 #include "util/string_utils.h"
@@ -7,6 +8,13 @@
 namespace quorvel {
 
 std::string ResInfo::ToString() const { return StringUtils::LinkText(name, "\r\n", md5, "\r\n", size); }
+
+namespace {
+bool Refuse(const ResInfo& info, const char* what) {
+  LogUtils::LogError(StringUtils::LinkText("refused a resource list whose entry ", info.name, " has ", what));
+  return false;
+}
+}  // namespace
 
 std::optional<std::vector<ResInfo>> ResInfo::DecodeList(std::string_view json) {
   // Server lists run to 100,000 entries: read member by member, no document tree.
@@ -33,14 +41,16 @@ std::optional<std::vector<ResInfo>> ResInfo::DecodeList(std::string_view json) {
             return true;
           case Kind::Int:
             if (!isSize) return false;
+            if (value.intValue < 0) return Refuse(info, "a negative size");
             info.size = value.intValue;
             return true;
-          case Kind::UInt:
-            if (!isSize) return false;
-            info.size = static_cast<std::int64_t>(static_cast<double>(value.uintValue));
-            return true;
+          case Kind::UInt:  // only beyond the int64 range
+            return isSize && Refuse(info, "a size beyond 2^63");
           case Kind::Double:
+            // Compared before converting: 1e19 or NaN converted to int64 is undefined.
             if (!isSize) return false;
+            if (!(value.doubleValue >= 0.0 && value.doubleValue < 9223372036854775808.0))
+              return Refuse(info, "a size out of range");
             info.size = static_cast<std::int64_t>(value.doubleValue);
             return true;
           default:

@@ -1,16 +1,36 @@
 #include "launch/update_data.h"
 
+#include <limits>
+
+#include "launch/server_value_check.h"
+#include "logging/log_utils.h"
 #include "platform/json.h"
+#include "util/string_utils.h"
 
 namespace quorvel {
 
 namespace {
+// A whole number that fits 32 bits, or nullopt: a wider one must not be cut to a valid type.
+std::optional<std::int32_t> Int32Member(const JsonValue& json, std::string_view key) {
+  const std::int64_t value = json.GetInt(key).value_or(0);
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
 std::optional<UpdateData> EntryFromJson(const JsonValue& json) {
   if (!json.isObject()) return std::nullopt;
   UpdateData entry;
-  entry.updateType = static_cast<std::int32_t>(json.GetInt("updateType").value_or(0));
-  entry.launchType = static_cast<std::int32_t>(json.GetInt("launchType").value_or(0));
+  const auto updateType = Int32Member(json, "updateType"), launchType = Int32Member(json, "launchType");
   entry.version = json.GetString("version").value_or("");
+  // The version is stored and sent back: "2.2.0.1/../../x" is no version.
+  if (!updateType || !launchType || (!entry.version.empty() && !ServerValueCheck::IsVersionText(entry.version))) {
+    LogUtils::LogError(StringUtils::LinkText("refused an update entry with version ", entry.version,
+                                             " and an out-of-range or malformed field"));
+    return std::nullopt;
+  }
+  entry.updateType = *updateType;
+  entry.launchType = *launchType;
   entry.setupUrl = json.GetString("setupUrl").value_or("");
   entry.resourceUrl = json.GetString("resourceUrl").value_or("");
   entry.dec = json.GetString("dec").value_or("");

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <future>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "core/manager_center.h"
 #include "core/content_location.h"
 #include "launch/content_signature.h"
+#include "launch/server_value_check.h"
 #include "hotfix/startup_recovery.h"
 #include "core/game_config.h"
 #include "logging/log_utils.h"
@@ -142,6 +144,7 @@ const UpdateData* VersionUpgradeManager::GetUpdate(bool hotFix) {
 bool VersionUpgradeManager::IsSafeEntryName(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;
   if (name.front() == '/' || (name.size() >= 2 && name[1] == ':')) return false;
+  if (ServerValueCheck::IsReservedName(name)) return false;  // would overwrite the shell's own records
   for (const auto& segment : StringUtils::StringSplit(name, "/"))
     if (segment.empty() || segment == "..") return false;
   return true;
@@ -192,9 +195,11 @@ std::int64_t VersionUpgradeManager::BytesOnDisk(const std::deque<ResInfo>& queue
   const std::string baseUrl = content->resourceUrl.substr(0, content->resourceUrl.rfind('/') + 1);
   std::int64_t bytes = 0;
   for (const ResInfo& entry : queue)
-    if (IsSafeEntryName(entry.name))
-      bytes += std::min(std::max<std::int64_t>(entry.size, 0),
-                        downloads->BytesOnDisk(PathUtils::CombinePath(baseUrl, PathUtils::EscapeUrlPath(entry.name)), entry.md5));
+    if (IsSafeEntryName(entry.name)) {
+      const std::int64_t add = std::min(std::max<std::int64_t>(entry.size, 0),
+                                        downloads->BytesOnDisk(PathUtils::CombinePath(baseUrl, PathUtils::EscapeUrlPath(entry.name)), entry.md5));
+      bytes = add > std::numeric_limits<std::int64_t>::max() - bytes ? std::numeric_limits<std::int64_t>::max() : bytes + add;
+    }
   return bytes;
 }
 
@@ -231,7 +236,7 @@ struct VersionUpgradeManager::ContentRun {
 void VersionUpgradeManager::Run(const PendingUpdate& target, std::deque<ResInfo> queue) {
   auto run = std::make_shared<ContentRun>();
   mStorageFailed = false;
-  for (const ResInfo& info : queue) run->total += info.size;
+  run->total = ServerValueCheck::TotalSize(queue);
   mDownLoadedSize = 0;
   run->baseUrl = target.resourceUrl.substr(0, target.resourceUrl.rfind('/') + 1);
   run->queue = std::move(queue);
@@ -339,7 +344,7 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
   run->inFlight.emplace(url, 0);
   run->inFlightNames.insert(tempName);
   try {
-    run->downloads->HttpDownLoad(url, std::move(onComplete), std::move(onFail), std::move(onProgress), entry.md5, true);
+    run->downloads->HttpDownLoad(url, std::move(onComplete), std::move(onFail), std::move(onProgress), entry.md5, true, entry.size);
   } catch (const std::exception& e) {
     // A URL the transport refuses even escaped is a failed file, not an exception for the caller.
     run->inFlight.erase(url);

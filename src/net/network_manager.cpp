@@ -20,21 +20,26 @@ void Complete(HttpRequest& request, HttpResponse* response, const NetWorkManager
     if (onSuccess) onSuccess(response->DataAsText());
     return;
   }
-  const std::string message = NetWorkManager::FailureMessage(request, response);
-  LogUtils::LogError(message);
-  if (onFailure) onFailure(message);
+  // The handler gets the whole message; the log line leaves out the query (accounts, tokens) and
+  // all but the start of the body.
+  const std::string url = UrlForLog(request.url());
+  const std::string status = response ? std::to_string(response->statusCode()) : std::string("res is nil");
+  LogUtils::LogError(StringUtils::LinkText("Req Error, StatusCode : ", status, " req.State: ",
+                                           HttpRequestStateName(request.state()), TransportError(request), " req is ",
+                                           url, "  error  =  ", response ? BodyForLog(response->DataAsText()) : "No error"));
+  if (onFailure) onFailure(NetWorkManager::FailureMessage(request, response));
   switch (request.state()) {
     case HttpRequestState::Error:
-      LogUtils::LogError(StringUtils::LinkText("Request Finished with Error! ", TransportError(request), " req is ", request.url()));
+      LogUtils::LogError(StringUtils::LinkText("Request Finished with Error! ", TransportError(request), " req is ", url));
       break;
     case HttpRequestState::Aborted:
-      LogUtils::LogWarning(StringUtils::LinkText("Request Aborted! req is ", request.url()));
+      LogUtils::LogWarning(StringUtils::LinkText("Request Aborted! req is ", url));
       break;
     case HttpRequestState::ConnectionTimedOut:
-      LogUtils::LogError(StringUtils::LinkText("Connection Timed Out! req is ", request.url()));
+      LogUtils::LogError(StringUtils::LinkText("Connection Timed Out! req is ", url));
       break;
     case HttpRequestState::TimedOut:
-      LogUtils::LogError(StringUtils::LinkText("Processing the request Timed Out! req is ", request.url()));
+      LogUtils::LogError(StringUtils::LinkText("Processing the request Timed Out! req is ", url));
       break;
     default:
       break;

@@ -50,7 +50,7 @@ std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view d
   if (m_fd < 0) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0) Fail("cannot open", path, errno);
     struct stat st{};
     if (::fstat(m_fd, &st) != 0) {

@@ -196,6 +196,8 @@ std::optional<Bytes> Base64Decode(std::string_view text) {
       if (value < 0) return std::nullopt;
       n |= static_cast<std::uint32_t>(value) << (18 - 6 * k);
     }
+    // Strict means one text per byte string: the bits the padding leaves over must be zero.
+    if ((padding == 2 && (n & 0xFFFF) != 0) || (padding == 1 && (n & 0xFF) != 0)) return std::nullopt;
     out.push_back(static_cast<std::uint8_t>(n >> 16));
     if (padding < 2) out.push_back(static_cast<std::uint8_t>(n >> 8));
     if (padding < 1) out.push_back(static_cast<std::uint8_t>(n));

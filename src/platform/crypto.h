@@ -78,7 +78,7 @@ namespace Crypto {
 [[nodiscard]] std::array<std::uint8_t, 20> HmacSha1(ByteSpan key, ByteSpan data);
 
 [[nodiscard]] std::string Base64Encode(ByteSpan data);
-// Strict decoding (standard alphabet, padding required); nullopt on malformed text.
+// Strict decoding (standard alphabet, padding required, unused bits zero); nullopt on malformed text.
 [[nodiscard]] std::optional<Bytes> Base64Decode(std::string_view text);
 
 [[nodiscard]] std::string ToHex(ByteSpan data, bool upperCase);

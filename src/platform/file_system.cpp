@@ -133,7 +133,7 @@ namespace {
 void WriteThroughTemp(const std::string& path, std::string_view data, bool durable) {
   CreateParentFolders(path);
   const std::string temp = path + ".tmp-" + Crypto::ToHex(Crypto::RandomBytes(6), false);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);  // private data
   if (fd < 0) Fail("cannot create", temp, errno);
   int error = WriteAll(fd, data);
   if (durable && error == 0 && DataSync(fd) != 0) error = errno;
@@ -317,10 +317,10 @@ void RemoveAtomicWriteLeftovers(const std::string& folder, bool recursive) {
 
 void AppendToFile(const std::string& path, std::string_view data) {
   constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
-  int fd = ::open(path.c_str(), kFlags, 0644);
+  int fd = ::open(path.c_str(), kFlags, 0600);
   if (fd < 0 && errno == ENOENT) {
     CreateParentFolders(path);
-    fd = ::open(path.c_str(), kFlags, 0644);
+    fd = ::open(path.c_str(), kFlags, 0600);
   }
   if (fd < 0) Fail("cannot open", path, errno);
   int error = WriteAll(fd, data);
@@ -334,10 +334,27 @@ struct CurlDeleter {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
 
-std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* out) {
-  auto* body = static_cast<Bytes*>(out);
-  body->insert(body->end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + size * count);
-  return size * count;
+std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* out) noexcept {
+  try {
+    auto* body = static_cast<Bytes*>(out);
+    body->insert(body->end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + size * count);
+    return size * count;
+  } catch (...) {
+    return 0;  // nothing unwinds through libcurl: the fetch fails
+  }
+}
+
+// Only texts that name their scheme: libcurl guesses http for "host:port/file", so a missing
+// relative path would otherwise become a request.
+bool NamesAFetchableScheme(std::string_view url) {
+  for (std::string_view scheme : {"http://", "https://", "file://"}) {
+    if (url.size() < scheme.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < scheme.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(url[i])) == scheme[i];
+    if (same) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -346,6 +363,7 @@ std::optional<Bytes> FetchUrl(std::string_view url) {
   static std::once_flag initialised;
   std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
+  if (!NamesAFetchableScheme(url)) return std::nullopt;
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) return std::nullopt;
   const std::string address(url);

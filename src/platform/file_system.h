@@ -124,7 +124,8 @@ std::uint64_t InjectFault(std::uint64_t nth, int error = EIO);
 // 0, or the error an injected fault gives the operation about to be made (counts it).
 [[nodiscard]] int InjectedFault();
 
-// Blocking fetch of a URL (file, http and https only; redirects are followed between web
+// Blocking fetch of a URL (file, http and https only, named by the text itself: a path is never
+// fetched; redirects are followed between web
 // addresses, never to a file; 10 s to connect, 60 s in all). nullopt on any error: transport
 // failure, an HTTP status other than 2xx, or a URL libcurl cannot use.
 [[nodiscard]] std::optional<Bytes> FetchUrl(std::string_view url);

@@ -197,6 +197,12 @@ struct JsonBuilder final : nlohmann::json_sax<nlohmann::json> {
 std::optional<JsonValue> JsonValue::Parse(std::string_view text, std::string* error) {
   JsonBuilder builder;
   bool ok = false;
+  // The parser takes a NUL byte for the end of the text, which would accept "{}\0garbage"; no
+  // JSON text holds a raw NUL, inside a string or out.
+  if (text.find('\0') != std::string_view::npos) {
+    if (error) *error = "NUL byte in JSON text";
+    return std::nullopt;
+  }
   try {
     ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
   } catch (const std::exception& ex) {

@@ -2,6 +2,11 @@
 
 #include <simdjson.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 namespace quorvel {
 
 namespace {
@@ -10,6 +15,29 @@ namespace od = simdjson::ondemand;
 
 // As deep as JsonValue::Parse accepts.
 constexpr int kMaxDepth = 512;
+
+// The JSON number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsJsonNumber(std::string_view t) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < t.size() && t[i] == '-') ++i;
+  if (i < t.size() && t[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < t.size() && t[i] == '.' && (++i, !digits())) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == t.size();
+}
 
 // Reads a value: scalars into `out`, containers walked through so malformed text inside them fails.
 bool ReadValue(od::value value, JsonScalar& out, int depth) {
@@ -43,29 +71,38 @@ bool ReadValue(od::value value, JsonScalar& out, int depth) {
       return true;
     }
     case od::json_type::number: {
+      // The token is kept first: once get_number has failed, the value reads as 0 here (more than
+      // 19 significant digits), while JsonValue reads it correctly rounded. Doubles are read from
+      // the token the same way.
+      std::string_view token = value.raw_json_token();
+      while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r'))
+        token.remove_suffix(1);
       od::number number;
-      if (value.get_number().get(number)) {
-        // Integers beyond 64 bits read as doubles, as JsonValue does.
-        double d = 0;
-        if (value.get_double().get(d)) return false;
-        out.kind = JsonValue::Kind::Double;
-        out.doubleValue = d;
+      const simdjson::error_code error = value.get_number().get(number);
+      if (!error && number.get_number_type() == od::number_type::signed_integer) {
+        out.kind = JsonValue::Kind::Int;
+        out.intValue = number.get_int64();
         return true;
       }
-      switch (number.get_number_type()) {
-        case od::number_type::signed_integer:
-          out.kind = JsonValue::Kind::Int;
-          out.intValue = number.get_int64();
-          break;
-        case od::number_type::unsigned_integer:
-          out.kind = JsonValue::Kind::UInt;
-          out.uintValue = number.get_uint64();
-          break;
-        default:
-          out.kind = JsonValue::Kind::Double;
-          out.doubleValue = number.get_double();
-          break;
+      if (!error && number.get_number_type() == od::number_type::unsigned_integer) {
+        out.kind = JsonValue::Kind::UInt;
+        out.uintValue = number.get_uint64();
+        return true;
       }
+      // A fraction, or an integer beyond 64 bits (read as a double, as JsonValue does).
+      if (error && !IsJsonNumber(token)) return false;
+      double d = 0;
+      const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), d);
+      if (end != token.data() + token.size()) return false;
+      if (ec == std::errc::result_out_of_range) {
+        // As JsonValue reads it: too small is 0, too large is refused.
+        d = std::strtod(std::string(token).c_str(), nullptr);
+        if (std::isinf(d)) return false;
+      } else if (ec != std::errc()) {
+        return false;
+      }
+      out.kind = JsonValue::Kind::Double;
+      out.doubleValue = d;
       return true;
     }
     case od::json_type::string:
@@ -99,6 +136,8 @@ std::string_view RawKey(const od::field& field) {
 bool JsonListReader::ReadObjects(std::string_view text, const ObjectHandler& onObject, const MemberHandler& onMember) {
   // The padded copy and the parser's buffers stay with the thread for the next list: fresh buffers
   // of a few times the text's size cost more in page faults than the whole parse.
+  // A byte-order mark is skipped, as JsonValue and the local file reader skip it.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   thread_local std::string padded;
   thread_local od::parser parser;
   padded.assign(text);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/script/assembly_check.h"
 #include "platform/script/mono_embedding.h"
 
 namespace quorvel {
@@ -288,6 +289,7 @@ ScriptRuntime* ScriptRuntime::Current() {
 
 void ScriptRuntime::LoadAssembly(ByteSpan image, ByteSpan symbols) {
   if (image.empty()) throw ScriptError("Cannot load a script assembly: the image is empty");
+  if (auto problem = AssemblyCheck::FindProblem(image)) throw ScriptError("Cannot load a script assembly: " + *problem);
   DomainScope scope(m_impl->domain);
   // Mono caches images by name across domains: a name reused while another domain holds it returns
   // the stale image. Every load gets a name of its own.

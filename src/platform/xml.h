@@ -20,6 +20,11 @@ class XmlError : public std::runtime_error {
 };
 
 struct XmlElement {
+  XmlElement() = default;
+  XmlElement(XmlElement&&) = default;
+  XmlElement& operator=(XmlElement&&) = default;
+  ~XmlElement();  // iterative: a deep tree must not recurse once per level
+
   std::string name;
   std::vector<std::pair<std::string, std::string>> attributes;
   std::string text;  // the character data directly inside this element, concatenated
@@ -33,6 +38,8 @@ struct XmlElement {
 };
 
 namespace Xml {
+// Elements nested deeper than this are refused: whoever walks the tree may recurse.
+constexpr std::size_t kMaxDepth = 256;
 // Parses UTF-8 XML and returns its root element. Throws XmlError with the line and reason.
 std::unique_ptr<XmlElement> Parse(std::string_view text);
 }  // namespace Xml

@@ -181,6 +181,7 @@ std::vector<std::string> StringUtils::StringSplit(std::string_view strSource, st
 }
 
 std::string StringUtils::ReplaceAll(std::string_view str, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(str);  // an empty text is found everywhere: it would never end
   std::string out;
   out.reserve(str.size());
   std::size_t start = 0;

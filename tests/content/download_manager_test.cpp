@@ -10,6 +10,7 @@
 #include "platform/crypto.h"
 #include "servers/api_server.h"
 #include "servers/nginx_server.h"
+#include "servers/raw_server.h"
 #include "support/test_env.h"
 #include "support/temp_folder.h"
 #include "util/string_utils.h"
@@ -60,12 +61,12 @@ class DownLoadManagerTest : public ::testing::Test {
     manager->Init(std::make_shared<DownloaderManagerLog>());
   }
 
-  Result Download(TestEnv& env, const std::string& url, const std::string& md5, bool resume) {
+  Result Download(TestEnv& env, const std::string& url, const std::string& md5, bool resume, std::int64_t size = -1) {
     Result r;
     manager->HttpDownLoad(
         url, [&](const std::string&, Bytes b) { r.bytes = std::string(b.begin(), b.end()); },
         [&](const std::string&) { ++r.failures; }, [&](std::int64_t d, std::int64_t t) { r.progress.emplace_back(d, t); },
-        md5, resume);
+        md5, resume, size);
     EXPECT_TRUE(env.PumpUntil([&] { return r.ended(); }));
     return r;
   }
@@ -224,6 +225,76 @@ TEST_F(DownLoadManagerTest, ACorruptFileIsNotHandedOver) {
   Result unchecked = Download(env, s_nginx->Url("/res/lesson.bin"), "not-an-md5", true);
   ASSERT_TRUE(unchecked.bytes);
   EXPECT_EQ(*unchecked.bytes, s_file);
+}
+
+// The list's size is checked like its checksum, and an endless body stops at it instead of filling
+// the disk.
+TEST_F(DownLoadManagerTest, TheDeclaredSizeIsEnforced) {
+  const std::int64_t size = static_cast<std::int64_t>(s_file.size());
+  const std::string md5 = StringUtils::GetMd5Str(s_file);
+  // Shorter or longer than declared: a body that arrives whole in one batch is compared at the end,
+  // one that streams is cut off where it passes the size.
+  for (std::int64_t declared : {size + 1, size - 1, std::int64_t{0}}) {
+    TestEnv env;
+    Result r = Download(env, s_nginx->Url("/res/lesson.bin"), md5, true, declared);
+    EXPECT_FALSE(r.bytes) << declared;
+    EXPECT_TRUE(env.logs.Contains("download size mismatch", LogType::Error) ||
+                env.logs.Contains("download runs past the declared size", LogType::Error))
+        << declared;
+    EXPECT_TRUE(TempIsEmpty(env)) << declared;
+  }
+  {
+    TestEnv env;
+    Result tiny = Download(env, s_nginx->Url("/res/tiny.bin"), "", false, static_cast<std::int64_t>(kTiny.size()) + 5);
+    EXPECT_FALSE(tiny.bytes);  // checked without an MD5 too
+  }
+
+  std::atomic<std::size_t> sent{0};
+  RawServer endless([&](RawExchange& x) {
+    if (!x.Write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")) return false;
+    const std::string block(64 * 1024, 'z');
+    while (sent < (std::size_t{1} << 30) && x.Write(block)) sent += block.size();
+    return false;
+  });
+  TestEnv env;
+  Result r = Download(env, endless.Url("/res/endless.bin"), "0123456789ABCDEF0123456789ABCDEF", true, 4 << 20);
+  EXPECT_EQ(r.failures, 1);
+  EXPECT_TRUE(env.logs.Contains("download runs past the declared size of 4194304 bytes", LogType::Error));
+  EXPECT_TRUE(TempIsEmpty(env));
+  endless.Stop();
+  EXPECT_LT(sent.load(), std::size_t{64} << 20);  // the transfer stopped, not just the writing
+  // Without a declared size (the list itself) the general limit holds.
+  manager->maxUndeclaredBytes = 1 << 20;
+  TestEnv listEnv;
+  RawServer endlessList([](RawExchange& x) {
+    if (!x.Write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n[")) return false;
+    const std::string block(64 * 1024, ' ');
+    for (int i = 0; i < 1000 && x.Write(block); ++i) {
+    }
+    return false;
+  });
+  EXPECT_EQ(Download(listEnv, endlessList.Url("/2.2.0.1/version.json"), "", false).failures, 1);
+  EXPECT_TRUE(listEnv.logs.Contains("download runs past the size limit of 1048576 bytes", LogType::Error));
+  EXPECT_TRUE(TempIsEmpty(listEnv));
+  EXPECT_EQ(size, static_cast<std::int64_t>(Download(env, s_nginx->Url("/res/lesson.bin"), md5, true, size).bytes->size()));
+}
+
+// A Content-Range start beyond int64 is refused before it overflows (the sanitized build aborts on
+// the overflow itself).
+TEST_F(DownLoadManagerTest, AContentRangeBeyondInt64IsRefused) {
+  TestEnv env;
+  const std::string md5 = StringUtils::GetMd5Str(s_file);
+  s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::CloseAfterBytes, .bytes = 200 * 1024});
+  ASSERT_EQ(Download(env, s_api->Url("/res/lesson.bin"), md5, true).failures, 1);
+  RawServer raw([](RawExchange& x) {
+    const std::string huge = "99999999999999999999999";
+    return x.Write("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + huge + "-" + huge + "/" + huge +
+                   "\r\nContent-Length: 4\r\n\r\nxxxx") &&
+           false;
+  });
+  Result r = Download(env, raw.Url("/res/lesson.bin"), md5, true);
+  EXPECT_EQ(r.failures, 1);
+  EXPECT_TRUE(env.logs.Contains("does not start at 0 or at the bytes on disk", LogType::Error));
 }
 
 // What a process killed mid-download can leave in the temporary folder, and the resume must still

@@ -109,6 +109,17 @@ TEST(GameConfigTest, MainVersions) {
   EXPECT_FALSE(config.CheckMainVersion("2"));
 }
 
+TEST(GameConfigTest, MainVersionsFromTheServerNeitherOverflowNorCollide) {
+  TestEnv env;
+  GameConfig& config = Start(env, R"({"version":"2.2.0"})");
+  EXPECT_EQ(GameConfig::GetMainVersion("999999999.9.0.1"), -1);  // 10 × major does not fit
+  EXPECT_FALSE(config.CheckMainVersion("999999999.9.0.1"));
+  // 10 × 1 + 12 = 10 × 2 + 2: as a formula these matched; as a pair they do not.
+  EXPECT_FALSE(config.CheckMainVersion("1.12.0.1"));
+  EXPECT_FALSE(config.CheckMainVersion("0.22.0.1"));
+  EXPECT_TRUE(config.CheckMainVersion("2.2.0.1"));
+}
+
 TEST(GameConfigTest, BadFilesAreLoggedAndLeaveDefaults) {
   for (const char* json : {"", "{not json", R"({"version":2})", "[1]"}) {
     TestEnv env;

@@ -6,7 +6,11 @@
 #include <sstream>
 #include <thread>
 
+#include "hotfix/hotfix_settings.h"
+#include "launch/res_info.h"
+#include "platform/crypto.h"
 #include "util/file_utils.h"
+#include "util/string_utils.h"
 #include "platform/json.h"
 #include "platform/png_image.h"
 #include "support/image_compare.h"
@@ -37,9 +41,9 @@ std::size_t CountEvents(const std::vector<JsonValue>& trace, std::string_view ev
 // The development server over the demo content, and a copy of the demo package pointed at it.
 class ShellTest : public ::testing::Test {
  protected:
-  void StartServer(int rateKib = 0) {
+  void StartServer(int rateKib = 0, const std::string& content = ServerContent()) {
     std::vector<std::string> args{QUORVEL_DEVSERVER_EXE, "--updates", std::string(QUORVEL_SOURCE_DIR) + "/demo/server/updates.json",
-                                  "--content", ServerContent(), "--port", "0", "--port-file", m_work.Path("port")};
+                                  "--content", content, "--port", "0", "--port-file", m_work.Path("port")};
     if (rateKib > 0) args.insert(args.end(), {"--rate", std::to_string(rateKib)});
     m_server = std::make_unique<ChildProcess>(args);
     for (int i = 0; i < 200 && m_work.ReadFile("port").empty(); ++i) std::this_thread::sleep_for(10ms);
@@ -103,6 +107,62 @@ TEST_F(ShellTest, FirstRunUpdatesAndHandsOverSecondRunStartsAtOnce) {
   std::size_t started = 0;
   for (std::size_t p = 0; (p = out.find("LogDownloadStarted: ", p)) != std::string::npos; ++p) ++started;
   EXPECT_EQ(started, 1u) << "only the server's list is fetched:\n" << out;
+}
+
+// A server that hands out a malformed but decryptable assembly (its list naming the damaged file's
+// checksum) must end the start cleanly, every time, instead of crashing the runtime's image loader.
+TEST_F(ShellTest, AMalformedAssemblyFromTheServerIsAStartFailureNotACrash) {
+  const std::string served = m_work.Path("served");
+  fs::copy(ServerContent(), served, fs::copy_options::recursive);
+  StartServer(0, served);
+  const std::string assembly = served + "/2.2.0.1/Quorvel.bytes", list = served + "/2.2.0.1/version.json";
+  const Bytes key(HotFixSettings::Key().begin(), HotFixSettings::Key().end());
+  const Bytes iv(HotFixSettings::Iv().begin(), HotFixSettings::Iv().end());
+  const Bytes plain = Crypto::AesCbcDecrypt(key, iv, FileUtils::ReadFileByBytesFromLocal(assembly)->Release());
+  Bytes truncated(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(plain.size() / 2));
+  Bytes flipped = plain;
+  const std::string_view signature = "BSJB";
+  flipped[static_cast<std::size_t>(std::search(flipped.begin(), flipped.end(), signature.begin(), signature.end()) -
+                                   flipped.begin()) + 12] ^= 0x80;  // the metadata version's length
+  const std::vector<ResInfo> entries = *ResInfo::DecodeList(m_work.ReadFile("served/2.2.0.1/version.json"));
+  for (const Bytes* damaged : {&truncated, &flipped}) {
+    const Bytes cipher = Crypto::AesCbcEncrypt(key, iv, *damaged);
+    FileUtils::WriteAllBytes(assembly, cipher);
+    std::vector<ResInfo> listed = entries;
+    for (ResInfo& entry : listed)
+      if (entry.name == "Quorvel.bytes") {
+        entry.md5 = StringUtils::GetMd5Str(std::string_view(reinterpret_cast<const char*>(cipher.data()), cipher.size()));
+        entry.size = static_cast<std::int64_t>(cipher.size());
+      }
+    FileUtils::WriteAllText(list, ResInfo::EncodeList(listed));
+    fs::remove_all(m_work.Path("storage"));
+    auto shell = StartShell(m_work.Path("damaged.jsonl"), {"--yes"});
+    EXPECT_EQ(shell->Wait(30s), 1) << shell->Stdout() << shell->Stderr();
+    EXPECT_NE(shell->Stdout().find("启动失败"), std::string::npos) << shell->Stdout();
+    EXPECT_NE(shell->Stdout().find("not a valid assembly image"), std::string::npos) << shell->Stdout();
+  }
+}
+
+// Storage and logs are private: folders 0700 and files 0600, and no log line or trace event names
+// the signed-in account, its mobile number, or a request's query string.
+TEST_F(ShellTest, PrivateDataStaysInPrivateFilesAndOutOfLogs) {
+  StartServer();
+  fs::create_directories(m_work.Path("storage"));
+  fs::permissions(m_work.Path("storage"), fs::perms::owner_all);
+  std::ofstream(m_work.Path("storage/prefs.json"))
+      << R"({"Quorvel.SystemPrefs":"{\"lastUserId\":\"4711\"}","Quorvel.UserPrefs4711":"{\"account\":\"13912345678\"}"})";
+  fs::permissions(m_work.Path("storage/prefs.json"), fs::perms::owner_read | fs::perms::owner_write);
+  auto shell = StartShell(m_work.Path("private.jsonl"), {"--yes"});
+  ASSERT_EQ(shell->Wait(60s), 0) << shell->Stdout() << shell->Stderr();
+  std::string everything = shell->Stdout() + shell->Stderr() + m_work.ReadFile("private.jsonl");
+  for (const auto& entry : fs::recursive_directory_iterator(m_work.Path("storage"))) {
+    const auto mode = entry.status().permissions();
+    EXPECT_EQ(mode & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << entry.path();
+    if (entry.is_regular_file() && entry.path().string().find("/log/") != std::string::npos)
+      everything += m_work.ReadFile(fs::relative(entry.path(), m_work.path()).string());
+  }
+  for (const char* secret : {"13912345678", "version=2.2.0", "platform=u3d"})
+    EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
 }
 
 TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {

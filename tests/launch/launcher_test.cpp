@@ -136,6 +136,21 @@ TEST_F(LancherTest, ForcedReleaseStaysUpAndItsExitLeaves) {
   EXPECT_TRUE(env.engine.quitRequested());
 }
 
+// The setup address comes from the server: only a web address reaches the system's opener.
+TEST_F(LancherTest, ASetupAddressThatIsNotHttpIsNotOpened) {
+  for (const char* url : {"file:///data/data/app/secret", "intent://scan#Intent;scheme=x;end", "javascript:alert(1)"}) {
+    TestEnv env;
+    Offer(std::string(R"({"updateType":1,"launchType":1,"version":"2.3.0","setupUrl":")") + url + R"("},)" + ContentEntry());
+    std::vector<std::string> opened;
+    env.engine.setUrlOpener([&](std::string_view u) { opened.emplace_back(u); return true; });
+    StartScene scene = Start(env);
+    ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.release); })) << url;
+    scene.release->controls().updateBtn->Press();
+    EXPECT_TRUE(opened.empty()) << url;
+    EXPECT_TRUE(env.logs.Contains("refused to open a setup address", LogType::Error)) << url;
+  }
+}
+
 TEST_F(LancherTest, OptionalReleaseExitHidesItAndChecksContent) {
   for (int launchType : {0, 2}) {
     TestEnv env;
@@ -411,13 +426,22 @@ TEST_F(LancherTest, AFullDiskFailsTheFileWithItsCauseAndTheUpdateConvergesOnceFr
   TestEnv env;
   SmallDisk disk(env.storage.path());
   if (!disk.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
-  const std::string big(12 << 20, 'x');  // the list claims 10 bytes: the space check passes
+  // The list tells the truth (a lying size is cut off at the size it declares), the space check
+  // passes, and then the disk fills up under the download.
+  const std::string big(512 << 10, 'x');
   Offer(ContentEntry());
   ServeList({{"big.bin", big}});
-  ServeList({}, R"([{"name":"big.bin","md5":")" + StringUtils::GetMd5Str(big) + R"(","size":10}])");
+  ServeList({}, R"([{"name":"big.bin","md5":")" + StringUtils::GetMd5Str(big) + R"(","size":)" +
+                    std::to_string(big.size()) + "}]");
   StartScene scene = Start(env);
   ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
   scene.content->controls().confirm->Press();
+  const std::string filler = env.storage.Path("filler");
+  {
+    std::ofstream fill(filler, std::ios::binary);
+    const std::string block(1 << 20, 'f');
+    for (int i = 0; i < 12 && fill; ++i) fill.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
   ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
   const std::string message = scene.content->controls().text->text;
   EXPECT_EQ(message.find("请检查网络"), std::string::npos) << message;
@@ -426,6 +450,7 @@ TEST_F(LancherTest, AFullDiskFailsTheFileWithItsCauseAndTheUpdateConvergesOnceFr
   const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
   EXPECT_FALSE(fs::exists(folder + "big.bin"));
   ASSERT_TRUE(disk.Grow());
+  fs::remove(filler);
   scene.content->controls().confirm->Press();  // retry
   ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
   scene.content->controls().confirm->Press();

@@ -37,12 +37,12 @@ TEST(ResInfoTest, DecodingAcceptsExactlyWellFormedListsOfObjects) {
     EXPECT_FALSE(ResInfo::DecodeList(bad)) << bad;
 
   auto list = ResInfo::DecodeList(R"( [ {"na\u006de":"\ud83d\ude00\t","x":{"deep":[[{}],null,1e5]}},
-      {"name":"a","name":"b","md5":null,"size":-3.7}, {"size":1.0} ] )");
+      {"name":"a","name":"b","md5":null,"size":3.7}, {"size":1.0} ] )");
   ASSERT_TRUE(list);
   ASSERT_EQ(list->size(), 3u);
   EXPECT_EQ((*list)[0].name, "\xF0\x9F\x98\x80\t");  // escaped key and value
   EXPECT_EQ((*list)[1].name, "b");                     // the last duplicate wins
-  EXPECT_EQ((*list)[1].size, -3);                      // fractions truncated
+  EXPECT_EQ((*list)[1].size, 3);                       // fractions truncated
   EXPECT_EQ((*list)[2].size, 1);
 }
 

@@ -152,7 +152,8 @@ TEST(CryptoTest, Base64FollowsRfc4648AndDecodesStrictly) {
     EXPECT_EQ(std::string(decoded->begin(), decoded->end()), plain);
   }
   for (std::string_view bad : {"Zg", "Zg=", "Zm9v\n", "Zm 9v", "Z===", "====", "Zg==Zg==", "Zm9-", "=Zg=",
-                               "Zm9vYg=a", "Zm9vY==="}) {
+                               "Zm9vYg=a", "Zm9vY===",
+                               "Zh==", "Zm9=", "+/9="}) {  // padding bits set: another text for the same bytes
     EXPECT_EQ(Crypto::Base64Decode(bad), std::nullopt) << bad;
   }
 }

@@ -14,6 +14,7 @@
 #include <map>
 #include <thread>
 
+#include "servers/raw_server.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -205,6 +206,17 @@ TEST(FileSystemTest, FetchUrlOverHttpNeedsASuccessStatus) {
   EXPECT_EQ(FileSystem::FetchUrl(server.Url("/not-modified")), std::nullopt);
   // Other protocols are refused before any connection is made.
   EXPECT_EQ(FileSystem::FetchUrl("ftp://127.0.0.1:1/x"), std::nullopt);
+}
+
+// A relative path that looks like "host:port/file" is a path: libcurl would guess http for it.
+TEST(FileSystemTest, APathIsNeverFetchedAsAUrl) {
+  RawServer raw([](RawExchange& x) { return x.Write(Reply("200 OK", "from the network")) && false; });
+  const std::string port = std::to_string(raw.port());
+  for (const std::string& path : {"127.0.0.1:" + port + "/Quorvel/Config/game.json", "localhost:" + port + "/x"}) {
+    EXPECT_EQ(FileSystem::FetchUrl(path), std::nullopt) << path;
+  }
+  EXPECT_EQ(raw.RequestCount(), 0u);
+  EXPECT_EQ(Text(FileSystem::FetchUrl(raw.Url("/x"))), "from the network");  // a named scheme still is
 }
 
 }  // namespace

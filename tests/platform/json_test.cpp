@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/json_list_reader.h"
+
 namespace quorvel {
 namespace {
 
@@ -68,6 +70,8 @@ TEST(JsonValueTest, MalformedTextGivesNulloptAndAMessage) {
       R"("\ud800")",         // unpaired surrogate escape
       "\"a\nb\"",            // raw control character
       deep,
+      std::string("{}\0garbage", 10),  // the parser would stop at the NUL
+      std::string("[1\0]", 4),
   };
   for (const std::string& text : texts) {
     std::string error;
@@ -137,6 +141,38 @@ TEST(JsonValueTest, WriterReplacesMalformedUtf8) {
   const std::string dumped = JsonValue(std::string("a\xff" "b\xe4\xb8")).Dump();
   EXPECT_EQ(dumped, "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\"");
   EXPECT_TRUE(JsonValue::Parse(dumped));
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Found by fuzzing: the list reader read numbers of more than 19 significant digits as 0, the tree
+// parser correctly rounded. Both must read every number the same.
+TEST(JsonListReaderTest, NumbersReadAsTheTreeReadsThem) {
+  for (const char* number : {"1.00000000000000000000001", "123456789012345678901.5", "0.30000000000000000000000000001",
+                             "12345678901234567890123", "18446744073709551615", "-9223372036854775809", "1e-400",
+                             "2.5E+3", "-0.0", "7"}) {
+    const std::string text = std::string(R"([{"a":)") + number + "}]";
+    JsonScalar read;
+    ASSERT_TRUE(JsonListReader::ReadObjects(text, {}, [&](std::string_view, const JsonScalar& s) {
+      read = s;
+      return true;
+    })) << number;
+    const JsonValue tree = JsonValue::Parse(text)->elements()[0].members()[0].second;
+    ASSERT_EQ(read.kind, tree.kind()) << number;
+    if (tree.kind() == JsonValue::Kind::Double) EXPECT_EQ(read.doubleValue, *tree.AsDouble()) << number;
+    if (tree.kind() == JsonValue::Kind::Int) EXPECT_EQ(read.intValue, *tree.AsInt()) << number;
+  }
+  // Found by fuzzing: the tree parser skips a byte-order mark, the list reader refused the list.
+  EXPECT_TRUE(JsonListReader::ReadObjects("\xEF\xBB\xBF[{\"a\":1}]", {}, {}));
+  EXPECT_TRUE(JsonValue::Parse("\xEF\xBB\xBF[{\"a\":1}]"));
+  for (const char* bad : {"01", "1.", "-", "1e", ".5", "1e+", "1e400"}) {
+    EXPECT_FALSE(JsonListReader::ReadObjects(std::string(R"([{"a":)") + bad + "}]", {}, {})) << bad;
+    EXPECT_FALSE(JsonValue::Parse(std::string(R"([{"a":)") + bad + "}]")) << bad;
+  }
 }
 
 }  // namespace

@@ -153,3 +153,15 @@ TEST(StringUtilsTest, TrueLineStringMovesTheBreakOffPunctuationAndBrackets) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Found by fuzzing: an empty search text matched at the same place for ever.
+TEST(StringUtilsTest, ReplaceAllWithAnEmptySearchTextChangesNothing) {
+  EXPECT_EQ(StringUtils::ReplaceAll("abc", "", "x"), "abc");
+  EXPECT_EQ(StringUtils::ReplaceAll("a.b.c", ".", "/"), "a/b/c");
+}
+
+}  // namespace
+}  // namespace quorvel

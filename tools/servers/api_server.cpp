@@ -27,6 +27,21 @@ bool IsPseudoHeader(const std::string& name) {
   return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
 }
 
+// The file a request path names inside folder, or empty: resolved through symlinks and "..", the
+// result must lie below the folder itself ("/srv/content-secret" is not inside "/srv/content"), and
+// a NUL (from "%00") would cut the path short at the system call.
+std::filesystem::path ContainedFile(const std::filesystem::path& folder, const std::string& requestPath) {
+  if (folder.empty() || requestPath.find('\0') != std::string::npos) return {};
+  std::error_code ec;
+  const std::filesystem::path root = std::filesystem::canonical(folder, ec);
+  if (ec) return {};
+  const std::filesystem::path file =
+      std::filesystem::canonical(folder / std::filesystem::path(requestPath).relative_path(), ec);
+  if (ec || !std::filesystem::is_regular_file(file, ec)) return {};
+  const std::string prefix = root.string() + "/";
+  return file.string().starts_with(prefix) ? file : std::filesystem::path();
+}
+
 }  // namespace
 
 std::string RecordedRequest::Header(std::string_view name) const {
@@ -101,16 +116,14 @@ struct ApiServer::Impl {
       } else if (auto r = replies.find(req.path); r != replies.end()) {
         reply = r->second;
       } else if (!folder.empty()) {
-        file = folder / std::filesystem::path(req.path).relative_path();
+        file = ContainedFile(folder, req.path);
       }
     }
     if (fault.fault == ServerFault::Stall && !Pause(fault.duration)) return;
 
     if (!reply) {
       reply.emplace();
-      std::error_code ec;
-      if (!file.empty() && std::filesystem::is_regular_file(file, ec) &&
-          file.lexically_normal().string().starts_with(folder.lexically_normal().string())) {
+      if (!file.empty()) {
         std::ifstream in(file, std::ios::binary);
         std::ostringstream content;
         content << in.rdbuf();

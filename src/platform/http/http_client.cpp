@@ -56,6 +56,8 @@ struct HttpTransfer {
   bool headersDone{false};
   bool paused{false};      // OnWrite paused the transfer: enough fragments wait for the handler
   bool streamBody{false};  // this response's body goes out in batches
+  std::size_t bodyLimit{0};     // bytes a collected body may hold
+  std::string callbackError{};  // why a callback stopped the transfer (empty: it did not)
   bool decoded{false};     // libcurl decodes this response's body: its Content-Length is not the body's
   bool lengthAnnounced{false};  // a decoded body's response had a Content-Length
   std::string refusedEncoding{};  // the Content-Encoding of a plain-bytes request's reply
@@ -90,7 +92,6 @@ struct HttpClient::Impl {
 
   std::vector<std::unique_ptr<HttpTransfer>> active{};
   std::vector<std::shared_ptr<HttpRequest>> aborted{};  // completion without a response is due
-  std::vector<CURL*> easyPool{};
   FragmentPool fragments{};
   bool inUpdate{false};
   std::exception_ptr firstError{};
@@ -100,7 +101,7 @@ struct HttpClient::Impl {
     if (problemReporter) Guard([&] { problemReporter(text); });
   }
 
-  static constexpr std::size_t kEasyPoolLimit = 32;
+  static constexpr std::int64_t kMaxReserve = 1 << 20;
   static constexpr long kStreamBufferSize = 256 * 1024;
   static constexpr std::size_t kMaxReadyFragments = 16;  // 1 MiB per streaming transfer and round
   static constexpr int kMaxRounds = 16;
@@ -113,9 +114,26 @@ struct HttpClient::Impl {
     }
   }
 
+  // Nothing may unwind through libcurl: a throwing callback stops its transfer with the reason.
+  template <typename Call>
+  static size_t Guarded(HttpTransfer* t, Call call) noexcept {
+    try {
+      return call();
+    } catch (const std::bad_alloc&) {
+      t->callbackError = "out of memory while receiving the response";
+    } catch (const std::exception& e) {
+      t->callbackError = e.what();
+    } catch (...) {
+      t->callbackError = "failure while receiving the response";
+    }
+    return 0;
+  }
+
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<HttpTransfer*>(user);
-    const size_t n = size * count;
+    return Guarded(t, [&] { return ReadHeader(t, data, size * count); });
+  }
+  static size_t ReadHeader(HttpTransfer* t, char* data, size_t n) {
     std::string_view line(data, n);
     if (line.starts_with("HTTP/")) {
       // A new status line: an interim 1xx or a followed redirect ends the previous response.
@@ -149,9 +167,12 @@ struct HttpClient::Impl {
         // The announced length is the encoding's; the decoded one is known at the end.
         if (t->decoded) t->lengthAnnounced = std::exchange(t->response->m_contentLength, -1) >= 0;
         t->streamBody = r.streaming() && t->response->IsSuccess() && r.method() != HttpMethod::Head;
-        if (!t->streamBody && t->response->m_contentLength > 0 && r.method() != HttpMethod::Head)
-          t->response->m_data.reserve(
-              static_cast<size_t>(std::min<std::int64_t>(t->response->m_contentLength, 1 << 30)));
+        const std::int64_t announced = t->response->m_contentLength;
+        if (!t->streamBody && announced > 0 && r.method() != HttpMethod::Head) {
+          if (static_cast<std::uint64_t>(announced) > t->bodyLimit) return Refuse(t, announced);
+          // A length is only a claim: reserve a bounded part up front, the rest grows as it arrives.
+          t->response->m_data.reserve(static_cast<size_t>(std::min<std::int64_t>(announced, kMaxReserve)));
+        }
       }
       return n;
     }
@@ -176,7 +197,16 @@ struct HttpClient::Impl {
     return n;
   }
 
-  static size_t OnWrite(char* data, size_t size, size_t count, void* user);
+  static size_t Refuse(HttpTransfer* t, std::uint64_t size) {
+    t->callbackError = "response body of " + std::to_string(size) + " bytes exceeds the limit of " +
+                       std::to_string(t->bodyLimit) + " bytes";
+    return 0;
+  }
+  static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<HttpTransfer*>(user);
+    return Guarded(t, [&] { return ReadBody(t, data, size * count); });
+  }
+  static size_t ReadBody(HttpTransfer* t, char* data, size_t n);
   // Runs once the connection is ready (new or reused), before the request is sent.
   static int OnConnected(void* user, char*, char*, int, int) {
     static_cast<HttpTransfer*>(user)->connected = true;
@@ -190,6 +220,11 @@ struct HttpClient::Impl {
   void Finish(HttpTransfer& t);
   void Release(HttpTransfer& t);
   void Complete(const std::shared_ptr<HttpRequest>& request);
+  // Send reads the state from any thread under the queue lock, so every change takes it too.
+  void SetState(HttpRequest& r, HttpRequestState state) {
+    std::lock_guard lock(queueMutex);
+    r.m_state = state;
+  }
 };
 
 HttpClient& HttpClient::Instance() {
@@ -216,7 +251,6 @@ HttpClient::~HttpClient() {
     if (t->easy) curl_easy_cleanup(t->easy);
     curl_slist_free_all(t->headerList);
   }
-  for (CURL* e : m_impl->easyPool) curl_easy_cleanup(e);
   curl_multi_cleanup(m_impl->multi);
 }
 
@@ -261,6 +295,9 @@ bool HttpClient::CloseIdleConnections() {
 }
 
 void HttpClient::Abort(HttpRequest& request) {
+  // One lock around the look-up and the state change: a Send on another thread either queued the
+  // request before (and it is taken out here) or sees Aborted and does nothing.
+  std::lock_guard lock(m_impl->queueMutex);
   if (request.m_completed || request.m_state == HttpRequestState::Aborted) return;
   std::shared_ptr<HttpRequest> keep;
   if (HttpTransfer* t = request.m_transfer) {
@@ -271,7 +308,6 @@ void HttpClient::Abort(HttpRequest& request) {
     keep = std::move(t->request);
     request.m_transfer = nullptr;
   } else {
-    std::lock_guard lock(m_impl->queueMutex);
     auto& q = m_impl->queued;
     auto it = std::find_if(q.begin(), q.end(), [&](const auto& r) { return r.get() == &request; });
     if (it != q.end()) {
@@ -281,7 +317,6 @@ void HttpClient::Abort(HttpRequest& request) {
   }
   if (!keep) keep = request.shared_from_this();  // never sent: the client owns it until completion
   request.m_state = HttpRequestState::Aborted;
-  std::lock_guard lock(m_impl->queueMutex);
   m_impl->aborted.push_back(std::move(keep));
 }
 
@@ -291,9 +326,7 @@ void HttpClient::Abort(HttpRequest& request) {
 
 namespace quorvel {
 
-size_t HttpClient::Impl::OnWrite(char* data, size_t size, size_t count, void* user) {
-  auto* t = static_cast<HttpTransfer*>(user);
-  const size_t n = size * count;
+size_t HttpClient::Impl::ReadBody(HttpTransfer* t, char* data, size_t n) {
   if (!t->response) t->response = std::make_unique<HttpResponse>();
   if (t->streamBody && t->ready.size() >= kMaxReadyFragments) {
     // Enough waits for the handler: stop reading until Update has handed it over. Smaller,
@@ -303,6 +336,7 @@ size_t HttpClient::Impl::OnWrite(char* data, size_t size, size_t count, void* us
   }
   t->received += static_cast<std::int64_t>(n);
   if (!t->streamBody) {
+    if (t->response->m_data.size() + n > t->bodyLimit) return Refuse(t, t->response->m_data.size() + n);
     t->response->m_data.insert(t->response->m_data.end(), data, data + n);
     return n;
   }
@@ -321,13 +355,10 @@ size_t HttpClient::Impl::OnWrite(char* data, size_t size, size_t count, void* us
 // ---- Main thread.
 
 void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpClient& settings) {
-  CURL* e = nullptr;
-  if (!easyPool.empty()) {
-    e = easyPool.back();
-    easyPool.pop_back();
-  } else {
-    e = curl_easy_init();
-  }
+  // A fresh easy handle per transfer: libcurl 7.88 keeps a pointer into freed header storage on a
+  // reused handle when a response opens with a folded header line (fixed upstream in 8.1).
+  // Connections are still reused through the multi handle's cache.
+  CURL* e = curl_easy_init();
   if (!e) {
     Fail(std::move(request), "curl_easy_init failed");
     return;
@@ -338,6 +369,7 @@ void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpCli
   t.request = std::move(request);
   t.pool = &fragments;
   t.easy = e;
+  t.bodyLimit = settings.m_bodyLimit;
 
   curl_easy_setopt(e, CURLOPT_URL, r.m_url.c_str());
   curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
@@ -435,7 +467,7 @@ void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpCli
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
 
   r.m_transfer = &t;
-  r.m_state = HttpRequestState::Processing;
+  SetState(r, HttpRequestState::Processing);
   if (CURLMcode mc = curl_multi_add_handle(multi, e); mc != CURLM_OK) {
     r.m_transfer = nullptr;
     std::shared_ptr<HttpRequest> keep = std::move(t.request);
@@ -450,7 +482,7 @@ void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpCli
 void HttpClient::Impl::Fail(std::shared_ptr<HttpRequest> request, std::string message) {
   auto t = std::make_unique<HttpTransfer>();
   request->m_errorMessage = std::move(message);
-  request->m_state = HttpRequestState::Error;
+  SetState(*request, HttpRequestState::Error);
   t->request = std::move(request);
   t->done = true;
   t->result = CURLE_FAILED_INIT;
@@ -472,16 +504,11 @@ void HttpClient::Impl::Perform() {
   }
 }
 
-// Gives the handle back (to the pool) and frees the transport state; the request keeps its results.
+// Frees the handle and the transport state; the request keeps its results.
 void HttpClient::Impl::Release(HttpTransfer& t) {
   if (t.easy) {
     if (!t.removed) curl_multi_remove_handle(multi, t.easy);
-    if (easyPool.size() < kEasyPoolLimit) {
-      curl_easy_reset(t.easy);
-      easyPool.push_back(t.easy);
-    } else {
-      curl_easy_cleanup(t.easy);
-    }
+    curl_easy_cleanup(t.easy);
     t.easy = nullptr;
   }
   curl_slist_free_all(t.headerList);
@@ -501,17 +528,17 @@ void HttpClient::Impl::Finish(HttpTransfer& t) {
     curl_easy_getinfo(t.easy, CURLINFO_NUM_CONNECTS, &connects);
     r.m_connectionsOpened = connects;
     if (t.result == CURLE_OK) {
-      r.m_state = HttpRequestState::Finished;
+      SetState(r, HttpRequestState::Finished);
       r.m_response = t.response ? std::move(t.response) : std::make_unique<HttpResponse>();
       if (t.decoded && t.lengthAnnounced) r.m_response->m_contentLength = t.received;
     } else {
       if (t.result == CURLE_OPERATION_TIMEDOUT) {
-        r.m_state = t.connected ? HttpRequestState::TimedOut : HttpRequestState::ConnectionTimedOut;
+        SetState(r, t.connected ? HttpRequestState::TimedOut : HttpRequestState::ConnectionTimedOut);
       } else {
-        r.m_state = HttpRequestState::Error;
+        SetState(r, HttpRequestState::Error);
       }
       r.m_errorMessage = curl_easy_strerror(t.result);
-      r.m_errorTrace = t.errorBuffer;
+      r.m_errorTrace = t.callbackError.empty() ? std::string(t.errorBuffer) : t.callbackError;
       if (!t.refusedEncoding.empty()) {
         r.m_errorMessage = "Unexpected content encoding";
         r.m_errorTrace = "the server sent the body with Content-Encoding: " + t.refusedEncoding +

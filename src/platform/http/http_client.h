@@ -9,12 +9,16 @@
 // Settings are read when a request is made (proxy) or started (time-outs, CA file). Defaults:
 // connect time-out 20 s, request time-out 60 s for the whole exchange (0: no request time-out;
 // a connect time-out of 0 falls back to libcurl's 300 s), no proxy (environment proxy variables
-// are ignored), TLS peers verified against the system CA store. Responses are not stored:
+// are ignored), TLS peers verified against the system CA store, collected bodies up to 16 MiB. Responses are not stored:
 // cacheFolder only names the folder (persistent/HTTPCache once attached to an engine), and a
 // request with caching disabled sends "Cache-Control: no-cache" so no cache on the way answers
 // it. Only http and https are spoken; redirects are followed (at most 10) within the scheme, and
 // one to another scheme fails the request (Error). HTTP/1.1 is used so every response keeps its
 // reason phrase.
+//
+// Platform note: every transfer gets a fresh easy handle. libcurl 7.88 (Debian 12) keeps a pointer
+// into freed header storage when a reused handle receives a response whose first header line is
+// folded (fixed upstream in 8.1); connections are still reused through the multi handle's cache.
 #pragma once
 
 #include <chrono>
@@ -32,6 +36,7 @@ class HttpClient {
  public:
   static constexpr std::chrono::milliseconds kDefaultConnectTimeout{20'000};
   static constexpr std::chrono::milliseconds kDefaultRequestTimeout{60'000};
+  static constexpr std::size_t kDefaultBodyLimit = 16u << 20;
 
   static HttpClient& Instance();
 
@@ -57,6 +62,10 @@ class HttpClient {
     m_cacheFolderSet = true;
   }
   const std::string& cacheFolder() const { return m_cacheFolder; }
+  // Most bytes a collected (non-streaming) response body may hold; a longer one, or one announcing
+  // more, fails the request (Error, errorTrace names the limit). Streamed bodies are not limited.
+  void SetBodyLimit(std::size_t bytes) { m_bodyLimit = bytes; }
+  std::size_t bodyLimit() const { return m_bodyLimit; }
   // A PEM file of CA certificates trusted besides the system store (empty: none).
   void SetExtraCaFile(std::string path) { m_extraCaFile = std::move(path); }
   const std::string& extraCaFile() const { return m_extraCaFile; }
@@ -105,6 +114,7 @@ class HttpClient {
   std::string m_cacheFolder{};
   bool m_cacheFolderSet{false};
   std::string m_extraCaFile{};
+  std::size_t m_bodyLimit{kDefaultBodyLimit};
 };
 
 }  // namespace quorvel

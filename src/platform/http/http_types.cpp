@@ -48,6 +48,29 @@ const char* HttpRequestStateName(HttpRequestState state) {
   return "Initial";
 }
 
+std::string UrlForLog(std::string_view url) {
+  url = url.substr(0, url.find_first_of("?#"));
+  const std::size_t scheme = url.find("://");
+  const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+  const std::size_t pathStart = url.find('/', hostStart);
+  const std::size_t at = url.substr(0, pathStart).rfind('@');
+  if (at != std::string_view::npos && at >= hostStart)
+    return std::string(url.substr(0, hostStart)).append(url.substr(at + 1));
+  return std::string(url);
+}
+
+std::string BodyForLog(std::string_view body, std::size_t limit) {
+  std::string out = "(" + std::to_string(body.size()) + " bytes)";
+  if (body.empty()) return out;
+  // Cut on a character boundary so the log line stays valid UTF-8.
+  std::size_t cut = std::min(limit, body.size());
+  while (cut < body.size() && cut > 0 && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80) --cut;
+  out += ' ';
+  out.append(body.substr(0, cut));
+  if (cut < body.size()) out += "...";
+  return out;
+}
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -74,4 +74,10 @@ class HttpHeaders {
 // ASCII case-insensitive equality, as header names and URL schemes compare.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
+// A URL as log lines may show it: without user name, password, query and fragment, which may carry
+// accounts, tokens or signatures.
+std::string UrlForLog(std::string_view url);
+// At most the first `limit` characters of a body for a log line, with its full length.
+std::string BodyForLog(std::string_view body, std::size_t limit = 200);
+
 }  // namespace quorvel

@@ -1,0 +1,32 @@
+// ServerValueCheck: the checks a value from the server passes before the launcher acts on it.
+// Each refusal is logged by the caller's path, never acted on.
+//
+//   if (!ServerValueCheck::IsVersionText(entry.version)) ...      // "2.2.0.1" only
+//   ServerValueCheck::DropRepeatedNames(list);                      // the first entry of a name counts
+//   std::int64_t bytes = ServerValueCheck::TotalSize(queue);        // saturates, never overflows
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "launch/res_info.h"
+
+namespace quorvel {
+
+struct ServerValueCheck {
+  // Digits and single dots, starting and ending with a digit: it is stored and sent back.
+  static bool IsVersionText(std::string_view version);
+  // Names the shell keeps its own records under in the content folder (a list entry of that name
+  // would overwrite them).
+  static bool IsReservedName(std::string_view name);
+  // Keeps the first entry of each name (the local comparison reads only that one) and logs the others.
+  static void DropRepeatedNames(std::vector<ResInfo>& list);
+  // The sum of the sizes, INT64_MAX when it would not fit (each size is already known not negative).
+  static std::int64_t TotalSize(const std::deque<ResInfo>& queue);
+  // An absolute http or https URL: what a prompt may hand to the system's browser.
+  static bool IsWebUrl(std::string_view url);
+};
+
+}  // namespace quorvel
