@@ -193,8 +193,9 @@ TEST_P(FaultMatrixTest, EachFaultEndsAsStatedAndALaterRunConverges) {
     server.ClearFaults();
     if (!closedPort) server.SetFault(stage.path, row.fault);
     const Run faulty = Shell(work, {"--answers", "1,2"}, expected == Shown::StillGoing ? 6s : 90s);
-    if (expected != Shown::StillGoing)
+    if (expected != Shown::StillGoing) {
       EXPECT_TRUE(faulty.code == 0 || faulty.code == 1) << name << ": exit " << faulty.code << "\n" << faulty.out;
+    }
     EXPECT_EQ(ShownName(Outcome(faulty)), std::string(ShownName(expected))) << name << "\n" << faulty.out;
     ExpectSoundStorage(work, name);
 

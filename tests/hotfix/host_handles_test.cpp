@@ -29,10 +29,15 @@ class HostHandlesTest : public ::testing::Test {
   std::size_t base{0};
 };
 
+// Mono scans native stacks conservatively: a stale pointer in a frame (the sanitizer build keeps
+// more of them) can hold the last wrapper made for one more collection. Without the release
+// protocol every wrapper of a batch stays, so one left over still shows it works.
+constexpr std::size_t kConservativelyHeld = 1;
+
 TEST_F(HostHandlesTest, CollectedAndDisposedWrappersReleaseTheirHandles) {
   env.Call("SharedLibary.Handles", "Forms", {ScriptValue(2000), ScriptValue(false)});
   Settle();
-  EXPECT_EQ(HostHandles::Count(), base);
+  EXPECT_LE(HostHandles::Count(), base + kConservativelyHeld);
 
   env.Call("SharedLibary.Handles", "Forms", {ScriptValue(500), ScriptValue(true)});
   Settle();
@@ -49,7 +54,7 @@ TEST_F(HostHandlesTest, DestroyedNodesLeaveTheTableEvenWhileTheirWrappersLive) {
   env.Call("SharedLibary.Handles", "Drop");
   env.Call("SharedLibary.Handles", "Nodes", {ScriptValue(3000), ScriptValue(false)});
   Settle();
-  EXPECT_EQ(HostHandles::Count(), base);
+  EXPECT_LE(HostHandles::Count(), base + kConservativelyHeld);
 }
 
 }  // namespace

@@ -163,8 +163,12 @@ TEST(JsonListReaderTest, NumbersReadAsTheTreeReadsThem) {
     })) << number;
     const JsonValue tree = JsonValue::Parse(text)->elements()[0].members()[0].second;
     ASSERT_EQ(read.kind, tree.kind()) << number;
-    if (tree.kind() == JsonValue::Kind::Double) EXPECT_EQ(read.doubleValue, *tree.AsDouble()) << number;
-    if (tree.kind() == JsonValue::Kind::Int) EXPECT_EQ(read.intValue, *tree.AsInt()) << number;
+    if (tree.kind() == JsonValue::Kind::Double) {
+      EXPECT_EQ(read.doubleValue, *tree.AsDouble()) << number;
+    }
+    if (tree.kind() == JsonValue::Kind::Int) {
+      EXPECT_EQ(read.intValue, *tree.AsInt()) << number;
+    }
   }
   // Found by fuzzing: the tree parser skips a byte-order mark, the list reader refused the list.
   EXPECT_TRUE(JsonListReader::ReadObjects("\xEF\xBB\xBF[{\"a\":1}]", {}, {}));
