@@ -150,7 +150,7 @@ TEST_F(QuorvelPackTest, AssetMapWritesWhatTheShellReads) {
     "bundles": [
       {"name": "shared_fonts", "assets": ["Main.ttf"]},
       {"name": "gameui_lobby", "dependencies": ["shared_fonts"], "assets": ["Lobby.prefab", "Lobby.png"]},
-      {"name": "levelscene3_forest", "dependencies": ["gameui_lobby"], "assets": ["Forest.unity"]}
+      {"name": "levelscene3_forest", "dependencies": ["gameui_lobby"], "assets": ["Forest.scene"]}
     ]})");
   const Result run = Pack({"assetmap", "bundles/desc.json"});
   ASSERT_EQ(run.code, 0) << run.err;
