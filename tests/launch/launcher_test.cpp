@@ -72,6 +72,16 @@ class LancherTest : public ::testing::Test {
     return n;
   }
   static bool Shown(Component* panel) { return panel && panel->node().activeSelf(); }
+  // The update confirmed while its second file is missing on the server: `scene` at the failure prompt.
+  void StartWithAFailedFile(TestEnv& env, StartScene& scene) {
+    Offer(ContentEntry());
+    ServeList({{"one.json", "1"}, {"two.json", "2"}});
+    fs::remove(m_server.Path("c/two.json"));
+    scene = Start(env);
+    ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+    scene.content->controls().confirm->Press();
+    ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+  }
 
   TempFolder m_server;
   static inline ApiServer* s_api = nullptr;
@@ -214,13 +224,8 @@ TEST_F(LancherTest, ConfirmedUpdateDownloadsRecordsAndHandsOver) {
 
 TEST_F(LancherTest, AFailedContentFileBringsTheFailurePromptAtOnce) {
   TestEnv env;
-  Offer(ContentEntry());
-  ServeList({{"one.json", "1"}, {"two.json", "2"}});
-  fs::remove(m_server.Path("c/two.json"));
-  StartScene scene = Start(env);
-  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
-  scene.content->controls().confirm->Press();
-  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+  StartScene scene;
+  ASSERT_NO_FATAL_FAILURE(StartWithAFailedFile(env, scene));
   EXPECT_EQ(Requests("/student/version/check"), 1u);  // no automatic retries
   EXPECT_EQ(scene.content->controls().confirmText->text, "重试");
   auto local = ResInfo::DecodeList(env.ReadFile(env.storage.Path("archive/Quorvel/2.2.0/version.json")));
@@ -243,13 +248,8 @@ TEST_F(LancherTest, FailurePromptPictureAfterAFailedFile) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   TestEnv env;
   std::unique_ptr<PreviewWindow> window = PreviewWindow::Open(env.engine);
-  Offer(ContentEntry());
-  ServeList({{"one.json", "1"}, {"two.json", "2"}});
-  fs::remove(m_server.Path("c/two.json"));
-  StartScene scene = Start(env);
-  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
-  scene.content->controls().confirm->Press();
-  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+  StartScene scene;
+  ASSERT_NO_FATAL_FAILURE(StartWithAFailedFile(env, scene));
   for (int i = 0; i < 4; ++i) env.engine.Step(1.0 / 60);  // sizes first drawn get baked
   EXPECT_TRUE(test::MatchesReference(window->Capture(), "failure_prompt"));
 }
@@ -365,13 +365,8 @@ TEST_F(LancherTest, AnInterruptedUpdateIsResumedWhenTheNextCheckFails) {
   TempFolder disk;
   {
     TestEnv env;
-    Offer(ContentEntry());
-    ServeList({{"one.json", "1"}, {"two.json", "2"}});
-    fs::remove(m_server.Path("c/two.json"));
-    StartScene scene = Start(env);
-    ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
-    scene.content->controls().confirm->Press();
-    ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+    StartScene scene;
+    ASSERT_NO_FATAL_FAILURE(StartWithAFailedFile(env, scene));
     fs::copy(env.storage.path(), disk.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
   std::ofstream(m_server.Path("c/two.json")) << "2";
