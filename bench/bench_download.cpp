@@ -1,6 +1,7 @@
 // One large content file from nginx on loopback: DownLoadManager (resumable, both records rewritten
 // per batch, MD5 checked while the batches arrive) against `curl -o` of the same URL in the same
-// run, and the peak resident memory while the body streams to disk.
+// run, and the peak resident memory. The content update's way (HttpDownLoadToFile: the checked file
+// is moved into place) is the one with the targets; handing the bytes over in memory is shown too.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -42,15 +43,13 @@ std::string WriteRandomFile(const std::string& path) {
 }
 
 struct ShellRun {
-  double seconds{0};
-  double streamed{0};        // until the last bytes were received
-  long streamingPeakKb{-1};  // VmHWM just before the last batch and the whole-file read
-  long peakKb{-1};           // VmHWM after the caller got the bytes
+  double seconds{0};  // until the handler ran: the file in place, or its bytes in hand
+  long peakKb{-1};    // VmHWM then
   bool ok{false};
 };
 
-ShellRun DownloadThroughShell(const std::string& storage, const std::string& url, const std::string& md5,
-                              bool verify) {
+ShellRun DownloadThroughShell(const std::string& storage, const std::string& url, const std::string& md5, bool verify,
+                              bool toFile) {
   EngineSettings settings;
   settings.persistentDataPath = storage;
   settings.echoLogToStderr = false;
@@ -62,25 +61,32 @@ ShellRun DownloadThroughShell(const std::string& storage, const std::string& url
 
   ShellRun run;
   bool ended = false;
+  const std::string destination = storage + "/content/big.bin";
+  std::filesystem::remove(destination);
   bench::ResetPeakRss();
   const double start = bench::Now();
-  manager->HttpDownLoad(
-      url,
-      [&](const std::string&, Bytes bytes) {
-        run.seconds = bench::Now() - start;
-        run.peakKb = bench::StatusKb("VmHWM");
-        run.ok = bytes.size() == kFileSize;
-        ended = true;
-      },
-      [&](const std::string&) { ended = true; },
-      [&](std::int64_t done, std::int64_t total) {
-        // Progress is reported before the batch it counts, so the last report comes before the read.
-        if (done == total) {
-          run.streamingPeakKb = bench::StatusKb("VmHWM");
-          run.streamed = bench::Now() - start;
-        }
-      },
-      md5, true);
+  auto onFail = [&](const std::string&) { ended = true; };
+  if (toFile) {
+    manager->HttpDownLoadToFile(
+        url, destination,
+        [&](const std::string&) {
+          run.seconds = bench::Now() - start;
+          run.peakKb = bench::StatusKb("VmHWM");
+          run.ok = std::filesystem::file_size(destination) == kFileSize;
+          ended = true;
+        },
+        onFail, {}, md5, static_cast<std::int64_t>(kFileSize));
+  } else {
+    manager->HttpDownLoad(
+        url,
+        [&](const std::string&, Bytes bytes) {
+          run.seconds = bench::Now() - start;
+          run.peakKb = bench::StatusKb("VmHWM");
+          run.ok = bytes.size() == kFileSize;
+          ended = true;
+        },
+        onFail, {}, md5, true, static_cast<std::int64_t>(kFileSize));
+  }
   while (!ended) {
     HttpClient::Instance().Wait(std::chrono::milliseconds(10));
     engine.Step(1.0 / 60);
@@ -98,34 +104,36 @@ int main() {
   const std::string url = nginx.Url("/big.bin");
   const double mb = static_cast<double>(kFileSize) / (1 << 20);
 
-  double curl = 1e9, verified = 1e9, unverified = 1e9, streamed = 1e9;
-  long streamingPeak = 0, peak = 0;
+  struct Way {
+    const char* name;
+    bool verify, toFile;
+    double best{1e9};
+    long peakKb{0};
+  };
+  Way ways[] = {{"to file, MD5 checked     ", true, true},
+                {"to file, no checksum     ", false, true},
+                {"in memory, MD5 checked   ", true, false}};
+  double curl = 1e9;
   const long baseline = bench::StatusKb("VmRSS");
   for (int round = 0; round < kRounds; ++round) {
     curl = std::min(curl, bench::RunProcess({"curl", "-s", "-f", "-o", scratch.Path("curl.bin"), url}));
     std::filesystem::remove(scratch.Path("curl.bin"));
-    for (bool verify : {true, false}) {
-      ShellRun run = DownloadThroughShell(scratch.Path("storage"), url, md5, verify);
+    for (Way& way : ways) {
+      ShellRun run = DownloadThroughShell(scratch.Path("storage"), url, md5, way.verify, way.toFile);
       if (!run.ok) {
-        std::fprintf(stderr, "the download failed\n");
+        std::fprintf(stderr, "the download failed: %s\n", way.name);
         return 1;
       }
-      double& best = verify ? verified : unverified;
-      best = std::min(best, run.seconds);
-      streamed = std::min(streamed, run.streamed);
-      streamingPeak = std::max(streamingPeak, run.streamingPeakKb);
-      peak = std::max(peak, run.peakKb);
+      way.best = std::min(way.best, run.seconds);
+      way.peakKb = std::max(way.peakKb, run.peakKb);
     }
   }
   std::printf("file                              %6.0f MiB, best of %d alternating rounds\n", mb, kRounds);
   std::printf("curl -o                           %6.0f MB/s\n", mb / curl);
-  std::printf("DownLoadManager, MD5 checked      %6.0f MB/s   %.2fx curl (target >= 0.80x)\n", mb / verified,
-              curl / verified);
-  std::printf("DownLoadManager, no checksum      %6.0f MB/s   %.2fx curl\n", mb / unverified, curl / unverified);
-  std::printf("  to the last byte on disk        %6.0f MB/s   %.2fx curl (before the whole-file read and delete)\n",
-              mb / streamed, curl / streamed);
+  for (const Way& way : ways)
+    std::printf("DownLoadManager %s %6.0f MB/s   %.2fx curl   peak RSS %6.1f MiB%s\n", way.name, mb / way.best,
+                curl / way.best, way.peakKb / 1024.0,
+                way.verify && way.toFile ? "   (targets >= 0.90x, < 64 MiB)" : "");
   std::printf("RSS before the downloads          %6.1f MiB\n", baseline / 1024.0);
-  std::printf("peak RSS while streaming          %6.1f MiB   (target < 64 MiB)\n", streamingPeak / 1024.0);
-  std::printf("peak RSS with the final read      %6.1f MiB   (the file itself: %.0f MiB)\n", peak / 1024.0, mb);
   return 0;
 }
