@@ -79,8 +79,16 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
   std::int64_t expectedSize{-1};  // the list's size for this file; -1: not known
   std::int64_t sizeLimit{0};      // without a declared size, the most this download may hold
 
-  std::ofstream out;
-  Md5 md5;
+  // Made with the first batch written to disk: most content files come in one batch and never are.
+  std::unique_ptr<std::ofstream> out;
+  std::unique_ptr<Md5> md5;
+  Md5& Digest() {
+    if (!md5) md5 = std::make_unique<Md5>();
+    return *md5;
+  }
+  void CloseFile() {
+    if (out) out->close();
+  }
   std::unique_ptr<ParallelMd5> parallelMd5;  // large files
   bool writing{false};  // the first batch set the file up
   std::int64_t onDisk{0};  // length of the temporary file
@@ -88,7 +96,7 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
 
   void Fail(std::string_view reason, DownLoadFailure kind = DownLoadFailure::Transfer) {
     done = true;
-    out.close();
+    CloseFile();
     parallelMd5.reset();
     if (!reason.empty()) LogUtils::LogError(StringUtils::LinkText(reason, " (", UrlForLog(url), ")"));
     if (lastFailure) *lastFailure = kind;
@@ -97,7 +105,7 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
   }
 
   void Discard() {
-    out.close();
+    CloseFile();
     RemoveQuietly(tmpFilePath);
     RemoveQuietly(downloadedLenFilePath);
     RemoveQuietly(tottleLenFilePath);
@@ -139,15 +147,15 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
         if (parallelMd5) {
           parallelMd5->UpdateFromFile(tmpFilePath, 0, static_cast<std::uint64_t>(info.preValue));
         } else if (auto existing = FileUtils::ReadFileByBytesFromLocal(tmpFilePath)) {
-          md5.Update(existing->bytes());
+          Digest().Update(existing->bytes());
         }
       }
-      out.open(tmpFilePath, std::ios::binary | std::ios::in | std::ios::out);
-      out.seekp(info.preValue);
+      out = std::make_unique<std::ofstream>(tmpFilePath, std::ios::binary | std::ios::in | std::ios::out);
+      out->seekp(info.preValue);
     } else {
-      out.open(tmpFilePath, std::ios::binary | std::ios::app);
+      out = std::make_unique<std::ofstream>(tmpFilePath, std::ios::binary | std::ios::app);
     }
-    if (!out) {
+    if (!*out) {
       Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath, ": ", std::strerror(errno)),
            DownLoadFailure::Storage);
       return false;
@@ -158,7 +166,7 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
   }
 
   void Finish() {
-    out.close();
+    CloseFile();
     if (!destination.empty()) {
       PlaceOnWorker(std::nullopt);
       return;
@@ -167,7 +175,7 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
     // reading the file itself, so it goes only once the digest is there.
     std::optional<MemoryStream> content = FileUtils::ReadFileByBytesFromLocal(tmpFilePath);
     std::string actual;
-    if (content && verify) actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : md5.Finish(), true);
+    if (content && verify) actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : Digest().Finish(), true);
     parallelMd5.reset();
     Discard();
     done = true;
@@ -224,7 +232,7 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
         size = static_cast<std::int64_t>(body->size());
         if (verify) actual = Crypto::ToHex(Crypto::Md5Digest(*body), true);
       } else {
-        if (verify) actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : md5.Finish(), true);
+        if (verify) actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : Digest().Finish(), true);
         parallelMd5.reset();
         size = static_cast<std::int64_t>(fs::file_size(tmpFilePath));
       }
@@ -328,11 +336,11 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
       std::int64_t written = 0;
       std::int64_t fromFile = 0;  // bytes at the end of this batch that the worker reads back from disk
       for (Bytes& fragment : fragments) {
-        out.write(reinterpret_cast<const char*>(fragment.data()), static_cast<std::streamsize>(fragment.size()));
+        out->write(reinterpret_cast<const char*>(fragment.data()), static_cast<std::streamsize>(fragment.size()));
         written += static_cast<std::int64_t>(fragment.size());
         if (!verify) continue;
         if (!parallelMd5) {
-          md5.Update(fragment);
+          Digest().Update(fragment);
         } else if (fromFile == 0 && parallelMd5->TryUpdate(fragment)) {
           // The worker owns the fragment now; a buffer it finished takes its place for the client to reuse.
           fragment = parallelMd5->TakeSpare();
@@ -342,8 +350,8 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
           fromFile += static_cast<std::int64_t>(fragment.size());
         }
       }
-      out.flush();
-      if (!out) {
+      out->flush();
+      if (!*out) {
         Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath, ": ", std::strerror(errno)),
              DownLoadFailure::Storage);
         return;
