@@ -1,5 +1,6 @@
 // MainThreadDispatcher: a thread-safe queue of actions that the current engine drains on the main
-// thread at the start of each frame.
+// thread at the start of each frame (and, with the HTTP client attached, while it waits between
+// frames).
 //
 //   MainThreadDispatcher::Init();                          // once, at start-up
 //   std::thread([] { MainThreadDispatcher::Enqueue([] { /* runs on the main thread */ }); }).detach();

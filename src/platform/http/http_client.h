@@ -83,7 +83,7 @@ class HttpClient {
   // Update has work waiting). Tests and tools use it between Updates instead of a frame clock.
   void Wait(std::chrono::milliseconds timeout);
   // Spends about `timeout` moving transfers on (connecting, sending, reading replies) without
-  // running any handler: the next Update delivers what arrived. The engine's wait between frames.
+  // running any handler: the next Update delivers what arrived.
   void Progress(std::chrono::microseconds timeout);
   // Any thread: a Wait or Progress sleeping now (or the next one) returns from its sleep at once.
   void Wake();

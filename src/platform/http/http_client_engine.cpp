@@ -1,5 +1,6 @@
 // Kept apart from http_client.cpp so programs that drive HttpClient::Update themselves do not
 // link the engine.
+#include <chrono>
 #include <filesystem>
 
 #include "platform/engine/engine.h"
@@ -19,7 +20,18 @@ std::uint64_t HttpClient::AttachToEngine() {
     client.m_cacheFolder = folder.string();
   }
   engine->SetIdleWait([](double seconds) {
-    Instance().Progress(std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1e6)));
+    // Between frames, what completed is handed over at once (and what worker threads handed back
+    // runs), so a queue of small files moves on at the network's pace, not a few files a frame.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) break;
+      Instance().Wait(left);
+      Instance().Update();
+      MainThreadDispatcher::Drain();
+    }
+    Instance().Progress(std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()));
   });
   // Work that worker threads hand back to the main thread does not wait out the network's sleep.
   MainThreadDispatcher::SetWaker([] { Instance().Wake(); });
