@@ -108,22 +108,20 @@ class UpdateKillTest : public ::testing::Test {
   }
 };
 
-// The process ends before its nth file operation, for every n the update reaches: killed, or with
-// a power cut that drops what was not synced (names undone, or names kept and only data lost).
-// A whole update makes a few hundred operations and each step costs a process start and a restart,
-// so n advances in strides of kStride from a start that moves with the mode: together the modes
-// cover every residue, each n in a different one.
+// The process ends before its nth file operation, for every n the update reaches (about a hundred
+// here, each a process start and a restart: n is not sampled): killed, or with a power cut that
+// drops what was not synced (names undone, or names kept and only data lost), and in the power
+// modes also right after the update ends.
 TEST_F(UpdateKillTest, EndingBeforeAnyFileOperationLeavesTrueRecordsAndConverges) {
   std::map<std::string, std::string> content;
   for (const char* name : {"a.txt", "lessons/one.json", "lessons/two.json", "media/clip.bin", "b.txt", "lessons/deep/three.json"})
     content[name] = std::string("content of ") + name;
   content["media/clip.bin"] = std::string(300000, 'm');
   const Server server(content);
-  constexpr std::uint64_t kStride = 3;
   const char* modes[] = {"kill", "power", "names"};
   for (std::uint64_t m = 0; m < std::size(modes); ++m) {
     std::uint64_t reached = 0;
-    for (std::uint64_t nth = 1 + m; nth < 5000; nth += kStride) {
+    for (std::uint64_t nth = 1; nth < 5000; ++nth) {
       TestEnv env;
       Prepare(env, server);
       ChildProcess child(server.ChildArgs(env, modes[m], nth));
@@ -140,6 +138,62 @@ TEST_F(UpdateKillTest, EndingBeforeAnyFileOperationLeavesTrueRecordsAndConverges
     std::cout << modes[m] << ": the update ended before operation " << reached << std::endl;
     EXPECT_GT(reached, 30u) << modes[m];  // the sweep went through a whole update
   }
+}
+
+
+// Killed (SIGKILL) at 20 random moments while a few hundred small files and two large ones travel
+// four at a time; each run resumes what the last left. Real processes and wall-clock delays are the
+// point here (a kill can land inside any write or sync), so this test sleeps between start and kill.
+TEST_F(UpdateKillTest, TwentyKillsWhileFilesTravelFourAtATimeLeaveTrueRecordsAndConverge) {
+  constexpr int kKills = 20;
+  constexpr unsigned kSeed = 20261224;
+  std::cout << "kill moments and content from seed " << kSeed << std::endl;
+  std::mt19937 gen(kSeed);
+  const auto randomBytes = [&](std::size_t size) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(gen());
+    return bytes;
+  };
+  std::map<std::string, std::string> content;
+  for (int i = 0; i < 300; ++i)
+    content["lessons/" + std::to_string(i % 10) + "/page" + std::to_string(i) + ".json"] = randomBytes(200 + gen() % 3000);
+  // Among the small ones in the list's order. Each request may send one second's worth at once
+  // before nginx's rate limit holds, so the large files are sized for the twenty runs not to finish
+  // them (about 1.2 s of sending each) and for the last run to take a few seconds.
+  content["lessons/3/first.bin"] = randomBytes(14u << 20);
+  content["lessons/6/second.bin"] = randomBytes(14u << 20);
+  const Server server(content, {.serverDirectives = "limit_rate 512k;"});
+  TestEnv env;
+  Prepare(env, server);
+
+  std::uniform_int_distribution<int> delayMs(20, 400);
+  int kills = 0, failedRuns = 0;
+  bool complete = false;
+  while (kills < kKills && !complete) {
+    const int delay = delayMs(gen);
+    {
+      ChildProcess child(server.ChildArgs(env, "run"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+      if (child.running()) {
+        child.Kill();
+        ++kills;
+      } else {
+        const int code = child.Wait(std::chrono::milliseconds(0));
+        complete = code == 0;
+        if (code != 0) ++failedRuns;  // a state left by an earlier kill that the next run could not continue from
+      }
+    }
+    Restart(env, server, "after a kill at " + std::to_string(delay) + " ms");
+    ManagerCenter::ResetForTests();
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(kills, kKills) << "the update finished before every kill landed";
+  EXPECT_EQ(failedRuns, 0);
+  if (!complete) {
+    ChildProcess child(server.ChildArgs(env, "run"));
+    ASSERT_EQ(child.Wait(std::chrono::seconds(60)), 0) << child.Stderr();
+  }
+  ExpectConverges(env, server, "after the last run");
 }
 
 }  // namespace
