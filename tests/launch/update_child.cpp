@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
 
   ManagerCenter::Singleton().Init("Quorvel", false, ApplicationManagerConstructors());
   VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+  versions->maxParallelDownloads = 4;
   versions->SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, argv[4], "", argv[3], ""}});
   std::optional<bool> ok;
   auto onDone = [&] { ok = true; };
