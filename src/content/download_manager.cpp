@@ -12,6 +12,7 @@
 #include "logging/log_utils.h"
 #include "platform/crypto.h"
 #include "platform/file_system.h"
+#include "platform/main_thread_dispatcher.h"
 #include "platform/parallel_md5.h"
 #include "util/string_utils.h"
 
@@ -57,7 +58,7 @@ constexpr std::int64_t kParallelHashBytes = 8 << 20;
 }  // namespace
 
 // One download in flight: what it was asked for, where its bytes go, and how far it got.
-struct DownLoadManager::Task {
+struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
   std::string url;
   std::string fileMD5;
   bool bResume{false};
@@ -65,6 +66,10 @@ struct DownLoadManager::Task {
   PreDownLoadInfo info;
   std::string tmpFilePath, downloadedLenFilePath, tottleLenFilePath;
   CompleteHandler onComplete;
+  FileCompleteHandler onFileComplete;
+  std::string destination;  // HttpDownLoadToFile: where the checked file goes
+  std::string sha256;       // and the SHA-256 it must have (lower-case hex), or empty
+  std::weak_ptr<BackgroundWorker> worker;
   FailHandler onFail;
   ProgressHandler onProgress;
   std::function<void()> onRestart;
@@ -154,6 +159,10 @@ struct DownLoadManager::Task {
 
   void Finish() {
     out.close();
+    if (!destination.empty()) {
+      PlaceOnWorker(std::nullopt);
+      return;
+    }
     // Read before waiting for the digest: the worker hashes the last batches meanwhile, and may be
     // reading the file itself, so it goes only once the digest is there.
     std::optional<MemoryStream> content = FileUtils::ReadFileByBytesFromLocal(tmpFilePath);
@@ -173,19 +182,91 @@ struct DownLoadManager::Task {
 
   // Hands a complete file over, unless its digest (when checked) is not the expected one.
   void Deliver(Bytes content, const std::string& actualMd5) {
-    if (expectedSize >= 0 && static_cast<std::int64_t>(content.size()) != expectedSize) {
-      Fail(StringUtils::LinkText("download size mismatch: expected ", expectedSize, " bytes, got ", content.size()),
-           DownLoadFailure::Checksum);
-      return;
-    }
-    if (verify && actualMd5 != Upper(fileMD5)) {
-      Fail(StringUtils::LinkText("download checksum mismatch: expected ", fileMD5, " got ", actualMd5),
-           DownLoadFailure::Checksum);
+    if (const std::string mismatch = Mismatch(static_cast<std::int64_t>(content.size()), actualMd5); !mismatch.empty()) {
+      Fail(mismatch, DownLoadFailure::Checksum);
       return;
     }
     if (!onComplete) return;
     if (log) log->LogDownloadComplete(url);
     onComplete(url, std::move(content));
+  }
+
+  // Why a complete file of `size` bytes and digest `actualMd5` is not the one asked for, or empty.
+  std::string Mismatch(std::int64_t size, const std::string& actualMd5) const {
+    if (expectedSize >= 0 && size != expectedSize)
+      return StringUtils::LinkText("download size mismatch: expected ", expectedSize, " bytes, got ", size);
+    if (verify && actualMd5 != Upper(fileMD5))
+      return StringUtils::LinkText("download checksum mismatch: expected ", fileMD5, " got ", actualMd5);
+    return {};
+  }
+
+  // HttpDownLoadToFile's end: the worker checks the complete file (the body in memory, or the
+  // temporary file) and puts it in place; the handlers follow on the main thread.
+  void PlaceOnWorker(std::optional<Bytes> body) {
+    done = true;
+    std::shared_ptr<BackgroundWorker> running = worker.lock();
+    if (!running) {
+      Fail("download failed: the download manager was shut down");
+      return;
+    }
+    MainThreadDispatcher::Init();  // the follow-up comes back through it, in this engine's frames
+    running->Post([task = shared_from_this(), body = std::move(body)]() mutable { return task->Place(body); });
+  }
+
+  // On the worker; the main thread does not touch the task until the follow-up runs.
+  BackgroundWorker::FollowUp Place(const std::optional<Bytes>& body) {
+    std::string failure;
+    DownLoadFailure kind = DownLoadFailure::Checksum;
+    try {
+      std::string actual;
+      std::int64_t size = 0;
+      if (body) {
+        size = static_cast<std::int64_t>(body->size());
+        if (verify) actual = Crypto::ToHex(Crypto::Md5Digest(*body), true);
+      } else {
+        if (verify) actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : md5.Finish(), true);
+        parallelMd5.reset();
+        size = static_cast<std::int64_t>(fs::file_size(tmpFilePath));
+      }
+      failure = Mismatch(size, actual);
+      if (failure.empty() && !sha256.empty() && Sha256Hex(body) != sha256)
+        failure = "content file does not match the SHA-256 of the signed list";
+      if (failure.empty()) {
+        kind = DownLoadFailure::Storage;
+        if (body) {
+          FileSystem::WriteFileAtomic(destination, std::string_view(reinterpret_cast<const char*>(body->data()), body->size()), true);
+        } else {
+          FileSystem::PlaceFile(tmpFilePath, destination);
+        }
+      }
+    } catch (const FileSystem::FileError& e) {
+      failure = e.what();
+      kind = DownLoadFailure::Storage;
+    } catch (const fs::filesystem_error& e) {
+      failure = e.what();
+      kind = DownLoadFailure::Storage;
+    } catch (const std::exception& e) {
+      failure = e.what();
+      kind = DownLoadFailure::Transfer;
+    }
+    if (!body) Discard();  // the temporary file, unless it moved, and its records
+    if (!failure.empty()) return [task = shared_from_this(), failure, kind] { task->Fail(failure, kind); };
+    return [task = shared_from_this()] {
+      if (task->log) task->log->LogDownloadComplete(task->url);
+      if (task->onFileComplete) task->onFileComplete(task->url);
+    };
+  }
+
+  // The SHA-256 of the body, or of the temporary file read in slices.
+  std::string Sha256Hex(const std::optional<Bytes>& body) const {
+    if (body) return Crypto::ToHex(Crypto::Sha256Digest(*body), false);
+    std::ifstream in(tmpFilePath, std::ios::binary);
+    Sha256 digest;
+    std::vector<char> slice(1u << 20);
+    while (in.read(slice.data(), static_cast<std::streamsize>(slice.size())) || in.gcount() > 0)
+      digest.Update(ByteSpan(reinterpret_cast<const std::uint8_t*>(slice.data()), static_cast<std::size_t>(in.gcount())));
+    if (in.bad()) throw FileSystem::FileError(StringUtils::LinkText("cannot read ", tmpFilePath));
+    return Crypto::ToHex(digest.Finish(), false);
   }
 
   // A body that arrives whole in its first batch, with nothing on disk before it, is handed over
@@ -197,6 +278,10 @@ struct DownLoadManager::Task {
     Bytes content;
     content.reserve(size);
     for (const Bytes& fragment : fragments) content.insert(content.end(), fragment.begin(), fragment.end());
+    if (!destination.empty()) {
+      PlaceOnWorker(std::move(content));
+      return;
+    }
     done = true;
     if (!bResume) Discard();  // records a resumable run may have left; a resumable start cleared them
     const std::string actual = verify ? Crypto::ToHex(Crypto::Md5Digest(content), true) : std::string();
@@ -210,8 +295,11 @@ struct DownLoadManager::Task {
   }
   void FinishFromDisk() {
     try {
-      if (verify)
-        if (auto existing = FileUtils::ReadFileByBytesFromLocal(tmpFilePath)) md5.Update(existing->bytes());
+      if (verify) {
+        // Hashed as it is read, not read whole into memory first.
+        parallelMd5 = std::make_unique<ParallelMd5>();
+        parallelMd5->UpdateFromFile(tmpFilePath, 0, static_cast<std::uint64_t>(info.preValue));
+      }
       Finish();
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
@@ -291,15 +379,13 @@ std::shared_ptr<DownLoadManager> DownLoadManager::Init(std::shared_ptr<IDownLoad
 
 void DownLoadManager::Forget(const std::string& url) { mDownLoading.erase(url); }
 
-std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& url, CompleteHandler onComplete,
-                                                           FailHandler onFail, ProgressHandler onProgress,
-                                                           const std::string& fileMD5, bool bResume,
-                                                           std::int64_t fileSize) {
+std::shared_ptr<DownLoadManager::Task> DownLoadManager::NewTask(const std::string& url, FailHandler onFail,
+                                                               ProgressHandler onProgress, const std::string& fileMD5,
+                                                               bool bResume, std::int64_t fileSize) {
   auto task = std::make_shared<Task>();
   task->url = url;
   task->fileMD5 = fileMD5;
   task->bResume = bResume;
-  task->onComplete = std::move(onComplete);
   task->onFail = std::move(onFail);
   task->onProgress = std::move(onProgress);
   task->log = downLoadLog;
@@ -307,22 +393,48 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   task->verify = verifyChecksum && !fileMD5.empty();
   task->expectedSize = fileSize;
   task->sizeLimit = maxUndeclaredBytes;
+  task->worker = mWorker;
   if (fileSize >= 0 && fileMD5.empty())
     LogUtils::LogWarning(StringUtils::LinkText("content file without a checksum, not verified: ", UrlForLog(url)));
   task->tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), PathUtils::GetFileNameFormURL(url, true));
   task->downloadedLenFilePath = task->tmpFilePath + "DownloadedLen";
   task->tottleLenFilePath = task->tmpFilePath + "TottleLen";
+  return task;
+}
 
-  if (!bResume) RemoveQuietly(task->tmpFilePath);
+std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& url, CompleteHandler onComplete,
+                                                           FailHandler onFail, ProgressHandler onProgress,
+                                                           const std::string& fileMD5, bool bResume,
+                                                           std::int64_t fileSize) {
+  std::shared_ptr<Task> task = NewTask(url, std::move(onFail), std::move(onProgress), fileMD5, bResume, fileSize);
+  task->onComplete = std::move(onComplete);
+  return Start(task);
+}
+
+std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoadToFile(const std::string& url, const std::string& destination,
+                                                                 FileCompleteHandler onComplete, FailHandler onFail,
+                                                                 ProgressHandler onProgress, const std::string& fileMD5,
+                                                                 std::int64_t fileSize, const std::string& fileSha256) {
+  if (destination.empty()) throw std::invalid_argument("HttpDownLoadToFile needs a destination");
+  std::shared_ptr<Task> task = NewTask(url, std::move(onFail), std::move(onProgress), fileMD5, true, fileSize);
+  task->onFileComplete = std::move(onComplete);
+  task->destination = destination;
+  task->sha256 = fileSha256;
+  for (char& c : task->sha256) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return Start(task);
+}
+
+std::shared_ptr<HttpRequest> DownLoadManager::Start(const std::shared_ptr<Task>& task) {
+  const std::string& url = task->url;
+  if (!task->bResume) RemoveQuietly(task->tmpFilePath);
   if (!mLeftoversSwept) {
     // A process killed inside a record rewrite leaves that write's temporary file behind.
     mLeftoversSwept = true;
     FileSystem::RemoveAtomicWriteLeftovers(PathUtils::TempPath());
   }
-  task->hasPre = bResume && PreparePreDownLoad(task->tmpFilePath, task->downloadedLenFilePath, task->tottleLenFilePath,
-                                               fileMD5, task->info);
+  task->hasPre = task->bResume && PreparePreDownLoad(task->tmpFilePath, task->downloadedLenFilePath,
+                                                     task->tottleLenFilePath, task->fileMD5, task->info);
   if (downLoadLog) downLoadLog->LogDownloadStarted(url);
-
   std::weak_ptr<DownLoadManager> self = weak_from_this();
   task->onRestart = [self] {
     if (auto manager = self.lock()) ++manager->mRestartCount;
@@ -369,7 +481,7 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& ur
   request->SetLowSpeedTimeout(lowSpeedTime);
   // Lists and other one-shot downloads may travel compressed; a resumable file must not, since a
   // range of it would be a range of the encoding.
-  request->SetAcceptCompressed(!bResume);
+  request->SetAcceptCompressed(!task->bResume);
   if (task->hasPre) request->SetHeader("Range", StringUtils::LinkText("bytes=", task->info.preValue, "-"));
   request->Send();
   mDownLoading.emplace(url, request);
@@ -380,8 +492,15 @@ bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const s
                                          const std::string& tottleLenFilePath, const std::string& fileMD5,
                                          PreDownLoadInfo& info) {
   info.Clear();
+  std::error_code missing;
+  if (!fs::exists(tmpFilePath, missing)) {
+    // The common case of a fresh download: records that outlived their file go, one call each.
+    fs::remove(downloadedLenFilePath, missing);
+    fs::remove(tottleLenFilePath, missing);
+    return false;
+  }
   try {
-    if (fs::exists(tmpFilePath)) {
+    {
       const auto total = StringUtils::StringSplit(FileUtils::ReadAllText(tottleLenFilePath), "\n");
       if (!total[0].empty() && Upper(total[0]) == Upper(fileMD5)) {
         info.tottleValue = total.size() < 2 || total[1].empty() ? 0 : StringUtils::StringToInt(total[1]);

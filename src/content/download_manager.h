@@ -9,6 +9,10 @@
 //       [](const std::string& url) { ... },                   // failed; partial data kept
 //       [](std::int64_t done, std::int64_t total) { ... },    // counts bytes already on disk
 //       entry.md5, /*bResume=*/true);
+//
+// Callers that keep the file on disk anyway (the content update) use HttpDownLoadToFile: the
+// checked file is moved into place rather than read back, and the checks and moves run on a worker
+// thread so the frame and the next transfers go on meanwhile.
 #pragma once
 
 #include <chrono>
@@ -22,6 +26,7 @@
 #include "content/i_download_manager_log.h"
 #include "content/pre_download_info.h"
 #include "core/i_manager.h"
+#include "platform/background_worker.h"
 #include "platform/http_client.h"
 
 namespace quorvel {
@@ -39,6 +44,7 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   using CompleteHandler = std::function<void(const std::string& url, Bytes bytes)>;
   using FailHandler = std::function<void(const std::string& url)>;
   using ProgressHandler = std::function<void(std::int64_t downloaded, std::int64_t total)>;
+  using FileCompleteHandler = std::function<void(const std::string& url)>;
 
   // Registry lookup: the registered manager, or null.
   static DownLoadManager* Singleton();
@@ -54,6 +60,16 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   std::shared_ptr<HttpRequest> HttpDownLoad(const std::string& url, CompleteHandler onComplete, FailHandler onFail,
                                             ProgressHandler onProgress, const std::string& fileMD5, bool bResume,
                                             std::int64_t fileSize = -1);
+
+  // A resumable download whose complete file is placed at `destination`, replacing what is there in
+  // one step; onComplete runs on the main thread once it is. Besides the MD5 and the size as for
+  // HttpDownLoad, a non-empty `fileSha256` (hex) must match. The placed file is written back but not
+  // synced: a caller that records it syncs it first (FileSystem::SyncGroup). A file that fails a
+  // check leaves what was at `destination` as it was.
+  std::shared_ptr<HttpRequest> HttpDownLoadToFile(const std::string& url, const std::string& destination,
+                                                  FileCompleteHandler onComplete, FailHandler onFail,
+                                                  ProgressHandler onProgress, const std::string& fileMD5,
+                                                  std::int64_t fileSize, const std::string& fileSha256 = {});
 
   // True when a usable partial file exists (same checksum, something on disk, a known total);
   // otherwise the partial file and its records are deleted.
@@ -84,6 +100,9 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
 
  private:
   struct Task;
+  std::shared_ptr<Task> NewTask(const std::string& url, FailHandler onFail, ProgressHandler onProgress,
+                                const std::string& fileMD5, bool bResume, std::int64_t fileSize);
+  std::shared_ptr<HttpRequest> Start(const std::shared_ptr<Task>& task);
   void Forget(const std::string& url);
 
   std::shared_ptr<IDownLoadManagerLog> downLoadLog;
@@ -91,6 +110,7 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   std::shared_ptr<DownLoadFailure> mLastFailure{std::make_shared<DownLoadFailure>(DownLoadFailure::Transfer)};
   int mRestartCount{0};
   bool mLeftoversSwept{false};  // the temporary folder was cleared of dead processes' half-writes
+  std::shared_ptr<BackgroundWorker> mWorker{std::make_shared<BackgroundWorker>()};  // HttpDownLoadToFile's checks
 };
 
 }  // namespace quorvel

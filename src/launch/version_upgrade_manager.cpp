@@ -28,15 +28,6 @@
 namespace quorvel {
 
 namespace {
-// With a signing key, every file must match the SHA-256 its signed list gives; without, nothing is asked.
-bool MatchesSignedDigest(const ResInfo& entry, const Bytes& bytes) {
-  if (!ContentSignature::Required()) return true;
-  if (entry.sha256.empty()) return false;
-  std::string expected = entry.sha256;
-  for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ContentSignature::Sha256Hex(bytes) == expected;
-}
-
 // A PrefsStore value holding a JSON object, or nullopt.
 std::optional<JsonValue> PrefsObject(const std::string& key) {
   auto text = PrefsStore::Default().GetString(key);
@@ -222,6 +213,8 @@ struct VersionUpgradeManager::ContentRun {
   std::optional<std::string> failedUrl;
   bool failed{false};
   bool finished{false};
+  std::string folder;  // the content folder the files go to
+  bool signedList{false};  // every file must match its entry's SHA-256
   std::unique_ptr<FileSystem::SyncGroup> group{std::make_unique<FileSystem::SyncGroup>()};
   std::vector<ResInfo> unrecorded;                 // written, not yet durable
   std::chrono::steady_clock::time_point groupStart{};
@@ -242,6 +235,8 @@ void VersionUpgradeManager::Run(const PendingUpdate& target, std::deque<ResInfo>
   run->queue = std::move(queue);
   run->version = target.version;
   run->downloads = DownLoadManager::Singleton();
+  run->folder = ContentLocation::CurrentFolder();
+  run->signedList = ContentSignature::Required();
   mRun = run;  // a run still going is dropped: its handlers find they are no longer current
   if (run->baseUrl.empty()) {
     run->failed = true;
@@ -283,6 +278,11 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
     FailRun(run, url, false);
     return;
   }
+  if (run->signedList && entry.sha256.empty()) {
+    LogUtils::LogError(StringUtils::LinkText("the signed list gives no SHA-256 for content file ", entry.name));
+    FailRun(run, url, false);
+    return;
+  }
   std::weak_ptr<ContentRun> weak = run;
   const std::string tempName = PathUtils::GetFileNameFormURL(entry.name, true);
   std::weak_ptr<VersionUpgradeManager> self = weak_from_this();
@@ -294,21 +294,15 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
     current->inFlightNames.erase(tempName);
     return current;
   };
-  auto onComplete = [this, ended, entry](const std::string& fileUrl, Bytes bytes) {
+  const std::string destination = PathUtils::CombinePath(run->folder, entry.name);
+  auto onComplete = [this, ended, entry, destination](const std::string& fileUrl) {
     auto current = ended();
     if (!current) return;
-    if (!MatchesSignedDigest(entry, bytes)) {
-      LogUtils::LogError(StringUtils::LinkText("content file does not match the SHA-256 of the signed list: ", fileUrl));
-      FailRun(current, fileUrl, false);
-      Pump(current);
-      return;
-    }
     try {
-      current->group->Write(PathUtils::CombinePath(ContentLocation::CurrentFolder(), entry.name),
-                           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      current->group->Add(destination, current->folder);
       if (current->unrecorded.empty()) current->groupStart = std::chrono::steady_clock::now();
       current->unrecorded.push_back(entry);
-      mDownLoadedSize += static_cast<std::int64_t>(bytes.size());
+      mDownLoadedSize += std::max<std::int64_t>(entry.size, 0);
       CommitIfDue(current, false);
     } catch (const std::exception& e) {
       LogUtils::LogError(StringUtils::LinkText("content file ", entry.name, " cannot be stored: ", e.what()));
@@ -344,7 +338,8 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
   run->inFlight.emplace(url, 0);
   run->inFlightNames.insert(tempName);
   try {
-    run->downloads->HttpDownLoad(url, std::move(onComplete), std::move(onFail), std::move(onProgress), entry.md5, true, entry.size);
+    run->downloads->HttpDownLoadToFile(url, destination, std::move(onComplete), std::move(onFail), std::move(onProgress),
+                                       entry.md5, entry.size, run->signedList ? entry.sha256 : std::string());
   } catch (const std::exception& e) {
     // A URL the transport refuses even escaped is a failed file, not an exception for the caller.
     run->inFlight.erase(url);

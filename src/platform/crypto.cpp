@@ -63,6 +63,27 @@ Bytes AesCbc(ByteSpan key, ByteSpan iv, ByteSpan input, bool encrypt) {
 
 }  // namespace
 
+namespace {
+// The algorithms fetched once: the legacy EVP_md5() style handles make OpenSSL 3 look the
+// implementation up again on every digest, a tenth of the cost of hashing a small file.
+const EVP_MD* Fetched(const char* name, const EVP_MD* legacy) {
+  const EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);  // kept for the process
+  return md ? md : legacy;
+}
+const EVP_MD* Md5Algorithm() {
+  static const EVP_MD* md = Fetched("MD5", EVP_md5());
+  return md;
+}
+const EVP_MD* Sha256Algorithm() {
+  static const EVP_MD* md = Fetched("SHA256", EVP_sha256());
+  return md;
+}
+const EVP_MD* Sha1Algorithm() {
+  static const EVP_MD* md = Fetched("SHA1", EVP_sha1());
+  return md;
+}
+}  // namespace
+
 // One incremental digest of OpenSSL's; Md5 and Sha256 are this with their algorithm.
 struct DigestContext {
   EVP_MD_CTX* context{EVP_MD_CTX_new()};
@@ -94,11 +115,11 @@ Md5::~Md5() = default;
 Md5::Md5(Md5&&) noexcept = default;
 Md5& Md5::operator=(Md5&&) noexcept = default;
 
-void Md5::Reset() { DigestContext::Reset(m_impl, EVP_md5(), "MD5"); }
-void Md5::Update(ByteSpan data) { DigestContext::Update(m_impl, EVP_md5(), "MD5", data); }
+void Md5::Reset() { DigestContext::Reset(m_impl, Md5Algorithm(), "MD5"); }
+void Md5::Update(ByteSpan data) { DigestContext::Update(m_impl, Md5Algorithm(), "MD5", data); }
 std::array<std::uint8_t, 16> Md5::Finish() {
   std::array<std::uint8_t, 16> digest{};
-  DigestContext::Finish(m_impl, EVP_md5(), "MD5", digest.data());
+  DigestContext::Finish(m_impl, Md5Algorithm(), "MD5", digest.data());
   return digest;
 }
 
@@ -107,11 +128,11 @@ Sha256::~Sha256() = default;
 Sha256::Sha256(Sha256&&) noexcept = default;
 Sha256& Sha256::operator=(Sha256&&) noexcept = default;
 
-void Sha256::Reset() { DigestContext::Reset(m_impl, EVP_sha256(), "SHA-256"); }
-void Sha256::Update(ByteSpan data) { DigestContext::Update(m_impl, EVP_sha256(), "SHA-256", data); }
+void Sha256::Reset() { DigestContext::Reset(m_impl, Sha256Algorithm(), "SHA-256"); }
+void Sha256::Update(ByteSpan data) { DigestContext::Update(m_impl, Sha256Algorithm(), "SHA-256", data); }
 std::array<std::uint8_t, 32> Sha256::Finish() {
   std::array<std::uint8_t, 32> digest{};
-  DigestContext::Finish(m_impl, EVP_sha256(), "SHA-256", digest.data());
+  DigestContext::Finish(m_impl, Sha256Algorithm(), "SHA-256", digest.data());
   return digest;
 }
 
@@ -122,7 +143,7 @@ Bytes AesCbcEncrypt(ByteSpan key, ByteSpan iv, ByteSpan plainText) { return AesC
 
 std::array<std::uint8_t, 16> Md5Digest(ByteSpan data) {
   std::array<std::uint8_t, 16> digest{};
-  if (EVP_Digest(data.data(), data.size(), digest.data(), nullptr, EVP_md5(), nullptr) != 1) {
+  if (EVP_Digest(data.data(), data.size(), digest.data(), nullptr, Md5Algorithm(), nullptr) != 1) {
     throw CryptoError("MD5 failed: " + OpenSslError());
   }
   return digest;
@@ -130,7 +151,7 @@ std::array<std::uint8_t, 16> Md5Digest(ByteSpan data) {
 
 std::array<std::uint8_t, 20> Sha1Digest(ByteSpan data) {
   std::array<std::uint8_t, 20> digest{};
-  if (EVP_Digest(data.data(), data.size(), digest.data(), nullptr, EVP_sha1(), nullptr) != 1) {
+  if (EVP_Digest(data.data(), data.size(), digest.data(), nullptr, Sha1Algorithm(), nullptr) != 1) {
     throw CryptoError("SHA-1 failed: " + OpenSslError());
   }
   return digest;
@@ -141,7 +162,7 @@ std::array<std::uint8_t, 20> HmacSha1(ByteSpan key, ByteSpan data) {
   unsigned int length = 0;
   // OpenSSL reads a null key pointer as "no key given"; an empty key is a valid HMAC key.
   static const std::uint8_t kEmpty = 0;
-  if (!HMAC(EVP_sha1(), key.empty() ? &kEmpty : key.data(), static_cast<int>(key.size()), data.data(),
+  if (!HMAC(Sha1Algorithm(), key.empty() ? &kEmpty : key.data(), static_cast<int>(key.size()), data.data(),
             data.size(), digest.data(), &length)) {
     throw CryptoError("HMAC-SHA1 failed: " + OpenSslError());
   }
@@ -269,7 +290,7 @@ namespace Crypto {
 
 std::array<std::uint8_t, 32> Sha256Digest(ByteSpan data) {
   std::array<std::uint8_t, 32> digest{};
-  if (EVP_Digest(data.data(), data.size(), digest.data(), nullptr, EVP_sha256(), nullptr) != 1) {
+  if (EVP_Digest(data.data(), data.size(), digest.data(), nullptr, Sha256Algorithm(), nullptr) != 1) {
     throw CryptoError("SHA-256 failed: " + OpenSslError());
   }
   return digest;

@@ -34,14 +34,17 @@ void CreateParentFolders(const std::string& path) {
     Fail("cannot create folder", std::filesystem::path(path).parent_path().string(), error);
 }
 
-void WriteThroughTemp(const std::string& path, std::string_view data, bool durable);
+enum class Durability { None, StartWriteBack, Sync };
+void WriteThroughTemp(const std::string& path, std::string_view data, Durability durability);
 
 }  // namespace
 
-void WriteFileAtomic(const std::string& path, std::string_view data) { WriteThroughTemp(path, data, false); }
+void WriteFileAtomic(const std::string& path, std::string_view data, bool startWriteBack) {
+  WriteThroughTemp(path, data, startWriteBack ? Durability::StartWriteBack : Durability::None);
+}
 
 void WriteFileDurable(const std::string& path, std::string_view data) {
-  WriteThroughTemp(path, data, true);
+  WriteThroughTemp(path, data, Durability::Sync);
   const std::string parent = std::filesystem::path(path).parent_path().string();
   SyncFolder(parent.empty() ? "." : parent);
 }
@@ -80,13 +83,21 @@ void SyncFolder(const std::string& folder) {
 }
 
 namespace {
-void WriteThroughTemp(const std::string& path, std::string_view data, bool durable) {
-  CreateParentFolders(path);
-  const std::string temp = path + ".tmp-" + Crypto::ToHex(Crypto::RandomBytes(6), false);
-  const int fd = Io::OpenForWrite(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);  // private data
+// The temporary name beside `path` that RemoveAtomicWriteLeftovers recognises.
+std::string TempNameBeside(const std::string& path) { return path + ".tmp-" + Crypto::ToHex(Crypto::RandomBytes(6), false); }
+
+void WriteThroughTemp(const std::string& path, std::string_view data, Durability durability) {
+  const std::string temp = TempNameBeside(path);
+  int fd = Io::OpenForWrite(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);  // private data
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {  // the folder is missing (or a file holds its name)
+    CreateParentFolders(path);
+    fd = Io::OpenForWrite(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  }
   if (fd < 0) Fail("cannot create", temp, errno);
   int error = Io::WriteAll(fd, data);
-  if (durable && error == 0 && Io::DataSync(fd) != 0) error = errno;
+  if (durability == Durability::StartWriteBack && error == 0 && !data.empty())
+    Io::StartWriteBack(fd);  // a hint: its result is not the write's
+  if (durability == Durability::Sync && error == 0 && Io::DataSync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && Io::Rename(temp.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
@@ -188,59 +199,86 @@ void RemoveFile(const std::string& path) {
   std::thread([fd] { ::close(fd); }).detach();
 }
 
-SyncGroup::~SyncGroup() {
-  for (const int fd : m_fds) ::close(fd);
+void PlaceFile(const std::string& from, const std::string& to) {
+  if (Io::Rename(from.c_str(), to.c_str()) == 0) return;
+  int error = errno;
+  if (error == ENOENT && std::filesystem::exists(from)) {
+    CreateParentFolders(to);
+    if (Io::Rename(from.c_str(), to.c_str()) == 0) return;
+    error = errno;
+  }
+  if (error != EXDEV) Fail("cannot move a file to", to, error);
+  // Another file system: a copy under a temporary name, renamed over the target when whole.
+  const std::string temp = TempNameBeside(to);
+  CreateParentFolders(to);
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) Fail("cannot read", from, errno);
+  const int out = Io::OpenForWrite(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (out < 0) {
+    error = errno;
+    ::close(in);
+    Fail("cannot create", temp, error);
+  }
+  error = 0;
+  std::vector<char> buffer(1u << 20);
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    if ((error = Io::WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) != 0) break;
+  }
+  ::close(in);
+  if (::close(out) != 0 && error == 0) error = errno;
+  if (error == 0 && Io::Rename(temp.c_str(), to.c_str()) != 0) error = errno;
+  if (error != 0) {
+    Io::Unlink(temp.c_str());
+    Fail("cannot copy a file to", to, error);
+  }
+  Io::Unlink(from.c_str());
 }
 
-void SyncGroup::Write(const std::string& path, std::string_view data) {
-  // Folders made here are new names in their own parents, which must be synced as well.
-  std::vector<std::string> created;
-  std::error_code ec;
-  for (std::filesystem::path at = std::filesystem::path(path).parent_path();
-       !at.empty() && at != at.parent_path() && !std::filesystem::exists(at, ec); at = at.parent_path())
-    created.push_back(at.parent_path().string());
-  CreateParentFolders(path);
-  for (std::string& folder : created)
-    if (std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end()) m_folders.push_back(std::move(folder));
-  const std::string temp = path + ".tmp-" + Crypto::ToHex(Crypto::RandomBytes(6), false);
-  const int fd = Io::OpenForWrite(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) Fail("cannot create", temp, errno);
-  int error = Io::WriteAll(fd, data);
-  // Starts the write-back without waiting for it; Commit waits.
-  if (error == 0 && !data.empty()) Io::StartWriteBack(fd);
-  if (error == 0 && Io::Rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::close(fd);
-    Io::Unlink(temp.c_str());
-    Fail("cannot write", path, error);
-  }
-  m_fds.push_back(fd);
+void SyncGroup::Add(const std::string& path, const std::string& root) {
   m_paths.push_back(path);
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
-  if (std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end()) m_folders.push_back(std::move(folder));
+  std::string parent = std::filesystem::path(path).parent_path().string();
+  if (parent.empty()) parent = ".";
+  if (parent == m_lastParent) return;  // files of one folder come in runs; its chain is listed
+  m_lastParent = parent;
+  std::string top = root;
+  while (top.size() > 1 && top.back() == '/') top.pop_back();
+  for (std::string at = parent;;) {
+    if (std::find(m_folders.begin(), m_folders.end(), at) == m_folders.end()) m_folders.push_back(at);
+    const std::size_t slash = at.rfind('/');
+    if (at == top || slash == std::string::npos || slash == 0 || at.size() <= top.size()) break;
+    at.resize(slash);
+  }
 }
 
 void SyncGroup::Commit() {
-  std::vector<int> fds = std::move(m_fds);
   std::vector<std::string> paths = std::move(m_paths);
   std::vector<std::string> folders = std::move(m_folders);
-  m_fds.clear();
   m_paths.clear();
   m_folders.clear();
+  m_lastParent.clear();
   // Syncs issued together share the file system's journal commits, so several threads each wait
   // on a share of the files rather than one thread on each in turn.
-  std::vector<int> errors(fds.size(), 0);
-  const std::size_t threads = std::min<std::size_t>(8, fds.size());
+  std::vector<int> errors(paths.size(), 0);
+  const std::size_t threads = std::min<std::size_t>(8, paths.size());
   std::vector<std::thread> helpers;
   for (std::size_t t = 0; t < threads; ++t)
     helpers.emplace_back([&, t] {
-      for (std::size_t i = t; i < fds.size(); i += threads)
-        if (Io::DataSync(fds[i]) != 0) errors[i] = errno;
+      for (std::size_t i = t; i < paths.size(); i += threads) {
+        const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+          errors[i] = errno;
+          continue;
+        }
+        if (Io::DataSync(fd) != 0) errors[i] = errno;
+        ::close(fd);
+      }
     });
   for (std::thread& helper : helpers) helper.join();
-  for (const int fd : fds) ::close(fd);
-  for (std::size_t i = 0; i < fds.size(); ++i)
+  for (std::size_t i = 0; i < paths.size(); ++i)
     if (errors[i] != 0) Fail("cannot sync", paths[i], errors[i]);
   for (const std::string& folder : folders) SyncFolder(folder);
 }

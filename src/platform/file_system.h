@@ -24,8 +24,15 @@ class FileError : public std::runtime_error {
 
 // Writes the whole file through a temporary file in the same folder, renamed over the target, so
 // readers and a crashed process see the old file or the new one, never a part (there is no fsync: a
-// power cut may still lose the latest write). Creates missing folders. Throws FileError.
-void WriteFileAtomic(const std::string& path, std::string_view data);
+// power cut may still lose the latest write). Creates missing folders. Throws FileError. With
+// startWriteBack the data's write-back is started before the rename, so a later sync of the file
+// (SyncGroup) finds most of it on disk already.
+void WriteFileAtomic(const std::string& path, std::string_view data, bool startWriteBack = false);
+
+// Moves a complete file to `to` (replacing what is there in one step; missing folders are made): a
+// rename on the same file system, otherwise a copy beside `to` renamed over it, then `from` is
+// removed. Nothing is synced. Throws FileError; `to` is then unchanged.
+void PlaceFile(const std::string& from, const std::string& to);
 
 // WriteFileAtomic made durable: the temporary file's data is synced before the rename and the
 // folder after it, so after a power cut the path holds the old file or the whole new one. Costs a
@@ -89,32 +96,27 @@ class AppendOnlyFile {
   static constexpr int kCheckEvery = 64;
 };
 
-// Files written now and made durable together later. Write replaces a file atomically (temporary
-// file, then rename) and starts the write-back of its data at once; Commit waits for every file's
-// data and then syncs the folders that got new names, so after Commit returns a power cut keeps all
-// of them. One fdatasync per file alone costs over a millisecond; issued together, a fraction.
-// Not thread-safe.
+// Files already in place made durable together: Commit syncs every added file's data and then the
+// folders that got new names, so after Commit returns a power cut keeps all of them. One fdatasync
+// per file alone costs over a millisecond; issued together, a fraction. Not thread-safe; a group
+// may be filled on one thread and committed on another, one after the other.
 //
-//   SyncGroup group;
-//   for (...) group.Write(path, bytes);
+//   FileSystem::WriteFileAtomic(path, bytes, /*startWriteBack=*/true);
+//   group.Add(path, contentFolder);
 //   group.Commit();   // now record them
 class SyncGroup {
  public:
-  SyncGroup() = default;
-  ~SyncGroup();  // closes whatever was not committed, unsynced
-  SyncGroup(const SyncGroup&) = delete;
-  SyncGroup& operator=(const SyncGroup&) = delete;
-
-  // Throws FileError; nothing of a failed write stays behind (the old file, if any, is whole).
-  void Write(const std::string& path, std::string_view data);
+  // `path` lies in `root` or below it; the folders from its own up to root are synced too, since
+  // any of them may have been made for it.
+  void Add(const std::string& path, const std::string& root);
   // Throws FileError naming the file or folder that could not be synced; the group is empty after.
   void Commit();
-  std::size_t size() const { return m_fds.size(); }
+  std::size_t size() const { return m_paths.size(); }
 
  private:
-  std::vector<int> m_fds;
   std::vector<std::string> m_paths;
   std::vector<std::string> m_folders;  // distinct
+  std::string m_lastParent;
 };
 
 // For tests, in the spirit of a failing disk. Every operation by which the functions above change

@@ -169,7 +169,34 @@ std::string IsoDateTime(std::chrono::system_clock::time_point when) {
   return ToUtf8(text);
 }
 
-std::string IsoDateTimeNow() { return IsoDateTime(std::chrono::system_clock::now()); }
+std::string IsoDateTimeNow() {
+  // Every log line asks for this; the ICU pass costs microseconds, so each second is formatted once
+  // and only its milliseconds are written in per call.
+  struct Cache {
+    long long second{LLONG_MIN};
+    unsigned generation{0};
+    std::string text;
+    std::size_t millis{std::string::npos};  // where "SSS" stands in text
+  };
+  thread_local Cache cache;
+  const auto now = std::chrono::system_clock::now();
+  const auto second = std::chrono::floor<std::chrono::seconds>(now);
+  const unsigned generation = GetState().generation.load(std::memory_order_acquire);
+  if (second.time_since_epoch().count() != cache.second || generation != cache.generation) {
+    cache.text = IsoDateTime(second);
+    const std::size_t dot = cache.text.find('.');
+    cache.millis = dot != std::string::npos && cache.text.compare(dot + 1, 3, "000") == 0 ? dot + 1 : std::string::npos;
+    cache.second = second.time_since_epoch().count();
+    cache.generation = generation;
+  }
+  if (cache.millis == std::string::npos) return IsoDateTime(now);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - second).count();
+  std::string text = cache.text;
+  text[cache.millis] = static_cast<char>('0' + ms / 100);
+  text[cache.millis + 1] = static_cast<char>('0' + ms / 10 % 10);
+  text[cache.millis + 2] = static_cast<char>('0' + ms % 10);
+  return text;
+}
 
 std::string GeneralDateTime(std::chrono::system_clock::time_point when) {
   State& state = GetState();

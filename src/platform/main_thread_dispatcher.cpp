@@ -14,6 +14,7 @@ namespace {
 
 std::mutex g_mutex;  // guards g_queue only: the hook state below is main-thread state
 std::deque<std::function<void()>> g_queue;
+std::function<void()> g_waker;  // guarded by g_mutex too
 
 // The engine we are hooked into. The frame service owns a Hook; when the engine dies it destroys
 // its services and so tells us, which keeps us from touching a dead engine (or one that reuses
@@ -50,8 +51,18 @@ void Init() {
 
 void Enqueue(std::function<void()> action) {
   if (!action) return;
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(g_mutex);
+    g_queue.push_back(std::move(action));
+    wake = g_waker;
+  }
+  if (wake) wake();
+}
+
+void SetWaker(std::function<void()> wake) {
   std::lock_guard lock(g_mutex);
-  g_queue.push_back(std::move(action));
+  g_waker = std::move(wake);
 }
 
 void Drain() {

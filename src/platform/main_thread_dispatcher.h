@@ -15,5 +15,8 @@ void Init();
 void Enqueue(std::function<void()> action);
 // Runs what is queued now (the frame hook calls this).
 void Drain();
+// Called (on the queuing thread) after each Enqueue, so a main loop that sleeps waiting for the
+// network wakes for the action at once; empty turns it off.
+void SetWaker(std::function<void()> wake);
 
 }  // namespace quorvel::MainThreadDispatcher

@@ -406,6 +406,62 @@ TEST_F(DownLoadManagerTest, ALargeCorruptFileIsNotHandedOver) {
   EXPECT_EQ(right.bytes->size(), large.size());
 }
 
+// A file kept on disk is checked on the worker and then moved into place: from memory for a body
+// that came in one batch, by renaming the temporary file for a streamed one. A file that fails a
+// check, or cannot be placed, leaves the old one whole and nothing in the temporary folder.
+TEST_F(DownLoadManagerTest, ToFilePlacesOnlyCheckedFilesAndKeepsTheOldOneOtherwise) {
+  const std::string large = RandomBytes(9 << 20, 22);
+  std::ofstream(s_content->Path("res/large-to-file.bin"), std::ios::binary) << large;
+  struct Case {
+    const char* file;
+    const std::string* bytes;
+    bool wrongMd5, wrongSha256, blockedFolder;
+    bool placed;
+    DownLoadFailure failure;
+  };
+  const std::string tiny(kTiny);
+  const Case cases[] = {
+      {"tiny.bin", &tiny, false, false, false, true, DownLoadFailure::Transfer},
+      {"large-to-file.bin", &large, false, false, false, true, DownLoadFailure::Transfer},
+      {"tiny.bin", &tiny, true, false, false, false, DownLoadFailure::Checksum},
+      {"large-to-file.bin", &large, true, false, false, false, DownLoadFailure::Checksum},
+      {"tiny.bin", &tiny, false, true, false, false, DownLoadFailure::Checksum},
+      {"large-to-file.bin", &large, false, true, false, false, DownLoadFailure::Checksum},
+      {"tiny.bin", &tiny, false, false, true, false, DownLoadFailure::Storage},
+      {"large-to-file.bin", &large, false, false, true, false, DownLoadFailure::Storage},
+  };
+  for (const Case& c : cases) {
+    TestEnv env;
+    const std::string where = StringUtils::LinkText(c.file, c.wrongMd5 ? " wrong MD5" : "", c.wrongSha256 ? " wrong SHA-256" : "",
+                                                    c.blockedFolder ? " folder blocked" : "");
+    const std::string destination = env.storage.Path(c.blockedFolder ? "content/blocker/file.bin" : "content/file.bin");
+    fs::create_directories(env.storage.Path("content"));
+    std::ofstream(env.storage.Path(c.blockedFolder ? "content/blocker" : "content/file.bin")) << "old";
+    std::string md5 = StringUtils::GetMd5Str(*c.bytes);
+    if (c.wrongMd5) md5[0] = md5[0] == 'A' ? 'B' : 'A';
+    std::string sha256 = Crypto::ToHex(Crypto::Sha256Digest(AsBytes(*c.bytes)), false);
+    if (c.wrongSha256) sha256[0] = sha256[0] == 'a' ? 'b' : 'a';
+    int completed = 0, failed = 0;
+    DownLoadFailure failure = DownLoadFailure::Transfer;
+    manager->HttpDownLoadToFile(
+        s_nginx->Url(std::string("/res/") + c.file), destination, [&](const std::string&) { ++completed; },
+        [&](const std::string&) {
+          ++failed;
+          failure = manager->lastFailure();
+        },
+        {}, md5, static_cast<std::int64_t>(c.bytes->size()), sha256);
+    ASSERT_TRUE(env.PumpUntil([&] { return completed + failed > 0; })) << where;
+    EXPECT_EQ(completed, c.placed ? 1 : 0) << where;
+    if (c.placed) {
+      EXPECT_EQ(env.ReadFile(destination), *c.bytes) << where;
+    } else {
+      EXPECT_EQ(failure, c.failure) << where;
+      EXPECT_EQ(env.ReadFile(env.storage.Path(c.blockedFolder ? "content/blocker" : "content/file.bin")), "old") << where;
+    }
+    EXPECT_TRUE(TempIsEmpty(env)) << where;
+  }
+}
+
 // The record's checksum and the caller's name the same version whatever their letter case.
 TEST_F(DownLoadManagerTest, ResumeComparesTheChecksumIgnoringCase) {
   TestEnv env;

@@ -64,21 +64,36 @@ TEST(FileSystemPowerTest, ACutKeepsWhatWasSyncedAndDropsTheRest) {
          file.Sync();
        },
        {{"a", "old"}, {"j", "x"}}},
-      {"group written, not committed (a rename without its folder synced)",
+      {"group filled, not committed (renames without their folders synced)",
        [](const TempFolder& t) {
          FileSystem::SyncGroup group;
-         group.Write(t.Path("a"), "new");
-         group.Write(t.Path("d/e/c"), "c");
+         FileSystem::WriteFileAtomic(t.Path("a"), "new", true);
+         group.Add(t.Path("a"), t.path());
+         FileSystem::WriteFileAtomic(t.Path("d/e/c"), "c", true);
+         group.Add(t.Path("d/e/c"), t.path());
        },
        {{"a", "old"}, {"j", "x"}}},
       {"group committed",
        [](const TempFolder& t) {
          FileSystem::SyncGroup group;
-         group.Write(t.Path("a"), "new");
-         group.Write(t.Path("d/e/c"), "c");
+         FileSystem::WriteFileAtomic(t.Path("a"), "new", true);
+         group.Add(t.Path("a"), t.path());
+         FileSystem::WriteFileAtomic(t.Path("d/e/c"), "c", true);
+         group.Add(t.Path("d/e/c"), t.path());
          group.Commit();
        },
        {{"a", "new"}, {"d/e/c", "c"}, {"j", "x"}}},
+      {"file placed, not synced: back under its first name",
+       [](const TempFolder& t) { FileSystem::PlaceFile(t.Path("j"), t.Path("a")); },
+       {{"a", "old"}, {"j", "x"}}},
+      {"file placed and committed",
+       [](const TempFolder& t) {
+         FileSystem::PlaceFile(t.Path("j"), t.Path("d/a"));
+         FileSystem::SyncGroup group;
+         group.Add(t.Path("d/a"), t.path());
+         group.Commit();
+       },
+       {{"a", "old"}, {"d/a", "x"}}},
       {"removal, folder not synced", [](const TempFolder& t) { FileSystem::RemoveFile(t.Path("a")); },
        {{"a", "old"}, {"j", "x"}}},
       {"removal, folder synced",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -59,7 +61,9 @@ TEST(FileSystemTest, AWriteThatFailsMidwayKeepsTheOldContentWhole) {
   const std::string old(4096, 'o');
   FileSystem::WriteFileAtomic(path, old);
   const std::string larger(1 << 20, 'n');
-  for (auto write : {&FileSystem::WriteFileAtomic, &FileSystem::WriteFileDurable}) {
+  using Write = std::function<void(const std::string&, std::string_view)>;
+  const Write atomic = [](const std::string& p, std::string_view d) { FileSystem::WriteFileAtomic(p, d); };
+  for (const Write& write : {atomic, Write(&FileSystem::WriteFileDurable)}) {
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     struct rlimit small = saved;
@@ -85,6 +89,29 @@ TEST(FileSystemTest, AWriteThatFailsMidwayKeepsTheOldContentWhole) {
 
 // Sizes on both sides of the sliced read (several threads from 64 MiB on), one not divisible by the
 // slice count, so every slice boundary and the remainder are checked.
+// A downloaded file is moved into place by a rename, or, when the temporary folder lies on another
+// file system, by a copy renamed over the target; either way the source goes and the target is
+// replaced whole.
+TEST(FileSystemTest, PlaceFileMovesWithinAndAcrossFileSystems) {
+  TempFolder tmp;
+  char shm[] = "/dev/shm/quorvel-place-XXXXXX";
+  const bool otherFs = ::mkdtemp(shm) != nullptr;
+  const std::string content(3 << 20, 'x');
+  for (const std::string& from : {tmp.Path("temp/a.bin"), std::string(shm) + "/a.bin"}) {
+    if (from.rfind("/dev/shm", 0) == 0 && !otherFs) continue;
+    FileSystem::WriteFileAtomic(from, content);
+    FileSystem::WriteFileAtomic(tmp.Path("content/sub/a.bin"), "old");
+    FileSystem::PlaceFile(from, tmp.Path("content/sub/a.bin"));
+    EXPECT_EQ(tmp.ReadFile("content/sub/a.bin"), content) << from;
+    EXPECT_FALSE(std::filesystem::exists(from)) << from;
+    EXPECT_EQ(tmp.List("content/sub"), std::vector<std::string>{"a.bin"}) << from;
+    FileSystem::PlaceFile(tmp.Path("content/sub/a.bin"), tmp.Path("content/new/folder/a.bin"));  // folders made
+    EXPECT_EQ(tmp.ReadFile("content/new/folder/a.bin"), content) << from;
+  }
+  EXPECT_THROW(FileSystem::PlaceFile(tmp.Path("missing"), tmp.Path("content/x")), FileError);
+  if (otherFs) std::filesystem::remove_all(shm);
+}
+
 TEST(FileSystemTest, ReadWholeFileReadsEveryByteAndRemoveFileDeletes) {
   TempFolder tmp;
   for (std::size_t size : {std::size_t{0}, std::size_t{5000}, (std::size_t{129} << 20) + 3}) {

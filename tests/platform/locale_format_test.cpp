@@ -53,6 +53,20 @@ TEST_F(LocaleFormatTest, NowFollowsTheClockAndLocaleChanges) {
   EXPECT_NE(german.find('.'), std::string::npos) << german;
 }
 
+// The log stamp formats each second once and writes the milliseconds in; it must still name the
+// moment it was asked at, in any zone.
+TEST_F(LocaleFormatTest, IsoNowKeepsItsMillisecondsAndZone) {
+  for (const char* zone : {"UTC", "Asia/Shanghai"}) {
+    LocaleFormat::SetLocaleForTesting("en_US", zone);
+    for (int i = 0; i < 50; ++i) {
+      const auto before = LocaleFormat::IsoDateTime(system_clock::now());
+      const auto now = LocaleFormat::IsoDateTimeNow();
+      const auto after = LocaleFormat::IsoDateTime(system_clock::now());
+      ASSERT_TRUE(before <= now && now <= after) << before << " " << now << " " << after;
+    }
+  }
+}
+
 TEST_F(LocaleFormatTest, NumberGroupsAndRounds) {
   struct Case {
     const char* locale;

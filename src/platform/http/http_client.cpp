@@ -646,6 +646,11 @@ void HttpClient::Progress(std::chrono::microseconds timeout) {
   }
 }
 
+void HttpClient::Wake() {
+  std::lock_guard lock(m_impl->queueMutex);  // CloseIdleConnections may swap the handle
+  curl_multi_wakeup(m_impl->multi);
+}
+
 void HttpClient::Wait(std::chrono::milliseconds timeout) {
   Impl& impl = *m_impl;
   {

@@ -85,6 +85,8 @@ class HttpClient {
   // Spends about `timeout` moving transfers on (connecting, sending, reading replies) without
   // running any handler: the next Update delivers what arrived. The engine's wait between frames.
   void Progress(std::chrono::microseconds timeout);
+  // Any thread: a Wait or Progress sleeping now (or the next one) returns from its sleep at once.
+  void Wake();
   // Requests sent and not yet completed.
   [[nodiscard]] std::size_t pendingCount() const;
   // Closes every kept-alive connection when no request is pending (returns false and does

@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/http/http_client.h"
+#include "platform/main_thread_dispatcher.h"
 
 namespace quorvel {
 
@@ -20,6 +21,8 @@ std::uint64_t HttpClient::AttachToEngine() {
   engine->SetIdleWait([](double seconds) {
     Instance().Progress(std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1e6)));
   });
+  // Work that worker threads hand back to the main thread does not wait out the network's sleep.
+  MainThreadDispatcher::SetWaker([] { Instance().Wake(); });
   client.SetProblemReporter([](const std::string& text) {
     if (Engine* current = Engine::Current()) current->Log(LogType::Error, text);
   });
