@@ -9,6 +9,7 @@
 #include "core/content_location.h"
 #include "core/global.h"
 #include "logging/log_utils.h"
+#include "platform/file_system.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
@@ -102,7 +103,9 @@ void GameConfig::UpdateVersion(std::string_view serverVersion) {
   if (!mVersions && Version().empty()) return;
   (*mVersions)[2] = parts[parts.size() - 2];
   (*mVersions)[3] = parts[parts.size() - 1];
-  FileUtils::WriteAllText(ServerVersionFile(), JoinVersions());
+  // Durable before the caller drops the pending update: a power cut must not leave the update
+  // recorded as complete beside an empty or missing version.
+  FileSystem::WriteFileDurable(ServerVersionFile(), JoinVersions());
 }
 
 std::string GameConfig::ApiURL() const { return Configured(&ConfigData::apiUrl); }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/file_system.h"
+#include "platform/file_system_faults.h"
 
 namespace quorvel::FileSystem {
 
@@ -28,8 +29,7 @@ void AppendOnlyFile::Close() {
 
 void AppendOnlyFile::Sync() {
   if (m_fd < 0) return;
-  if (const int error = InjectedFault()) Fail("cannot sync", m_path, error);
-  if (::fdatasync(m_fd) != 0) Fail("cannot sync", m_path, errno);
+  if (Io::DataSync(m_fd) != 0) Fail("cannot sync", m_path, errno);
 }
 
 std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view data) {
@@ -48,9 +48,8 @@ std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view d
     }
   }
   if (m_fd < 0) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    Io::MakeParentFolders(path);  // a failure shows in the open
+    m_fd = Io::OpenForWrite(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0) Fail("cannot open", path, errno);
     struct stat st{};
     if (::fstat(m_fd, &st) != 0) {
@@ -61,20 +60,11 @@ std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view d
     m_path = path;
     m_size = static_cast<std::uint64_t>(st.st_size);
   }
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = ::write(m_fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      Close();
-      Fail("cannot write", path, err);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-    m_size += static_cast<std::uint64_t>(n);
+  if (const int error = Io::WriteAll(m_fd, data)) {
+    Close();
+    Fail("cannot write", path, error);
   }
+  m_size += data.size();
   return m_size;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include "platform/file_system_faults.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -28,65 +30,14 @@ std::string ErrnoText(int error) { return std::generic_category().message(error)
 }
 
 void CreateParentFolders(const std::string& path) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (parent.empty()) return;
-  std::error_code error;
-  std::filesystem::create_directories(parent, error);
-  if (error) throw FileError("cannot create folder " + parent.string() + ": " + error.message());
+  if (const int error = Io::MakeParentFolders(path))
+    Fail("cannot create folder", std::filesystem::path(path).parent_path().string(), error);
 }
 
 enum class Durability { None, StartWriteBack, Sync };
 void WriteThroughTemp(const std::string& path, std::string_view data, Durability durability);
 
-std::atomic<std::uint64_t> g_faultAt{0};
-std::atomic<std::uint64_t> g_faultCount{0};
-std::atomic<int> g_faultError{EIO};
-
-// The system calls below, each first asking whether an injected fault stands in for it.
-int DataSync(int fd) {
-  if (const int error = InjectedFault()) {
-    errno = error;
-    return -1;
-  }
-  return ::fdatasync(fd);
-}
-int Rename(const char* from, const char* to) {
-  if (const int error = InjectedFault()) {
-    errno = error;
-    return -1;
-  }
-  return ::rename(from, to);
-}
-
-// Writes all of `data`; returns 0 or the errno of the failure.
-int WriteAll(int fd, std::string_view data) {
-  if (const int error = InjectedFault()) return error;
-  while (!data.empty()) {
-    const ssize_t written = ::write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
 }  // namespace
-
-std::uint64_t InjectFault(std::uint64_t nth, int error) {
-  g_faultError = error;
-  g_faultAt = 0;
-  const std::uint64_t counted = g_faultCount.exchange(0);
-  g_faultAt = nth;
-  return counted;
-}
-
-int InjectedFault() {
-  const std::uint64_t at = g_faultAt.load();
-  if (at == 0) return 0;
-  return ++g_faultCount == at ? g_faultError.load() : 0;
-}
 
 void WriteFileAtomic(const std::string& path, std::string_view data, bool startWriteBack) {
   WriteThroughTemp(path, data, startWriteBack ? Durability::StartWriteBack : Durability::None);
@@ -103,11 +54,11 @@ void ProbeWritableFolder(const std::string& folder) {
   if (::stat(folder.c_str(), &info) != 0) Fail("cannot use folder", folder, errno);
   if (!S_ISDIR(info.st_mode)) Fail("cannot use folder", folder, ENOTDIR);
   const std::string probe = folder + "/.probe-" + Crypto::ToHex(Crypto::RandomBytes(6), false);
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int fd = Io::OpenForWrite(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) Fail("cannot write into folder", folder, errno);
-  const int error = WriteAll(fd, "1") == 0 ? 0 : errno;
+  const int error = Io::WriteAll(fd, "1");
   ::close(fd);
-  ::unlink(probe.c_str());
+  Io::Unlink(probe.c_str());
   if (error != 0) Fail("cannot write into folder", folder, error);
 }
 
@@ -126,8 +77,7 @@ std::optional<std::uint64_t> FreeSpace(const std::string& path) {
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) Fail("cannot open folder", folder, errno);
-  const int injected = InjectedFault();
-  const int error = injected != 0 ? injected : ::fsync(fd) == 0 ? 0 : errno;
+  const int error = Io::Fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
   if (error != 0) Fail("cannot sync folder", folder, error);
 }
@@ -138,20 +88,20 @@ std::string TempNameBeside(const std::string& path) { return path + ".tmp-" + Cr
 
 void WriteThroughTemp(const std::string& path, std::string_view data, Durability durability) {
   const std::string temp = TempNameBeside(path);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);  // private data
+  int fd = Io::OpenForWrite(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);  // private data
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {  // the folder is missing (or a file holds its name)
     CreateParentFolders(path);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    fd = Io::OpenForWrite(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   }
   if (fd < 0) Fail("cannot create", temp, errno);
-  int error = WriteAll(fd, data);
+  int error = Io::WriteAll(fd, data);
   if (durability == Durability::StartWriteBack && error == 0 && !data.empty())
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint: its result is not the write's
-  if (durability == Durability::Sync && error == 0 && DataSync(fd) != 0) error = errno;
+    Io::StartWriteBack(fd);  // a hint: its result is not the write's
+  if (durability == Durability::Sync && error == 0 && Io::DataSync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && Rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0 && Io::Rename(temp.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
-    ::unlink(temp.c_str());
+    Io::Unlink(temp.c_str());
     Fail("cannot write", path, error);
   }
 }
@@ -234,7 +184,7 @@ void RemoveFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat info {};
   const bool large = fd >= 0 && ::fstat(fd, &info) == 0 && info.st_size >= (8 << 20);
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+  if (Io::Unlink(path.c_str()) != 0 && errno != ENOENT) {
     const int error = errno;
     if (fd >= 0) ::close(fd);
     Fail("cannot delete", path, error);
@@ -250,11 +200,11 @@ void RemoveFile(const std::string& path) {
 }
 
 void PlaceFile(const std::string& from, const std::string& to) {
-  if (Rename(from.c_str(), to.c_str()) == 0) return;
+  if (Io::Rename(from.c_str(), to.c_str()) == 0) return;
   int error = errno;
   if (error == ENOENT && std::filesystem::exists(from)) {
     CreateParentFolders(to);
-    if (Rename(from.c_str(), to.c_str()) == 0) return;
+    if (Io::Rename(from.c_str(), to.c_str()) == 0) return;
     error = errno;
   }
   if (error != EXDEV) Fail("cannot move a file to", to, error);
@@ -263,7 +213,7 @@ void PlaceFile(const std::string& from, const std::string& to) {
   CreateParentFolders(to);
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) Fail("cannot read", from, errno);
-  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int out = Io::OpenForWrite(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (out < 0) {
     error = errno;
     ::close(in);
@@ -276,16 +226,16 @@ void PlaceFile(const std::string& from, const std::string& to) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error = errno;
     if (n <= 0) break;
-    if ((error = WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) != 0) break;
+    if ((error = Io::WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) != 0) break;
   }
   ::close(in);
   if (::close(out) != 0 && error == 0) error = errno;
-  if (error == 0 && Rename(temp.c_str(), to.c_str()) != 0) error = errno;
+  if (error == 0 && Io::Rename(temp.c_str(), to.c_str()) != 0) error = errno;
   if (error != 0) {
-    ::unlink(temp.c_str());
+    Io::Unlink(temp.c_str());
     Fail("cannot copy a file to", to, error);
   }
-  ::unlink(from.c_str());
+  Io::Unlink(from.c_str());
 }
 
 void SyncGroup::Add(const std::string& path, const std::string& root) {
@@ -323,7 +273,7 @@ void SyncGroup::Commit() {
           errors[i] = errno;
           continue;
         }
-        if (DataSync(fd) != 0) errors[i] = errno;
+        if (Io::DataSync(fd) != 0) errors[i] = errno;
         ::close(fd);
       }
     });
@@ -348,20 +298,19 @@ void RemoveAtomicWriteLeftovers(const std::string& folder, bool recursive) {
     const std::size_t mark = name.size() - kDigits - kMark.size();
     if (name.compare(mark, kMark.size(), kMark) != 0) continue;
     if (name.find_first_not_of("0123456789abcdef", mark + kMark.size()) != std::string::npos) continue;
-    std::error_code ignored;
-    std::filesystem::remove(it->path(), ignored);
+    Io::Unlink(it->path().c_str());
   }
 }
 
 void AppendToFile(const std::string& path, std::string_view data) {
   constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
-  int fd = ::open(path.c_str(), kFlags, 0600);
+  int fd = Io::OpenForWrite(path.c_str(), kFlags, 0600);
   if (fd < 0 && errno == ENOENT) {
     CreateParentFolders(path);
-    fd = ::open(path.c_str(), kFlags, 0600);
+    fd = Io::OpenForWrite(path.c_str(), kFlags, 0600);
   }
   if (fd < 0) Fail("cannot open", path, errno);
-  int error = WriteAll(fd, data);
+  int error = Io::WriteAll(fd, data);
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) Fail("cannot append to", path, error);
 }

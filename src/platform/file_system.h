@@ -119,11 +119,29 @@ class SyncGroup {
   std::string m_lastParent;
 };
 
-// For tests, in the spirit of a failing disk: from this call on, the nth write, sync or rename made
-// by the functions above fails once with `error` (0 turns the fault off). Returns how many such
-// operations were made since the previous call.
+// For tests, in the spirit of a failing disk. Every operation by which the functions above change
+// the disk counts: opening a file for writing, a write, a write-back, a data or folder sync, a
+// rename, an unlink, a folder made. From this call on, the nth such operation fails once with
+// `error` (0 turns every injected fault off). Returns how many operations were counted since the
+// previous call to any of these.
 std::uint64_t InjectFault(std::uint64_t nth, int error = EIO);
-// 0, or the error an injected fault gives the operation about to be made (counts it).
+// The process ends (_exit with kFaultExitCode, no destructors run) right before the nth operation,
+// as if killed there.
+std::uint64_t InjectKill(std::uint64_t nth);
+// Right before the nth operation the power is cut: the disk is put back to what a power cut would
+// leave (see SimulatePowerCut), then the process ends with kFaultExitCode. Starts TrackDurability.
+std::uint64_t InjectPowerLoss(std::uint64_t nth, bool namesReachDisk = false);
+inline constexpr int kFaultExitCode = 86;
+// Starts recording what is durable, forgetting earlier records: file data as of its last sync (or
+// as first touched), names as of their folder's last sync. The model and its limits are described
+// in platform/file_system_faults.h; it costs memory for every file written and runs only when on.
+void TrackDurability();
+// Puts the disk back to what a power cut now would leave: unsynced data is dropped, and name
+// changes in folders not synced since are undone (kept, with namesReachDisk: only the data goes).
+// Stops the record.
+void SimulatePowerCut(bool namesReachDisk = false);
+// Counts one operation for code that makes its own system call; 0, or the injected error for it.
+// New code in the layer uses the wrappers of platform/file_system_faults.h instead.
 [[nodiscard]] int InjectedFault();
 
 // Blocking fetch of a URL (file, http and https only, named by the text itself: a path is never

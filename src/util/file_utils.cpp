@@ -91,7 +91,7 @@ std::optional<std::vector<std::string>> FileUtils::GetDirFileNames(const std::st
 }
 
 void FileUtils::FileDelete(const std::string& path) {
-  if (fs::is_regular_file(path)) fs::remove(path);
+  if (fs::is_regular_file(path)) FileSystem::RemoveFile(path);
 }
 
 void FileUtils::Copy(const std::string& source, const std::string& destination) {
