@@ -514,6 +514,12 @@ bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const s
         info.tottleValue = total.size() < 2 || total[1].empty() ? 0 : StringUtils::StringToInt(total[1]);
         const std::string downloaded = FileUtils::ReadAllText(downloadedLenFilePath);
         info.preValue = downloaded.empty() ? 0 : StringUtils::StringToInt(downloaded);
+        // The record is renamed into place but the file's data is not synced, so after a power cut
+        // the record can count bytes the file lost: resume from what the file really holds.
+        std::error_code sizeError;
+        const std::uintmax_t held = fs::file_size(tmpFilePath, sizeError);
+        if (!sizeError && held < static_cast<std::uintmax_t>(std::max(info.preValue, 0)))
+          info.preValue = static_cast<std::int32_t>(held);
         info.preBeginValue = info.preValue;
         if (info.preValue >= 1 && info.tottleValue >= 1) return true;
       }
@@ -536,7 +542,9 @@ std::int64_t DownLoadManager::BytesOnDisk(const std::string& url, const std::str
     if (total[0].empty() || Upper(total[0]) != Upper(fileMD5)) return 0;
     const std::string downloaded = FileUtils::ReadAllText(tmpFilePath + "DownloadedLen");
     const std::int64_t bytes = downloaded.empty() ? 0 : StringUtils::StringToInt(downloaded);
-    return bytes > 0 ? bytes : 0;
+    std::error_code sizeError;
+    const auto held = static_cast<std::int64_t>(fs::file_size(tmpFilePath, sizeError));
+    return bytes > 0 && !sizeError ? std::min(bytes, held) : 0;
   } catch (const std::exception&) {
     return 0;  // unreadable records: the download will start from 0
   }

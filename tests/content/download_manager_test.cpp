@@ -310,6 +310,8 @@ TEST_F(DownLoadManagerTest, ResumesFromWhatAKilledProcessLeftBehind) {
       {"complete on disk", s_file, all},
       // Written past the last record: the extra bytes are not trusted.
       {"bytes past the record", s_file.substr(0, 1000) + std::string(500, 'x'), "1000"},
+      // A power cut kept the renamed record but not all of the file's unsynced data.
+      {"a record past the bytes", s_file.substr(0, 1000), "4000"},
   };
   for (const auto& c : cases) {
     TestEnv env;
