@@ -44,9 +44,14 @@ void WriteFileAtomic(const std::string& path, std::string_view data, bool startW
 }
 
 void WriteFileDurable(const std::string& path, std::string_view data) {
+  // Folders made for the file are new names in their own parents, which are synced as well.
+  std::vector<std::string> folders{std::filesystem::path(path).parent_path().string()};
+  std::error_code ec;
+  for (std::filesystem::path at = folders.front(); !at.empty() && at != at.parent_path() && !std::filesystem::exists(at, ec);
+       at = at.parent_path())
+    folders.push_back(at.parent_path().string());
   WriteThroughTemp(path, data, Durability::Sync);
-  const std::string parent = std::filesystem::path(path).parent_path().string();
-  SyncFolder(parent.empty() ? "." : parent);
+  for (const std::string& folder : folders) SyncFolder(folder.empty() ? "." : folder);
 }
 
 void ProbeWritableFolder(const std::string& folder) {

@@ -41,6 +41,8 @@ TEST(FileSystemPowerTest, ACutKeepsWhatWasSyncedAndDropsTheRest) {
        {{"a", "old"}, {"j", "x"}}},
       {"durable write", [](const TempFolder& t) { FileSystem::WriteFileDurable(t.Path("a"), "new"); },
        {{"a", "new"}, {"j", "x"}}},
+      {"durable write into folders it makes", [](const TempFolder& t) { FileSystem::WriteFileDurable(t.Path("n/m/p"), "p"); },
+       {{"a", "old"}, {"j", "x"}, {"n/m/p", "p"}}},
       {"atomic write whose folder is synced later: the name, not the data",
        [](const TempFolder& t) {
          FileSystem::WriteFileAtomic(t.Path("a"), "new");
