@@ -247,11 +247,16 @@ void VersionUpgradeManager::Run(const PendingUpdate& target, std::deque<ResInfo>
 
 void VersionUpgradeManager::Pump(const std::shared_ptr<ContentRun>& run) {
   const std::size_t parallel = std::max(1, maxParallelDownloads);
+  // Files whose temporary names clash wait for the one in flight (they would share its file); the
+  // files behind them go ahead meanwhile, looked for a short way down the queue.
+  constexpr std::size_t kLookAhead = 64;
   while (!run->failed && run->inFlight.size() < parallel && !run->queue.empty()) {
-    // Files whose temporary names clash wait for the one in flight (they would share its file).
-    if (run->inFlightNames.count(PathUtils::GetFileNameFormURL(run->queue.front().name, true))) break;
-    ResInfo entry = std::move(run->queue.front());
-    run->queue.pop_front();
+    auto next = run->queue.begin();
+    const auto end = run->queue.begin() + static_cast<std::ptrdiff_t>(std::min(kLookAhead, run->queue.size()));
+    while (next != end && run->inFlightNames.count(PathUtils::GetFileNameFormURL(next->name, true))) ++next;
+    if (next == end) break;
+    ResInfo entry = std::move(*next);
+    run->queue.erase(next);
     StartFile(run, std::move(entry));
   }
   if (run->inFlight.empty() && (run->failed || run->queue.empty())) Finish(run);

@@ -238,6 +238,31 @@ TEST_F(VersionUpgradeManagerTest, FourFilesTravelAtOnceAndAFailureEndsTheRunAfte
   EXPECT_FALSE(fs::exists(folder + "version.journal"));  // folded when the run stopped
 }
 
+// Files whose temporary names clash ("a/clip.bin", "b/clip.bin") go one after the other, but the
+// files queued behind them do not wait for that.
+TEST_F(VersionUpgradeManagerTest, FilesSharingATemporaryNameDoNotHoldUpTheQueue) {
+  TestEnv env;
+  VersionUpgradeManager& versions = Start(env);
+  s_api->ServeFolder(s_content->path());
+  versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", s_api->Url("/q/version.json"), ""}});
+  std::vector<ResInfo> server;
+  for (const char* name : {"a/clip.bin", "b/clip.bin", "c.txt", "d.txt"}) {
+    fs::create_directories(fs::path(s_content->Path(std::string("q/") + name)).parent_path());
+    std::ofstream(s_content->Path(std::string("q/") + name)) << "content of " << name;
+    server.push_back(Entry(name));
+  }
+  s_api->SetFault("/q/a/clip.bin", {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(1500)});
+  bool succeeded = false;
+  versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [&] { succeeded = true; },
+                          [&](const std::optional<std::string>& url) { ADD_FAILURE() << url.value_or("(none)"); }, {});
+  const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+  ASSERT_TRUE(env.PumpUntil([&] { return fs::exists(folder + "c.txt") && fs::exists(folder + "d.txt"); }));
+  EXPECT_FALSE(fs::exists(folder + "a/clip.bin"));  // still stalled
+  EXPECT_FALSE(fs::exists(folder + "b/clip.bin"));  // waits for it
+  ASSERT_TRUE(env.PumpUntil([&] { return succeeded; }));
+  for (const ResInfo& entry : server) EXPECT_EQ(env.ReadFile(folder + entry.name), "content of " + entry.name);
+}
+
 // A failing disk at each step of a content update in turn: the nth write, sync or rename fails
 // once. After every such failure a restart finds records that tell the truth about the files on
 // disk (no file recorded at a version it does not hold), and the next attempt converges.
