@@ -134,6 +134,21 @@ int main() {
     std::printf("DownLoadManager %s %6.0f MB/s   %.2fx curl   peak RSS %6.1f MiB%s\n", way.name, mb / way.best,
                 curl / way.best, way.peakKb / 1024.0,
                 way.verify && way.toFile ? "   (targets >= 0.90x, < 64 MiB)" : "");
+  // What one core hashes: MD5 is sequential within a file, so no checked download of one file can
+  // beat this, however the bytes arrive.
+  double md5Alone = 1e9;
+  {
+    Bytes piece(1u << 20, 0x5a);
+    for (int round = 0; round < 3; ++round) {
+      Md5 digest;
+      const double start = bench::Now();
+      for (std::size_t done = 0; done < kFileSize; done += piece.size()) digest.Update(piece);
+      (void)digest.Finish();
+      md5Alone = std::min(md5Alone, bench::Now() - start);
+    }
+  }
+  std::printf("MD5 alone on one core             %6.0f MB/s   %.2fx curl: the ceiling of any MD5-checked download\n",
+              mb / md5Alone, curl / md5Alone);
   std::printf("RSS before the downloads          %6.1f MiB\n", baseline / 1024.0);
   return 0;
 }
