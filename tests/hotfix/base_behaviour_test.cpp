@@ -107,6 +107,8 @@ TEST_F(HotFixHostTest, RunsOfBehavioursKeepOrderChecksAndFailures) {
     if (entry.type != LogType::Exception) continue;
     EXPECT_NE(entry.stackTrace.find("ThrowsOnce"), std::string::npos) << entry.stackTrace;
     EXPECT_EQ(entry.stackTrace.find("HookDispatch"), std::string::npos) << entry.stackTrace;
+    // The failure is laid at the behaviour that threw, not at another one of its run.
+    EXPECT_NE(entry.stackTrace.find("(node 'SharedLibary.ThrowsOnce')"), std::string::npos) << entry.stackTrace;
   }
 
   // A single call's failure: the script frames stay, the forwarder's do not.

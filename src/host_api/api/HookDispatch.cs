@@ -85,7 +85,7 @@ namespace Quorvel
         {
             cursor = 0;
             try {
-                return Loop(hook, (int*)keys, count, (int*)serial);
+                return hook == Update ? UpdateLoop((int*)keys, count, (int*)serial) : Loop(hook, (int*)keys, count, (int*)serial);
             } catch (Exception e) {
                 failure = e;
                 return -(cursor + 1);
@@ -108,13 +108,33 @@ namespace Quorvel
                 HotFixAbsClass behaviour = all[slot];
                 state[at] = Busy;
                 cursor = i;
-                // Update, the hook of every frame, is called directly: the JIT's switch costs
-                // more than the call.
-                if (hook == Update) {
-                    behaviour.Update();
-                } else {
-                    Invoke(behaviour, hook);
+                Invoke(behaviour, hook);
+                if (state != states) {  // a hook made behaviours and the tables grew
+                    all = behaviours;
+                    state = states;
                 }
+                if (all[slot] == behaviour) state[at] = Ready;
+                if (*changes != before) return i + 1;
+            }
+            return count;
+        }
+
+        // Loop for Update, the hook of every frame, with the hook a constant: the JIT's switch, and
+        // the test that avoids it, cost more than the call.
+        static unsafe int UpdateLoop(int* slots, int count, int* changes)
+        {
+            int before = *changes;
+            HotFixAbsClass[] all = behaviours;
+            byte[] state = states;
+            for (int i = 0; i < count; i++) {
+                int slot = slots[i];
+                if ((uint)slot >= (uint)all.Length) continue;
+                int at = slot * Hooks + Update;
+                if (state[at] != Ready) continue;
+                HotFixAbsClass behaviour = all[slot];
+                state[at] = Busy;
+                cursor = i;
+                behaviour.Update();
                 if (state != states) {  // a hook made behaviours and the tables grew
                     all = behaviours;
                     state = states;
