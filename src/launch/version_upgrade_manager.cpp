@@ -1,7 +1,6 @@
 #include "launch/version_upgrade_manager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <future>
 #include <limits>
