@@ -1,6 +1,7 @@
 // Cost of crossing into script code: a no-argument virtual method invoked through
-// ScriptRuntime::Invoke, against the same calls made by a loop inside the runtime; and the cost of
-// an internal call from script code into the host.
+// ScriptRuntime::Invoke, against the same calls made by a loop inside the runtime; a delegate
+// called from the host (a timer's Action, a listener's Action<string>); and the cost of an internal
+// call from script code into the host.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -21,6 +22,7 @@ struct Fixture {
   ScriptMethod update{nullptr, nullptr};
   ScriptMethod loop{nullptr, nullptr};
   ScriptMethod callHost{nullptr, nullptr};
+  ScriptDelegate tick, receive;
 
   Fixture() {
     std::ifstream in(QUORVEL_BENCH_ASSEMBLY, std::ios::binary);
@@ -32,6 +34,12 @@ struct Fixture {
     loop = *runtime.FindType("Bench.Loops")->FindMethod("Run", 2);
     callHost = *runtime.FindType("Bench.Loops")->FindMethod("CallHost", 1);
     (void)runtime.RegisterInternalCall(ScriptInternalCall::Of<&Nop>("Bench.Host::Nop"));
+    runtime.RegisterDelegateShape(ScriptDelegate::ActionShape({}));
+    runtime.RegisterDelegateShape(ScriptDelegate::ActionShape({"System.String"}));
+    const ScriptValue target[] = {ScriptValue(counter)};
+    ScriptType loops = *runtime.FindType("Bench.Loops");
+    tick = runtime.ToDelegate(runtime.Invoke(*loops.FindMethod("Tick", 1), {}, target).Get<ScriptObject>());
+    receive = runtime.ToDelegate(runtime.Invoke(*loops.FindMethod("Receive", 1), {}, target).Get<ScriptObject>());
   }
 };
 
@@ -54,6 +62,15 @@ void BM_InvokeVirtualOverridden(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_InvokeVirtualOverridden);
+
+void BM_InvokeDelegateFromHost(benchmark::State& state) {
+  Fixture& f = Shared();
+  const ScriptValue text[] = {ScriptValue(std::string("tap"))};
+  const bool withText = state.range(0) == 1;
+  for (auto _ : state) benchmark::DoNotOptimize(withText ? f.receive.Invoke(text) : f.tick.Invoke({}));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InvokeDelegateFromHost)->ArgName("text")->Arg(0)->Arg(1);
 
 void BM_ManagedLoopOfVirtualCalls(benchmark::State& state) {
   Fixture& f = Shared();

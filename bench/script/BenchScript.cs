@@ -1,5 +1,7 @@
 // Script side of bench_script_runtime: a virtual no-argument method, a loop that makes the same
-// calls inside the runtime, and a loop of internal calls into the host.
+// calls inside the runtime, a loop of internal calls into the host, and the delegates a timer or a
+// pointer listener hands the host.
+using System;
 using System.Runtime.CompilerServices;
 
 namespace Bench
@@ -28,6 +30,9 @@ namespace Bench
             for (int i = 0; i < times; i++) target.Update();
             return times;
         }
+
+        public static Action Tick(Counter target) { return () => target.count++; }
+        public static Action<string> Receive(Counter target) { return text => target.count += text.Length; }
 
         public static int CallHost(int times)
         {

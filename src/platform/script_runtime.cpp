@@ -135,18 +135,6 @@ struct ScriptRuntime::Impl {
     std::string shape{};
     ErasedConversion conversion{};
   };
-  // What Invoke needs of a method, read once: each Mono API call costs a thread-state check.
-  struct FastMethod {
-    bool eligible{false};  // integer-class parameters and result only: callable through a thunk
-    bool instance{false};
-    bool isVirtual{false};
-    std::vector<int> params{};
-    std::vector<MonoType*> paramTypes{};
-    int result{MONO_TYPE_VOID};
-    void* thunk{nullptr};  // of the method itself
-    MonoClass* lastClass{nullptr};  // one-entry cache of the virtual override for the last class
-    void* lastThunk{nullptr};
-  };
   struct Adapter {
     std::string baseName{};
     const std::type_info* hostType{nullptr};
@@ -163,7 +151,7 @@ struct ScriptRuntime::Impl {
   std::vector<std::string> shapes{};
   std::unordered_map<std::type_index, Converter> converters{};
   std::vector<Adapter> adapters{};
-  std::unordered_map<MonoMethod*, FastMethod> fastMethods{};
+  std::unordered_map<MonoMethod*, script_detail::FastMethod> fastMethods{};
   bool debugStarted{false};
 
   [[nodiscard]] bool Claimed(std::string_view name) const {
@@ -380,8 +368,8 @@ namespace {
 
 constexpr std::size_t kThunkArgs = 4;
 
-ScriptRuntime::Impl::FastMethod Describe(MonoMethod* method) {
-  ScriptRuntime::Impl::FastMethod info;
+script_detail::FastMethod Describe(MonoMethod* method) {
+  script_detail::FastMethod info;
   std::uint32_t implFlags = 0;
   std::uint32_t flags = mono_method_get_flags(method, &implFlags);
   info.instance = (flags & MONO_METHOD_ATTR_STATIC) == 0;
@@ -427,40 +415,28 @@ bool ToRegister(MonoDomain* domain, int code, MonoType* type, const ScriptValue&
 
 }  // namespace
 
-ScriptValue ScriptRuntime::Invoke(const ScriptMethod& method, const ScriptObject& target,
-                                  std::span<const ScriptValue> args) {
-  DomainScope scope(m_impl->domain);
-  auto* monoMethod = static_cast<MonoMethod*>(method.Handle());
-  MonoObject* self = ToMono(target.Raw());
-  if (method.m_cacheOwner != m_impl->serial) {
-    auto found = m_impl->fastMethods.find(monoMethod);
-    if (found == m_impl->fastMethods.end()) found = m_impl->fastMethods.emplace(monoMethod, Describe(monoMethod)).first;
-    method.m_cache = &found->second;  // map nodes stay put
-    method.m_cacheOwner = m_impl->serial;
-  }
-  Impl::FastMethod& info = *static_cast<Impl::FastMethod*>(method.m_cache);
-  if (self == nullptr && info.instance) {
-    throw ScriptError("System.NullReferenceException", "Instance method " + method.FullName() + " called without an object", "");
-  }
+namespace script_detail {
 
-  // The common case (hooks, comparers, plain calls) goes through a cached native thunk, several
-  // times cheaper than mono_runtime_invoke.
+FastMethod DescribeForThunk(MonoMethod* method) { return Describe(method); }
+
+std::optional<ScriptValue> InvokeThroughThunk(MonoDomain* domain, FastMethod& info, MonoMethod* method, MonoObject* self,
+                                              MonoClass* klass, std::span<const ScriptValue> args) {
   std::array<std::intptr_t, kThunkArgs> raw{};
   bool fast = info.eligible && args.size() == info.params.size() && (info.thunk != nullptr || info.isVirtual);
   std::size_t count = 0;
   if (fast && info.instance) raw[count++] = reinterpret_cast<std::intptr_t>(self);
   for (std::size_t i = 0; fast && i < args.size(); ++i) {
-    fast = ToRegister(m_impl->domain, info.params[i], info.paramTypes[i], args[i], raw[count++]);
+    fast = ToRegister(domain, info.params[i], info.paramTypes[i], args[i], raw[count++]);
   }
-  if (!fast) return script_detail::InvokeManaged(m_impl->domain, monoMethod, self, args);
+  if (!fast) return std::nullopt;
 
   void* thunk = info.thunk;
   if (info.instance && info.isVirtual) {
-    auto* klass = static_cast<MonoClass*>(target.ClassHandle());
     if (klass != info.lastClass) {
-      MonoMethod* resolved = mono_object_get_virtual_method(self, monoMethod);
-      if (resolved == nullptr) throw ScriptError(mono_class_get_name(klass) + std::string(" does not implement ") + method.FullName());
-      info.lastThunk = resolved == monoMethod ? info.thunk : mono_method_get_unmanaged_thunk(resolved);
+      MonoMethod* resolved = mono_object_get_virtual_method(self, method);
+      if (resolved == nullptr)
+        throw ScriptError(mono_class_get_name(klass) + std::string(" does not implement ") + mono_method_get_name(method));
+      info.lastThunk = resolved == method ? info.thunk : mono_method_get_unmanaged_thunk(resolved);
       info.lastClass = klass;
     }
     thunk = info.lastThunk;
@@ -477,15 +453,40 @@ ScriptValue ScriptRuntime::Invoke(const ScriptMethod& method, const ScriptObject
     case 3: result = reinterpret_cast<R (*)(R, R, R, E)>(thunk)(raw[0], raw[1], raw[2], &exception); break;
     default: result = reinterpret_cast<R (*)(R, R, R, R, E)>(thunk)(raw[0], raw[1], raw[2], raw[3], &exception); break;
   }
-  if (exception != nullptr) throw script_detail::ErrorFromException(reinterpret_cast<MonoObject*>(exception));
-  if (resultCode == MONO_TYPE_VOID) return {};
+  if (exception != nullptr) throw ErrorFromException(reinterpret_cast<MonoObject*>(exception));
+  if (resultCode == MONO_TYPE_VOID) return ScriptValue{};
   return FromRegister(resultCode, result);
+}
+
+}  // namespace script_detail
+
+ScriptValue ScriptRuntime::Invoke(const ScriptMethod& method, const ScriptObject& target,
+                                  std::span<const ScriptValue> args) {
+  DomainScope scope(m_impl->domain);
+  auto* monoMethod = static_cast<MonoMethod*>(method.Handle());
+  MonoObject* self = ToMono(target.Raw());
+  if (method.m_cacheOwner != m_impl->serial) {
+    auto found = m_impl->fastMethods.find(monoMethod);
+    if (found == m_impl->fastMethods.end()) found = m_impl->fastMethods.emplace(monoMethod, Describe(monoMethod)).first;
+    method.m_cache = &found->second;  // map nodes stay put
+    method.m_cacheOwner = m_impl->serial;
+  }
+  script_detail::FastMethod& info = *static_cast<script_detail::FastMethod*>(method.m_cache);
+  if (self == nullptr && info.instance) {
+    throw ScriptError("System.NullReferenceException", "Instance method " + method.FullName() + " called without an object", "");
+  }
+  // The common case (hooks, comparers, plain calls) goes through a cached native thunk, several
+  // times cheaper than mono_runtime_invoke.
+  auto* klass = info.instance && info.isVirtual ? static_cast<MonoClass*>(target.ClassHandle()) : nullptr;
+  if (std::optional<ScriptValue> result = script_detail::InvokeThroughThunk(m_impl->domain, info, monoMethod, self, klass, args))
+    return std::move(*result);
+  return script_detail::InvokeManaged(m_impl->domain, monoMethod, self, args);
 }
 
 ScriptThunk ScriptRuntime::Thunk(const ScriptMethod& method) {
   auto* monoMethod = static_cast<MonoMethod*>(method.Handle());
   DomainScope scope(m_impl->domain);
-  Impl::FastMethod info = Describe(monoMethod);
+  script_detail::FastMethod info = Describe(monoMethod);
   bool integers = info.result != MONO_TYPE_OBJECT;
   for (int code : info.params) integers = integers && code != MONO_TYPE_OBJECT;
   if (info.instance || !info.eligible || !integers || info.thunk == nullptr) {
@@ -708,6 +709,9 @@ ScriptDelegate ScriptRuntime::ToDelegate(const ScriptObject& managedDelegate) co
   ScriptDelegate result;
   result.m_delegate = ScriptObject(managedDelegate.Raw());
   result.m_invoke = invoke;
+  auto found = m_impl->fastMethods.find(invoke);
+  if (found == m_impl->fastMethods.end()) found = m_impl->fastMethods.emplace(invoke, Describe(invoke)).first;
+  result.m_fast = std::make_shared<script_detail::FastMethod>(found->second);  // its own override cache
   result.m_shape = std::move(shape);
   return result;
 }

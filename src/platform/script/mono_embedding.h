@@ -34,6 +34,26 @@
 
 namespace quorvel::script_detail {
 
+// What a call through a method's unmanaged thunk needs of it, read once: each Mono API call costs a
+// thread-state check.
+struct FastMethod {
+  bool eligible{false};  // integer-class parameters and result only: callable through a thunk
+  bool instance{false};
+  bool isVirtual{false};
+  std::vector<int> params{};
+  std::vector<MonoType*> paramTypes{};
+  int result{0};
+  void* thunk{nullptr};  // of the method itself
+  MonoClass* lastClass{nullptr};  // one-entry cache of the virtual override for the last class
+  void* lastThunk{nullptr};
+};
+FastMethod DescribeForThunk(MonoMethod* method);
+// Calls `method` on `self` (of class `klass`; null for a static method) through its thunk when the
+// arguments fit the thunk's registers; nullopt when they do not, and the caller takes
+// InvokeManaged. ScriptError for a managed exception.
+std::optional<ScriptValue> InvokeThroughThunk(MonoDomain* domain, FastMethod& info, MonoMethod* method, MonoObject* self,
+                                              MonoClass* klass, std::span<const ScriptValue> args);
+
 // Debug agent port chosen before the JIT starts (setting or QUORVEL_SCRIPT_DEBUG), if any.
 std::optional<std::uint16_t>& DebugAgentPort();
 // True once the JIT is up; the agent setting is fixed from then on.

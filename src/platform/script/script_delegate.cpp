@@ -23,7 +23,14 @@ ScriptValue ScriptDelegate::Invoke(std::span<const ScriptValue> args) const {
   if (target == nullptr) throw ScriptError("The delegate is null or its runtime is gone");
   MonoDomain* domain = mono_object_get_domain(target);
   script_detail::DomainScope scope(domain);
-  return script_detail::InvokeManaged(domain, static_cast<MonoMethod*>(m_invoke), target, args);
+  auto* invoke = static_cast<MonoMethod*>(m_invoke);
+  // Timers and listeners call these often: through the Invoke method's thunk when the arguments
+  // fit, several times cheaper than the runtime's invoke.
+  if (m_fast)
+    if (std::optional<ScriptValue> result =
+            script_detail::InvokeThroughThunk(domain, *m_fast, invoke, target, mono_object_get_class(target), args))
+      return std::move(*result);
+  return script_detail::InvokeManaged(domain, invoke, target, args);
 }
 
 std::string ScriptDelegate::ActionShape(std::initializer_list<std::string_view> params) {

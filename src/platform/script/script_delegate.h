@@ -8,6 +8,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@
 #include "platform/script/script_value.h"
 
 namespace quorvel {
+
+namespace script_detail {
+struct FastMethod;
+}
 
 class ScriptDelegate {
  public:
@@ -39,6 +44,7 @@ class ScriptDelegate {
   friend class ScriptRuntime;
   ScriptObject m_delegate{};
   void* m_invoke{nullptr};  // the delegate type's Invoke method
+  std::shared_ptr<script_detail::FastMethod> m_fast{};  // its thunk, for arguments that fit registers
   std::string m_shape{};
   std::string m_expectedShape{};  // set when made for a converter
 };
