@@ -94,6 +94,26 @@ double UpdateThroughShell(const std::string& storage, const std::string& package
   return bench::Now() - start;
 }
 
+// The same through the app's own frame loop (Engine::Run at 60 frames a second, the wait between
+// frames included), as a student's device runs it; seconds.
+double UpdateThroughPacedShell(const std::string& storage, const std::string& packaged, const std::string& listUrl,
+                               const std::vector<ResInfo>& server, bool& ok) {
+  Engined shell(storage, packaged);
+  shell.engine.setTargetFrameRate(60);
+  VersionUpgradeManager& versions = *VersionUpgradeManager::Singleton();
+  versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", listUrl, ""}});
+  ok = false;
+  const double start = bench::Now();
+  versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4",
+                          [&] {
+                            ok = true;
+                            shell.engine.Quit(0);
+                          },
+                          [&](const std::optional<std::string>&) { shell.engine.Quit(1); }, {});
+  shell.engine.Run();
+  return bench::Now() - start;
+}
+
 // curl over the first n URLs, one process, one connection; seconds.
 double CurlFirst(bench::ScratchFolder& scratch, const NginxServer& nginx, const std::vector<ResInfo>& server, int n) {
   const std::string conf = scratch.Path("curl" + std::to_string(n) + ".conf");
@@ -179,6 +199,12 @@ int main() {
     shell10k = UpdateThroughShell(scratch.Path("storage10k"), packaged, listUrl, all, ok);
     if (!ok) return 1;
   }
+  double paced = 0;
+  {
+    bool ok = false;
+    paced = UpdateThroughPacedShell(scratch.Path("paced"), packaged, listUrl, server, ok);
+    if (!ok) return 1;
+  }
   const std::string shellConnections = ConnectionsForThree(scratch.Path("probe"), packaged, nginx, server);
   const double records = RecordAll(scratch.Path("records"), packaged, server);
 
@@ -191,6 +217,8 @@ int main() {
               shellLong / kSmall * 1e6, shell / kSmall * 1e6);
   std::printf("10,000 files: curl            %8.3f s   shell %8.3f s   ratio %.2fx (one round)\n", curl10k, shell10k,
               curl10k / shell10k);
+  std::printf("in the app's 60 fps loop         %8.3f s  %7.0f files/s  (%.0f frames; one round)\n", paced, kSmall / paced,
+              paced * 60);
   std::printf("journal bookkeeping           %8.3f s  (the 2,000 records alone, one journal line each)\n", records);
   return 0;
 }
