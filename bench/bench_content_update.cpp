@@ -158,6 +158,19 @@ double RecordAll(const std::string& storage, const std::string& packaged, const 
   return bench::Now() - start;
 }
 
+// The one cost of a run that grows with the local list: folding the journal into version.json
+// (encoded whole and written durably) when the run ends; seconds.
+double FoldAtTheEnd(const std::string& storage, const std::string& packaged, const std::vector<ResInfo>& server) {
+  Engined shell(storage, packaged);
+  ResourceData data;
+  data.Load("Quorvel");
+  for (const ResInfo& entry : server) data.Update(entry);
+  data.Commit();
+  const double start = bench::Now();
+  data.Save();
+  return bench::Now() - start;
+}
+
 }  // namespace
 
 int main() {
@@ -207,6 +220,8 @@ int main() {
   }
   const std::string shellConnections = ConnectionsForThree(scratch.Path("probe"), packaged, nginx, server);
   const double records = RecordAll(scratch.Path("records"), packaged, server);
+  const double foldShort = FoldAtTheEnd(scratch.Path("fold-short"), packaged, server);
+  const double foldLong = FoldAtTheEnd(scratch.Path("fold-long"), longPackaged, server);
 
   std::printf("files                         %6d of %zu KiB, best of %d alternating rounds\n", kSmall, kFileSize / 1024, kRounds);
   std::printf("curl, one process             %8.3f s  %7.0f files/s\n", curl, kSmall / curl);
@@ -219,6 +234,8 @@ int main() {
               curl10k / shell10k);
   std::printf("in the app's 60 fps loop         %8.3f s  %7.0f files/s  (%.0f frames; one round)\n", paced, kSmall / paced,
               paced * 60);
+  std::printf("fold at the end of a run      %8.3f s over the 2k list, %.3f s over the 100k list (%.1f us a file of 2,000)\n",
+              foldShort, foldLong, (foldLong - foldShort) / kSmall * 1e6);
   std::printf("journal bookkeeping           %8.3f s  (the 2,000 records alone, one journal line each)\n", records);
   return 0;
 }
