@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 #include "util/file_utils.h"
 #include "util/path_utils.h"
@@ -50,6 +51,26 @@ void RemoveQuietly(const std::string& path) {
     std::error_code ec;
     fs::remove(path, ec);
   }
+}
+
+// What the records beside a partial file say, or nullopt when they name another version of the file
+// than fileMD5. Throws when they cannot be read. The bytes on disk are capped at what the file
+// holds: the record is renamed into place but the file's data is not synced, so after a power cut
+// it can count bytes the file lost.
+std::optional<PreDownLoadInfo> ReadRecords(const std::string& tmpFilePath, const std::string& downloadedLenFilePath,
+                                           const std::string& tottleLenFilePath, const std::string& fileMD5) {
+  const auto total = StringUtils::StringSplit(FileUtils::ReadAllText(tottleLenFilePath), "\n");
+  if (total[0].empty() || Upper(total[0]) != Upper(fileMD5)) return std::nullopt;
+  PreDownLoadInfo info;
+  info.tottleValue = total.size() < 2 || total[1].empty() ? 0 : StringUtils::StringToInt(total[1]);
+  const std::string downloaded = FileUtils::ReadAllText(downloadedLenFilePath);
+  info.preValue = downloaded.empty() ? 0 : StringUtils::StringToInt(downloaded);
+  std::error_code sizeError;
+  const std::uintmax_t held = fs::file_size(tmpFilePath, sizeError);
+  if (!sizeError && held < static_cast<std::uintmax_t>(std::max(info.preValue, 0)))
+    info.preValue = static_cast<std::int32_t>(held);
+  info.preBeginValue = info.preValue;
+  return info;
 }
 
 // Files from this size on are hashed on a worker thread while the next batches arrive; below it a
@@ -508,21 +529,9 @@ bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const s
     return false;
   }
   try {
-    {
-      const auto total = StringUtils::StringSplit(FileUtils::ReadAllText(tottleLenFilePath), "\n");
-      if (!total[0].empty() && Upper(total[0]) == Upper(fileMD5)) {
-        info.tottleValue = total.size() < 2 || total[1].empty() ? 0 : StringUtils::StringToInt(total[1]);
-        const std::string downloaded = FileUtils::ReadAllText(downloadedLenFilePath);
-        info.preValue = downloaded.empty() ? 0 : StringUtils::StringToInt(downloaded);
-        // The record is renamed into place but the file's data is not synced, so after a power cut
-        // the record can count bytes the file lost: resume from what the file really holds.
-        std::error_code sizeError;
-        const std::uintmax_t held = fs::file_size(tmpFilePath, sizeError);
-        if (!sizeError && held < static_cast<std::uintmax_t>(std::max(info.preValue, 0)))
-          info.preValue = static_cast<std::int32_t>(held);
-        info.preBeginValue = info.preValue;
-        if (info.preValue >= 1 && info.tottleValue >= 1) return true;
-      }
+    if (std::optional<PreDownLoadInfo> recorded = ReadRecords(tmpFilePath, downloadedLenFilePath, tottleLenFilePath, fileMD5)) {
+      info = *recorded;
+      if (info.preValue >= 1 && info.tottleValue >= 1) return true;
     }
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
@@ -538,13 +547,8 @@ std::int64_t DownLoadManager::BytesOnDisk(const std::string& url, const std::str
   const std::string tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), PathUtils::GetFileNameFormURL(url, true));
   try {
     if (!fs::exists(tmpFilePath)) return 0;
-    const auto total = StringUtils::StringSplit(FileUtils::ReadAllText(tmpFilePath + "TottleLen"), "\n");
-    if (total[0].empty() || Upper(total[0]) != Upper(fileMD5)) return 0;
-    const std::string downloaded = FileUtils::ReadAllText(tmpFilePath + "DownloadedLen");
-    const std::int64_t bytes = downloaded.empty() ? 0 : StringUtils::StringToInt(downloaded);
-    std::error_code sizeError;
-    const auto held = static_cast<std::int64_t>(fs::file_size(tmpFilePath, sizeError));
-    return bytes > 0 && !sizeError ? std::min(bytes, held) : 0;
+    std::optional<PreDownLoadInfo> recorded = ReadRecords(tmpFilePath, tmpFilePath + "DownloadedLen", tmpFilePath + "TottleLen", fileMD5);
+    return recorded && recorded->preValue > 0 ? recorded->preValue : 0;
   } catch (const std::exception&) {
     return 0;  // unreadable records: the download will start from 0
   }

@@ -169,32 +169,42 @@ std::string IsoDateTime(std::chrono::system_clock::time_point when) {
   return ToUtf8(text);
 }
 
+namespace {
+// A text of one whole second, kept per thread: formatted once per second, and again after a locale
+// change.
+struct SecondText {
+  long long second{LLONG_MIN};
+  unsigned generation{0};
+  std::string text;
+  // True when the text is not that of `second` under the current locale; then it counts as renewed.
+  bool Renew(std::chrono::sys_seconds at) {
+    const unsigned now = GetState().generation.load(std::memory_order_acquire);
+    if (at.time_since_epoch().count() == second && now == generation) return false;
+    second = at.time_since_epoch().count();
+    generation = now;
+    return true;
+  }
+};
+}  // namespace
+
 std::string IsoDateTimeNow() {
   // Every log line asks for this; the ICU pass costs microseconds, so each second is formatted once
   // and only its milliseconds are written in per call.
-  struct Cache {
-    long long second{LLONG_MIN};
-    unsigned generation{0};
-    std::string text;
-    std::size_t millis{std::string::npos};  // where "SSS" stands in text
-  };
-  thread_local Cache cache;
+  thread_local SecondText cache;
+  thread_local std::size_t millis = std::string::npos;  // where "SSS" stands in the cached text
   const auto now = std::chrono::system_clock::now();
   const auto second = std::chrono::floor<std::chrono::seconds>(now);
-  const unsigned generation = GetState().generation.load(std::memory_order_acquire);
-  if (second.time_since_epoch().count() != cache.second || generation != cache.generation) {
+  if (cache.Renew(second)) {
     cache.text = IsoDateTime(second);
     const std::size_t dot = cache.text.find('.');
-    cache.millis = dot != std::string::npos && cache.text.compare(dot + 1, 3, "000") == 0 ? dot + 1 : std::string::npos;
-    cache.second = second.time_since_epoch().count();
-    cache.generation = generation;
+    millis = dot != std::string::npos && cache.text.compare(dot + 1, 3, "000") == 0 ? dot + 1 : std::string::npos;
   }
-  if (cache.millis == std::string::npos) return IsoDateTime(now);
+  if (millis == std::string::npos) return IsoDateTime(now);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - second).count();
   std::string text = cache.text;
-  text[cache.millis] = static_cast<char>('0' + ms / 100);
-  text[cache.millis + 1] = static_cast<char>('0' + ms / 10 % 10);
-  text[cache.millis + 2] = static_cast<char>('0' + ms % 10);
+  text[millis] = static_cast<char>('0' + ms / 100);
+  text[millis + 1] = static_cast<char>('0' + ms / 10 % 10);
+  text[millis + 2] = static_cast<char>('0' + ms % 10);
   return text;
 }
 
@@ -205,20 +215,9 @@ std::string GeneralDateTime(std::chrono::system_clock::time_point when) {
 }
 
 std::string GeneralDateTimeNow() {
-  struct Cache {
-    long long second{LLONG_MIN};
-    unsigned generation{0};
-    std::string text;
-  };
-  thread_local Cache cache;
+  thread_local SecondText cache;
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  const long long second = now.time_since_epoch().count();
-  const unsigned generation = GetState().generation.load(std::memory_order_acquire);
-  if (second != cache.second || generation != cache.generation) {
-    cache.text = GeneralDateTime(now);
-    cache.second = second;
-    cache.generation = generation;
-  }
+  if (cache.Renew(now)) cache.text = GeneralDateTime(now);
   return cache.text;
 }
 

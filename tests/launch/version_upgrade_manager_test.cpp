@@ -62,6 +62,22 @@ class VersionUpgradeManagerTest : public ::testing::Test {
     return {name, StringUtils::GetMd5Str(body), static_cast<std::int64_t>(body.size())};
   }
 
+  // Files holding "content of <name>" under <folder>/ of the API server, offered as the update's content.
+  static std::vector<ResInfo> OfferFromApi(VersionUpgradeManager& versions, const std::string& folder,
+                                           const std::vector<std::string>& names) {
+    s_api->ServeFolder(s_content->path());
+    versions.SetUpdateInfo(
+        std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", s_api->Url("/" + folder + "/version.json"), ""}});
+    std::vector<ResInfo> server;
+    for (const std::string& name : names) {
+      const std::string path = s_content->Path(folder + "/" + name);
+      fs::create_directories(fs::path(path).parent_path());
+      std::ofstream(path) << "content of " << name;
+      server.push_back(Entry(name));
+    }
+    return server;
+  }
+
   static inline ApiServer* s_api = nullptr;
   static inline TempFolder* s_content = nullptr;
   static inline NginxServer* s_nginx = nullptr;
@@ -209,16 +225,9 @@ TEST_F(VersionUpgradeManagerTest, NoContentEntryFailsWithoutAUrl) {
 TEST_F(VersionUpgradeManagerTest, FourFilesTravelAtOnceAndAFailureEndsTheRunAfterThem) {
   TestEnv env;
   VersionUpgradeManager& versions = Start(env);
-  s_api->ServeFolder(s_content->path());
-  versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", s_api->Url("/p/version.json"), ""}});
-  std::vector<ResInfo> server;
-  for (int i = 1; i <= 6; ++i) {
-    const std::string name = "f" + std::to_string(i) + ".txt";
-    fs::create_directories(s_content->Path("p"));
-    std::ofstream(s_content->Path("p/" + name)) << "content of " << name;
-    server.push_back(Entry(name));
-    if (i != 2) s_api->SetFault("/p/" + name, {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(300)});
-  }
+  std::vector<ResInfo> server = OfferFromApi(versions, "p", {"f1.txt", "f2.txt", "f3.txt", "f4.txt", "f5.txt", "f6.txt"});
+  for (const ResInfo& entry : server)
+    if (entry.name != "f2.txt") s_api->SetFault("/p/" + entry.name, {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(300)});
   server[1].md5 = "00";  // f2 fails its checksum at once
   std::optional<std::string> failedUrl;
   versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [] { ADD_FAILURE(); },
@@ -243,14 +252,7 @@ TEST_F(VersionUpgradeManagerTest, FourFilesTravelAtOnceAndAFailureEndsTheRunAfte
 TEST_F(VersionUpgradeManagerTest, FilesSharingATemporaryNameDoNotHoldUpTheQueue) {
   TestEnv env;
   VersionUpgradeManager& versions = Start(env);
-  s_api->ServeFolder(s_content->path());
-  versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", s_api->Url("/q/version.json"), ""}});
-  std::vector<ResInfo> server;
-  for (const char* name : {"a/clip.bin", "b/clip.bin", "c.txt", "d.txt"}) {
-    fs::create_directories(fs::path(s_content->Path(std::string("q/") + name)).parent_path());
-    std::ofstream(s_content->Path(std::string("q/") + name)) << "content of " << name;
-    server.push_back(Entry(name));
-  }
+  const std::vector<ResInfo> server = OfferFromApi(versions, "q", {"a/clip.bin", "b/clip.bin", "c.txt", "d.txt"});
   s_api->SetFault("/q/a/clip.bin", {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(1500)});
   bool succeeded = false;
   versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [&] { succeeded = true; },

@@ -27,6 +27,16 @@ std::map<std::string, std::string> Files(const TempFolder& root) {
   return files;
 }
 
+// Two files written for a group, one in folders made for it; not committed yet.
+FileSystem::SyncGroup FillGroup(const TempFolder& t) {
+  FileSystem::SyncGroup group;
+  FileSystem::WriteFileAtomic(t.Path("a"), "new", true);
+  group.Add(t.Path("a"), t.path());
+  FileSystem::WriteFileAtomic(t.Path("d/e/c"), "c", true);
+  group.Add(t.Path("d/e/c"), t.path());
+  return group;
+}
+
 TEST(FileSystemPowerTest, ACutKeepsWhatWasSyncedAndDropsTheRest) {
   using Files_ = std::map<std::string, std::string>;
   struct Case {
@@ -66,24 +76,9 @@ TEST(FileSystemPowerTest, ACutKeepsWhatWasSyncedAndDropsTheRest) {
          file.Sync();
        },
        {{"a", "old"}, {"j", "x"}}},
-      {"group filled, not committed (renames without their folders synced)",
-       [](const TempFolder& t) {
-         FileSystem::SyncGroup group;
-         FileSystem::WriteFileAtomic(t.Path("a"), "new", true);
-         group.Add(t.Path("a"), t.path());
-         FileSystem::WriteFileAtomic(t.Path("d/e/c"), "c", true);
-         group.Add(t.Path("d/e/c"), t.path());
-       },
+      {"group filled, not committed (renames without their folders synced)", [](const TempFolder& t) { FillGroup(t); },
        {{"a", "old"}, {"j", "x"}}},
-      {"group committed",
-       [](const TempFolder& t) {
-         FileSystem::SyncGroup group;
-         FileSystem::WriteFileAtomic(t.Path("a"), "new", true);
-         group.Add(t.Path("a"), t.path());
-         FileSystem::WriteFileAtomic(t.Path("d/e/c"), "c", true);
-         group.Add(t.Path("d/e/c"), t.path());
-         group.Commit();
-       },
+      {"group committed", [](const TempFolder& t) { FillGroup(t).Commit(); },
        {{"a", "new"}, {"d/e/c", "c"}, {"j", "x"}}},
       {"file placed, not synced: back under its first name",
        [](const TempFolder& t) { FileSystem::PlaceFile(t.Path("j"), t.Path("a")); },

@@ -634,18 +634,6 @@ void HttpClient::Update() {
   if (impl.firstError) std::rethrow_exception(std::exchange(impl.firstError, nullptr));
 }
 
-void HttpClient::Progress(std::chrono::microseconds timeout) {
-  Impl& impl = *m_impl;
-  if (impl.inUpdate) return;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return;
-    curl_multi_poll(impl.multi, nullptr, 0, static_cast<int>(left.count()), nullptr);
-    impl.Perform();
-  }
-}
-
 void HttpClient::Wake() {
   std::lock_guard lock(m_impl->queueMutex);  // CloseIdleConnections may swap the handle
   curl_multi_wakeup(m_impl->multi);

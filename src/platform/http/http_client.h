@@ -80,12 +80,10 @@ class HttpClient {
   // inside a handler does nothing.
   void Update();
   // Blocks until a transfer has something to do or the time-out passes (returns at once when
-  // Update has work waiting). Tests and tools use it between Updates instead of a frame clock.
+  // Update has work waiting). The engine waits between frames with it; tests and tools use it
+  // between Updates instead of a frame clock.
   void Wait(std::chrono::milliseconds timeout);
-  // Spends about `timeout` moving transfers on (connecting, sending, reading replies) without
-  // running any handler: the next Update delivers what arrived.
-  void Progress(std::chrono::microseconds timeout);
-  // Any thread: a Wait or Progress sleeping now (or the next one) returns from its sleep at once.
+  // Any thread: a Wait sleeping now (or the next one) returns from its sleep at once.
   void Wake();
   // Requests sent and not yet completed.
   [[nodiscard]] std::size_t pendingCount() const;

@@ -31,7 +31,6 @@ std::uint64_t HttpClient::AttachToEngine() {
       Instance().Update();
       MainThreadDispatcher::Drain();
     }
-    Instance().Progress(std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()));
   });
   // Work that worker threads hand back to the main thread does not wait out the network's sleep.
   MainThreadDispatcher::SetWaker([] { Instance().Wake(); });
