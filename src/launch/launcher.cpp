@@ -217,20 +217,35 @@ void Lancher::VerifyResourceList(const std::string& url, Bytes list) {
     OnUpdateFailed(url);
     return;
   }
-  const std::string signatureUrl = url + ".sig";
+  const std::string signatureUrl = ContentSignature::SignatureUrl(url);
   WeakRef<Lancher> self(this);
   auto listBytes = std::make_shared<Bytes>(std::move(list));
   downloads->HttpDownLoad(
       signatureUrl,
-      [self, listBytes, signatureUrl](const std::string&, Bytes signature) {
+      [self, listBytes, url, signatureUrl](const std::string&, Bytes signature) {
         Lancher* launcher = self.get();
         if (!launcher) return;
         const std::string_view text(reinterpret_cast<const char*>(signature.data()), signature.size());
-        if (!ContentSignature::Verify(*listBytes, text)) {
-          LogUtils::LogError(StringUtils::LinkText("the resource list's signature does not verify: ", signatureUrl));
+        std::string why;
+        const auto statement = ContentSignature::Verify(*listBytes, text, &why);
+        if (!statement) {
+          LogUtils::LogError(StringUtils::LinkText("the resource list's signature does not verify: ", signatureUrl, ": ", why));
           launcher->OnUpdateFailed(signatureUrl);
           return;
         }
+        VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+        const UpdateData* content = versions ? versions->GetUpdate(true) : nullptr;
+        GameConfig* config = GameConfig::Singleton();
+        const std::string installed = config ? config->Version() : std::string();
+        ContentSignature::Offer offer{content ? content->version : std::string(), installed,
+                                      versions ? versions->InstalledListSha256(installed) : std::string(),
+                                      ContentSignature::Now()};
+        if (const auto refusal = ContentSignature::CheckOffer(*statement, offer)) {
+          LogUtils::LogError(StringUtils::LinkText("refused the resource list ", url, ": ", *refusal));
+          launcher->OnUpdateFailed(url);
+          return;
+        }
+        if (versions) versions->SetOfferedListSha256(statement->sha256);
         launcher->OnResourceList(*listBytes);
       },
       [self, signatureUrl](const std::string&) {

@@ -151,7 +151,8 @@ void VersionUpgradeManager::UpdateResource(std::optional<std::deque<ResInfo>> qu
     if (mFailedAction) mFailedAction(std::nullopt);
     return;
   }
-  PendingUpdate target{version, content->resourceUrl, std::vector<ResInfo>(queue->begin(), queue->end())};
+  PendingUpdate target{version, content->resourceUrl, std::vector<ResInfo>(queue->begin(), queue->end()),
+                       ContentSignature::Required() ? mOfferedListSha256 : std::string()};
   try {
     // Recorded before the first file lands, so an interrupted update is finished before hand-over.
     target.Save(ContentLocation::CurrentFolder());
@@ -193,6 +194,18 @@ std::int64_t VersionUpgradeManager::BytesOnDisk(const std::deque<ResInfo>& queue
   return bytes;
 }
 
+namespace {
+// Beside version.json: which signed list the installed content version came from, so the same
+// version offered with other bytes is told apart from the one installed.
+std::string SignedListRecord() { return PathUtils::CombinePath(ContentLocation::CurrentFolder(), "signedList"); }
+}  // namespace
+
+std::string VersionUpgradeManager::InstalledListSha256(const std::string& version) const {
+  const std::optional<JsonValue> record = JsonValue::Parse(FileUtils::ReadAllText(SignedListRecord()));
+  if (!record || !record->isObject() || record->GetString("version") != version) return {};
+  return record->GetString("sha256").value_or("");
+}
+
 void VersionUpgradeManager::DropPendingUpdate() {
   if (!mPending) return;
   mPending.reset();
@@ -207,6 +220,7 @@ struct VersionUpgradeManager::ContentRun {
   std::deque<ResInfo> queue;
   std::int64_t total{0};
   std::string version;
+  std::string listSha256;
   std::map<std::string, std::int64_t> inFlight;  // URL -> bytes received so far
   std::set<std::string> inFlightNames;             // their temporary files' names
   std::optional<std::string> failedUrl;
@@ -233,6 +247,7 @@ void VersionUpgradeManager::Run(const PendingUpdate& target, std::deque<ResInfo>
   run->baseUrl = target.resourceUrl.substr(0, target.resourceUrl.rfind('/') + 1);
   run->queue = std::move(queue);
   run->version = target.version;
+  run->listSha256 = target.listSha256;
   run->downloads = DownLoadManager::Singleton();
   run->folder = ContentLocation::CurrentFolder();
   run->signedList = ContentSignature::Required();
@@ -397,6 +412,12 @@ void VersionUpgradeManager::Finish(const std::shared_ptr<ContentRun>& run) {
     return;
   }
   try {
+    if (!run->listSha256.empty()) {
+      JsonValue record = JsonValue::Object();
+      record.Set("version", run->version);
+      record.Set("sha256", run->listSha256);
+      FileSystem::WriteFileDurable(SignedListRecord(), record.Dump());
+    }
     if (GameConfig* config = GameConfig::Singleton()) config->UpdateVersion(run->version);
     DropPendingUpdate();
   } catch (const std::exception& e) {

@@ -56,6 +56,11 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   bool HasPendingUpdate() const { return mPending.has_value(); }
   // The content folder matches the newest server list: whatever was pending is done with.
   void DropPendingUpdate();
+  // The signed list the next UpdateResource comes from (its SHA-256, once the launcher verified it).
+  void SetOfferedListSha256(std::string sha256) { mOfferedListSha256 = std::move(sha256); }
+  // The SHA-256 of the signed list the installed content of `version` came from; empty when none
+  // is recorded (packaged content, an unsigned update).
+  std::string InstalledListSha256(const std::string& version) const;
   // Bytes of the queue's files already on disk as partial downloads of the same version, which a
   // download continues from instead of fetching them again.
   std::int64_t BytesOnDisk(const std::deque<ResInfo>& queue);
@@ -91,6 +96,7 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   std::int64_t mDownLoadedSize{0};
   std::shared_ptr<ContentRun> mRun;
   std::optional<PendingUpdate> mPending;  // the update under way, or interrupted by an earlier run
+  std::string mOfferedListSha256;
   bool mHaveNewVersion{false};
   bool mStorageFailed{false};
 };
