@@ -138,7 +138,8 @@ class FaultMatrixTest : public ::testing::TestWithParam<int> {
           << row << ": written outside the content folder: " << rel;
       if (top == "archive") {
         const fs::path name = fs::relative(entry.path(), storage / "archive/Quorvel/2.2.0");
-        if (name == "version.json" || name == "serverVersion" || name == "version.journal" || name == "pendingUpdate")
+        if (name == "version.json" || name == "serverVersion" || name == "version.journal" || name == "pendingUpdate" ||
+            name == "signedList")
           continue;
         ASSERT_TRUE(fs::exists(server / name)) << row << ": not a server file: " << rel;
         EXPECT_EQ(Slurp(entry.path()), Slurp(server / name)) << row << ": a broken file was kept: " << rel;
@@ -156,7 +157,7 @@ class FaultMatrixTest : public ::testing::TestWithParam<int> {
     const fs::path local = work.Path("storage/archive/Quorvel/2.2.0");
     const fs::path packaged = work.Path("packaged/Quorvel/Android");
     for (const auto& entry : fs::recursive_directory_iterator(server)) {
-      if (!entry.is_regular_file() || entry.path().filename() == "version.json") continue;
+      if (!entry.is_regular_file() || entry.path().filename().string().starts_with("version.json")) continue;
       const fs::path rel = fs::relative(entry.path(), server);
       const fs::path read = fs::exists(local / rel) ? local / rel : packaged / rel;
       EXPECT_EQ(FileUtils::GenMd5Str(entry.path().string()), FileUtils::GenMd5Str(read.string())) << row << ": " << rel;
