@@ -245,7 +245,6 @@ void Lancher::VerifyResourceList(const std::string& url, Bytes list) {
           launcher->OnUpdateFailed(url);
           return;
         }
-        if (versions) versions->SetOfferedListSha256(statement->sha256);
         launcher->OnResourceList(*listBytes);
       },
       [self, signatureUrl](const std::string&) {
@@ -264,6 +263,16 @@ void Lancher::OnResourceList(const Bytes& bytes) {
     }
     ServerValueCheck::DropRepeatedNames(*list);
     VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+    const std::string listSha256 = ContentSignature::Sha256Hex(bytes);
+    // A version rolled back here is not taken again for a while, unless it comes with other bytes.
+    if (const UpdateData* content = versions->GetUpdate(true);
+        content && StartupRecovery::IsBad(content->version, listSha256, ContentSignature::Now())) {
+      LogUtils::LogWarning(StringUtils::LinkText("content ", content->version,
+                                                 " was rolled back on this device; not taken again yet"));
+      HandOverOrResume();
+      return;
+    }
+    versions->SetOfferedListSha256(listSha256);
     std::deque<ResInfo> queue = versions->GetNeedUpdate(*list);
     if (queue.empty()) {
       versions->DropPendingUpdate();  // the folder matches the newest list
@@ -407,8 +416,10 @@ void Lancher::OnUpdateSuccessed() {
     // An assembly that will not load is a failed start, not a failed download: retrying the
     // download cannot mend it, and no client application may run without its code.
     LogUtils::LogException(e);
+    StartupRecovery::OnStartFailed(StringUtils::LinkText("its assembly does not load: ", e.what()));
     return;
   }
+  StartupRecovery::Arm();
   ClientApp::Singleton();
   if (const auto& version = StartupRecovery::RolledBack()) {
     // Heard by the hot-fix listeners once the packaged application has registered them.

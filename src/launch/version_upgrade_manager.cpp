@@ -119,8 +119,6 @@ const UpdateData* VersionUpgradeManager::GetUpdate(bool hotFix) {
     if (!slot) continue;
     if (hotFix) {
       if (slot->updateType == 3 && config && config->CheckMainVersion(slot->version)) {
-        // A version rolled back on this device is not offered again; a newer one is.
-        if (StartupRecovery::IsBad(slot->version)) continue;
         return &*slot;
       }
     } else if (slot->updateType == 1 || slot->updateType == 2) {
@@ -152,7 +150,7 @@ void VersionUpgradeManager::UpdateResource(std::optional<std::deque<ResInfo>> qu
     return;
   }
   PendingUpdate target{version, content->resourceUrl, std::vector<ResInfo>(queue->begin(), queue->end()),
-                       ContentSignature::Required() ? mOfferedListSha256 : std::string()};
+                       mOfferedListSha256};
   try {
     // Recorded before the first file lands, so an interrupted update is finished before hand-over.
     target.Save(ContentLocation::CurrentFolder());
@@ -195,13 +193,15 @@ std::int64_t VersionUpgradeManager::BytesOnDisk(const std::deque<ResInfo>& queue
 }
 
 namespace {
-// Beside version.json: which signed list the installed content version came from, so the same
-// version offered with other bytes is told apart from the one installed.
-std::string SignedListRecord() { return PathUtils::CombinePath(ContentLocation::CurrentFolder(), "signedList"); }
+// Beside version.json: which server list the installed content version came from, so the same
+// version offered with other bytes is told apart from the one installed (and from a rolled-back one).
+std::string InstalledListRecord() {
+  return PathUtils::CombinePath(ContentLocation::CurrentFolder(), StartupRecovery::kInstalledListFile);
+}
 }  // namespace
 
 std::string VersionUpgradeManager::InstalledListSha256(const std::string& version) const {
-  const std::optional<JsonValue> record = JsonValue::Parse(FileUtils::ReadAllText(SignedListRecord()));
+  const std::optional<JsonValue> record = JsonValue::Parse(FileUtils::ReadAllText(InstalledListRecord()));
   if (!record || !record->isObject() || record->GetString("version") != version) return {};
   return record->GetString("sha256").value_or("");
 }
@@ -416,7 +416,7 @@ void VersionUpgradeManager::Finish(const std::shared_ptr<ContentRun>& run) {
       JsonValue record = JsonValue::Object();
       record.Set("version", run->version);
       record.Set("sha256", run->listSha256);
-      FileSystem::WriteFileDurable(SignedListRecord(), record.Dump());
+      FileSystem::WriteFileDurable(InstalledListRecord(), record.Dump());
     }
     if (GameConfig* config = GameConfig::Singleton()) config->UpdateVersion(run->version);
     DropPendingUpdate();

@@ -52,15 +52,16 @@ class StartupRecoveryTest : public ::testing::Test {
         << R"({"version":"2.2.0","apiUrl":"http://127.0.0.1:)" << port << R"(","showLogFlag":"true"})";
   }
 
-  // One start of the shell, killed (as the system would) when it runs past `limit`; its output and
-  // its error log.
+  // One start of the shell, killed (as the system or the student would) when it runs past `limit`;
+  // its output and its error log, and its exit code in m_code (-1: killed).
   std::string Run(std::chrono::milliseconds limit = 30s) {
     fs::remove(m_work.Path("storage/log/Error.log"));
     ChildProcess shell({QUORVEL_SHELL_EXE, "--data", m_work.Path("packaged"), "--storage", m_work.Path("storage"),
-                        "--yes", "--dev", "--no-color", "--exit-after", "0.5", "--settle-frames", "20"});
-    (void)shell.Wait(limit);
+                        "--yes", "--dev", "--no-color", "--exit-after", "0.5", "--settle-frames", "20", "--watchdog", "2"});
+    m_code = shell.Wait(limit);
     return shell.Stdout() + shell.Stderr() + m_work.ReadFile("storage/log/Error.log");
   }
+  int m_code{0};
 
   bool SetAside() const {
     for (const auto& entry : fs::directory_iterator(m_work.Path("storage/archive/Quorvel")))
@@ -77,7 +78,7 @@ TEST_F(StartupRecoveryTest, ContentThatCannotStartIsRolledBackAfterTwoStarts) {
   struct Case {
     const char* variant;
     std::chrono::milliseconds limit;  // a hung start is killed, as the system would
-  } cases[] = {{"Throws", 30s}, {"Crashes", 30s}, {"Hangs", 4s}};
+  } cases[] = {{"Throws", 30s}, {"Crashes", 30s}, {"Hangs", 30s}};  // a hung start is ended by the watchdog
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variant);
     fs::remove_all(m_work.Path("storage"));
@@ -87,6 +88,9 @@ TEST_F(StartupRecoveryTest, ContentThatCannotStartIsRolledBackAfterTwoStarts) {
     for (int start = 1; start <= 2; ++start) {
       const std::string out = Run(c.limit);
       EXPECT_EQ(out.find(kRolledBack), std::string::npos) << "start " << start << ":\n" << out;
+      EXPECT_NE(m_code, 0) << "a start the hot-fix code failed is no run that went well:\n" << out;
+      // (Wait gives -1 for a death by a signal too: the crash ends with one.)
+      if (std::string_view(c.variant) != "Crashes") EXPECT_NE(m_code, -1) << "the start ended by itself:\n" << out;
     }
     const std::string third = Run();
     EXPECT_NE(third.find(kRolledBack), std::string::npos) << third;
@@ -99,6 +103,33 @@ TEST_F(StartupRecoveryTest, ContentThatCannotStartIsRolledBackAfterTwoStarts) {
         << fourth;
     EXPECT_NE(fourth.find(kPackagedApp), std::string::npos) << fourth;
   }
+}
+
+// The student closing the app, or the system killing it, while a good version starts is no failed
+// start, however often it happens.
+TEST_F(StartupRecoveryTest, KillsDuringAStartLeaveTheVersionRunnable) {
+  PublishContent("2.2.0.1", Variant("Slow"));  // 1.5 s in its Start: time to be killed in
+  StartServer();
+  const std::string first = Run();  // downloads, and comes up
+  ASSERT_NE(first.find("slow application started"), std::string::npos) << first;
+  for (int kill = 0; kill < 3; ++kill) {
+    // Killed inside its start: Awake has run, the slow first frame is under way.
+    ChildProcess shell({QUORVEL_SHELL_EXE, "--data", m_work.Path("packaged"), "--storage", m_work.Path("storage"),
+                        "--yes", "--dev", "--no-color", "--exit-after", "0.5", "--settle-frames", "20"});
+    bool started = false;
+    for (int i = 0; i < 3000 && !started; ++i) {
+      started = shell.Stdout().find("slow application started") != std::string::npos;
+      if (!started) std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(started) << shell.Stdout();
+    shell.Kill();
+  }
+  const std::string out = Run();
+  EXPECT_EQ(out.find(kRolledBack), std::string::npos) << out;
+  EXPECT_NE(out.find("slow application started"), std::string::npos) << out;
+  EXPECT_EQ(out.find(kPackagedApp), std::string::npos) << out;
+  EXPECT_EQ(m_code, 0) << out;
+  EXPECT_FALSE(SetAside());
 }
 
 TEST_F(StartupRecoveryTest, ASlowFirstFrameIsNotAFailureAndALaterGoodVersionRuns) {

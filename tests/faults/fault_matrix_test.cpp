@@ -139,7 +139,7 @@ class FaultMatrixTest : public ::testing::TestWithParam<int> {
       if (top == "archive") {
         const fs::path name = fs::relative(entry.path(), storage / "archive/Quorvel/2.2.0");
         if (name == "version.json" || name == "serverVersion" || name == "version.journal" || name == "pendingUpdate" ||
-            name == "signedList")
+            name == "installedList")
           continue;
         ASSERT_TRUE(fs::exists(server / name)) << row << ": not a server file: " << rel;
         EXPECT_EQ(Slurp(entry.path()), Slurp(server / name)) << row << ": a broken file was kept: " << rel;
