@@ -122,14 +122,33 @@ void Lancher::HandOverOrResume() {
     OnUpdateSuccessed();
     return;
   }
+  // A server that answered without the pending version has withdrawn it (its files may be gone):
+  // the update is abandoned and the last complete version runs.
+  const UpdateData* offered = versions->GetUpdate(true);
+  if (versions->lastCheckAnswered() && (!offered || offered->version != versions->pendingUpdate()->version) &&
+      versions->AbandonPendingUpdate(true)) {
+    OnUpdateSuccessed();
+    return;
+  }
   // An update an earlier run began has left the folder half way between two versions: the new
-  // code must not run against it, so the update is finished from its stored target first.
+  // code must not run against it, so the update is finished from its stored target first. When it
+  // cannot be (offline), it is put off and the last complete version runs.
   mUpdateStatus = UpdateStatus::Updating;
   if (auto* loading = mPanels.empty() ? nullptr : dynamic_cast<LoadingPanel*>(mPanels.front().get()))
     loading->SetText("正在下载文件，请稍候...");
   const bool ok = RunStep("content download", [&] {
     auto [onSuccess, onFailed, onProgress] = ContentActions();
-    versions->ResumePendingUpdate(std::move(onSuccess), std::move(onFailed), std::move(onProgress));
+    WeakRef<Lancher> self(this);
+    auto putOff = [self, onFailed = std::move(onFailed)](const std::optional<std::string>& url) {
+      VersionUpgradeManager* manager = VersionUpgradeManager::Singleton();
+      Lancher* launcher = self.get();
+      if (launcher && manager && manager->AbandonPendingUpdate(false)) {
+        launcher->OnUpdateSuccessed();
+        return;
+      }
+      onFailed(url);
+    };
+    versions->ResumePendingUpdate(std::move(onSuccess), std::move(putOff), std::move(onProgress));
   });
   if (!ok) OnDownLoadFailed(std::nullopt);
 }

@@ -136,6 +136,8 @@ class FaultMatrixTest : public ::testing::TestWithParam<int> {
       EXPECT_TRUE(top == "archive" || top == "temp" || top == "log" || top == "prefs.json" || top == "HTTPCache" ||
                 top == "hotfix_start.json")
           << row << ": written outside the content folder: " << rel;
+      // The last complete version's records and files, kept until the update completes.
+      if (rel.string().starts_with("archive/Quorvel/2.2.0.previous/")) continue;
       if (top == "archive") {
         const fs::path name = fs::relative(entry.path(), storage / "archive/Quorvel/2.2.0");
         if (name == "version.json" || name == "serverVersion" || name == "version.journal" || name == "pendingUpdate" ||
