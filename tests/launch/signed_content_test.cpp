@@ -7,7 +7,11 @@
 #include <fstream>
 
 #include "launch/content_signature.h"
+#include "core/game_config.h"
+#include "core/manager_center.h"
+#include "launch/hotfix_file_check.h"
 #include "launch/hotfix_update_panel.h"
+#include "launch/resource_data.h"
 #include "launch/launcher.h"
 #include "launch/res_info.h"
 #include "launch/start_scene.h"
@@ -295,6 +299,55 @@ TEST_F(SignedContentTest, AStoredHotFixFileChangedOnDiskIsNotRunAndIsFetchedAgai
   scene.content->controls().confirm->Press();
   ASSERT_TRUE(again.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
   EXPECT_EQ(again.ReadFile(again.storage.Path("archive/Quorvel/2.2.0/Quorvel.bytes")), hotfix);
+}
+
+TEST_F(SignedContentTest, ContentAddressesNeitherHttpsNorTheApiHostAreRefused) {
+  // The same server under another name: only the configured API origin is trusted over plain http.
+  const std::string elsewhere = "http://localhost:" + std::to_string(s_api->port()) + "/c/version.json";
+  s_api->SetReply("/student/version/check",
+                  {.body = R"({"code":0,"data":[{"updateType":3,"version":"2.2.0.1","resourceUrl":")" + elsewhere + R"("}]})"});
+  TestEnv env;
+  LogCapture logs(env.engine);
+  Publish({{"a.json", "alpha"}}, *s_key);
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+  EXPECT_TRUE(logs.Contains("refused content whose address is neither https nor the API host"));
+  for (const RecordedRequest& request : s_api->Requests()) EXPECT_NE(request.path, "/c/version.json");
+  EXPECT_FALSE(fs::exists(env.storage.Path("archive/Quorvel/2.2.0/a.json")));
+}
+
+// The stored hot-fix file is checked before each load by each digest its record holds: MD5 always
+// (unsigned lists carry nothing else), SHA-256 when the list was signed.
+TEST(HotFixFileCheckTest, EachRecordedDigestOfTheStoredFileIsChecked) {
+  const std::string good = "hot-fix bytes", changed = "hot-fix bytez";
+  struct Case {
+    const char* what;
+    ResInfo record;
+    const char* cause;  // nullptr: it runs
+  } cases[] = {
+      {"unsigned record, file as recorded", {"Quorvel.bytes", StringUtils::GetMd5Str(good), 13}, nullptr},
+      {"signed record, file as recorded",
+       {"Quorvel.bytes", StringUtils::GetMd5Str(good), 13, ContentSignature::Sha256Hex(AsBytes(good))}, nullptr},
+      {"unsigned record, file changed", {"Quorvel.bytes", StringUtils::GetMd5Str(changed), 13}, "its MD5 differs"},
+      // The record's MD5 rewritten to the changed file's: the signed SHA-256 still tells.
+      {"signed record, MD5 matching the change",
+       {"Quorvel.bytes", StringUtils::GetMd5Str(good), 13, ContentSignature::Sha256Hex(AsBytes(changed))},
+       "its SHA-256 differs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEnv env;
+    LogCapture logs(env.engine);
+    env.WriteConfig(R"({"version":"2.2.0"})");
+    ManagerCenter::Singleton().Add(QuorvelManagerConstructor::LoadGameConfig());
+    const std::string stored = env.storage.Path("archive/Quorvel/2.2.0/Quorvel.bytes");
+    env.WriteFile(stored, good);
+    ResourceData local;
+    local.SetResourceDatas(std::vector<ResInfo>{c.record});
+    EXPECT_EQ(HotFixFileCheck::Verify(local), c.cause == nullptr);
+    EXPECT_EQ(fs::exists(stored), c.cause == nullptr);
+    if (c.cause) EXPECT_TRUE(logs.Contains(c.cause));
+  }
 }
 
 }  // namespace
