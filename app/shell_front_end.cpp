@@ -13,8 +13,8 @@
 
 #include "content/download_manager.h"
 #include "hotfix/client_app.h"
-#include "platform/locale_format.h"
-#include "platform/unicode.h"
+#include "platform/text/locale_format.h"
+#include "platform/text/unicode.h"
 #include "util/string_utils.h"
 
 namespace quorvel {

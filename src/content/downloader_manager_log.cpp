@@ -1,6 +1,6 @@
 #include "content/downloader_manager_log.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "util/string_utils.h"
 
 namespace quorvel {

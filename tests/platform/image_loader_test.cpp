@@ -1,4 +1,4 @@
-#include "platform/image_loader.h"
+#include "platform/image/image_loader.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>

@@ -1,4 +1,4 @@
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/script_runtime.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel {
 namespace {

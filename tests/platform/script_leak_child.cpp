@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/script_runtime.h"
+#include "platform/script/script_runtime.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/script_runtime.h"
+#include "platform/script/script_runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "content/r_asset_map.h"
 #include "hotfix/hotfix_settings.h"
 #include "launch/res_info.h"
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 #include "support/child_process.h"
 #include "support/test_env.h"
 #include "util/string_utils.h"

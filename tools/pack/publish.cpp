@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "pack_steps.h"
-#include "platform/file_system.h"
-#include "platform/json.h"
-#include "platform/script_runtime.h"
+#include "platform/fs/file_system.h"
+#include "platform/json/json.h"
+#include "platform/script/script_runtime.h"
 #include "util/file_utils.h"
 #include "util/string_utils.h"
 

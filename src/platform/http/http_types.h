@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 
 namespace quorvel {
 
