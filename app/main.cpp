@@ -99,6 +99,15 @@ std::unique_ptr<quorvel::PreviewWindow> OpenWindow(quorvel::Engine& engine, bool
   }
 }
 
+// A storage folder that existed before with a wider mode (made by hand, or by an older shell) is
+// narrowed like one the shell makes. Only our own folder, and never a shared one like /tmp.
+void NarrowToOwner(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return;
+  if ((info.st_mode & S_ISVTX) != 0 || (info.st_mode & 077) == 0) return;
+  ::chmod(folder.c_str(), info.st_mode & 07700);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +146,7 @@ int main(int argc, char** argv) {
     try {
       // Content, records and logs all live there: without it the start could only fail in a loop.
       quorvel::PathUtils::DirectoryCreate(engine.persistentDataPath(), true);
+      NarrowToOwner(engine.persistentDataPath());
       quorvel::FileSystem::ProbeWritableFolder(engine.persistentDataPath());
     } catch (const std::exception& e) {
       std::cerr << "quorvel: start-up failed: the storage folder is unusable: " << e.what() << "\n";

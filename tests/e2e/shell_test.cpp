@@ -16,6 +16,7 @@
 #include "support/image_compare.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
+#include "servers/api_server.h"
 
 namespace quorvel {
 namespace {
@@ -163,6 +164,46 @@ TEST_F(ShellTest, PrivateDataStaysInPrivateFilesAndOutOfLogs) {
   }
   for (const char* secret : {"13912345678", "version=2.2.0", "platform=u3d"})
     EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
+}
+
+// Credentials and tokens in every address the shell is given, and an error body that echoes private
+// data: none of them may reach the terminal, the trace or a log file. A storage folder that exists
+// with a wider mode is narrowed to the owner.
+TEST_F(ShellTest, CredentialsTokensAndErrorBodiesStayOutOfEveryLog) {
+  ApiServer api;
+  api.ServeFolder(ServerContent());
+  const std::string origin = "http://student:S3CRETPASS@127.0.0.1:" + std::to_string(api.port());
+  std::string updates = FileUtils::ReadAllText(std::string(QUORVEL_SOURCE_DIR) + "/demo/server/updates.json");
+  updates = StringUtils::ReplaceAll(updates, "{server}/2.2.0.1/version.json", origin + "/2.2.0.1/version.json?token=T0KENSECRET");
+  // The first check fails with a body that repeats what the server knows of the student.
+  api.QueueReply("/student/version/check", {.status = 500, .body = "account 13800138000 not allowed"});
+  api.SetReply("/student/version/check", {.status = 200, .body = updates, .contentType = "application/json"});
+  fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", m_work.Path("packaged"), fs::copy_options::recursive);
+  std::ofstream(m_work.Path("packaged/Quorvel/Config/game.json"))
+      << R"({"version":"2.2.0","apiUrl":")" << origin << R"(","showLogFlag":"true"})";
+  fs::create_directories(m_work.Path("storage"));
+  fs::permissions(m_work.Path("storage"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                              fs::perms::others_read | fs::perms::others_exec);
+
+  // The first start meets the failing check and runs the packaged app; the second updates.
+  std::string everything;
+  for (const char* trace : {"secrets1.jsonl", "secrets2.jsonl"}) {
+    auto shell = StartShell(m_work.Path(trace), {"--yes", "--dev", "--exit-after", "1"});
+    ASSERT_EQ(shell->Wait(60s), 0) << shell->Stdout() << shell->Stderr();
+    everything += shell->Stdout() + shell->Stderr() + m_work.ReadFile(trace);
+  }
+  EXPECT_EQ(m_work.ReadFile("storage/archive/Quorvel/2.2.0/serverVersion"), "2.2.0.1") << everything;
+  std::size_t logFiles = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(m_work.Path("storage")))
+    if (entry.is_regular_file() && entry.path().string().find("/log/") != std::string::npos) {
+      everything += m_work.ReadFile(fs::relative(entry.path(), m_work.path()).string());
+      ++logFiles;
+    }
+  EXPECT_GT(logFiles, 0u);
+  EXPECT_NE(everything.find("LogDownloadStarted: http://127.0.0.1:"), std::string::npos) << "downloads are still logged";
+  for (const char* secret : {"S3CRETPASS", "student:", "T0KENSECRET", "13800138000"})
+    EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
+  EXPECT_EQ(fs::status(m_work.Path("storage")).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
 TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {
