@@ -261,6 +261,17 @@ TEST_F(ShellTest, UsageErrorsAndHelp) {
   ChildProcess bad({QUORVEL_SHELL_EXE, "--bogus"});
   EXPECT_EQ(bad.Wait(10s), 2);
   EXPECT_NE(bad.Stderr().find("unknown option --bogus"), std::string::npos);
+  // One line that says what is wrong, not buried above the whole usage.
+  const std::string badSays = bad.Stderr();
+  EXPECT_EQ(std::count(badSays.begin(), badSays.end(), '\n'), 1) << badSays;
+  ChildProcess shotOnly({QUORVEL_SHELL_EXE, "--screenshot", m_work.Path("s.png")});
+  EXPECT_EQ(shotOnly.Wait(10s), 2);
+  EXPECT_NE(shotOnly.Stderr().find("--screenshot needs --window"), std::string::npos) << shotOnly.Stderr();
+  // A mistyped --data is said as such, and leaves no storage folder behind.
+  ChildProcess noData({QUORVEL_SHELL_EXE, "--data", m_work.Path("nowhere"), "--storage", m_work.Path("fresh-storage")});
+  EXPECT_EQ(noData.Wait(10s), 1);
+  EXPECT_NE(noData.Stderr().find("build/demo/packaged"), std::string::npos) << noData.Stderr();
+  EXPECT_FALSE(fs::exists(m_work.Path("fresh-storage")));
   ChildProcess answers({QUORVEL_SHELL_EXE, "--answers", "1,x"});
   EXPECT_EQ(answers.Wait(10s), 2);
   std::ofstream(m_work.Path("not-a-folder")) << "x";
@@ -288,8 +299,8 @@ TEST_F(ShellTest, ExitCodesSayWhetherTheApplicationRan) {
   };
   const Case cases[] = {
       {"ran and left", {"--yes"}, 0, ""},
-      {"declined the update (end of input answers cancel)", {}, 1, "left before the application started"},
-      {"declined with an answer", {"--answers", "2"}, 1, "left before the application started"},
+      {"declined the update (end of input answers cancel)", {}, 1, "the content update was declined (取消)"},
+      {"declined with an answer", {"--answers", "2"}, 1, "the content update was declined (取消)"},
       {"no data folder", {"--yes", "--data", m_work.Path("nowhere")}, 1, "Quorvel/Config/game.json"},
       {"a value missing", {"--trace", "--yes"}, 2, "--trace needs a value"},
       {"a CA file that is not there", {"--ca-file", m_work.Path("no-ca.pem")}, 2, "no-ca.pem"},
@@ -308,6 +319,10 @@ TEST_F(ShellTest, AMissingApiUrlOrAnUnloadableHotFixExitsWithOne) {
   auto noApi = StartShell(m_work.Path("t.jsonl"), {"--yes"});
   EXPECT_EQ(noApi->Wait(60s), 1);
   EXPECT_NE(noApi->Stderr().find("no \"apiUrl\""), std::string::npos) << noApi->Stderr();
+  std::ofstream(m_work.Path("packaged/Quorvel/Config/game.json")) << R"({"version":"2.2.0","apiUrl":"not a url"})";
+  auto notUrl = StartShell(m_work.Path("t.jsonl"), {"--yes", "--exit-after", "0"});
+  EXPECT_EQ(notUrl->Wait(60s), 1) << notUrl->Stdout();
+  EXPECT_NE(notUrl->Stderr().find("\"apiUrl\" is not an absolute http or https address"), std::string::npos) << notUrl->Stderr();
 
   // A package whose assembly cannot be loaded, and no server to replace it: no hand-over, even
   // with --exit-after 0.
