@@ -19,6 +19,7 @@
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
 #include "engine/engine.h"
+#include "platform/http/http_types.h"
 #include "platform/fs/file_system.h"
 #include "platform/json/json.h"
 #include "platform/prefs/prefs_store.h"
@@ -87,9 +88,14 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> handler) {
     if (!manager) return;
     bool needUpdate = false;
     try {
-      if (auto reply = UpdateDatas::FromJson(text); reply && reply->data && !reply->data->empty()) {
+      auto reply = UpdateDatas::FromJson(text);
+      if (reply && reply->data && !reply->data->empty()) {
         manager->mUpdateInfos = std::move(reply->data);
         needUpdate = true;
+      } else if (!reply) {
+        // Taken as "no update", which a broken server must not pass for in silence.
+        LogUtils::LogError(StringUtils::LinkText("the version reply is not a JSON object, so no update is offered ",
+                                                 BodyForLog(text)));
       }
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
