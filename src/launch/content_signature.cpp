@@ -8,8 +8,8 @@
 
 #include "content_key_values.h"
 #include "launch/res_info.h"
-#include "platform/crypto.h"
-#include "platform/json.h"
+#include "platform/crypto/crypto.h"
+#include "platform/json/json.h"
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/bytes.h"
+#include "platform/base/bytes.h"
 
 namespace quorvel {
 

@@ -19,18 +19,20 @@
 #include "core/game_config.h"
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
-#include "platform/engine.h"
-#include "platform/file_system.h"
-#include "platform/json.h"
-#include "platform/prefs_store.h"
+#include "engine/engine.h"
+#include "platform/http/http_types.h"
+#include "platform/fs/file_system.h"
+#include "platform/json/json.h"
+#include "platform/prefs/prefs_store.h"
 #include "util/string_utils.h"
+#include "engine/services/engine_services.h"
 
 namespace quorvel {
 
 namespace {
 // A PrefsStore value holding a JSON object, or nullopt.
 std::optional<JsonValue> PrefsObject(const std::string& key) {
-  auto text = PrefsStore::Default().GetString(key);
+  auto text = EngineServices::Prefs().GetString(key);
   if (!text || text->empty()) return std::nullopt;
   auto json = JsonValue::Parse(*text);
   if (!json || !json->isObject()) return std::nullopt;
@@ -93,6 +95,10 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> handler) {
       if (reply && reply->data && !reply->data->empty()) {
         manager->mUpdateInfos = std::move(reply->data);
         needUpdate = true;
+      } else if (!reply) {
+        // Taken as "no update", which a broken server must not pass for in silence.
+        LogUtils::LogError(StringUtils::LinkText("the version reply is not a JSON object, so no update is offered ",
+                                                 BodyForLog(text)));
       }
     } catch (const std::exception& e) {
       LogUtils::LogException(e);

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "launch/content_signature.h"
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 

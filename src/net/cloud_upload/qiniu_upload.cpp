@@ -9,7 +9,7 @@
 #include "net/cloud_upload/up_token.h"
 #include "net/cloud_upload/zone_helper.h"
 #include "net/network_manager.h"
-#include "platform/http_client.h"
+#include "platform/http/http.h"
 #include "util/string_utils.h"
 
 namespace quorvel::QiNiuTools {
