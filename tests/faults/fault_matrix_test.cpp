@@ -49,11 +49,12 @@ const Stage kStages[] = {
     {"list download", "/2.2.0.1/version.json"},
     {"content file", "/2.2.0.1/media/intro.bin"},
     {"hot-fix assembly", "/2.2.0.1/Quorvel.bytes"},
+    {"list signature", "/2.2.0.1/version.json.sig"},
 };
 
 struct Row {
   NetFault fault;
-  Shown versionCheck, list, content, assembly;  // what each stage's fault leads to
+  Shown versionCheck, list, content, assembly;  // what each stage's fault leads to (the signature's as the list's)
 };
 // A failed version check is no update; a failed download of the list or of a file is the
 // failure prompt. Faults the transport absorbs still complete: no length, surplus bytes past the
@@ -176,7 +177,7 @@ TEST_P(FaultMatrixTest, EachFaultEndsAsStatedAndALaterRunConverges) {
   server.stallFor = 4s;
   for (const Row& row : kRows) {
     const std::string name = std::string(stage.name) + " / " + NetFaultName(row.fault);
-    const Shown expected = std::array{row.versionCheck, row.list, row.content, row.assembly}[GetParam()];
+    const Shown expected = std::array{row.versionCheck, row.list, row.content, row.assembly, row.list}[GetParam()];
     TempFolder work;
     fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", work.Path("packaged"), fs::copy_options::recursive);
     // A refused version check is a port nobody listens on; later stages reset the connection.
@@ -212,10 +213,10 @@ TEST_P(FaultMatrixTest, EachFaultEndsAsStatedAndALaterRunConverges) {
 }
 
 std::string StageName(const ::testing::TestParamInfo<int>& info) {
-  static const char* const kNames[] = {"VersionCheck", "ListDownload", "ContentFile", "HotFixAssembly"};
+  static const char* const kNames[] = {"VersionCheck", "ListDownload", "ContentFile", "HotFixAssembly", "ListSignature"};
   return kNames[info.param];
 }
-INSTANTIATE_TEST_SUITE_P(Stages, FaultMatrixTest, ::testing::Range(0, 4), StageName);
+INSTANTIATE_TEST_SUITE_P(Stages, FaultMatrixTest, ::testing::Range(0, 5), StageName);
 
 }  // namespace
 }  // namespace quorvel
