@@ -4,6 +4,7 @@
 
 #include "fuzz_input.h"
 #include "launch/content_signature.h"
+#include "platform/crypto/crypto.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvel;
