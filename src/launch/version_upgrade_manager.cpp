@@ -269,15 +269,19 @@ bool VersionUpgradeManager::AbandonPendingUpdate(bool dropPartials) {
     return false;
   }
   try {
-    const std::string files = PathUtils::CombinePath(previous, "files");
+    const fs::path files = PathUtils::CombinePath(previous, "files");
+    // Every file kept, also those an earlier target of the same update replaced.
+    std::set<std::string> restored;
+    for (const auto& kept : fs::recursive_directory_iterator(files))
+      if (kept.is_regular_file()) {
+        const std::string name = fs::relative(kept.path(), files).generic_string();
+        fs::rename(kept.path(), fs::path(folder) / name);
+        restored.insert(name);
+      }
     for (const ResInfo& entry : mPending->files) {
       if (!IsSafeEntryName(entry.name)) continue;
-      const std::string kept = PathUtils::CombinePath(files, entry.name), placed = PathUtils::CombinePath(folder, entry.name);
-      if (fs::exists(kept)) {
-        fs::rename(kept, placed);
-      } else {
-        fs::remove(placed);  // new with the update: the packaged copy, if any, shows again
-      }
+      // New with the update (nothing was kept of it): gone, so the packaged copy, if any, shows again.
+      if (!restored.contains(entry.name)) fs::remove(PathUtils::CombinePath(folder, entry.name));
       if (dropPartials) {
         const std::string partial = PathUtils::CombinePath(PathUtils::TempPath(), PathUtils::GetFileNameFormURL(entry.name, true));
         for (const char* suffix : {"", "DownloadedLen", "TottleLen"}) fs::remove(partial + suffix);
