@@ -39,13 +39,9 @@ void ClientMessageDisPatcher::onDestroy() {
 }
 
 void ClientMessageDisPatcher::ClientCallBack(const std::string& param) {
-  // Host messages carry logins and tokens: the payload is logged only in a development build.
+  // Host messages carry logins and tokens, and come often: logged only in a development build.
   const Engine* current = Engine::Current();
-  if (current && current->isDevelopmentBuild()) {
-    LogUtils::Log(StringUtils::LinkText("ClientCallBack:", param));
-  } else {
-    LogUtils::Log(StringUtils::LinkText("ClientCallBack: ", param.size(), " bytes"));
-  }
+  if (current && current->isDevelopmentBuild()) LogUtils::Log(StringUtils::LinkText("ClientCallBack:", param));
   for (std::size_t i = 0; i < mClientCallBackAction.size(); ++i) {
     // A copy: the listener may add listeners, which moves the list.
     Listener listener = mClientCallBackAction[i];

@@ -162,9 +162,8 @@ TEST(ClientMessageDisPatcherTest, HotFixListenersJoinAndLeaveThroughTheHostApi) 
   EXPECT_EQ(env.Call("SharedLibary.Dispatch", "Add"), ScriptValue(1));
   dispatcher.ClientCallBack(R"({"funName":"OnLogin"})");
   EXPECT_EQ(env.Journal(), R"(script:{"funName":"OnLogin"})");
-  // Outside a development build the log names the message by its size, never its payload.
-  EXPECT_TRUE(env.logs.Contains("ClientCallBack: 21 bytes", LogType::Log));
-  EXPECT_FALSE(env.logs.Contains("OnLogin"));
+  // Outside a development build host messages are not logged: they carry logins and come often.
+  EXPECT_FALSE(env.logs.Contains("ClientCallBack"));
   env.engine.setDevelopmentBuild(true);
   dispatcher.ClientCallBack(R"({"funName":"OnLogin"})");
   EXPECT_TRUE(env.logs.Contains(R"(ClientCallBack:{"funName":"OnLogin"})", LogType::Log));
