@@ -23,7 +23,7 @@ class SingletonMono : public Component {
     if (!engine) return nullptr;
     if (mDestroyedOnApplicationQuit == engine->serial()) {
       // Straight to the engine's logger: this must be seen whatever the log switch says.
-      engine->Log(LogType::Warning,
+      engine->log().Write(LogType::Warning,
                   "[SingletonPattern] " + TypeName::Full(typeid(T)) + " instance is already destroyed.");
       return nullptr;
     }

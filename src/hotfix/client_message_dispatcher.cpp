@@ -41,7 +41,7 @@ void ClientMessageDisPatcher::onDestroy() {
 void ClientMessageDisPatcher::ClientCallBack(const std::string& param) {
   // Host messages carry logins and tokens: the payload is logged only in a development build.
   const Engine* current = Engine::Current();
-  if (current && current->isDevelopmentBuild()) {
+  if (current && current->log().isDevelopmentBuild()) {
     LogUtils::Log(StringUtils::LinkText("ClientCallBack:", param));
   } else {
     LogUtils::Log(StringUtils::LinkText("ClientCallBack: ", param.size(), " bytes"));

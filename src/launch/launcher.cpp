@@ -37,7 +37,7 @@ Lancher::Lancher(std::vector<BaseLancherUI*> panels, std::span<const ManagerCons
 
 void Lancher::onCreate() {
   engine().setOrientation(ScreenOrientation::LandscapeLeft);
-  const std::string storage = engine().persistentDataPath();
+  const std::string storage = engine().storage().persistentDataPath();
   try {
     PathUtils::DirectoryCreate(storage, true);
     FileSystem::ProbeWritableFolder(storage);

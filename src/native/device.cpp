@@ -1,5 +1,7 @@
 #include "native/device.h"
 
+#include "engine/device_facts.h"
+
 #include "core/host_call_out.h"
 #include "logging/log_utils.h"
 #include "native/chivox_engine.h"
@@ -19,9 +21,9 @@ std::string Device::GetURLConnection() {
 }
 
 std::string Device::GetChannel() { return "Android"; }
-std::string Device::GetDeviceName() { return engine().deviceModel(); }
-std::string Device::GetIdentifier() { return engine().deviceUniqueIdentifier(); }
-std::string Device::GetTotalMemory() { return StringUtils::LinkText(std::to_string(engine().systemMemorySize()), "MB"); }
+std::string Device::GetDeviceName() { return DeviceFacts::Local().model(); }
+std::string Device::GetIdentifier() { return DeviceFacts::Local().uniqueIdentifier(); }
+std::string Device::GetTotalMemory() { return StringUtils::LinkText(std::to_string(DeviceFacts::Local().systemMemorySize()), "MB"); }
 void Device::OpenAppStore(const std::string&) { LogUtils::Log("ios only!"); }
 void Device::GetMute(MuteHandler) { LogUtils::Log("Mobile Only"); }
 int Device::GetCamAuth() { return 0; }

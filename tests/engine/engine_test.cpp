@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "engine/device_facts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -417,34 +418,34 @@ TEST_F(EngineTest, FindingLooksDepthFirstAtLiveActiveNodes) {
 }
 
 TEST_F(EngineTest, LoggerDeliversOnTheMainThreadAndToleratesListenerChanges) {
-  std::thread([&] { engine.Log(LogType::Warning, "from worker", "worker stack"); }).join();
+  std::thread([&] { engine.log().Write(LogType::Warning, "from worker", "worker stack"); }).join();
   EXPECT_EQ(log.Count(LogType::Warning, "from worker"), 0);
   engine.Step(0.1);
   ASSERT_EQ(log.Count(LogType::Warning, "from worker"), 1);
   EXPECT_EQ(log.entries().back().stackTrace, "worker stack");
 
   std::vector<std::string> seen;
-  Engine::ListenerId once = 0, later = 0;
-  once = engine.AddLogListener([&](const std::string& text, const std::string&, LogType) {
+  EngineLog::ListenerId once = 0, later = 0;
+  once = engine.log().AddListener([&](const std::string& text, const std::string&, LogType) {
     seen.push_back("once " + text);
-    engine.RemoveLogListener(once);
-    later = engine.AddLogListener([&](const std::string& t, const std::string&, LogType) { seen.push_back("later " + t); });
+    engine.log().RemoveListener(once);
+    later = engine.log().AddListener([&](const std::string& t, const std::string&, LogType) { seen.push_back("later " + t); });
   });
-  engine.Log(LogType::Log, "one");
-  engine.Log(LogType::Log, "two");
+  engine.log().Write(LogType::Log, "one");
+  engine.log().Write(LogType::Log, "two");
   EXPECT_THAT(seen, ElementsAre("once one", "later two"));
-  engine.RemoveLogListener(later);
+  engine.log().RemoveListener(later);
 
   // A listener that logs does not recurse without end.
   int calls = 0;
-  Engine::ListenerId echo = engine.AddLogListener([&](const std::string&, const std::string&, LogType) {
+  EngineLog::ListenerId echo = engine.log().AddListener([&](const std::string&, const std::string&, LogType) {
     ++calls;
-    engine.Log(LogType::Log, "again");
+    engine.log().Write(LogType::Log, "again");
   });
-  engine.Log(LogType::Log, "start");
+  engine.log().Write(LogType::Log, "start");
   EXPECT_GT(calls, 1);
   EXPECT_LT(calls, 100);
-  engine.RemoveLogListener(echo);
+  engine.log().RemoveListener(echo);
 }
 
 TEST(EngineLogTest, EchoesLevelAndTextToStderrAndNamesLevels) {
@@ -457,7 +458,7 @@ TEST(EngineLogTest, EchoesLevelAndTextToStderrAndNamesLevels) {
 
   Engine engine;
   ::testing::internal::CaptureStderr();
-  engine.Log(LogType::Warning, "disk low");
+  engine.log().Write(LogType::Warning, "disk low");
   EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("[Warning] disk low\n"));
 }
 
@@ -584,48 +585,49 @@ TEST(EngineSettingsTest, EmptyFoldersGetDefaults) {
     env.Set("XDG_DATA_HOME", k.xdg);
     env.Set("HOME", k.home);
     Engine engine(QuietEngineSettings());
-    EXPECT_EQ(engine.persistentDataPath(), k.expected) << (k.xdg ? k.xdg : "(unset)");
+    EXPECT_EQ(engine.storage().persistentDataPath(), k.expected) << (k.xdg ? k.xdg : "(unset)");
   }
 
   Engine defaults(QuietEngineSettings());
-  EXPECT_EQ(defaults.dataPath(), std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
-  EXPECT_THAT(defaults.streamingAssetsPath(), ::testing::EndsWith("/share/quorvel"));
+  EXPECT_EQ(defaults.storage().dataPath(), std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
+  EXPECT_THAT(defaults.storage().streamingAssetsPath(), ::testing::EndsWith("/share/quorvel"));
 
   EngineSettings settings = QuietEngineSettings();
   settings.persistentDataPath = "/p";
   settings.streamingAssetsPath = "/s";
   settings.dataPath = "/d";
   Engine given(settings);
-  EXPECT_EQ(given.persistentDataPath(), "/p");
-  EXPECT_EQ(given.streamingAssetsPath(), "/s");
-  EXPECT_EQ(given.dataPath(), "/d");
+  EXPECT_EQ(given.storage().persistentDataPath(), "/p");
+  EXPECT_EQ(given.storage().streamingAssetsPath(), "/s");
+  EXPECT_EQ(given.storage().dataPath(), "/d");
 }
 
 TEST_F(EngineTest, DeviceFactsComeFromTheMachine) {
-  EXPECT_FALSE(engine.deviceModel().empty());
-  const std::string& id = engine.deviceUniqueIdentifier();
+  const DeviceFacts& facts = DeviceFacts::Local();
+  EXPECT_FALSE(facts.model().empty());
+  const std::string& id = facts.uniqueIdentifier();
   ASSERT_FALSE(id.empty());
   EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char ch) { return std::isdigit(ch) || (ch >= 'a' && ch <= 'f'); }))
       << id;
-  EXPECT_GT(engine.systemMemorySize(), 0);
+  EXPECT_GT(facts.systemMemorySize(), 0);
 }
 
 TEST_F(EngineTest, OpenUrlUsesTheOpenerAndFailsWithoutAHandler) {
   std::vector<std::string> opened;
-  engine.setUrlOpener([&](std::string_view url) {
+  engine.urlOpener().Replace([&](std::string_view url) {
     opened.emplace_back(url);
     return url.find("ok") != std::string_view::npos;
   });
-  EXPECT_TRUE(engine.OpenURL("https://ok.invalid/setup.apk"));
-  EXPECT_FALSE(engine.OpenURL("https://no.invalid/"));
-  EXPECT_FALSE(engine.OpenURL(""));
+  EXPECT_TRUE(engine.urlOpener().Open("https://ok.invalid/setup.apk"));
+  EXPECT_FALSE(engine.urlOpener().Open("https://no.invalid/"));
+  EXPECT_FALSE(engine.urlOpener().Open(""));
   EXPECT_THAT(opened, ElementsAre("https://ok.invalid/setup.apk", "https://no.invalid/"));
 
   // The default opener spawns xdg-open; with nothing on the path to spawn it reports failure.
-  engine.setUrlOpener(nullptr);
+  engine.urlOpener().Replace(nullptr);
   ScopedEnv env;
   env.Set("PATH", "/nonexistent");
-  EXPECT_FALSE(engine.OpenURL("https://example.invalid/"));
+  EXPECT_FALSE(engine.urlOpener().Open("https://example.invalid/"));
   EXPECT_EQ(log.Count(LogType::Warning, "xdg-open"), 1);
 }
 

@@ -275,7 +275,7 @@ TEST(HotFixLogTest, ReleaseDropsInformationAndWarningsDevelopmentKeepsThemWithTh
   const std::string separator = "\n" + std::string(59, '-') + "\n";
   for (const Case& c : cases) {
     HotFixEnv env;
-    env.engine.setDevelopmentBuild(c.development);
+    env.engine.log().setDevelopmentBuild(c.development);
     env.PlaceDownloaded();
     env.loader->Init();
     LogUtils::showLogFlag = true;  // not what decides for hot-fix messages

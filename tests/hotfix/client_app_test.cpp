@@ -165,10 +165,10 @@ TEST(ClientMessageDisPatcherTest, HotFixListenersJoinAndLeaveThroughTheHostApi) 
   // Outside a development build the log names the message by its size, never its payload.
   EXPECT_TRUE(env.logs.Contains("ClientCallBack: 21 bytes", LogType::Log));
   EXPECT_FALSE(env.logs.Contains("OnLogin"));
-  env.engine.setDevelopmentBuild(true);
+  env.engine.log().setDevelopmentBuild(true);
   dispatcher.ClientCallBack(R"({"funName":"OnLogin"})");
   EXPECT_TRUE(env.logs.Contains(R"(ClientCallBack:{"funName":"OnLogin"})", LogType::Log));
-  env.engine.setDevelopmentBuild(false);
+  env.engine.log().setDevelopmentBuild(false);
   EXPECT_EQ(env.Journal(), R"(script:{"funName":"OnLogin"})");
   EXPECT_EQ(env.Call("SharedLibary.Dispatch", "Remove"), ScriptValue(true));
   EXPECT_EQ(env.Call("SharedLibary.Dispatch", "Remove"), ScriptValue(false));
