@@ -2,28 +2,12 @@
 
 #include <exception>
 
+#include "core/host_message.h"
 #include "logging/log_utils.h"
-#include "platform/json/json.h"
 #include "engine/main_thread_dispatcher.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
-namespace {
-
-// {"funName":name,"params":{key:value}}, compact, members in that order; no params when key is null.
-std::string Envelope(const char* name, const char* key = nullptr, const char* value = nullptr) {
-  JsonValue message = JsonValue::Object();
-  message.Set("funName", name);
-  if (key != nullptr) {
-    JsonValue params = JsonValue::Object();
-    params.Set(key, value);
-    message.Set("params", std::move(params));
-  }
-  return message.Dump();
-}
-
-}  // namespace
-
 void ClientMessageDisPatcher::onCreate() {
   Singleton = this;
   engine().KeepAcrossLoads(node());
@@ -63,13 +47,13 @@ void ClientMessageDisPatcher::ClientCallBack(const std::string& param) {
 }
 
 void ClientMessageDisPatcher::onAppPause(bool paused) {
-  ClientCallBack(Envelope("OnApplicationPause", "bPause", paused ? "True" : "False"));
+  ClientCallBack(HostMessage::Envelope("OnApplicationPause", {{"bPause", paused ? "True" : "False"}}));
 }
 
 void ClientMessageDisPatcher::onAppFocus(bool focused) {
-  ClientCallBack(Envelope("OnVisibleChange", "isVisible", focused ? "1" : "0"));
+  ClientCallBack(HostMessage::Envelope("OnVisibleChange", {{"isVisible", focused ? "1" : "0"}}));
 }
 
-void ClientMessageDisPatcher::onAppQuit() { ClientCallBack(Envelope("OnApplicationQuit")); }
+void ClientMessageDisPatcher::onAppQuit() { ClientCallBack(HostMessage::Envelope("OnApplicationQuit")); }
 
 }  // namespace quorvel

@@ -5,7 +5,6 @@
 #include "core/host_call_out.h"
 #include "logging/log_utils.h"
 #include "native/chivox_engine.h"
-#include "platform/json/json.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
@@ -58,14 +57,7 @@ std::string Device::CallClientFun(const std::string& funName, const std::optiona
 }
 
 std::string Device::ClientFunMessage(const std::string& funName, const std::optional<FunParams>& args) {
-  JsonValue message = JsonValue::Object();
-  message.Set("funName", funName);
-  if (args) {
-    JsonValue params = JsonValue::Object();
-    for (const auto& [name, value] : *args) params.Set(name, value);
-    message.Set("params", std::move(params));
-  }
-  return message.Dump();
+  return args ? HostMessage::Envelope(funName, *args) : HostMessage::Envelope(funName);
 }
 
 // The shell's one way out; on Android its messages reach the host through this facade's route.

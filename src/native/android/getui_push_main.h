@@ -1,4 +1,5 @@
-// GetuiPushMain: the push receiver on its own node. Before its first frame it registers the node
+// GetuiPushMain: the push receiver on its own node (HostMessage::kPushReceiverNode where the shell
+// makes it; any name works, since the node gives its own). Before its first frame it registers the node
 // with the push SDK; it keeps the client id the SDK assigns under "GETUICID" and turns each
 // payload message into a local notification. Its log lines go to the engine's log.
 #pragma once
