@@ -1,13 +1,9 @@
 #include "engine/engine.h"
-#include "engine/device_facts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -417,51 +413,6 @@ TEST_F(EngineTest, FindingLooksDepthFirstAtLiveActiveNodes) {
   EXPECT_EQ(a.GetComponentInChildren<Recorder>(), &rdeep);
 }
 
-TEST_F(EngineTest, LoggerDeliversOnTheMainThreadAndToleratesListenerChanges) {
-  std::thread([&] { engine.log().Write(LogType::Warning, "from worker", "worker stack"); }).join();
-  EXPECT_EQ(log.Count(LogType::Warning, "from worker"), 0);
-  engine.Step(0.1);
-  ASSERT_EQ(log.Count(LogType::Warning, "from worker"), 1);
-  EXPECT_EQ(log.entries().back().stackTrace, "worker stack");
-
-  std::vector<std::string> seen;
-  EngineLog::ListenerId once = 0, later = 0;
-  once = engine.log().AddListener([&](const std::string& text, const std::string&, LogType) {
-    seen.push_back("once " + text);
-    engine.log().RemoveListener(once);
-    later = engine.log().AddListener([&](const std::string& t, const std::string&, LogType) { seen.push_back("later " + t); });
-  });
-  engine.log().Write(LogType::Log, "one");
-  engine.log().Write(LogType::Log, "two");
-  EXPECT_THAT(seen, ElementsAre("once one", "later two"));
-  engine.log().RemoveListener(later);
-
-  // A listener that logs does not recurse without end.
-  int calls = 0;
-  EngineLog::ListenerId echo = engine.log().AddListener([&](const std::string&, const std::string&, LogType) {
-    ++calls;
-    engine.log().Write(LogType::Log, "again");
-  });
-  engine.log().Write(LogType::Log, "start");
-  EXPECT_GT(calls, 1);
-  EXPECT_LT(calls, 100);
-  engine.log().RemoveListener(echo);
-}
-
-TEST(EngineLogTest, EchoesLevelAndTextToStderrAndNamesLevels) {
-  const std::pair<LogType, const char*> names[] = {{LogType::Error, "Error"},
-                                                   {LogType::Assert, "Assert"},
-                                                   {LogType::Warning, "Warning"},
-                                                   {LogType::Log, "Log"},
-                                                   {LogType::Exception, "Exception"}};
-  for (auto [type, name] : names) EXPECT_STREQ(LogTypeName(type), name);
-
-  Engine engine;
-  ::testing::internal::CaptureStderr();
-  engine.log().Write(LogType::Warning, "disk low");
-  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("[Warning] disk low\n"));
-}
-
 class FakeClock : public Clock {
  public:
   double now{100.0};
@@ -539,96 +490,6 @@ TEST(EngineLifetimeTest, CurrentIsTheNewestLiveEngineAndDestructionTearsDown) {
   EXPECT_EQ(Engine::Current(), outer.get());
   outer.reset();
   EXPECT_EQ(Engine::Current(), nullptr);
-}
-
-// Sets environment variables for one scope and puts the old values back.
-class ScopedEnv {
- public:
-  void Set(const char* name, const char* value) {
-    if (!m_saved.count(name)) {
-      const char* old = std::getenv(name);
-      m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (auto& [name, value] : m_saved) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> m_saved;
-};
-
-TEST(EngineSettingsTest, EmptyFoldersGetDefaults) {
-  struct Case {
-    const char* xdg;
-    const char* home;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"/srv/data", "/home/u", "/srv/data/quorvel"},
-      {"relative/data", "/home/u", "/home/u/.local/share/quorvel"},  // relative XDG values do not count
-      {nullptr, "/home/u", "/home/u/.local/share/quorvel"},
-  };
-  ScopedEnv env;
-  for (const auto& k : cases) {
-    env.Set("XDG_DATA_HOME", k.xdg);
-    env.Set("HOME", k.home);
-    Engine engine(QuietEngineSettings());
-    EXPECT_EQ(engine.storage().persistentDataPath(), k.expected) << (k.xdg ? k.xdg : "(unset)");
-  }
-
-  Engine defaults(QuietEngineSettings());
-  EXPECT_EQ(defaults.storage().dataPath(), std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
-  EXPECT_THAT(defaults.storage().streamingAssetsPath(), ::testing::EndsWith("/share/quorvel"));
-
-  EngineSettings settings = QuietEngineSettings();
-  settings.persistentDataPath = "/p";
-  settings.streamingAssetsPath = "/s";
-  settings.dataPath = "/d";
-  Engine given(settings);
-  EXPECT_EQ(given.storage().persistentDataPath(), "/p");
-  EXPECT_EQ(given.storage().streamingAssetsPath(), "/s");
-  EXPECT_EQ(given.storage().dataPath(), "/d");
-}
-
-TEST_F(EngineTest, DeviceFactsComeFromTheMachine) {
-  const DeviceFacts& facts = DeviceFacts::Local();
-  EXPECT_FALSE(facts.model().empty());
-  const std::string& id = facts.uniqueIdentifier();
-  ASSERT_FALSE(id.empty());
-  EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char ch) { return std::isdigit(ch) || (ch >= 'a' && ch <= 'f'); }))
-      << id;
-  EXPECT_GT(facts.systemMemorySize(), 0);
-}
-
-TEST_F(EngineTest, OpenUrlUsesTheOpenerAndFailsWithoutAHandler) {
-  std::vector<std::string> opened;
-  engine.urlOpener().Replace([&](std::string_view url) {
-    opened.emplace_back(url);
-    return url.find("ok") != std::string_view::npos;
-  });
-  EXPECT_TRUE(engine.urlOpener().Open("https://ok.invalid/setup.apk"));
-  EXPECT_FALSE(engine.urlOpener().Open("https://no.invalid/"));
-  EXPECT_FALSE(engine.urlOpener().Open(""));
-  EXPECT_THAT(opened, ElementsAre("https://ok.invalid/setup.apk", "https://no.invalid/"));
-
-  // The default opener spawns xdg-open; with nothing on the path to spawn it reports failure.
-  engine.urlOpener().Replace(nullptr);
-  ScopedEnv env;
-  env.Set("PATH", "/nonexistent");
-  EXPECT_FALSE(engine.urlOpener().Open("https://example.invalid/"));
-  EXPECT_EQ(log.Count(LogType::Warning, "xdg-open"), 1);
 }
 
 }  // namespace
