@@ -63,7 +63,7 @@ struct EngineSettings {
   std::string persistentDataPath;   // empty: $XDG_DATA_HOME/quorvel (or ~/.local/share/quorvel); not created
   std::string streamingAssetsPath;  // empty: the install's data folder
   std::string dataPath;             // empty: the folder of the running executable
-  bool developmentBuild{false};
+  bool developmentBuild{false};      // EngineLog::isDevelopmentBuild: the log says more
   int screenWidth{1280};
   int screenHeight{720};
   bool echoLogToStderr{true};       // mirror engine log lines to stderr, like a player log
