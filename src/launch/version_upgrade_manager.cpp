@@ -19,6 +19,7 @@
 #include "core/game_config.h"
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
+#include "engine/device_facts.h"
 #include "engine/engine.h"
 #include "platform/http/http_types.h"
 #include "platform/fs/file_system.h"
@@ -73,8 +74,7 @@ std::string VersionUpgradeManager::BuildRequestBody() const {
       }
   }
   body.Set("platform", 1);
-  const Engine* engine = Engine::Current();
-  body.Set("device", engine ? engine->deviceModel() : std::string());
+  body.Set("device", DeviceFacts::Local().model());
   GameConfig* config = GameConfig::Singleton();
   body.Set("version", config ? config->Version() : std::string());
   return body.Dump();
