@@ -700,6 +700,13 @@ void ObjectStoreServer::SetDelay(std::chrono::milliseconds delay) {
   m_impl->delay = delay;
 }
 
+void ObjectStoreServer::ExpireUploads() {
+  std::lock_guard lock(m_impl->mutex);
+  for (auto& [id, mp] : m_impl->multiparts)
+    for (int n : mp.parts) m_impl->blobs.Remove(Impl::PartName(id, n));
+  m_impl->multiparts.clear();
+}
+
 void ObjectStoreServer::Reset() {
   std::lock_guard lock(m_impl->mutex);
   Impl& impl = *m_impl;

@@ -96,6 +96,8 @@ class ObjectStoreServer {
   void FailNext(int count, int status = 503);
   void CutNext(int count);
   void SetDelay(std::chrono::milliseconds delay);
+  // Drops every unfinished resumable upload, as the store does when they expire.
+  void ExpireUploads();
   // Forgets what was asked and sent, and every setting and fault above; stored objects stay.
   void Reset();
 

@@ -392,6 +392,12 @@ void ResumableUpLoad::Start(Mac mac, std::string bucket, std::string key, std::s
   if (ec || size == 0) return fail(StringUtils::LinkText("no file, or an empty one, at ", filePath));
   const std::int64_t modifiedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(modified).count();
   // One record per access key, bucket, key and file.
+  try {
+    // A record write that a kill cut short leaves its temporary file behind.
+    FileSystem::RemoveAtomicWriteLeftovers(recordFolder);
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+  }
   const std::string id = StringUtils::LinkText(mac.AccessKey, "\n", bucket, "\n", key, "\n", path.string());
   const std::string recordPath =
       PathUtils::CombinePath(recordFolder, StringUtils::LinkText(Crypto::ToHex(Crypto::Md5Digest(AsBytes(id)), false),
