@@ -106,6 +106,26 @@ TEST_F(VendorClientTest, ItsUploadsAndZoneQueryStoreTheRightBytes) {
   EXPECT_EQ(Kind("complete").size(), 1u);
 }
 
+TEST_F(VendorClientTest, ItsV1ResumableUploadStoresTheRightBytes) {
+  const std::string file = WriteFile("blocks.bin", 9 * 1024 * 1024 + 5);
+  JsonValue args = JsonValue::Object();
+  args.Set("ucHost", store.Host());
+  args.Set("ak", kAccessKey);
+  args.Set("sk", kSecretKey);
+  args.Set("bucket", "peer-bucket-v1");
+  args.Set("resumeKey", "peer/blocks.bin");
+  args.Set("resumeFile", file);
+  args.Set("resumeVersion", "v1");
+  const JsonValue out = Node({kSdk + "/upload.js", args.Dump()});
+  const JsonValue* result = out.Find("resume");
+  ASSERT_TRUE(result && result->Find("body")) << out.Dump();
+  EXPECT_EQ(result->Find("status")->AsInt(), 200);
+  EXPECT_EQ(Text(*result->Find("body"), "hash"), ObjectStoreServer::Etag(Content(file)));
+  EXPECT_EQ(store.Object("peer-bucket-v1", "peer/blocks.bin"), Content(file));
+  EXPECT_EQ(Kind("mkblk").size(), 3u);
+  EXPECT_EQ(Kind("mkfile").size(), 1u);
+}
+
 TEST_F(VendorClientTest, ItsTokensAndSignaturesAreOurs) {
   struct Upload {
     std::string ak, sk, scope;

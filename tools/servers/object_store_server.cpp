@@ -583,7 +583,9 @@ struct ObjectStoreServer::Impl {
     const std::string token = UpToken(req);
     Policy policy;
     std::string refusal = token.empty() ? "token not specified" : CheckToken(token, policy);
-    const std::optional<std::string> key = UrlSafeBase64Decode(req.matches[2].str());
+    // Without a key in the path the policy's key names the object.
+    const std::optional<std::string> key = req.matches[2].matched ? UrlSafeBase64Decode(req.matches[2].str())
+                                                                  : std::optional<std::string>(policy.key.value_or(""));
     if (refusal.empty()) refusal = key ? CheckKey(policy, policy.bucket, *key) : "bad key";
     if (!refusal.empty()) {
       Refuse(res, 401, refusal, token);
@@ -633,7 +635,7 @@ ObjectStoreServer::ObjectStoreServer(ObjectStoreOptions options) : m_impl(std::m
   impl.server.Post(object + R"(/([^/]+))", [&impl](Req req, Res res) { impl.OnV2("complete", req, res); });
   impl.server.Delete(object + R"(/([^/]+))", [&impl](Req req, Res res) { impl.OnV2("abort", req, res); });
   impl.server.Post(R"(/mkblk/([0-9]+))", [&impl](Req req, Res res) { impl.OnMkblk(req, res); });
-  impl.server.Post(R"(/mkfile/([0-9]+)/key/([^/]+))", [&impl](Req req, Res res) { impl.OnMkfile(req, res); });
+  impl.server.Post(R"(/mkfile/([0-9]+)(?:/key/([^/]+))?(/.*)?)", [&impl](Req req, Res res) { impl.OnMkfile(req, res); });
   impl.server.set_keep_alive_timeout(1);
   impl.server.set_payload_max_length(kMaxPart + 4096);
   impl.port = impl.server.bind_to_any_port("127.0.0.1");

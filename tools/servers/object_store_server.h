@@ -10,7 +10,7 @@
 //     "Content-MD5", hex, checked; reply {"etag","md5"}), GET ".../uploads/<id>" lists the parts,
 //     POST ".../uploads/<id>" with {"parts":[{"partNumber","etag"}…]} joins them, DELETE drops it;
 //   - resumable v1: POST "/mkblk/<size>" (the whole block as body) gives a "ctx", POST
-//     "/mkfile/<size>/key/<key Base64>" with the ctx list joins the blocks;
+//     "/mkfile/<size>/key/<key Base64>[/fname/…]" with the ctx list joins the blocks;
 //   - "hash" in replies is the store's own: URL-safe Base64 of 0x16 + SHA-1 of the content when it
 //     fits one 4 MiB block, else 0x96 + SHA-1 of the blocks' SHA-1 digests.
 // Tokens are checked by recomputing their HMAC-SHA1 with the store's secret key, the policy's

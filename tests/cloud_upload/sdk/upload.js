@@ -1,6 +1,7 @@
 // The store vendor's own client against our test store: its zone query, a form upload and a
-// resumable (v2, in parts) upload, as an app built on it would make them. Arguments: one JSON
-// object {ucHost, ak, sk, bucket, formKey, formFile, resumeKey, resumeFile, partSize}. The test
+// resumable upload (v2 in parts, or v1 in blocks), as an app built on it would make them.
+// Arguments: one JSON object {ucHost, ak, sk, bucket, formKey, formFile, resumeKey, resumeFile,
+// partSize, resumeVersion ("v2" unless given)}. The test
 // store's certificate comes in through NODE_EXTRA_CA_CERTS. Prints one JSON object of results.
 'use strict';
 const qiniu = require('qiniu');
@@ -26,8 +27,8 @@ async function main () {
   }
   if (args.resumeKey) {
     const extra = new qiniu.resume_up.PutExtra();
-    extra.version = 'v2';
-    extra.partSize = args.partSize;
+    extra.version = args.resumeVersion || 'v2';
+    if (extra.version === 'v2') extra.partSize = args.partSize;
     const started = Date.now();
     results.resume = await settle(new qiniu.resume_up.ResumeUploader(config())
       .putFile(token(args.resumeKey), args.resumeKey, args.resumeFile, extra));
