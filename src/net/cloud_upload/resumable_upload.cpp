@@ -248,7 +248,7 @@ class Upload : public std::enable_shared_from_this<Upload> {
   }
 
   void SendParts() {
-    if (mFinished) return;
+    if (mFinished || mRecord.uploadId.empty()) return;
     if (!mStarted) {
       mStarted = true;
       if (mProgress) mProgress(StoredBytes(), mRecord.fileSize);
@@ -261,42 +261,58 @@ class Upload : public std::enable_shared_from_this<Upload> {
     if (mInFlight == 0 && static_cast<int>(mRecord.parts.size()) == mPartCount) Complete();
   }
 
-  bool SendPart(int number) {
+  // The part's bytes as the file holds them now; nullopt when they cannot be read whole.
+  std::optional<Bytes> ReadPart(int number) const {
     const std::int64_t length = PartLength(number);
-    auto data = std::make_shared<Bytes>(static_cast<std::size_t>(length));
-    {
-      std::ifstream in(mFilePath, std::ios::binary);
-      in.seekg(static_cast<std::int64_t>(number - 1) * mRecord.partSize);
-      in.read(reinterpret_cast<char*>(data->data()), length);
-      if (!in || in.gcount() != length) {
-        Fail(StringUtils::LinkText("cannot read part ", number, " of ", mFilePath));
-        return false;
-      }
+    Bytes data(static_cast<std::size_t>(length));
+    std::ifstream in(mFilePath, std::ios::binary);
+    in.seekg(static_cast<std::int64_t>(number - 1) * mRecord.partSize);
+    in.read(reinterpret_cast<char*>(data.data()), length);
+    if (!in || in.gcount() != length) return std::nullopt;
+    return data;
+  }
+
+  bool SendPart(int number) {
+    std::optional<Bytes> read = ReadPart(number);
+    if (!read) {
+      Fail(StringUtils::LinkText("cannot read part ", number, " of ", mFilePath));
+      return false;
     }
-    const std::string md5 = Crypto::ToHex(Crypto::Md5Digest(ByteSpan(*data)), false);
+    const std::string md5 = Crypto::ToHex(Crypto::Md5Digest(ByteSpan(*read)), false);
     const std::string token = Token();
     const std::string path = StringUtils::LinkText(mObjectPath, "/", mRecord.uploadId, "/", number);
+    // The first try takes the bytes over; a retry reads them again, so a part is in memory once.
+    auto first = std::make_shared<Bytes>(std::move(*read));
     ++mInFlight;
     StoreRequest::Send(
         mHosts, StringUtils::LinkText("part ", number, " of ", mKey), Secrets(token),
-        [path, token, md5, data](const std::string& base) {
+        [self = shared_from_this(), number, path, token, md5, first](const std::string& base) {
+          Bytes data = std::move(*first);
+          first->clear();
+          if (data.empty()) {
+            std::optional<Bytes> again = self->ReadPart(number);
+            if (!again) throw std::runtime_error("the file can no longer be read");
+            data = std::move(*again);
+          }
           auto request = HttpRequest::Create(base + path, HttpMethod::Put);
           request->SetHeader("Authorization", StringUtils::LinkText("UpToken ", token));
           request->SetHeader("Content-Type", "application/octet-stream");
           request->SetHeader("Content-MD5", md5);
-          request->SetRawData(*data);
+          request->SetRawData(std::move(data));
           return request;
         },
-        [self = shared_from_this(), number, md5](const StoreReply& reply) {
+        [self = shared_from_this(), number, md5, generation = mGeneration](const StoreReply& reply) {
           --self->mInFlight;
-          self->OnPart(number, md5, reply);
+          // A part of an upload the store forgot, and this one started over, counts for nothing.
+          if (generation == self->mGeneration) self->OnPart(number, md5, reply);
+          else if (self->mInFlight == 0) self->SendParts();
         });
     return true;
   }
 
   void OnPart(int number, const std::string& md5, const StoreReply& reply) {
     if (!reply.ok) {
-      if (reply.status == kNoSuchUpload) DropRecord();
+      if (reply.status == kNoSuchUpload) return StartOver(reply.cause);
       return Fail(reply.cause);
     }
     const auto json = JsonValue::Parse(reply.body);
@@ -340,12 +356,29 @@ class Upload : public std::enable_shared_from_this<Upload> {
         },
         [self = shared_from_this()](const StoreReply& reply) {
           if (!reply.ok) {
-            if (reply.status == kNoSuchUpload) self->DropRecord();
+            if (reply.status == kNoSuchUpload) {
+              self->mFinished = false;
+              return self->StartOver(reply.cause);
+            }
             return self->Fail(reply.cause);
           }
           self->DropRecord();
           if (self->mCallBack) self->mCallBack(reply.body);
         });
+  }
+
+  // The store no longer knows the upload (it expired, or it was aborted): once per call, the
+  // upload begins again from its first part; a second time is a failure.
+  void StartOver(const std::string& cause) {
+    DropRecord();
+    if (mStartedOver || mFinished) return Fail(cause);
+    mStartedOver = true;
+    LogUtils::LogWarning(StringUtils::LinkText("cloud upload: ", mKey, " starts over; ", cause));
+    ++mGeneration;
+    mRecord.uploadId.clear();
+    mRecord.parts.clear();
+    mNext = 1;
+    Initiate();
   }
 
   void Fail(const std::string& cause) {
@@ -370,6 +403,8 @@ class Upload : public std::enable_shared_from_this<Upload> {
   bool mStarted{false};
   bool mFinished{false};
   bool mFailedOnce{false};
+  bool mStartedOver{false};
+  int mGeneration{0};
 };
 
 }  // namespace

@@ -6,6 +6,9 @@
 'use strict';
 const qiniu = require('qiniu');
 
+// Its deprecation notices are about its older calls, not about what this peer checks.
+process.noDeprecation = true;
+
 const args = JSON.parse(process.argv[2]);
 qiniu.conf.QUERY_REGION_HOST = args.ucHost;
 const mac = new qiniu.auth.digest.Mac(args.ak, args.sk);
