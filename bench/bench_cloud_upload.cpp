@@ -3,6 +3,9 @@
 // client uploading the same file the same way in the same run, and our peak resident memory, which
 // the parts in flight bound, not the file. The store keeps parts and objects on disk, so its share
 // of this process's memory is its request buffers. Three alternating rounds; min/median/max.
+// Then the kill: a child process (this program again) uploads the file and is killed with SIGKILL
+// once its record lists a third of the parts; the upload resumes here and the stored object's
+// bytes must equal the file.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -116,9 +123,43 @@ struct Figures {
   }
 };
 
+// How many parts the record in `folder` lists.
+std::size_t RecordedParts(const std::string& folder) {
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       ++it) {
+    if (it->path().extension() != ".json") continue;
+    std::ifstream in(it->path());
+    const auto json = JsonValue::Parse(std::string(std::istreambuf_iterator<char>(in), {}));
+    if (json && json->Find("parts")) return json->Find("parts")->size();
+  }
+  return 0;
+}
+
+void Configure(const std::string& storage, const std::string& caFile, const std::string& zoneHost) {
+  static std::unique_ptr<Engine> engine;
+  EngineSettings engineSettings;
+  engineSettings.persistentDataPath = storage;
+  engineSettings.echoLogToStderr = false;
+  engine = std::make_unique<Engine>(engineSettings);
+  HttpClient::AttachToEngine();
+  HttpClient::Instance().SetExtraCaFile(caFile);
+  QiNiuTools::CloudUploadSettings settings = QiNiuTools::CloudUploadSettings::Defaults();
+  settings.zoneQueryHost = zoneHost;
+  QiNiuTools::CloudUploadSettings::Set(settings);
+}
+
+Engine& TheEngine() { return *Engine::Current(); }
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // The child of the kill: --upload-child <storage> <CA file> <zone host> <file> <key> <records>
+  if (argc == 8 && std::string(argv[1]) == "--upload-child") {
+    Configure(argv[2], argv[3], argv[4]);
+    UploadOurs(TheEngine(), argv[5], argv[6], 4, argv[7]);
+    return 0;
+  }
   if (!std::filesystem::exists(kSdk + "/node_modules/qiniu/package.json")) {
     std::fprintf(stderr, "the store's Node client is missing: run scripts/setup\n");
     return 1;
@@ -132,15 +173,8 @@ int main() {
   setenv("NODE_EXTRA_CA_CERTS", cert.certificateFile.c_str(), 1);
   setenv("TMPDIR", scratch.path().c_str(), 1);
 
-  EngineSettings engineSettings;
-  engineSettings.persistentDataPath = scratch.Path("storage");
-  engineSettings.echoLogToStderr = false;
-  Engine engine(engineSettings);
-  HttpClient::AttachToEngine();
-  HttpClient::Instance().SetExtraCaFile(cert.certificateFile);
-  QiNiuTools::CloudUploadSettings settings = QiNiuTools::CloudUploadSettings::Defaults();
-  settings.zoneQueryHost = store.Host();
-  QiNiuTools::CloudUploadSettings::Set(settings);
+  Configure(scratch.Path("storage"), cert.certificateFile, store.Host());
+  Engine& engine = TheEngine();
 
   const int inFlights[] = {1, 4, 8};
   Figures ours[3], peaks[3], theirs, theirsWall;
@@ -175,6 +209,33 @@ int main() {
       return 1;
     }
 
+  // The kill, and the resume.
+  const std::string records = scratch.Path("kill-records");
+  const pid_t child = fork();
+  if (child == 0) {
+    execl("/proc/self/exe", "bench_cloud_upload", "--upload-child", scratch.Path("child").c_str(),
+          cert.certificateFile.c_str(), store.Host().c_str(), file.c_str(), "killed", records.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::size_t parts = kFileSize / kPartSize;
+  const double killDeadline = bench::Now() + 120;
+  while (RecordedParts(records) < parts / 3 && bench::Now() < killDeadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const std::size_t before = RecordedParts(records);
+  if (!WIFSIGNALED(status) || before == 0 || before >= parts) {
+    std::fprintf(stderr, "the kill did not land mid-upload (%zu of %zu parts recorded)\n", before, parts);
+    return 1;
+  }
+  const Run resumed = UploadOurs(engine, file, "killed", 4, records);
+  if (!resumed.ok || store.ObjectHash("bench", "killed") != hash) {
+    std::fprintf(stderr, "the resumed upload did not store the file\n");
+    return 1;
+  }
+
   const double mb = static_cast<double>(kFileSize) / (1 << 20);
   std::printf("file %.0f MiB in parts of %lld MiB, %d alternating rounds, min / median / max\n", mb,
               static_cast<long long>(kPartSize >> 20), kRounds);
@@ -187,6 +248,8 @@ int main() {
                 "   peak RSS %5.1f / %5.1f / %5.1f MiB\n",
                 inFlights[i], ours[i].Min(), ours[i].Median(), ours[i].Max(), mb / ours[i].Median(),
                 theirs.Median() / ours[i].Median(), peaks[i].Min(), peaks[i].Median(), peaks[i].Max());
+  std::printf("killed at %zu of %zu parts recorded; resumed in %.2f s, stored bytes equal the file\n", before, parts,
+              resumed.seconds);
   std::printf("RSS before the uploads                  %5.1f MiB (the store shares this process)\n", baseline / 1024.0);
   return 0;
 }
