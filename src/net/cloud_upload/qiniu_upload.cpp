@@ -57,6 +57,7 @@ void QiNiuUpLoad::UpLoad(std::string_view accessKey, std::string_view secretKey,
               auto request = HttpRequest::Create(base + "/", HttpMethod::Post);
               request->SetKeepAlive(false);
               request->DisableCache(true);
+              request->SetLowSpeedTimeout(StoreRequest::kStallTimeout);
               HttpForm form;
               form.AddField("key", key);
               form.AddField("token", token);

@@ -298,6 +298,7 @@ class Upload : public std::enable_shared_from_this<Upload> {
           request->SetHeader("Authorization", StringUtils::LinkText("UpToken ", token));
           request->SetHeader("Content-Type", "application/octet-stream");
           request->SetHeader("Content-MD5", md5);
+          request->SetLowSpeedTimeout(StoreRequest::kStallTimeout);
           request->SetRawData(std::move(data));
           return request;
         },

@@ -11,6 +11,7 @@
 // logged, since a store may echo what it was sent.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ struct StoreReply {
 
 class StoreRequest {
  public:
+  // Bodies of any size go up on slow links: a transfer fails only once nothing moved this long,
+  // never for taking long as a whole.
+  static constexpr std::chrono::seconds kStallTimeout{30};
+
   // Makes the request for one try against "https://" + host (the base passed in); may throw, which
   // ends the call with that failure. The completion handler is StoreRequest's.
   using Build = std::function<std::shared_ptr<HttpRequest>(const std::string& base)>;
