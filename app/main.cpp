@@ -15,12 +15,12 @@
 #include "hotfix/method_manager.h"
 #include "hotfix/startup_recovery.h"
 #include "launch/start_scene.h"
-#include "platform/engine.h"
-#include "platform/file_system.h"
-#include "platform/http_client.h"
-#include "platform/json.h"
-#include "platform/png_image.h"
-#include "platform/preview_window.h"
+#include "engine/engine.h"
+#include "platform/fs/file_system.h"
+#include "platform/http/http.h"
+#include "platform/json/json.h"
+#include "platform/image/png_image.h"
+#include "preview/preview_window.h"
 #include "product/quorvel_manager_constructor.h"
 #include "shell_front_end.h"
 #include "shell_options.h"
@@ -37,7 +37,8 @@ constexpr std::string_view kHotFixSeparator = "\n-------------------------------
 // would only show a failed update. Empty when usable, else what is wrong, naming the file.
 std::string CheckConfiguration(const std::string& path) {
   namespace fs = std::filesystem;
-  if (!fs::is_regular_file(path)) return path + ": no such file (is --data the packaged-files folder?)";
+  if (!fs::is_regular_file(path))
+    return path + ": no such file (is --data the packaged-files folder? A build's demo package is build/demo/packaged)";
   std::string error;
   std::string text;
   try {
@@ -49,6 +50,12 @@ std::string CheckConfiguration(const std::string& path) {
   if (!json || !json->isObject()) return path + ": not a JSON object" + (error.empty() ? "" : ": " + error);
   const std::optional<std::string> api = json->GetString("apiUrl");
   if (!api || api->empty()) return path + ": no \"apiUrl\"";
+  try {
+    (void)quorvel::HttpClient::NormaliseUrl(*api);
+  } catch (const std::invalid_argument&) {
+    // Not echoed: the address may carry credentials.
+    return path + ": \"apiUrl\" is not an absolute http or https address";
+  }
   return {};
 }
 
@@ -99,6 +106,15 @@ std::unique_ptr<quorvel::PreviewWindow> OpenWindow(quorvel::Engine& engine, bool
   }
 }
 
+// A storage folder that existed before with a wider mode (made by hand, or by an older shell) is
+// narrowed like one the shell makes. Only our own folder, and never a shared one like /tmp.
+void NarrowToOwner(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return;
+  if ((info.st_mode & S_ISVTX) != 0 || (info.st_mode & 077) == 0) return;
+  ::chmod(folder.c_str(), info.st_mode & 07700);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,7 +126,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.error.empty()) {
-    std::cerr << "quorvel: " << options.error << "\n" << quorvel::ShellOptions::kUsage;
+    // One line that says what is wrong, not buried above the whole usage.
+    std::cerr << "quorvel: " << options.error << " (quorvel --help lists the options)\n";
     return 2;
   }
   if (options.settleFrames > 0) quorvel::StartupRecovery::settleFrames = options.settleFrames;
@@ -134,18 +151,27 @@ int main(int argc, char** argv) {
     quorvel::WeakRef<quorvel::Lancher> launcher;
     quorvel::WeakRef<quorvel::ShellFrontEnd> front;
     quorvel::Engine engine(options.engine);
-    try {
-      // Content, records and logs all live there: without it the start could only fail in a loop.
-      quorvel::PathUtils::DirectoryCreate(engine.persistentDataPath(), true);
-      quorvel::FileSystem::ProbeWritableFolder(engine.persistentDataPath());
-    } catch (const std::exception& e) {
-      std::cerr << "quorvel: start-up failed: the storage folder is unusable: " << e.what() << "\n";
-      return 1;
-    }
+    // Content, records and logs all live in storage: without it the start could only fail in a loop.
+    auto useStorage = [&engine]() {
+      try {
+        quorvel::PathUtils::DirectoryCreate(engine.persistentDataPath(), true);
+        NarrowToOwner(engine.persistentDataPath());
+        quorvel::FileSystem::ProbeWritableFolder(engine.persistentDataPath());
+        return true;
+      } catch (const std::exception& e) {
+        std::cerr << "quorvel: start-up failed: the storage folder is unusable: " << e.what() << "\n";
+        return false;
+      }
+    };
+    // A storage folder is made only once the package is known good: a mistyped --data leaves none behind.
+    std::error_code ec;
+    const bool storageExists = std::filesystem::exists(engine.persistentDataPath(), ec);
+    if (storageExists && !useStorage()) return 1;
     if (std::string problem = CheckConfiguration(quorvel::GameConfig::GameConfigFile()); !problem.empty()) {
       std::cerr << "quorvel: " << problem << "\n";
       return 1;
     }
+    if (!storageExists && !useStorage()) return 1;
     if (!caFile.empty()) quorvel::HttpClient::Instance().SetExtraCaFile(caFile);
     if (options.ui.showLog)
       engine.AddLogListener([&](const std::string& text, const std::string& stackTrace, quorvel::LogType type) {

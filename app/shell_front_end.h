@@ -25,8 +25,8 @@
 #include "launch/launcher.h"
 #include "launch/loading_panel.h"
 #include "launch/release_update_panel.h"
-#include "platform/engine.h"
-#include "platform/json.h"
+#include "engine/engine.h"
+#include "platform/json/json.h"
 #include "terminal_screen.h"
 
 namespace quorvel {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "shell_front_end.h"
 
 namespace quorvel {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/unicode.h"
+#include "platform/text/unicode.h"
 
 namespace quorvel {
 

@@ -22,9 +22,10 @@
 
 #include "net/cloud_upload/cloud_upload_settings.h"
 #include "net/cloud_upload/resumable_upload.h"
-#include "platform/engine.h"
-#include "platform/http_client.h"
-#include "platform/json.h"
+#include "engine/engine.h"
+#include "engine/services/engine_services.h"
+#include "platform/http/http.h"
+#include "platform/json/json.h"
 #include "servers/object_store_server.h"
 #include "servers/test_certificate.h"
 #include "support/bench_tools.h"
@@ -142,7 +143,7 @@ void Configure(const std::string& storage, const std::string& caFile, const std:
   engineSettings.persistentDataPath = storage;
   engineSettings.echoLogToStderr = false;
   engine = std::make_unique<Engine>(engineSettings);
-  HttpClient::AttachToEngine();
+  EngineServices::AttachHttp();
   HttpClient::Instance().SetExtraCaFile(caFile);
   QiNiuTools::CloudUploadSettings settings = QiNiuTools::CloudUploadSettings::Defaults();
   settings.zoneQueryHost = zoneHost;

@@ -18,9 +18,9 @@
 #include "product/quorvel_manager_constructor.h"
 #include "hotfix/method_manager.h"
 #include "launch/version_upgrade_manager.h"
-#include "platform/engine.h"
-#include "platform/http_client.h"
-#include "platform/script_runtime.h"
+#include "engine/engine.h"
+#include "platform/http/http.h"
+#include "platform/script/script_runtime.h"
 #include "servers/api_server.h"
 #include "support/bench_tools.h"
 

@@ -9,7 +9,7 @@
 
 #include "launch/content_signature.h"
 #include "launch/res_info.h"
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 
 namespace quorvel {
 namespace {

@@ -15,11 +15,12 @@
 #include "core/manager_center.h"
 #include "product/quorvel_manager_constructor.h"
 #include "launch/version_upgrade_manager.h"
-#include "platform/crypto.h"
-#include "platform/engine.h"
-#include "platform/http_client.h"
+#include "platform/crypto/crypto.h"
+#include "engine/engine.h"
+#include "platform/http/http.h"
 #include "servers/nginx_server.h"
 #include "support/bench_tools.h"
+#include "engine/services/engine_services.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ std::vector<ResInfo> WriteContent(const std::string& folder) {
 struct Engined {
   explicit Engined(const std::string& storage, const std::string& packaged) : engine(Settings(storage, packaged)) {
     ManagerCenter::ResetForTests();  // a fresh registry per round, as at a start-up
-    HttpClient::AttachToEngine();
+    EngineServices::AttachHttp();
     ManagerCenter::Singleton().Init("Quorvel", false, ApplicationManagerConstructors());
   }
   ~Engined() { ManagerCenter::ResetForTests(); }

@@ -12,11 +12,12 @@
 
 #include "content/download_manager.h"
 #include "content/downloader_manager_log.h"
-#include "platform/crypto.h"
-#include "platform/engine.h"
-#include "platform/http_client.h"
+#include "platform/crypto/crypto.h"
+#include "engine/engine.h"
+#include "platform/http/http.h"
 #include "servers/nginx_server.h"
 #include "support/bench_tools.h"
+#include "engine/services/engine_services.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ ShellRun DownloadThroughShell(const std::string& storage, const std::string& url
   settings.persistentDataPath = storage;
   settings.echoLogToStderr = false;
   Engine engine(settings);
-  HttpClient::AttachToEngine();
+  EngineServices::AttachHttp();
   auto manager = std::make_shared<DownLoadManager>();
   manager->Init(std::make_shared<DownloaderManagerLog>());
   manager->verifyChecksum = verify;

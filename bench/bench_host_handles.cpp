@@ -20,15 +20,16 @@
 #include "hotfix/host_handles.h"
 #include "hotfix/method_manager.h"
 #include "host_api/host_bindings.h"
-#include "platform/crypto.h"
-#include "platform/engine.h"
-#include "platform/http_client.h"
-#include "platform/script_runtime.h"
+#include "platform/crypto/crypto.h"
+#include "engine/engine.h"
+#include "platform/http/http.h"
+#include "platform/script/script_runtime.h"
 #include "product/quorvel_method_adapter.h"
 #include "net/network_manager.h"
 #include "servers/nginx_server.h"
 #include "support/bench_tools.h"
 #include "timer/timer_manager.h"
+#include "engine/services/engine_services.h"
 
 namespace quorvel {
 namespace {
@@ -63,7 +64,7 @@ struct Soak {
     loader = std::make_shared<MethodManager>(std::make_shared<QuorvelMethodAdapter>(), "Quorvel", &HostBindings::Bind);
     ManagerCenter::Singleton().Add(loader);
     loader->Init();
-    httpService = HttpClient::AttachToEngine();  // completions arrive in the frames
+    httpService = EngineServices::AttachHttp();  // completions arrive in the frames
     (void)ClientApp::Singleton();  // timers run from its frame
   }
   ~Soak() {

@@ -20,9 +20,9 @@
 #include "core/manager_center.h"
 #include "hotfix/method_manager.h"
 #include "host_api/host_bindings.h"
-#include "platform/crypto.h"
-#include "platform/engine.h"
-#include "platform/script_runtime.h"
+#include "platform/crypto/crypto.h"
+#include "engine/engine.h"
+#include "platform/script/script_runtime.h"
 #include "product/quorvel_method_adapter.h"
 
 namespace quorvel {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/http_client.h"
+#include "platform/http/http.h"
 #include "servers/nginx_server.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "native/java_class_static_agent.h"
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "launch/res_info.h"
-#include "platform/http_client.h"
+#include "platform/http/http.h"
 #include "servers/nginx_server.h"
 #include "support/bench_tools.h"
 

@@ -1,7 +1,7 @@
 // Every log line stamps the local date and time, so the stamp of "now" must cost next to nothing.
 #include <benchmark/benchmark.h>
 
-#include "platform/locale_format.h"
+#include "platform/text/locale_format.h"
 
 namespace {
 

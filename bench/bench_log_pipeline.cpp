@@ -9,7 +9,7 @@
 #include <string>
 
 #include "logging/log_utils.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "product/quorvel_log_adapter.h"
 
 namespace {

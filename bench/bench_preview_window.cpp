@@ -13,7 +13,7 @@
 #include "launch/res_info.h"
 #include "launch/start_scene.h"
 #include "console/show_log.h"
-#include "platform/preview_window.h"
+#include "preview/preview_window.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/script_runtime.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/manager_center.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "timer/timer_manager.h"
 
 namespace quorvel {

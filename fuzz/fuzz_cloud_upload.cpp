@@ -8,7 +8,7 @@
 #include "net/cloud_upload/signature.h"
 #include "net/cloud_upload/zone_helper.h"
 #include "net/cloud_upload/zone_info.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvel;

@@ -2,7 +2,7 @@
 // run before the script runtime sees it.
 #include "fuzz_input.h"
 #include "hotfix/hotfix_settings.h"
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 #include "platform/script/assembly_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

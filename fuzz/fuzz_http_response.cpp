@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "fuzz_input.h"
-#include "platform/http_client.h"
+#include "platform/http/http.h"
 #include "servers/raw_server.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // JSON texts as host messages and stored records carry them: what parses, dumps and parses back equal.
 #include "fuzz_input.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvel;

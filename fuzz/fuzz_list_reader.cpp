@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "platform/json.h"
-#include "platform/json_list_reader.h"
+#include "platform/json/json.h"
+#include "platform/json/json_list_reader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Rich-text and pattern utilities that hot-fix code feeds with server text. The first byte picks
 // how the rest is split into a pattern and a subject.
 #include "fuzz_input.h"
-#include "platform/regex.h"
+#include "platform/text/regex.h"
 #include "util/string_utils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

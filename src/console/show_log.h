@@ -11,7 +11,7 @@
 
 #include "core/singleton_mono.h"
 #include "logging/console_log_data.h"
-#include "platform/immediate_gui.h"
+#include "engine/ui/immediate_gui.h"
 
 namespace quorvel {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 
 namespace quorvel {
 

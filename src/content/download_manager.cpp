@@ -11,10 +11,10 @@
 #include "util/path_utils.h"
 #include "core/manager_center.h"
 #include "logging/log_utils.h"
-#include "platform/crypto.h"
-#include "platform/file_system.h"
-#include "platform/main_thread_dispatcher.h"
-#include "platform/parallel_md5.h"
+#include "platform/crypto/crypto.h"
+#include "platform/fs/file_system.h"
+#include "engine/main_thread_dispatcher.h"
+#include "platform/crypto/parallel_md5.h"
 #include "util/string_utils.h"
 
 namespace fs = std::filesystem;

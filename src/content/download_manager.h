@@ -26,8 +26,8 @@
 #include "content/i_download_manager_log.h"
 #include "content/pre_download_info.h"
 #include "core/i_manager.h"
-#include "platform/background_worker.h"
-#include "platform/http_client.h"
+#include "engine/background_worker.h"
+#include "platform/http/http.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "util/string_utils.h"
 
 namespace quorvel {

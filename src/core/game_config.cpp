@@ -9,7 +9,7 @@
 #include "core/content_location.h"
 #include "core/global.h"
 #include "logging/log_utils.h"
-#include "platform/file_system.h"
+#include "platform/fs/file_system.h"
 #include "util/string_utils.h"
 
 namespace quorvel {

@@ -2,8 +2,8 @@
 
 #include "core/game_config.h"
 #include "logging/log_utils.h"
-#include "platform/engine.h"
-#include "platform/json.h"
+#include "engine/engine.h"
+#include "platform/json/json.h"
 #include "util/string_utils.h"
 
 namespace quorvel {

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/type_name.h"
+#include "engine/engine.h"
+#include "platform/base/type_name.h"
 
 namespace quorvel {
 

@@ -25,11 +25,11 @@
 #include "console/show_log.h"
 #include "net/cloud_upload/qiniu_upload.h"
 #include "net/network_manager.h"
-#include "platform/http_client.h"
+#include "platform/http/http.h"
 #include "util/string_utils.h"
 #include "timer/timer_manager.h"
 #include "util/tools.h"
-#include "platform/type_name.h"
+#include "platform/base/type_name.h"
 
 namespace quorvel {
 namespace {

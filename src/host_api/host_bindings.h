@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/script_runtime.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "hotfix/host_handles.h"
-#include "platform/engine.h"
-#include "platform/script_runtime.h"
+#include "engine/engine.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel::host_crossing {
 

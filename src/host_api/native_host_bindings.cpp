@@ -11,8 +11,9 @@
 #include "native/media_library.h"
 #include "native/native_plugins.h"
 #include "native/system_dialog.h"
-#include "platform/prefs_store.h"
+#include "platform/prefs/prefs_store.h"
 #include "util/json_parse_user_info.h"
+#include "engine/services/engine_services.h"
 
 namespace quorvel {
 namespace {
@@ -161,10 +162,10 @@ std::string Key(ScriptRef key) {
   if (key == nullptr) throw ScriptError("System.ArgumentNullException", "key is null", "");
   return Text(key);
 }
-ScriptRef PrefsGet(ScriptRef key) { return OutOptional(PrefsStore::Default().GetString(Key(key))); }
-bool PrefsHas(ScriptRef key) { return PrefsStore::Default().HasKey(Key(key)); }
-bool PrefsSet(ScriptRef key, ScriptRef value) { return PrefsStore::Default().SetString(Key(key), value == nullptr ? "" : Text(value)); }
-bool PrefsDelete(ScriptRef key) { return PrefsStore::Default().DeleteKey(Key(key)); }
+ScriptRef PrefsGet(ScriptRef key) { return OutOptional(EngineServices::Prefs().GetString(Key(key))); }
+bool PrefsHas(ScriptRef key) { return EngineServices::Prefs().HasKey(Key(key)); }
+bool PrefsSet(ScriptRef key, ScriptRef value) { return EngineServices::Prefs().SetString(Key(key), value == nullptr ? "" : Text(value)); }
+bool PrefsDelete(ScriptRef key) { return EngineServices::Prefs().DeleteKey(Key(key)); }
 
 ScriptRef UserInfoPacked(ScriptRef text) {
   std::optional<JSONParseUserInfo> info = JSONParseUserInfo::GetUserInfo(text == nullptr ? "null" : Text(text));

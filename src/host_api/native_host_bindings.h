@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "platform/script_runtime.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel {
 

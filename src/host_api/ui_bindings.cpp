@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host_api/host_crossing.h"
-#include "platform/engine_ui.h"
+#include "engine/ui/engine_ui.h"
 #include "ui/date_picker.h"
 #include "ui/toggle_group_marker.h"
 #include "ui/ui_button_extension.h"

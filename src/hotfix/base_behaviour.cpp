@@ -2,7 +2,7 @@
 
 #include "hotfix/hotfix_abs_class_adapter.h"
 #include "hotfix/method_manager.h"
-#include "platform/script_runtime.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel {
 

@@ -12,7 +12,7 @@
 
 #include "hotfix/hotfix_abs_class.h"
 #include "hotfix/hotfixed_object.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace quorvel {
 

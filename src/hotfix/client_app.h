@@ -13,7 +13,7 @@
 
 #include "hotfix/hotfix_abs_class.h"
 #include "core/singleton_mono.h"
-#include "platform/script_runtime.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel {
 

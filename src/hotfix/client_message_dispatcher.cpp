@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "logging/log_utils.h"
-#include "platform/json.h"
-#include "platform/main_thread_dispatcher.h"
+#include "platform/json/json.h"
+#include "engine/main_thread_dispatcher.h"
 #include "util/string_utils.h"
 
 namespace quorvel {

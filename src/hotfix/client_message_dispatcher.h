@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace quorvel {
 

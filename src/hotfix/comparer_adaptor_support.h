@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/script_runtime.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel::comparer_support {
 

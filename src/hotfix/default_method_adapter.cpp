@@ -5,10 +5,10 @@
 
 #include "hotfix/hotfix_abs_class_adapter.h"
 #include "hotfix/host_handles.h"
-#include "platform/engine_ui.h"
-#include "platform/event_trigger.h"
-#include "platform/http_client.h"
-#include "platform/script_runtime.h"
+#include "engine/ui/engine_ui.h"
+#include "engine/ui/event_trigger.h"
+#include "platform/http/http.h"
+#include "platform/script/script_runtime.h"
 #include "timer/timer_manager.h"
 
 namespace quorvel {

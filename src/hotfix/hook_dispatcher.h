@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/script_runtime.h"
+#include "engine/engine.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel {
 

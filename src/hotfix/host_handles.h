@@ -19,8 +19,8 @@
 #include <string_view>
 #include <typeindex>
 
-#include "platform/engine.h"
-#include "platform/script_runtime.h"
+#include "engine/engine.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "hotfix/hotfix_abs_class.h"
 
-#include "platform/script_runtime.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "hotfix/hotfixed_object.h"
-#include "platform/event_trigger.h"
+#include "engine/ui/event_trigger.h"
 
 namespace quorvel {
 

@@ -14,7 +14,7 @@
 
 #include "hotfix/hook_dispatcher.h"
 #include "hotfix/hotfix_abs_class.h"
-#include "platform/script_runtime.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/script_runtime.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel {
 

@@ -16,7 +16,7 @@
 #include "hotfix/host_handles.h"
 #include "hotfix/hotfix_abs_class_adapter.h"
 #include "hotfix/hotfix_settings.h"
-#include "platform/engine_ui.h"
+#include "engine/ui/engine_ui.h"
 #include "hotfix/i_comparable_adapter.h"
 #include "hotfix/i_comparer_adapter.h"
 #include "hotfix/i_method_adapter.h"
@@ -25,8 +25,8 @@
 #include "core/global.h"
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
-#include "platform/crypto.h"
-#include "platform/unicode.h"
+#include "platform/crypto/crypto.h"
+#include "platform/text/unicode.h"
 #include "util/tools.h"
 
 #ifndef QUORVEL_HOST_API_DLL_DEFAULT

@@ -24,8 +24,8 @@
 
 #include "util/memory_stream.h"
 #include "core/i_manager.h"
-#include "platform/engine.h"
-#include "platform/script_runtime.h"
+#include "engine/engine.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel {
 

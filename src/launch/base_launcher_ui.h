@@ -2,7 +2,7 @@
 // panel's scene node.
 #pragma once
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace quorvel {
 

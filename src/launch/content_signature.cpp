@@ -8,7 +8,7 @@
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 
 #ifndef QUORVEL_CONTENT_PUBLIC_KEY
 #define QUORVEL_CONTENT_PUBLIC_KEY ""

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/bytes.h"
+#include "platform/base/bytes.h"
 
 namespace quorvel {
 

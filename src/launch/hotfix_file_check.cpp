@@ -8,7 +8,7 @@
 #include "launch/content_signature.h"
 #include "launch/resource_data.h"
 #include "logging/log_utils.h"
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"

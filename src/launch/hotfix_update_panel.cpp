@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "launch/server_value_check.h"
-#include "platform/locale_format.h"
+#include "platform/text/locale_format.h"
 #include "util/string_utils.h"
 
 namespace quorvel {

@@ -12,7 +12,7 @@
 
 #include "launch/base_launcher_ui.h"
 #include "launch/res_info.h"
-#include "platform/engine_ui.h"
+#include "engine/ui/engine_ui.h"
 #include "ui/ui_button_extension.h"
 
 namespace quorvel {

@@ -14,7 +14,7 @@
 #include "launch/content_signature.h"
 #include "launch/hotfix_file_check.h"
 #include "hotfix/startup_recovery.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "util/string_utils.h"
 #include "launch/hotfix_update_panel.h"
 #include "launch/loading_panel.h"
@@ -22,12 +22,11 @@
 #include "launch/release_update_panel.h"
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
-#include "platform/engine_ui.h"
-#include "platform/file_system.h"
-#include "platform/locale_format.h"
-#include "platform/type_name.h"
+#include "engine/ui/engine_ui.h"
+#include "platform/fs/file_system.h"
+#include "platform/text/locale_format.h"
+#include "platform/base/type_name.h"
 #include "util/path_utils.h"
-#include "util/string_utils.h"
 
 namespace quorvel {
 

@@ -20,7 +20,7 @@
 #include "launch/res_info.h"
 #include "launch/update_status.h"
 #include "launch/version_upgrade_manager.h"
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 
 namespace quorvel {
 

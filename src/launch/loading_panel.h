@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "launch/base_launcher_ui.h"
-#include "platform/engine_ui.h"
+#include "engine/ui/engine_ui.h"
 
 namespace quorvel {
 

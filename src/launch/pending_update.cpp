@@ -1,8 +1,8 @@
 #include "launch/pending_update.h"
 
 #include "logging/log_utils.h"
-#include "platform/file_system.h"
-#include "platform/json.h"
+#include "platform/fs/file_system.h"
+#include "platform/json/json.h"
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"

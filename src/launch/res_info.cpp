@@ -1,8 +1,8 @@
 #include "launch/res_info.h"
 
 #include "logging/log_utils.h"
-#include "platform/json.h"
-#include "platform/json_list_reader.h"
+#include "platform/json/json.h"
+#include "platform/json/json_list_reader.h"
 #include "util/string_utils.h"
 
 namespace quorvel {

@@ -8,8 +8,8 @@
 #include "util/path_utils.h"
 #include "core/content_location.h"
 #include "logging/log_utils.h"
-#include "platform/crypto.h"
-#include "platform/file_system.h"
+#include "platform/crypto/crypto.h"
+#include "platform/fs/file_system.h"
 #include "util/string_utils.h"
 
 namespace quorvel {

@@ -24,7 +24,7 @@
 
 #include "launch/res_info.h"
 #include "launch/res_name_index.h"
-#include "platform/file_system.h"
+#include "platform/fs/file_system.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include "launch/launcher.h"
 #include "launch/loading_panel.h"
 #include "launch/release_update_panel.h"
-#include "platform/engine_ui.h"
+#include "engine/ui/engine_ui.h"
 #include "ui/ui_button_extension.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "core/manager_constructor_entry.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace quorvel {
 

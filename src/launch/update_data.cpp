@@ -4,7 +4,7 @@
 
 #include "launch/server_value_check.h"
 #include "logging/log_utils.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "util/string_utils.h"
 
 namespace quorvel {

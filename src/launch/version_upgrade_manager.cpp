@@ -18,18 +18,19 @@
 #include "core/game_config.h"
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
-#include "platform/engine.h"
-#include "platform/file_system.h"
-#include "platform/json.h"
-#include "platform/prefs_store.h"
+#include "engine/engine.h"
+#include "platform/fs/file_system.h"
+#include "platform/json/json.h"
+#include "platform/prefs/prefs_store.h"
 #include "util/string_utils.h"
+#include "engine/services/engine_services.h"
 
 namespace quorvel {
 
 namespace {
 // A PrefsStore value holding a JSON object, or nullopt.
 std::optional<JsonValue> PrefsObject(const std::string& key) {
-  auto text = PrefsStore::Default().GetString(key);
+  auto text = EngineServices::Prefs().GetString(key);
   if (!text || text->empty()) return std::nullopt;
   auto json = JsonValue::Parse(*text);
   if (!json || !json->isObject()) return std::nullopt;

@@ -6,11 +6,11 @@
 #include <iostream>
 
 #include "logging/default_log_adapter.h"
-#include "platform/crash_reporter.h"
-#include "platform/file_system.h"
-#include "platform/locale_format.h"
-#include "platform/script_runtime.h"
-#include "platform/type_name.h"
+#include "engine/crash_reporter.h"
+#include "platform/fs/file_system.h"
+#include "platform/text/locale_format.h"
+#include "platform/script/script_runtime.h"
+#include "platform/base/type_name.h"
 
 namespace quorvel {
 

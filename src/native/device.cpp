@@ -3,7 +3,7 @@
 #include "core/host_call_out.h"
 #include "logging/log_utils.h"
 #include "native/chivox_engine.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "util/string_utils.h"
 
 namespace quorvel {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace quorvel {
 

@@ -20,7 +20,7 @@
 
 #include "logging/log_utils.h"
 #include "native/java_value_as.h"
-#include "platform/java_bridge.h"
+#include "native/host_java.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
@@ -41,7 +41,7 @@ class JavaClassStaticAgent {
   void CallStatic(std::string_view methodName, std::vector<JavaValue> args = {}) const {
     try {
       JavaObject type = OpenClass();
-      (void)JavaBridge::Instance().CallStatic(type, methodName, std::move(args));
+      (void)HostJava::Bridge().CallStatic(type, methodName, std::move(args));
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
     }
@@ -51,7 +51,7 @@ class JavaClassStaticAgent {
   R CallStatic(std::string_view methodName, std::vector<JavaValue> args = {}) const {
     try {
       JavaObject type = OpenClass();
-      return JavaValueAs<R>(JavaBridge::Instance().CallStatic(type, methodName, std::move(args)));
+      return JavaValueAs<R>(HostJava::Bridge().CallStatic(type, methodName, std::move(args)));
     } catch (const std::exception& e) {
       LogUtils::LogError(StringUtils::LinkText("Could not call class method ", methodName, " of class ", mJavaClassName()));
       LogUtils::LogException(e);
@@ -63,7 +63,7 @@ class JavaClassStaticAgent {
   R GetStatic(std::string_view fieldName) const {
     try {
       JavaObject type = OpenClass();
-      return JavaValueAs<R>(JavaBridge::Instance().GetStatic(type, fieldName));
+      return JavaValueAs<R>(HostJava::Bridge().GetStatic(type, fieldName));
     } catch (const std::exception& e) {
       LogUtils::LogError(StringUtils::LinkText("Could not get class field ", fieldName, " of class ", mJavaClassName()));
       LogUtils::LogException(e);
@@ -78,7 +78,7 @@ class JavaClassStaticAgent {
   // The handle is released when the caller's copy goes, on every path.
   JavaObject OpenClass() const {
     const std::string name = mJavaClassName();
-    JavaObject type = JavaBridge::Instance().FindClass(name);
+    JavaObject type = HostJava::Bridge().FindClass(name);
     if (!type) {
       LogUtils::LogError(StringUtils::LinkText("Could not get class ", name));
       throw JavaError(StringUtils::LinkText("java.lang.ClassNotFoundException: ", name));

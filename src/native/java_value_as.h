@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/java_bridge.h"
+#include "native/host_java.h"
 
 namespace quorvel {
 
@@ -29,10 +29,10 @@ R JavaValueAs(const JavaValue& value) {
 // An instance call on a host object whose failure raises to the caller.
 template <class R>
 R CallJava(const JavaObject& object, std::string_view method, std::vector<JavaValue> args = {}) {
-  return JavaValueAs<R>(JavaBridge::Instance().Call(object, method, std::move(args)));
+  return JavaValueAs<R>(HostJava::Bridge().Call(object, method, std::move(args)));
 }
 inline void CallJava(const JavaObject& object, std::string_view method, std::vector<JavaValue> args = {}) {
-  (void)JavaBridge::Instance().Call(object, method, std::move(args));
+  (void)HostJava::Bridge().Call(object, method, std::move(args));
 }
 
 }  // namespace quorvel

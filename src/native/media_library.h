@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/image_loader.h"
-#include "platform/json.h"
+#include "engine/engine.h"
+#include "platform/image/image_loader.h"
+#include "platform/json/json.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 // Mic: marks a scene's microphone place; recording itself is the speech engine's.
 #pragma once
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace quorvel {
 

@@ -15,7 +15,7 @@
 #include <typeinfo>
 
 #include "core/singleton_mono.h"
-#include "platform/type_name.h"
+#include "platform/base/type_name.h"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "native/message_params.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace quorvel {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/http_client.h"
+#include "platform/http/http.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "product/quorvel_log_adapter.h"
 
-#include "platform/crash_reporter.h"
+#include "engine/crash_reporter.h"
 
 namespace quorvel {
 

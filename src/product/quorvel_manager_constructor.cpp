@@ -16,11 +16,12 @@
 #include "launch/version_upgrade_manager.h"
 #include "net/cloud_upload/cloud_upload_settings.h"
 #include "logging/log_utils.h"
-#include "platform/http_client.h"
-#include "platform/main_thread_dispatcher.h"
+#include "platform/http/http.h"
+#include "engine/main_thread_dispatcher.h"
 #include "product/quorvel_log_adapter.h"
 #include "product/quorvel_method_adapter.h"
 #include "timer/timer_manager.h"
+#include "engine/services/engine_services.h"
 
 namespace quorvel {
 
@@ -65,7 +66,7 @@ void QuorvelManagerConstructor::Init(const std::string& methodName, bool editor)
   });
 
   MainThreadDispatcher::Init();
-  HttpClient::AttachToEngine();
+  EngineServices::AttachHttp();
   PathUtils::DirectoryDelete(PathUtils::CombinePath(PathUtils::PersistentDataPath(), "HTTPCache"), true);
 }
 

@@ -1,7 +1,7 @@
 #include "product/quorvel_method_adapter.h"
 
-#include "platform/engine_ui.h"
-#include "platform/script_runtime.h"
+#include "engine/ui/engine_ui.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "timer/time_line.h"
 
 #include "logging/log_utils.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace quorvel {
 

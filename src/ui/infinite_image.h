@@ -5,8 +5,8 @@
 //   back.AddComponent<UiRect>().sizeDelta = {100, 40};  back.AddComponent<InfiniteImage>();
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/engine_ui.h"
+#include "engine/engine.h"
+#include "engine/ui/engine_ui.h"
 
 namespace quorvel {
 

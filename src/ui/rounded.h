@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "platform/engine.h"
-#include "platform/engine_ui.h"
+#include "engine/engine.h"
+#include "engine/ui/engine_ui.h"
 
 namespace quorvel {
 

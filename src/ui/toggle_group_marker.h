@@ -7,8 +7,8 @@
 //   marker.useAnimation = true;                               // glides over `speed` seconds
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/engine_ui.h"
+#include "engine/engine.h"
+#include "engine/ui/engine_ui.h"
 
 namespace quorvel {
 

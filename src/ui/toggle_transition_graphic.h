@@ -5,8 +5,8 @@
 //   caption.AddComponent<ToggleTransitionGraphic>(nullptr, nullptr, grey, orange);
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/engine_ui.h"
+#include "engine/engine.h"
+#include "engine/ui/engine_ui.h"
 
 namespace quorvel {
 

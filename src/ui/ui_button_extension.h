@@ -16,8 +16,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/engine.h"
-#include "platform/engine_ui.h"
+#include "engine/engine.h"
+#include "engine/ui/engine_ui.h"
 
 namespace quorvel {
 

@@ -11,8 +11,8 @@
 
 #include <functional>
 
-#include "platform/engine.h"
-#include "platform/engine_ui.h"
+#include "engine/engine.h"
+#include "engine/ui/engine_ui.h"
 
 namespace quorvel {
 

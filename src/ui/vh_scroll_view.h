@@ -6,8 +6,8 @@
 //   inner.horizontal = false;  inner.parentScroll = &outer;   // before the first frame
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/engine_ui.h"
+#include "engine/engine.h"
+#include "engine/ui/engine_ui.h"
 
 namespace quorvel {
 

@@ -5,8 +5,8 @@
 
 #include "util/path_utils.h"
 #include "logging/log_utils.h"
-#include "platform/file_system.h"
-#include "platform/unicode.h"
+#include "platform/fs/file_system.h"
+#include "platform/text/unicode.h"
 #include "util/string_utils.h"
 
 namespace fs = std::filesystem;

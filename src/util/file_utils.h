@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "util/memory_stream.h"
-#include "platform/xml.h"
+#include "platform/xml/xml.h"
 
 namespace quorvel {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <stdexcept>
 
-#include "platform/engine.h"
-#include "platform/json.h"
+#include "engine/engine.h"
+#include "platform/json/json.h"
 #include "util/string_utils.h"
 
 namespace quorvel {

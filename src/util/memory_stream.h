@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 
 namespace quorvel {
 

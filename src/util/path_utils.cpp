@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "logging/log_utils.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "util/string_utils.h"
 
 namespace fs = std::filesystem;

@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "logging/log_utils.h"
-#include "platform/crypto.h"
-#include "platform/locale_format.h"
-#include "platform/regex.h"
-#include "platform/unicode.h"
+#include "platform/crypto/crypto.h"
+#include "platform/text/locale_format.h"
+#include "platform/text/regex.h"
+#include "platform/text/unicode.h"
 
 namespace quorvel {
 

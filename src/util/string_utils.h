@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/ui/graphic.h"
+#include "engine/engine.h"
+#include "engine/ui/graphic.h"
 
 namespace quorvel {
 

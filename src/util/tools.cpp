@@ -5,10 +5,10 @@
 #include "util/random.h"
 #include "logging/log_utils.h"
 #include "util/file_utils.h"
-#include "platform/crypto.h"
-#include "platform/network_reachability.h"
-#include "platform/regex.h"
-#include "platform/unicode.h"
+#include "platform/crypto/crypto.h"
+#include "platform/os/network_reachability.h"
+#include "platform/text/regex.h"
+#include "platform/text/unicode.h"
 
 namespace quorvel {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "util/memory_stream.h"
-#include "platform/engine.h"
-#include "platform/ui/ui_types.h"
+#include "engine/engine.h"
+#include "engine/ui/ui_types.h"
 #include "util/string_utils.h"
 
 namespace quorvel {

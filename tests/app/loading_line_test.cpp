@@ -2,7 +2,7 @@
 // then leaves a copy behind.
 #include <gtest/gtest.h>
 
-#include "platform/unicode.h"
+#include "platform/text/unicode.h"
 #include "shell_front_end.h"
 
 namespace quorvel {

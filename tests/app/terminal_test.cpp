@@ -16,7 +16,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/unicode.h"
+#include "platform/text/unicode.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 

@@ -5,7 +5,7 @@
 
 #include "net/cloud_upload/crc32.h"
 #include "net/cloud_upload/hashing.h"
-#include "platform/file_system.h"
+#include "platform/fs/file_system.h"
 #include "support/temp_folder.h"
 
 namespace quorvel::QiNiuTools {

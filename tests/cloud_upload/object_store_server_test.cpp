@@ -6,8 +6,8 @@
 #include "net/cloud_upload/base64.h"
 #include "net/cloud_upload/crc32.h"
 #include "net/cloud_upload/put_policy.h"
-#include "platform/crypto.h"
-#include "platform/json.h"
+#include "platform/crypto/crypto.h"
+#include "platform/json/json.h"
 #include "upload_fixture.h"
 
 namespace quorvel::QiNiuTools {

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "net/cloud_upload/qiniu_upload.h"
-#include "platform/file_system.h"
-#include "platform/json.h"
+#include "platform/fs/file_system.h"
+#include "platform/json/json.h"
 #include "support/child_process.h"
 #include "upload_fixture.h"
 #include "util/path_utils.h"

@@ -8,8 +8,9 @@
 
 #include "net/cloud_upload/cloud_upload_settings.h"
 #include "net/cloud_upload/qiniu_upload.h"
-#include "platform/engine.h"
-#include "platform/http_client.h"
+#include "engine/engine.h"
+#include "engine/services/engine_services.h"
+#include "platform/http/http.h"
 
 int main(int argc, char** argv) {
   using namespace quorvel;
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   settings.persistentDataPath = argv[1];
   settings.echoLogToStderr = false;
   Engine engine(settings);
-  HttpClient::AttachToEngine();
+  EngineServices::AttachHttp();
   HttpClient::Instance().SetExtraCaFile(argv[2]);
   QiNiuTools::CloudUploadSettings upload = QiNiuTools::CloudUploadSettings::Defaults();
   upload.zoneQueryHost = argv[3];

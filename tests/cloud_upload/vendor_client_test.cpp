@@ -10,8 +10,8 @@
 #include "net/cloud_upload/auth.h"
 #include "net/cloud_upload/put_policy.h"
 #include "net/cloud_upload/signature.h"
-#include "platform/file_system.h"
-#include "platform/json.h"
+#include "platform/fs/file_system.h"
+#include "platform/json/json.h"
 #include "support/child_process.h"
 #include "upload_fixture.h"
 

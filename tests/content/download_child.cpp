@@ -7,9 +7,10 @@
 
 #include "content/download_manager.h"
 #include "content/downloader_manager_log.h"
-#include "platform/engine.h"
-#include "platform/file_system.h"
-#include "platform/http_client.h"
+#include "engine/engine.h"
+#include "platform/fs/file_system.h"
+#include "platform/http/http.h"
+#include "engine/services/engine_services.h"
 
 int main(int argc, char** argv) {
   using namespace quorvel;
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   settings.persistentDataPath = argv[1];
   settings.echoLogToStderr = false;
   Engine engine(settings);
-  HttpClient::AttachToEngine();
+  EngineServices::AttachHttp();
   auto manager = std::make_shared<DownLoadManager>();
   manager->Init(std::make_shared<DownloaderManagerLog>());
 

@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 #include "servers/nginx_server.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"

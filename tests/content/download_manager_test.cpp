@@ -7,7 +7,7 @@
 #include <random>
 
 #include "content/downloader_manager_log.h"
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 #include "servers/api_server.h"
 #include "servers/nginx_server.h"
 #include "servers/raw_server.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "servers/fault_server.h"
 #include "servers/free_port.h"
 #include "support/child_process.h"

@@ -12,9 +12,9 @@
 #include "hotfix/i_comparable_adapter.h"
 #include "hotfix/i_comparer_adapter.h"
 #include "logging/log_utils.h"
-#include "platform/engine_ui.h"
-#include "platform/event_trigger.h"
-#include "platform/http_client.h"
+#include "engine/ui/engine_ui.h"
+#include "engine/ui/event_trigger.h"
+#include "platform/http/http.h"
 #include "servers/api_server.h"
 
 namespace quorvel {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine_ui.h"
+#include "engine/ui/engine_ui.h"
 
 #include "hot_fix_env.h"
 #include "hotfix/client_message_dispatcher.h"

@@ -8,7 +8,7 @@
 #include "hotfix/client_app.h"
 #include "console/show_log.h"
 #include "net/cloud_upload/cloud_upload_settings.h"
-#include "platform/http_client.h"
+#include "platform/http/http.h"
 #include "servers/object_store_server.h"
 #include "servers/test_certificate.h"
 #include "support/temp_folder.h"

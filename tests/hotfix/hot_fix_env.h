@@ -21,7 +21,7 @@
 #include "hotfix/method_manager.h"
 #include "host_api/host_bindings.h"
 #include "core/game_config.h"
-#include "platform/script_runtime.h"
+#include "platform/script/script_runtime.h"
 #include "product/quorvel_manager_constructor.h"
 #include "product/quorvel_method_adapter.h"
 #include "support/test_env.h"

@@ -11,7 +11,7 @@
 #include "hotfix/hotfix_abs_class.h"
 #include "hotfix/hotfix_settings.h"
 #include "net/network_manager.h"
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 
 namespace quorvel {
 namespace {

@@ -4,8 +4,9 @@
 
 #include "hot_fix_env.h"
 #include "native/native_plugins.h"
-#include "platform/prefs_store.h"
+#include "platform/prefs/prefs_store.h"
 #include "support/android_host.h"
+#include "engine/services/engine_services.h"
 
 namespace quorvel {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(NativeHostApiTest, ScriptEvaluatesSpeech) {
 
 TEST_F(NativeHostApiTest, ScriptKeepsPrefsReadsUserInfoAndReadOnlyViews) {
   EXPECT_EQ(Text("Prefs"), "False:True:音量=3:False:True:True:dflt");
-  EXPECT_FALSE(PrefsStore::Default().HasKey("Quorvel.UserPrefs7"));
+  EXPECT_FALSE(EngineServices::Prefs().HasKey("Quorvel.UserPrefs7"));
   EXPECT_EQ(Text("UserInfo", {ScriptValue(std::string(
                 R"({"resultCode":0,"data":{"total":1,"rows":[{"id":7,"username":"张三","lockId":null}]}})"))}),
             "0:1:7/张三/111111111111111/True");

@@ -4,8 +4,8 @@
 
 #include "hot_fix_env.h"
 #include "hotfix/client_app.h"
-#include "platform/engine_ui.h"
-#include "platform/ui_input.h"
+#include "engine/ui/engine_ui.h"
+#include "engine/ui/ui_input.h"
 #include "ui/date_picker.h"
 #include "ui/vesk_dropdown.h"
 

@@ -13,10 +13,11 @@
 
 #include "core/manager_center.h"
 #include "launch/version_upgrade_manager.h"
-#include "platform/engine.h"
-#include "platform/file_system.h"
-#include "platform/http_client.h"
+#include "engine/engine.h"
+#include "platform/fs/file_system.h"
+#include "platform/http/http.h"
 #include "product/quorvel_manager_constructor.h"
+#include "engine/services/engine_services.h"
 
 int main(int argc, char** argv) {
   using namespace quorvel;
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
   settings.streamingAssetsPath = argv[2];
   settings.echoLogToStderr = false;
   Engine engine(settings);
-  HttpClient::AttachToEngine();
+  EngineServices::AttachHttp();
   std::optional<std::vector<ResInfo>> server;
   if (std::FILE* list = std::fopen(argv[5], "rb")) {
     std::string text;

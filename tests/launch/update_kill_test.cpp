@@ -15,8 +15,8 @@
 
 #include "core/manager_center.h"
 #include "launch/version_upgrade_manager.h"
-#include "platform/file_system.h"
-#include "platform/http_client.h"
+#include "platform/fs/file_system.h"
+#include "platform/http/http.h"
 #include "product/quorvel_manager_constructor.h"
 #include "servers/nginx_server.h"
 #include "support/child_process.h"

@@ -10,12 +10,13 @@
 #include "core/manager_center.h"
 #include "product/quorvel_manager_constructor.h"
 #include "core/game_config.h"
-#include "platform/file_system.h"
-#include "platform/prefs_store.h"
+#include "platform/fs/file_system.h"
+#include "platform/prefs/prefs_store.h"
 #include "servers/api_server.h"
 #include "servers/nginx_server.h"
 #include "support/test_env.h"
 #include "util/string_utils.h"
+#include "engine/services/engine_services.h"
 
 namespace quorvel {
 namespace {
@@ -114,9 +115,9 @@ TEST_F(VersionUpgradeManagerTest, MobileOnlyWithBothPrefsValues) {
     TestEnv env;
     VersionUpgradeManager& versions = Start(env);
     if (c.system) {
-      ASSERT_TRUE(PrefsStore::Default().SetString("Quorvel.SystemPrefs", c.system));
+      ASSERT_TRUE(EngineServices::Prefs().SetString("Quorvel.SystemPrefs", c.system));
     }
-    ASSERT_TRUE(PrefsStore::Default().SetString("Quorvel.UserPrefs42", c.user));
+    ASSERT_TRUE(EngineServices::Prefs().SetString("Quorvel.UserPrefs42", c.user));
     const std::string body = versions.BuildRequestBody();
     EXPECT_EQ(body.starts_with(R"({"mobile":"13800138000","platform":1,)"), c.mobile) << body;
     if (!c.mobile) {

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "logging/default_log_adapter.h"
-#include "platform/crash_reporter.h"
-#include "platform/locale_format.h"
+#include "engine/crash_reporter.h"
+#include "platform/text/locale_format.h"
 #include "product/quorvel_log_adapter.h"
 #include "support/test_env.h"
 

@@ -4,8 +4,9 @@
 #include "native/android/getui_push_main.h"
 #include "native/android/gt_push_binding.h"
 #include "native_env.h"
-#include "platform/local_notifications.h"
-#include "platform/prefs_store.h"
+#include "platform/notify/local_notifications.h"
+#include "platform/prefs/prefs_store.h"
+#include "engine/services/engine_services.h"
 
 namespace quorvel {
 namespace {
@@ -25,7 +26,7 @@ TEST(GetuiPushTest, RegistersKeepsTheClientIdAndTags) {
   n.env.engine.CreateNode("GetuiPush").AddComponent<GetuiPushMain>();
   n.Deliver();  // onStart registers; the client id comes as a host message
   n.Deliver();
-  EXPECT_EQ(PrefsStore::Default().GetString("GETUICID"), "cid-42");
+  EXPECT_EQ(EngineServices::Prefs().GetString("GETUICID"), "cid-42");
   EXPECT_TRUE(n.env.logs.Contains("GeTuiSdkDidRegisterClient clientId : cid-42"));
   EXPECT_TRUE(n.env.logs.Contains("getui sdk version is : standin-1.0"));
   EXPECT_EQ(n.env.logs.Count("isPushTurnOn"), 2);
@@ -50,7 +51,7 @@ TEST(GetuiPushTest, APayloadPostsOneNotificationThatTheNextReplaces) {
   Script("push.payload.0", Payload("第一", "one"));
   Script("push.payload.1", Payload("第二", "two"));
   Script("push.payload.2", "not json");
-  LocalNotifications& notes = LocalNotifications::Default();
+  LocalNotifications& notes = EngineServices::Notifications();
   std::vector<std::string> shown;
   notes.setPresenter([&](const LocalNotification& note) { shown.push_back(note.title + ":" + note.text); });
   n.env.engine.CreateNode("GetuiPush").AddComponent<GetuiPushMain>();

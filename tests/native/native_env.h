@@ -7,7 +7,7 @@
 #include "logging/log_utils.h"
 #include "native/chivox_engine.h"
 #include "native/native_plugins.h"
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 #include "support/android_host.h"
 #include "support/test_env.h"
 

@@ -7,8 +7,9 @@
 #include "native/native_web_view.h"
 #include "native_env.h"
 #include "net/network_manager.h"
-#include "platform/http_client.h"
-#include "platform/local_notifications.h"
+#include "platform/http/http.h"
+#include "platform/notify/local_notifications.h"
+#include "engine/services/engine_services.h"
 
 namespace quorvel {
 namespace {
@@ -55,12 +56,12 @@ TEST(LocalNotificationsTest, WithoutADesktopServiceANotificationIsALogLine) {
   note.text = "内容";
   note.largeIcon = "app_icon";
   note.channel = "lessons";
-  LocalNotifications::Default().Post(note);
+  EngineServices::Notifications().Post(note);
   n.env.engine.Step(0.5);
   EXPECT_FALSE(n.env.logs.Contains("[Notification]"));
   n.env.engine.Step(0.6);
   EXPECT_TRUE(n.env.logs.Contains("[Notification] id=3 channel=lessons icon=app_icon title=标题 text=内容"));
-  ASSERT_EQ(LocalNotifications::Default().shown().size(), 1u);
+  ASSERT_EQ(EngineServices::Notifications().shown().size(), 1u);
 }
 
 class RecordingAdapter : public INativeWebViewAdapter {

@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/file_system.h"
+#include "platform/fs/file_system.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/http_client.h"
+#include "platform/http/http.h"
 #include "servers/raw_server.h"
 #include "support/http_pump.h"
 

@@ -1,4 +1,4 @@
-#include "platform/http_client.h"
+#include "platform/http/http.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,7 +14,6 @@
 #include "servers/silent_listener.h"
 #include "servers/test_certificate.h"
 #include "support/http_pump.h"
-#include "support/test_env.h"
 
 namespace quorvel {
 namespace {
@@ -643,25 +642,6 @@ TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTrustedCertificates) {
   EXPECT_EQ(trusted.state, HttpRequestState::Finished);
   EXPECT_EQ(trusted.status, 200);
   EXPECT_TRUE(trusted.body == s_bigFile);
-}
-
-// In the app the engine's frames drive the client: completions arrive inside a frame, on the main
-// thread, and the cache folder follows the engine's storage.
-TEST_F(HttpClientTest, EngineFramesDeliverCompletions) {
-  s_api->SetReply("/frame", {.body = "f"});
-  test::TestEnv env;
-  EXPECT_EQ(HttpClient::Instance().cacheFolder(), env.storage.Path("HTTPCache"));
-  EXPECT_TRUE(std::filesystem::is_directory(env.storage.Path("HTTPCache")));
-  std::int64_t frame = -1;
-  bool mainThread = false;
-  auto request = HttpRequest::Create(s_api->Url("/frame"), HttpMethod::Get, [&](HttpRequest&, HttpResponse*) {
-    frame = env.engine.frameCount();
-    mainThread = env.engine.isMainThread();
-  });
-  request->Send();
-  ASSERT_TRUE(env.PumpUntil([&] { return frame >= 0; }));
-  EXPECT_TRUE(mainThread);
-  EXPECT_GE(frame, 0);
 }
 
 // A throwing handler must not starve the other requests completing in the same update.

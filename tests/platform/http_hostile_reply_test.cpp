@@ -2,7 +2,7 @@
 // hang or memory taken on the server's word.
 #include <gtest/gtest.h>
 
-#include "platform/http_client.h"
+#include "platform/http/http.h"
 #include "servers/raw_server.h"
 #include "support/http_pump.h"
 

@@ -1,11 +1,11 @@
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "platform/json_list_reader.h"
+#include "platform/json/json_list_reader.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/locale_format.h"
+#include "platform/text/locale_format.h"
 
 #include <gtest/gtest.h>
 

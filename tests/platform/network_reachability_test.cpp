@@ -1,4 +1,4 @@
-#include "platform/network_reachability.h"
+#include "platform/os/network_reachability.h"
 
 #include <gtest/gtest.h>
 

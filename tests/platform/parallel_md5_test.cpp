@@ -1,4 +1,4 @@
-#include "platform/parallel_md5.h"
+#include "platform/crypto/parallel_md5.h"
 
 #include <gtest/gtest.h>
 

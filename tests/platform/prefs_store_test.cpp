@@ -1,9 +1,9 @@
-#include "platform/prefs_store.h"
+#include "platform/prefs/prefs_store.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
-#include "platform/json.h"
+#include "platform/fs/file_system.h"
+#include "platform/json/json.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {

@@ -14,7 +14,7 @@
 #include "launch/res_info.h"
 #include "launch/start_scene.h"
 #include "console/show_log.h"
-#include "platform/preview_window.h"
+#include "preview/preview_window.h"
 #include "support/image_compare.h"
 #include "support/test_env.h"
 #include "ui/ui_button_extension.h"

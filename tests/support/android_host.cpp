@@ -3,17 +3,18 @@
 #include "native/android/android_native_plugins.h"
 #include "native/chivox_engine.h"
 #include "native/native_plugins.h"
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
+#include "native/host_java.h"
 
 namespace quorvel::test {
 namespace {
 
-JavaObject HostScript() { return JavaBridge::Instance().FindClass("com.quorvel.host.HostScript"); }
+JavaObject HostScript() { return HostJava::Bridge().FindClass("com.quorvel.host.HostScript"); }
 
 }  // namespace
 
 void AndroidHost::Reset() {
-  (void)JavaBridge::Instance().CallStatic(HostScript(), "clear");
+  (void)HostJava::Bridge().CallStatic(HostScript(), "clear");
   Script("host.quiet", "true");
   NativePlugins::ClearImplementations();
   RegisterAndroidPlugins();
@@ -21,9 +22,9 @@ void AndroidHost::Reset() {
 }
 
 void AndroidHost::Script(const std::string& key, const std::string& value) {
-  (void)JavaBridge::Instance().CallStatic(HostScript(), "set", {key, value});
+  (void)HostJava::Bridge().CallStatic(HostScript(), "set", {key, value});
 }
 
-std::string AndroidHost::Journal() { return JavaToString(JavaBridge::Instance().CallStatic(HostScript(), "journal")); }
+std::string AndroidHost::Journal() { return JavaToString(HostJava::Bridge().CallStatic(HostScript(), "journal")); }
 
 }  // namespace quorvel::test

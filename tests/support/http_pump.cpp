@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/http_client.h"
+#include "platform/http/http.h"
 
 namespace quorvel {
 

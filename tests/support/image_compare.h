@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/png_image.h"
+#include "platform/image/png_image.h"
 
 namespace quorvel::test {
 

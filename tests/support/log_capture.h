@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/engine.h"
+#include "engine/engine.h"
 
 namespace quorvel {
 

@@ -6,8 +6,9 @@
 
 #include "core/manager_center.h"
 #include "logging/log_utils.h"
-#include "platform/crash_reporter.h"
-#include "platform/http_client.h"
+#include "engine/crash_reporter.h"
+#include "platform/http/http.h"
+#include "engine/services/engine_services.h"
 
 namespace quorvel::test {
 
@@ -37,7 +38,7 @@ EngineSettings SettingsFor(const TempFolder& storage, const TempFolder& packaged
 
 TestEnv::TestEnv() : engine(SettingsFor(storage, packaged)), logs(engine) {
   ResetShellState();
-  HttpClient::AttachToEngine();
+  EngineServices::AttachHttp();
 }
 
 bool TestEnv::PumpUntil(const std::function<bool()>& done, int maxFrames) {

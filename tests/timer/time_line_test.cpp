@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 

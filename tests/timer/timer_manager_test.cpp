@@ -11,7 +11,7 @@
 
 #include "core/manager_center.h"
 #include "product/quorvel_manager_constructor.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui_input.h"
+#include "engine/ui/ui_input.h"
 #include "support/log_capture.h"
 #include "ui/button_transition_graphic.h"
 #include "ui/toggle_transition_graphic.h"

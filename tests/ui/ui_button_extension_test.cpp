@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/ui_input.h"
+#include "engine/engine.h"
+#include "engine/ui/ui_input.h"
 #include "support/log_capture.h"
 
 namespace quorvel {

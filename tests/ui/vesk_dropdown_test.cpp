@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui_input.h"
+#include "engine/ui/ui_input.h"
 #include "support/log_capture.h"
 
 namespace quorvel {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui_input.h"
+#include "engine/ui/ui_input.h"
 #include "support/log_capture.h"
 
 namespace quorvel {

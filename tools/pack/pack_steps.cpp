@@ -6,8 +6,8 @@
 
 #include "hotfix/hotfix_settings.h"
 #include "launch/res_info.h"
-#include "platform/crypto.h"
-#include "platform/unicode.h"
+#include "platform/crypto/crypto.h"
+#include "platform/text/unicode.h"
 #include "util/file_utils.h"
 #include "util/string_utils.h"
 

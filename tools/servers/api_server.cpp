@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -63,6 +65,7 @@ std::string RecordedRequest::Param(std::string_view name) const {
 struct ApiServer::Impl {
   httplib::Server server;
   std::thread thread;
+  std::atomic<bool> listenEnded{false};
   int port{0};
 
   mutable std::mutex mutex;
@@ -242,7 +245,13 @@ ApiServer::ApiServer(int port) : m_impl(std::make_unique<Impl>()) {
     impl.port = impl.server.bind_to_any_port("127.0.0.1");
   }
   if (impl.port <= 0) throw std::runtime_error("ApiServer: cannot bind a loopback port");
-  impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
+  impl.thread = std::thread([&impl] {
+    impl.server.listen_after_bind();
+    impl.listenEnded = true;
+  });
+  // A Stop that came before the listen loop started would find nothing to stop and then wait
+  // forever on a thread blocked in accept(): return only once the loop runs (or gave up).
+  while (!impl.server.is_running() && !impl.listenEnded) std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 ApiServer::~ApiServer() { Stop(); }

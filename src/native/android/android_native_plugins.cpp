@@ -7,7 +7,7 @@
 #include "native/android/system_dialog_android.h"
 #include "native/chivox_engine.h"
 #include "native/native_plugins.h"
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 
 namespace quorvel {
 

@@ -4,7 +4,8 @@
 #include "util/path_utils.h"
 #include "native/android/android_ai_engine_helper.h"
 #include "native/java_value_as.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
+#include "native/host_java.h"
 
 namespace quorvel {
 
@@ -15,7 +16,7 @@ JavaObject ChivoxAndroid::Helper() {
 }
 
 ChivoxAndroid::ChivoxAndroid() {
-  mVolumeListener = JavaBridge::Instance().CreateProxy(
+  mVolumeListener = HostJava::Bridge().CreateProxy(
       "com.chivox.AIEngineHelper$VolumeListener", [](const std::string&, const std::vector<JavaValue>&) { return JavaValue(); });
   CallJava(Helper(), "SetVolumeListener", {mVolumeListener});
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "native/chivox_interface.h"
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 
 namespace quorvel {
 

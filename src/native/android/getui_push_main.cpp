@@ -3,9 +3,10 @@
 #include <stdexcept>
 
 #include "native/android/gt_push_binding.h"
-#include "platform/json.h"
-#include "platform/local_notifications.h"
-#include "platform/prefs_store.h"
+#include "platform/json/json.h"
+#include "platform/notify/local_notifications.h"
+#include "platform/prefs/prefs_store.h"
+#include "engine/services/engine_services.h"
 
 namespace quorvel {
 namespace {
@@ -37,7 +38,7 @@ void GetuiPushMain::onStart() {
 void GetuiPushMain::onReceiveClientId(const std::string& clientId) {
   engine().Log(LogType::Log, "GeTuiSdkDidRegisterClient clientId : " + clientId);
   (void)GTPushBinding::setTag("ge,tui");
-  (void)PrefsStore::Default().SetString("GETUICID", clientId);
+  (void)EngineServices::Prefs().SetString("GETUICID", clientId);
 }
 
 void GetuiPushMain::onReceiveMessage(const std::string& text) {
@@ -66,7 +67,7 @@ void GetuiPushMain::onReceiveMessage(const std::string& text) {
   n.largeIcon = "app_icon";
   n.sound = "default";
   n.channel = "default";
-  LocalNotifications::Default().Post(n);
+  EngineServices::Notifications().Post(n);
 }
 
 void GetuiPushMain::onNotificationMessageArrived(const std::string& text) {

@@ -1,13 +1,14 @@
 #include "native/android/gt_push_binding.h"
 
 #include "native/java_value_as.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
+#include "native/host_java.h"
 
 namespace quorvel {
 
 const JavaObject& GTPushBinding::Plugin() {
   if (!_plugin) {
-    JavaBridge& java = JavaBridge::Instance();
+    JavaBridge& java = HostJava::Bridge();
     JavaObject type = java.FindClass("com.getui.GTPushBridge");
     if (!type) throw JavaError("java.lang.ClassNotFoundException: com.getui.GTPushBridge");
     JavaObject plugin = JavaToObject(java.CallStatic(type, "getInstance"));

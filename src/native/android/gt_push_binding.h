@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 
 namespace quorvel {
 

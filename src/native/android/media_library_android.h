@@ -5,7 +5,7 @@
 #include <map>
 
 #include "native/media_library.h"
-#include "platform/java_bridge.h"
+#include "platform/java/java_bridge.h"
 
 namespace quorvel {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "net/cloud_upload/zone.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 namespace quorvel::QiNiuTools {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/fs/file_system.h"
 #include "util/string_utils.h"
 
 namespace quorvel::QiNiuTools {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 
 namespace quorvel::QiNiuTools {
 

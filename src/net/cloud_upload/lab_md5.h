@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 
 namespace quorvel::QiNiuTools {
 

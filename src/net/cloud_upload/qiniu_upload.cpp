@@ -13,8 +13,8 @@
 #include "net/cloud_upload/store_request.h"
 #include "net/cloud_upload/up_token.h"
 #include "net/cloud_upload/zone_helper.h"
-#include "platform/file_system.h"
-#include "platform/http_client.h"
+#include "platform/fs/file_system.h"
+#include "platform/http/http.h"
 #include "util/string_utils.h"
 
 namespace quorvel::QiNiuTools {

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/bytes.h"
+#include "platform/base/bytes.h"
 
 namespace quorvel::QiNiuTools {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "net/cloud_upload/mac.h"
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 
 namespace quorvel::QiNiuTools {
 

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "logging/log_utils.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "util/string_utils.h"
 
 namespace quorvel::QiNiuTools {
@@ -20,13 +20,13 @@ struct Call {
   bool retried{false};
 };
 
-// The store's own word for a refusal: its "error" member, else the start of the body.
+// The store's own word for a refusal: its "error" member, else only the body's length.
 std::string StoreError(const HttpResponse& response) {
   const std::string body = response.DataAsText();
   if (const auto json = JsonValue::Parse(body)) {
     if (const JsonValue* error = json->Find("error"); error && error->isString()) return error->AsString()->substr(0, 200);
   }
-  return BodyForLog(body, 120);
+  return BodyForLog(body);
 }
 
 void Finish(const std::shared_ptr<Call>& call, StoreReply reply) {

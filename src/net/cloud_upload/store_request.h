@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/http_client.h"
+#include "platform/http/http.h"
 
 namespace quorvel::QiNiuTools {
 

@@ -4,7 +4,7 @@
 
 #include "net/cloud_upload/base64.h"
 #include "net/cloud_upload/put_policy.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "util/string_utils.h"
 
 namespace quorvel::QiNiuTools {

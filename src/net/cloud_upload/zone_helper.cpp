@@ -6,8 +6,8 @@
 #include "logging/log_utils.h"
 #include "net/cloud_upload/cloud_upload_settings.h"
 #include "net/cloud_upload/store_request.h"
-#include "platform/http_client.h"
-#include "platform/json.h"
+#include "platform/http/http.h"
+#include "platform/json/json.h"
 #include "util/string_utils.h"
 
 namespace quorvel::QiNiuTools {

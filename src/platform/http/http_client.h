@@ -2,7 +2,7 @@
 // (HttpRequest::Send); Update, called each frame on the main thread, moves the transfers on
 // and delivers every progress report, streamed batch and completion there, never on another thread.
 //
-//   HttpClient::AttachToEngine();                     // once per engine: Update becomes a frame service
+//   EngineServices::AttachHttp();                     // with an engine: Update becomes a frame service
 //   HttpClient::Instance().SetRequestTimeout(std::chrono::seconds(30));
 //   while (!done) { HttpClient::Instance().Update(); HttpClient::Instance().Wait(std::chrono::milliseconds(10)); }
 //
@@ -40,12 +40,6 @@ class HttpClient {
 
   static HttpClient& Instance();
 
-  // Registers Update as a frame service of Engine::Current(), at the start and at the end of each
-  // frame, and, unless SetCacheFolder chose one, makes the engine's persistent/HTTPCache the cache
-  // folder. Call again after a new engine was made.
-  // Returns the frame-service id.
-  static std::uint64_t AttachToEngine();
-
   // ---- Process-wide settings (main thread)
   // Empty removes the proxy; otherwise an absolute http(s) URL, or std::invalid_argument is
   // thrown and the setting stays as it was. Applies to requests made after the call.
@@ -56,11 +50,16 @@ class HttpClient {
   std::chrono::milliseconds connectTimeout() const { return m_connectTimeout; }
   void SetRequestTimeout(std::chrono::milliseconds timeout) { m_requestTimeout = timeout; }
   std::chrono::milliseconds requestTimeout() const { return m_requestTimeout; }
-  // An explicit folder; AttachToEngine no longer replaces it.
+  // An explicit folder; EngineServices::AttachHttp no longer replaces it.
   void SetCacheFolder(std::string folder) {
     m_cacheFolder = std::move(folder);
     m_cacheFolderSet = true;
   }
+  // A default that an explicit folder overrides, whichever comes first.
+  void SetDefaultCacheFolder(std::string folder) {
+    if (!m_cacheFolderSet) m_cacheFolder = std::move(folder);
+  }
+  bool cacheFolderChosen() const { return m_cacheFolderSet; }
   const std::string& cacheFolder() const { return m_cacheFolder; }
   // Most bytes a collected (non-streaming) response body may hold; a longer one, or one announcing
   // more, fails the request (Error, errorTrace names the limit). Streamed bodies are not limited.
@@ -70,8 +69,8 @@ class HttpClient {
   void SetExtraCaFile(std::string path) { m_extraCaFile = std::move(path); }
   const std::string& extraCaFile() const { return m_extraCaFile; }
   // Where the client reports what its callers' failure handling cannot tell apart from a network
-  // failure (a server that compresses a body asked for as plain bytes). AttachToEngine makes it the
-  // engine log, at Error level; unset, such reports go nowhere.
+  // failure (a server that compresses a body asked for as plain bytes). EngineServices::AttachHttp makes
+  // it the engine log, at Error level; unset, such reports go nowhere.
   void SetProblemReporter(std::function<void(const std::string&)> reporter);
 
   // ---- The loop (main thread)

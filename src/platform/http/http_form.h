@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/crypto.h"
+#include "platform/crypto/crypto.h"
 
 namespace quorvel {
 

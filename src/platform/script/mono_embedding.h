@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/script/script_error.h"
+#include "platform/base/script_error.h"
 #include "platform/script/script_value.h"
 
 namespace quorvel::script_detail {

@@ -1,6 +1,6 @@
 #include "platform/script/script_enumerator.h"
 
-#include "platform/script_runtime.h"
+#include "platform/script/script_runtime.h"
 
 namespace quorvel {
 namespace {

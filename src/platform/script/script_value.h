@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/bytes.h"
-#include "platform/script/script_error.h"
+#include "platform/base/bytes.h"
+#include "platform/base/script_error.h"
 #include "platform/script/script_object.h"
 
 namespace quorvel {

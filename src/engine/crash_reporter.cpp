@@ -1,0 +1,73 @@
+#include "engine/crash_reporter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <utility>
+
+namespace quorvel::CrashReporter {
+namespace {
+
+// Main-thread state: the engine's log event is delivered on the main thread only.
+std::string g_appId;
+LogCallback g_callback;
+Engine* g_engine = nullptr;
+Engine::ListenerId g_listener = 0;
+
+// Owned by the log listener: when the engine dies with the listener still attached, it destroys
+// the listener and this detaches us, so Shutdown never touches a dead engine.
+struct Attachment {
+  Engine* engine;
+  explicit Attachment(Engine* e) : engine(e) {}
+  Attachment(const Attachment&) = delete;
+  Attachment& operator=(const Attachment&) = delete;
+  ~Attachment() {
+    if (g_engine == engine) {
+      g_engine = nullptr;
+      g_listener = 0;
+      g_appId.clear();
+    }
+  }
+};
+
+bool ValidAppId(std::string_view id) {
+  return id.size() == 10 && std::all_of(id.begin(), id.end(), [](unsigned char ch) { return std::isxdigit(ch); });
+}
+
+}  // namespace
+
+void Init(std::string_view appId) {
+  Shutdown();
+  Engine* engine = Engine::Current();
+  if (!ValidAppId(appId)) {
+    if (engine)
+      engine->Log(LogType::Error, "CrashReporter: invalid application id '" + std::string(appId) +
+                                      "' (expected 10 hexadecimal digits)");
+    return;
+  }
+  if (!engine) return;
+  g_appId = std::string(appId);
+  auto attachment = std::make_shared<Attachment>(engine);
+  g_engine = engine;
+  g_listener = engine->AddLogListener([attachment](const std::string& text, const std::string& stack, LogType type) {
+    if (g_engine != attachment->engine) return;
+    LogCallback callback = g_callback;  // the callback may replace itself
+    if (callback) callback(text, stack, type);
+  });
+}
+
+void Shutdown() {
+  if (g_engine) {
+    Engine* engine = std::exchange(g_engine, nullptr);
+    engine->RemoveLogListener(std::exchange(g_listener, 0));
+  }
+  g_appId.clear();
+}
+
+bool initialized() { return g_engine != nullptr; }
+
+const std::string& appId() { return g_appId; }
+
+void SetLogCallback(LogCallback callback) { g_callback = std::move(callback); }
+
+}  // namespace quorvel::CrashReporter

@@ -1,0 +1,80 @@
+#include "engine/ui/loop_list_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+
+namespace quorvel {
+
+namespace {
+constexpr int kMaxPooledItems = 1024;  // a tiny item length must not make a node per pixel
+}
+
+SceneNode& LoopListView::Content() {
+  if (SceneNode* c = m_content.get()) return *c;
+  SceneNode& c = engine().CreateNode("Content", &node());
+  m_content = &c;
+  return c;
+}
+
+void LoopListView::SetListItemCount(int count) {
+  m_count = std::max(0, count);
+  Layout(true);
+}
+
+void LoopListView::SetScrollOffset(float offset) {
+  m_offset = offset;
+  Layout(false);
+}
+
+std::vector<SceneNode*> LoopListView::shownItems() const {
+  std::vector<SceneNode*> out;
+  for (const auto& item : m_items)
+    if (SceneNode* n = item.get(); n && n->activeSelf()) out.push_back(n);
+  return out;
+}
+
+void LoopListView::Layout(bool rebindAll) {
+  const float length = itemLength > 0 ? itemLength : 1;
+  const float maxOffset = std::max(0.0f, m_count * length - viewportLength);
+  if (!(m_offset >= 0)) m_offset = 0;
+  m_offset = std::min(m_offset, maxOffset);
+  const int wanted = std::min({m_count, static_cast<int>(std::ceil(std::max(0.0f, viewportLength) / length)) + 1, kMaxPooledItems});
+  SceneNode& content = Content();
+  while (static_cast<int>(m_items.size()) < wanted) {
+    m_items.emplace_back(&engine().CreateNode("Item" + std::to_string(m_items.size()), &content));
+    m_boundIndex.push_back(-1);
+  }
+  m_first = std::clamp(static_cast<int>(std::floor(m_offset / length)), 0, std::max(0, m_count - wanted));
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    SceneNode* item = m_items[i].get();
+    if (!item) continue;
+    const int index = m_first + static_cast<int>(i);
+    const bool shown = static_cast<int>(i) < wanted && index < m_count;
+    item->setActive(shown);
+    if (!shown) continue;
+    const float along = index * length - m_offset;
+    item->transform().localPosition = axis == LayoutAxis::Vertical ? Vector3{0, -along, 0} : Vector3{along, 0, 0};
+    if (rebindAll || m_boundIndex[i] != index) {
+      m_boundIndex[i] = index;
+      if (onBindItem) onBindItem(*item, index);
+    }
+  }
+}
+
+void LoopListView::OnBeginDrag(PointerEventData& data) {
+  if (data.button == PointerButton::Primary) m_dragging = true;
+}
+
+void LoopListView::OnDrag(PointerEventData& data) {
+  if (!m_dragging || data.button != PointerButton::Primary) return;
+  // Content follows the finger: up (y grows) shows later items, and so does left.
+  SetScrollOffset(m_offset + (axis == LayoutAxis::Vertical ? data.delta.y : -data.delta.x));
+}
+
+void LoopListView::OnEndDrag(PointerEventData& data) {
+  if (data.button == PointerButton::Primary) m_dragging = false;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,55 @@
+// LoopListView: the recycling list view. A scroll list of many items that keeps only enough item
+// nodes to fill its viewport and rebinds them as the list scrolls. Other views may forward their
+// drags to it (it is a plain drag handler).
+//
+//   auto& list = node.AddComponent<LoopListView>();
+//   list.onBindItem = [](SceneNode& item, int index) { item.GetComponentInChildren<TextLabel>()->text = Name(index); };
+//   list.SetListItemCount(1000);                 // about viewportLength / itemLength nodes exist
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/scene_node.h"
+#include "engine/ui/pointer_events.h"
+#include "engine/ui/scroll_view.h"
+
+namespace quorvel {
+
+class LoopListView : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+ public:
+  LayoutAxis axis{LayoutAxis::Vertical};
+  float itemLength{100};      // along the axis
+  float viewportLength{400};  // along the axis
+  // Fills a reused item node for the item at `index`; the node is under the list's "Content" node.
+  std::function<void(SceneNode& item, int index)> onBindItem;
+
+  void SetListItemCount(int count);
+  [[nodiscard]] int itemCount() const { return m_count; }
+  // How far the list is scrolled along its axis: 0 at the first item, clamped to the last page.
+  [[nodiscard]] float scrollOffset() const { return m_offset; }
+  void SetScrollOffset(float offset);
+  // The item nodes in use, in list order, and the index the first one shows.
+  [[nodiscard]] std::vector<SceneNode*> shownItems() const;
+  [[nodiscard]] int firstShownIndex() const { return m_first; }
+  [[nodiscard]] bool isDragging() const { return m_dragging; }
+
+  void OnBeginDrag(PointerEventData& data) override;
+  void OnDrag(PointerEventData& data) override;
+  void OnEndDrag(PointerEventData& data) override;
+
+ private:
+  void Layout(bool rebindAll);
+  SceneNode& Content();
+
+  int m_count{0};
+  float m_offset{0};
+  int m_first{0};
+  bool m_dragging{false};
+  WeakRef<SceneNode> m_content;
+  std::vector<WeakRef<SceneNode>> m_items;
+  std::vector<int> m_boundIndex;
+};
+
+}  // namespace quorvel

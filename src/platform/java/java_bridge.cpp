@@ -1,0 +1,634 @@
+#include "platform/java/java_bridge.h"
+
+#include <jni.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/text/unicode.h"
+
+namespace quorvel {
+
+struct JavaObject::Ref {
+  jobject global{nullptr};
+  std::string className;  // filled on first instance call
+  std::uint64_t proxyId{0};
+  ~Ref();
+};
+
+struct JavaObjectAccess {
+  static JavaObject::Ref* Get(const JavaObject& o) { return o.m_ref.get(); }
+  static JavaObject Make(std::shared_ptr<JavaObject::Ref> ref) {
+    JavaObject o;
+    o.m_ref = std::move(ref);
+    return o;
+  }
+};
+
+namespace {
+
+JavaVM* g_vm = nullptr;
+
+// The JNIEnv of this thread, attaching it as a daemon the first time.
+JNIEnv* Env() {
+  if (g_vm == nullptr) throw JavaError("The JVM is not running");
+  JNIEnv* env = nullptr;
+  if (g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10) == JNI_OK) return env;
+  if (g_vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+    throw JavaError("This thread could not attach to the JVM");
+  return env;
+}
+
+// Frees every local reference made while it lives.
+class LocalFrame {
+ public:
+  explicit LocalFrame(JNIEnv* env, jint capacity = 16) : m_env(env) {
+    if (m_env->PushLocalFrame(capacity) != 0) {
+      m_env->ExceptionClear();
+      throw JavaError("Out of JVM local references");
+    }
+  }
+  ~LocalFrame() { m_env->PopLocalFrame(nullptr); }
+  LocalFrame(const LocalFrame&) = delete;
+  LocalFrame& operator=(const LocalFrame&) = delete;
+
+ private:
+  JNIEnv* m_env;
+};
+
+jstring NewJString(JNIEnv* env, std::string_view utf8) {
+  const std::u16string units = Unicode::ToUtf16(utf8);
+  return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+}
+
+JavaObject Wrap(JNIEnv* env, jobject local) {
+  if (local == nullptr) return {};
+  auto ref = std::make_shared<JavaObject::Ref>();
+  ref->global = env->NewGlobalRef(local);
+  return JavaObjectAccess::Make(std::move(ref));
+}
+
+std::string FromJString(JNIEnv* env, jstring text) {
+  if (text == nullptr) return {};
+  const jsize length = env->GetStringLength(text);
+  const jchar* chars = env->GetStringChars(text, nullptr);
+  if (chars == nullptr) return {};
+  std::string out = Unicode::ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(chars), static_cast<std::size_t>(length)));
+  env->ReleaseStringChars(text, chars);
+  return out;
+}
+
+struct Method {
+  jmethodID id{nullptr};
+  char result{'V'};
+  std::string params;
+};
+
+}  // namespace
+
+struct BridgeState {
+  jclass lookup{nullptr}, nativeHandler{nullptr}, classClass{nullptr};
+  jclass boolean{nullptr}, integer{nullptr}, longType{nullptr}, floatType{nullptr}, doubleType{nullptr}, string{nullptr};
+  jmethodID find{nullptr}, describe{nullptr}, findField{nullptr}, describeField{nullptr};
+  jmethodID message{nullptr}, stack{nullptr}, getName{nullptr}, createProxy{nullptr};
+  jmethodID booleanValueOf{nullptr}, integerValueOf{nullptr}, longValueOf{nullptr}, floatValueOf{nullptr}, doubleValueOf{nullptr};
+  jmethodID booleanValue{nullptr}, integerValue{nullptr}, longValue{nullptr}, floatValue{nullptr}, doubleValue{nullptr};
+
+  std::mutex cacheMutex;
+  std::unordered_map<std::string, Method> methods;  // "class|name|static|kinds"
+  std::unordered_map<std::string, std::pair<jfieldID, char>> fields;
+
+  std::mutex proxyMutex;
+  std::map<std::uint64_t, JavaBridge::ProxyHandler> proxies;
+  std::uint64_t nextProxy{1};
+
+  // Turns a pending Java exception into a JavaError; nothing stays pending.
+  void ThrowIfPending(JNIEnv* env, std::string_view context) const {
+    if (!env->ExceptionCheck()) return;
+    jthrowable thrown = env->ExceptionOccurred();
+    env->ExceptionClear();
+    std::string text(context), stackText;
+    if (thrown != nullptr && lookup != nullptr) {
+      auto msg = static_cast<jstring>(env->CallStaticObjectMethod(lookup, message, thrown));
+      if (!env->ExceptionCheck()) text += ": " + FromJString(env, msg);
+      env->ExceptionClear();
+      auto st = static_cast<jstring>(env->CallStaticObjectMethod(lookup, stack, thrown));
+      if (!env->ExceptionCheck()) stackText = FromJString(env, st);
+      env->ExceptionClear();
+    }
+    throw JavaError(text, stackText);
+  }
+
+  jclass GlobalClass(JNIEnv* env, const char* name) {
+    jclass local = env->FindClass(name);
+    if (local == nullptr) {
+      env->ExceptionClear();
+      throw JavaError(std::string("The bridge's own class ") + name + " is missing from the class path");
+    }
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    return global;
+  }
+
+  jmethodID StaticMethod(JNIEnv* env, jclass type, const char* name, const char* sig) {
+    jmethodID id = env->GetStaticMethodID(type, name, sig);
+    if (id == nullptr) {
+      env->ExceptionClear();
+      throw JavaError(std::string("The bridge's method ") + name + " is missing");
+    }
+    return id;
+  }
+  jmethodID InstanceMethod(JNIEnv* env, jclass type, const char* name, const char* sig) {
+    jmethodID id = env->GetMethodID(type, name, sig);
+    if (id == nullptr) {
+      env->ExceptionClear();
+      throw JavaError(std::string("The bridge's method ") + name + " is missing");
+    }
+    return id;
+  }
+
+  char KindOf(const JavaValue& v) const {
+    switch (v.index()) {
+      case 0: return 'N';
+      case 1: return 'Z';
+      case 2: return 'I';
+      case 3: return 'J';
+      case 4: return 'F';
+      case 5: return 'D';
+      case 6: return 'S';
+      default: return std::get<JavaObject>(v) ? 'L' : 'N';
+    }
+  }
+
+  const Method& Resolve(JNIEnv* env, jclass type, const std::string& className, std::string_view name, bool isStatic,
+                        const std::vector<JavaValue>& args) {
+    // One key buffer per thread: a warm call builds its key without allocating.
+    thread_local std::string key;
+    key.assign(className);
+    key += '|';
+    key += name;
+    key += isStatic ? "|s|" : "|i|";
+    const std::size_t kindsAt = key.size();
+    for (const JavaValue& a : args) key += KindOf(a);
+    {
+      std::lock_guard lock(cacheMutex);
+      auto it = methods.find(key);
+      if (it != methods.end()) return it->second;
+    }
+    // Java runs below (reflection), which may come back into the bridge on this thread.
+    const std::string missKey = key;
+    const std::string kinds = key.substr(kindsAt);
+    LocalFrame frame(env);
+    jobject reflected = env->CallStaticObjectMethod(lookup, find, type, NewJString(env, name), static_cast<jboolean>(isStatic),
+                                                    NewJString(env, kinds));
+    ThrowIfPending(env, "No method " + std::string(name) + " on " + className);
+    auto shape = static_cast<jstring>(env->CallStaticObjectMethod(lookup, describe, reflected));
+    ThrowIfPending(env, "Describing " + std::string(name));
+    Method m;
+    const std::string text = FromJString(env, shape);
+    m.result = text.empty() ? '?' : text[0];
+    m.params = text.size() > 2 ? text.substr(2) : std::string();
+    m.id = env->FromReflectedMethod(reflected);
+    if (m.id == nullptr || m.result == '?' || m.params.find('?') != std::string::npos) {
+      env->ExceptionClear();
+      throw JavaError("Method " + std::string(name) + " of " + className + " has a parameter or result type the bridge does not carry");
+    }
+    std::lock_guard lock(cacheMutex);
+    return methods.emplace(missKey, std::move(m)).first->second;
+  }
+
+  // Boxes a host value for an Object parameter or a proxy's answer.
+  jobject Box(JNIEnv* env, const JavaValue& v) const {
+    switch (v.index()) {
+      case 0: return nullptr;
+      case 1: return env->CallStaticObjectMethod(boolean, booleanValueOf, static_cast<jboolean>(std::get<bool>(v)));
+      case 2: return env->CallStaticObjectMethod(integer, integerValueOf, static_cast<jint>(std::get<std::int32_t>(v)));
+      case 3: return env->CallStaticObjectMethod(longType, longValueOf, static_cast<jlong>(std::get<std::int64_t>(v)));
+      case 4: return env->CallStaticObjectMethod(floatType, floatValueOf, static_cast<jfloat>(std::get<float>(v)));
+      case 5: return env->CallStaticObjectMethod(doubleType, doubleValueOf, static_cast<jdouble>(std::get<double>(v)));
+      case 6: return NewJString(env, std::get<std::string>(v));
+      default: {
+        const JavaObject& o = std::get<JavaObject>(v);
+        return o ? env->NewLocalRef(JavaObjectAccess::Get(o)->global) : nullptr;
+      }
+    }
+  }
+
+  // A Java object as a host value: boxed numbers, booleans and strings unwrap.
+  JavaValue Unbox(JNIEnv* env, jobject o) const {
+    if (o == nullptr) return std::monostate{};
+    if (env->IsInstanceOf(o, string)) return FromJString(env, static_cast<jstring>(o));
+    if (env->IsInstanceOf(o, boolean)) return env->CallBooleanMethod(o, booleanValue) == JNI_TRUE;
+    if (env->IsInstanceOf(o, integer)) return static_cast<std::int32_t>(env->CallIntMethod(o, integerValue));
+    if (env->IsInstanceOf(o, longType)) return static_cast<std::int64_t>(env->CallLongMethod(o, longValue));
+    if (env->IsInstanceOf(o, floatType)) return env->CallFloatMethod(o, floatValue);
+    if (env->IsInstanceOf(o, doubleType)) return env->CallDoubleMethod(o, doubleValue);
+    return Wrap(env, o);
+  }
+
+  jvalue Argument(JNIEnv* env, char param, const JavaValue& v) const {
+    jvalue out{};
+    switch (param) {
+      case 'Z': out.z = JavaToBool(v) ? JNI_TRUE : JNI_FALSE; break;
+      case 'I': out.i = static_cast<jint>(JavaToInt(v)); break;
+      case 'J': out.j = static_cast<jlong>(JavaToInt(v)); break;
+      case 'F': out.f = static_cast<jfloat>(JavaToDouble(v)); break;
+      case 'D': out.d = static_cast<jdouble>(JavaToDouble(v)); break;
+      case 'S': out.l = v.index() == 0 ? nullptr : NewJString(env, JavaToString(v)); break;
+      default: out.l = Box(env, v); break;
+    }
+    return out;
+  }
+
+  std::vector<jvalue> Arguments(JNIEnv* env, const Method& m, const std::vector<JavaValue>& args) const {
+    std::vector<jvalue> out;
+    out.reserve(args.size());
+    for (std::size_t i = 0; i < args.size(); ++i) out.push_back(Argument(env, m.params[i], args[i]));
+    return out;
+  }
+
+  JavaValue Invoke(JNIEnv* env, jclass type, jobject self, const Method& m, const jvalue* a, std::string_view where) {
+    JavaValue result;
+    switch (m.result) {
+      case 'V':
+        self ? env->CallVoidMethodA(self, m.id, a) : env->CallStaticVoidMethodA(type, m.id, a);
+        break;
+      case 'Z':
+        result = (self ? env->CallBooleanMethodA(self, m.id, a) : env->CallStaticBooleanMethodA(type, m.id, a)) == JNI_TRUE;
+        break;
+      case 'I':
+        result = static_cast<std::int32_t>(self ? env->CallIntMethodA(self, m.id, a) : env->CallStaticIntMethodA(type, m.id, a));
+        break;
+      case 'J':
+        result = static_cast<std::int64_t>(self ? env->CallLongMethodA(self, m.id, a) : env->CallStaticLongMethodA(type, m.id, a));
+        break;
+      case 'F':
+        result = self ? env->CallFloatMethodA(self, m.id, a) : env->CallStaticFloatMethodA(type, m.id, a);
+        break;
+      case 'D':
+        result = self ? env->CallDoubleMethodA(self, m.id, a) : env->CallStaticDoubleMethodA(type, m.id, a);
+        break;
+      default: {
+        jobject o = self ? env->CallObjectMethodA(self, m.id, a) : env->CallStaticObjectMethodA(type, m.id, a);
+        ThrowIfPending(env, where);
+        if (o == nullptr) return std::monostate{};
+        // An Object result that is really a text, a boxed number or a boolean comes back as one.
+        return m.result == 'S' ? JavaValue(FromJString(env, static_cast<jstring>(o))) : Unbox(env, o);
+      }
+    }
+    ThrowIfPending(env, where);
+    return result;
+  }
+};
+
+
+namespace {
+
+std::mutex g_hostMessageSinkMutex;
+JavaBridge::HostMessageSink g_hostMessageSink;
+
+
+BridgeState* g_state = nullptr;
+std::once_flag g_startOnce;
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+std::string JarsIn(const std::string& folder) {
+  std::error_code ec;
+  std::vector<std::string> jars;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().extension() == ".jar") jars.push_back(entry.path().string());
+  }
+  std::sort(jars.begin(), jars.end());
+  std::string out;
+  for (const std::string& jar : jars) out += (out.empty() ? "" : ":") + jar;
+  return out;
+}
+
+std::string ClassPath() {
+  if (const char* set = std::getenv("QUORVEL_JAVA_CLASSPATH"); set && *set) return set;
+  const std::string beside = ExecutableFolder();
+  if (!beside.empty()) {
+    std::string jars = JarsIn(beside + "/java");
+    if (!jars.empty()) return jars;
+  }
+#ifdef QUORVEL_JAVA_DIR_DEFAULT
+  return JarsIn(QUORVEL_JAVA_DIR_DEFAULT);
+#else
+  return {};
+#endif
+}
+
+// Java -> host: a host message for the engine's queue. Never lets a host exception reach Java.
+void JNICALL PostHostMessage(JNIEnv* env, jclass, jstring node, jstring method, jstring text) {
+  try {
+    std::string n = FromJString(env, node), m = FromJString(env, method), t = FromJString(env, text);
+    JavaBridge::HostMessageSink sink;
+    {
+      std::lock_guard lock(g_hostMessageSinkMutex);
+      sink = g_hostMessageSink;
+    }
+    if (sink) {
+      sink(std::move(n), std::move(m), std::move(t));
+    } else {
+      std::fprintf(stderr, "host message %s.%s dropped: nothing receives host messages\n", n.c_str(), m.c_str());
+    }
+  } catch (const std::exception& e) {
+    jclass error = env->FindClass("java/lang/RuntimeException");
+    if (error) env->ThrowNew(error, e.what());
+  }
+}
+
+// Java -> host: one call of a proxy's interface method.
+jobject JNICALL DispatchProxy(JNIEnv* env, jclass, jlong id, jstring method, jobjectArray args) {
+  try {
+    JavaBridge::ProxyHandler handler;
+    {
+      std::lock_guard lock(g_state->proxyMutex);
+      auto it = g_state->proxies.find(static_cast<std::uint64_t>(id));
+      if (it != g_state->proxies.end()) handler = it->second;
+    }
+    if (!handler) {
+      jclass error = env->FindClass("java/lang/IllegalStateException");
+      if (error) env->ThrowNew(error, "The host released this proxy");
+      return nullptr;
+    }
+    std::vector<JavaValue> values;
+    const jsize count = args ? env->GetArrayLength(args) : 0;
+    values.reserve(static_cast<std::size_t>(count));
+    for (jsize i = 0; i < count; ++i) {
+      jobject element = env->GetObjectArrayElement(args, i);
+      values.push_back(g_state->Unbox(env, element));
+      env->DeleteLocalRef(element);
+    }
+    JavaValue result = handler(FromJString(env, method), values);
+    return g_state->Box(env, result);
+  } catch (const std::exception& e) {
+    env->ExceptionClear();
+    jclass error = env->FindClass("java/lang/RuntimeException");
+    if (error) env->ThrowNew(error, e.what());
+    return nullptr;
+  }
+}
+
+void Start() {
+  const std::string classPath = "-Djava.class.path=" + ClassPath();
+  std::vector<std::string> texts = {
+      classPath,
+      "-Xrs",  // INT, TERM, HUP and QUIT stay the host's
+      "-Xss2m", "-Xmx256m", "-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC",
+  };
+  std::vector<JavaVMOption> options(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) options[i].optionString = texts[i].data();
+  JavaVMInitArgs init{};
+  init.version = JNI_VERSION_10;
+  init.nOptions = static_cast<jint>(options.size());
+  init.options = options.data();
+  init.ignoreUnrecognized = JNI_FALSE;
+  JNIEnv* env = nullptr;
+  if (JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&env), &init) != JNI_OK) {
+    g_vm = nullptr;
+    throw JavaError("The JVM could not start (class path " + ClassPath() + ")");
+  }
+  auto* s = new BridgeState();
+  s->lookup = s->GlobalClass(env, "com/quorvel/jni/Lookup");
+  s->nativeHandler = s->GlobalClass(env, "com/quorvel/jni/NativeHandler");
+  jclass hostMessages = s->GlobalClass(env, "com/quorvel/jni/HostMessages");
+  s->classClass = s->GlobalClass(env, "java/lang/Class");
+  s->boolean = s->GlobalClass(env, "java/lang/Boolean");
+  s->integer = s->GlobalClass(env, "java/lang/Integer");
+  s->longType = s->GlobalClass(env, "java/lang/Long");
+  s->floatType = s->GlobalClass(env, "java/lang/Float");
+  s->doubleType = s->GlobalClass(env, "java/lang/Double");
+  s->string = s->GlobalClass(env, "java/lang/String");
+  s->find = s->StaticMethod(env, s->lookup, "find", "(Ljava/lang/Class;Ljava/lang/String;ZLjava/lang/String;)Ljava/lang/reflect/Method;");
+  s->describe = s->StaticMethod(env, s->lookup, "describe", "(Ljava/lang/reflect/Method;)Ljava/lang/String;");
+  s->findField = s->StaticMethod(env, s->lookup, "findField", "(Ljava/lang/Class;Ljava/lang/String;)Ljava/lang/reflect/Field;");
+  s->describeField = s->StaticMethod(env, s->lookup, "describeField", "(Ljava/lang/reflect/Field;)Ljava/lang/String;");
+  s->message = s->StaticMethod(env, s->lookup, "message", "(Ljava/lang/Throwable;)Ljava/lang/String;");
+  s->stack = s->StaticMethod(env, s->lookup, "stack", "(Ljava/lang/Throwable;)Ljava/lang/String;");
+  s->createProxy = s->StaticMethod(env, s->nativeHandler, "create", "(Ljava/lang/Class;J)Ljava/lang/Object;");
+  s->getName = s->InstanceMethod(env, s->classClass, "getName", "()Ljava/lang/String;");
+  s->booleanValueOf = s->StaticMethod(env, s->boolean, "valueOf", "(Z)Ljava/lang/Boolean;");
+  s->integerValueOf = s->StaticMethod(env, s->integer, "valueOf", "(I)Ljava/lang/Integer;");
+  s->longValueOf = s->StaticMethod(env, s->longType, "valueOf", "(J)Ljava/lang/Long;");
+  s->floatValueOf = s->StaticMethod(env, s->floatType, "valueOf", "(F)Ljava/lang/Float;");
+  s->doubleValueOf = s->StaticMethod(env, s->doubleType, "valueOf", "(D)Ljava/lang/Double;");
+  s->booleanValue = s->InstanceMethod(env, s->boolean, "booleanValue", "()Z");
+  s->integerValue = s->InstanceMethod(env, s->integer, "intValue", "()I");
+  s->longValue = s->InstanceMethod(env, s->longType, "longValue", "()J");
+  s->floatValue = s->InstanceMethod(env, s->floatType, "floatValue", "()F");
+  s->doubleValue = s->InstanceMethod(env, s->doubleType, "doubleValue", "()D");
+  JNINativeMethod post{const_cast<char*>("post"), const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
+                       reinterpret_cast<void*>(&PostHostMessage)};
+  JNINativeMethod dispatch{const_cast<char*>("dispatch"), const_cast<char*>("(JLjava/lang/String;[Ljava/lang/Object;)Ljava/lang/Object;"),
+                           reinterpret_cast<void*>(&DispatchProxy)};
+  if (env->RegisterNatives(hostMessages, &post, 1) != 0 || env->RegisterNatives(s->nativeHandler, &dispatch, 1) != 0) {
+    env->ExceptionClear();
+    throw JavaError("The bridge's native methods could not be registered");
+  }
+  g_state = s;
+}
+
+std::string ClassNameOf(JNIEnv* env, JavaObject::Ref& ref) {
+  if (ref.className.empty()) {
+    LocalFrame frame(env);
+    jclass type = env->GetObjectClass(ref.global);
+    auto name = static_cast<jstring>(env->CallObjectMethod(type, g_state->getName));
+    g_state->ThrowIfPending(env, "Reading a class name");
+    ref.className = FromJString(env, name);
+  }
+  return ref.className;
+}
+
+}  // namespace
+
+JavaObject::Ref::~Ref() {
+  if (proxyId != 0 && g_state != nullptr) {
+    std::lock_guard lock(g_state->proxyMutex);
+    g_state->proxies.erase(proxyId);
+  }
+  if (global == nullptr || g_vm == nullptr) return;
+  try {
+    Env()->DeleteGlobalRef(global);
+  } catch (...) {
+    // A thread that cannot attach any more (process exit) leaves the reference to the JVM's end.
+  }
+}
+
+bool JavaObject::SameAs(const JavaObject& other) const {
+  if (!m_ref || !other.m_ref) return !m_ref && !other.m_ref;
+  return Env()->IsSameObject(m_ref->global, other.m_ref->global) == JNI_TRUE;
+}
+
+std::string JavaObject::ClassName() const {
+  if (!m_ref) return {};
+  return ClassNameOf(Env(), *m_ref);
+}
+
+JavaBridge& JavaBridge::Instance() {
+  static JavaBridge* bridge = nullptr;
+  std::call_once(g_startOnce, [] {
+    Start();
+    bridge = new JavaBridge();
+  });
+  if (bridge == nullptr) throw JavaError("The JVM failed to start earlier in this process");
+  return *bridge;
+}
+
+bool JavaBridge::Started() { return g_state != nullptr; }
+
+void JavaBridge::SetHostMessageSink(HostMessageSink sink) {
+  std::lock_guard lock(g_hostMessageSinkMutex);
+  g_hostMessageSink = std::move(sink);
+}
+
+JavaObject JavaBridge::FindClass(std::string_view name) {
+  JNIEnv* env = Env();
+  std::string slashed(name);
+  std::replace(slashed.begin(), slashed.end(), '.', '/');
+  LocalFrame frame(env);
+  jclass type = env->FindClass(slashed.c_str());
+  if (type == nullptr) {
+    env->ExceptionClear();
+    return {};
+  }
+  JavaObject out = Wrap(env, type);
+  std::string dotted(name);
+  std::replace(dotted.begin(), dotted.end(), '/', '.');
+  JavaObjectAccess::Get(out)->className = dotted;
+  return out;
+}
+
+JavaValue JavaBridge::CallStatic(const JavaObject& type, std::string_view method, std::vector<JavaValue> args) {
+  if (!type) throw JavaError("Static call " + std::string(method) + " on an absent class");
+  JNIEnv* env = Env();
+  JavaObject::Ref& ref = *JavaObjectAccess::Get(type);
+  auto cls = static_cast<jclass>(ref.global);
+  const Method& m = g_state->Resolve(env, cls, ref.className, method, true, args);
+  LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
+  std::vector<jvalue> a = g_state->Arguments(env, m, args);
+  return g_state->Invoke(env, cls, nullptr, m, a.data(), ref.className + "." + std::string(method));
+}
+
+JavaValue JavaBridge::GetStatic(const JavaObject& type, std::string_view field) {
+  if (!type) throw JavaError("Static field " + std::string(field) + " of an absent class");
+  JNIEnv* env = Env();
+  JavaObject::Ref& ref = *JavaObjectAccess::Get(type);
+  auto cls = static_cast<jclass>(ref.global);
+  const std::string key = ref.className + "|" + std::string(field);
+  std::pair<jfieldID, char> found{nullptr, '?'};
+  {
+    std::lock_guard lock(g_state->cacheMutex);
+    auto it = g_state->fields.find(key);
+    if (it != g_state->fields.end()) found = it->second;
+  }
+  LocalFrame frame(env);
+  if (found.first == nullptr) {
+    jobject reflected = env->CallStaticObjectMethod(g_state->lookup, g_state->findField, cls, NewJString(env, field));
+    g_state->ThrowIfPending(env, "No static field " + std::string(field) + " on " + ref.className);
+    auto shape = static_cast<jstring>(env->CallStaticObjectMethod(g_state->lookup, g_state->describeField, reflected));
+    g_state->ThrowIfPending(env, "Describing " + std::string(field));
+    const std::string code = FromJString(env, shape);
+    found = {env->FromReflectedField(reflected), code.empty() ? '?' : code[0]};
+    if (found.first == nullptr || found.second == '?') throw JavaError("Field " + std::string(field) + " has a type the bridge does not carry");
+    std::lock_guard lock(g_state->cacheMutex);
+    g_state->fields.emplace(key, found);
+  }
+  switch (found.second) {
+    case 'Z': return env->GetStaticBooleanField(cls, found.first) == JNI_TRUE;
+    case 'I': return static_cast<std::int32_t>(env->GetStaticIntField(cls, found.first));
+    case 'J': return static_cast<std::int64_t>(env->GetStaticLongField(cls, found.first));
+    case 'F': return env->GetStaticFloatField(cls, found.first);
+    case 'D': return env->GetStaticDoubleField(cls, found.first);
+    default: {
+      jobject o = env->GetStaticObjectField(cls, found.first);
+      if (o == nullptr) return std::monostate{};
+      return found.second == 'S' ? JavaValue(FromJString(env, static_cast<jstring>(o))) : JavaValue(Wrap(env, o));
+    }
+  }
+}
+
+JavaValue JavaBridge::Call(const JavaObject& object, std::string_view method, std::vector<JavaValue> args) {
+  if (!object) throw JavaError("Call of " + std::string(method) + " on an absent Java object");
+  JNIEnv* env = Env();
+  JavaObject::Ref& ref = *JavaObjectAccess::Get(object);
+  const std::string& className = ClassNameOf(env, ref);
+  LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
+  jclass cls = env->GetObjectClass(ref.global);
+  const Method& m = g_state->Resolve(env, cls, className, method, false, args);
+  std::vector<jvalue> a = g_state->Arguments(env, m, args);
+  return g_state->Invoke(env, cls, ref.global, m, a.data(), className + "." + std::string(method));
+}
+
+JavaObject JavaBridge::CreateProxy(std::string_view interfaceName, ProxyHandler handler) {
+  JavaObject iface = FindClass(interfaceName);
+  if (!iface) throw JavaError("No interface " + std::string(interfaceName));
+  JNIEnv* env = Env();
+  std::uint64_t id = 0;
+  {
+    std::lock_guard lock(g_state->proxyMutex);
+    id = g_state->nextProxy++;
+    g_state->proxies.emplace(id, std::move(handler));
+  }
+  LocalFrame frame(env);
+  jobject proxy = env->CallStaticObjectMethod(g_state->nativeHandler, g_state->createProxy,
+                                              JavaObjectAccess::Get(iface)->global, static_cast<jlong>(id));
+  try {
+    g_state->ThrowIfPending(env, "Proxy of " + std::string(interfaceName));
+  } catch (...) {
+    std::lock_guard lock(g_state->proxyMutex);
+    g_state->proxies.erase(id);
+    throw;
+  }
+  JavaObject out = Wrap(env, proxy);
+  JavaObjectAccess::Get(out)->proxyId = id;
+  return out;
+}
+
+bool JavaToBool(const JavaValue& value) {
+  if (const bool* b = std::get_if<bool>(&value)) return *b;
+  throw JavaError("A Java value is not a boolean");
+}
+
+std::int64_t JavaToInt(const JavaValue& value) {
+  switch (value.index()) {
+    case 2: return std::get<std::int32_t>(value);
+    case 3: return std::get<std::int64_t>(value);
+    default: throw JavaError("A Java value is not an integer");
+  }
+}
+
+double JavaToDouble(const JavaValue& value) {
+  switch (value.index()) {
+    case 2: return std::get<std::int32_t>(value);
+    case 3: return static_cast<double>(std::get<std::int64_t>(value));
+    case 4: return std::get<float>(value);
+    case 5: return std::get<double>(value);
+    default: throw JavaError("A Java value is not a number");
+  }
+}
+
+std::string JavaToString(const JavaValue& value) {
+  if (value.index() == 0) return {};
+  if (const std::string* s = std::get_if<std::string>(&value)) return *s;
+  throw JavaError("A Java value is not a text");
+}
+
+JavaObject JavaToObject(const JavaValue& value) {
+  if (value.index() == 0) return {};
+  if (const JavaObject* o = std::get_if<JavaObject>(&value)) return *o;
+  throw JavaError("A Java value is not an object");
+}
+
+}  // namespace quorvel

@@ -1,0 +1,31 @@
+// UiPainter: the drawing operations that the drawers of the engine UI kinds use. A renderer (the
+// preview window) implements it; coordinates are screen pixels from the top-left corner.
+#pragma once
+
+#include <string_view>
+
+#include "engine/ui/engine_ui.h"
+#include "engine/ui/immediate_gui.h"
+
+namespace quorvel {
+
+class UiPainter {
+ public:
+  virtual ~UiPainter() = default;
+
+  // What is drawn until the matching PopClip shows only inside the rectangle (and any outer clip).
+  virtual void PushClip(const Rect& rect) = 0;
+  virtual void PopClip() = 0;
+  virtual void FillRect(const Rect& rect, Color color, float rounding = 0) = 0;
+  virtual void StrokeRect(const Rect& rect, Color color, float thickness, float rounding = 0) = 0;
+  // The sprite of that name stretched over the rectangle, only the left `fill` of it shown; false
+  // when no picture of that name exists (the caller then draws a plain rectangle).
+  virtual bool DrawSprite(const Rect& rect, std::string_view sprite, Color tint, float fill = 1) = 0;
+  // Text laid out in the rectangle: line feeds break lines, lines wrap at its width, the rich-text
+  // tags "color" and "size" apply when richText is set. fontSize is in pixels, size tags in units of
+  // tagScale pixels.
+  virtual void DrawText(const Rect& rect, std::string_view text, float fontSize, Color color, TextAlignment alignment,
+                        bool richText, float tagScale) = 0;
+};
+
+}  // namespace quorvel
