@@ -154,9 +154,9 @@ int main(int argc, char** argv) {
     // Content, records and logs all live in storage: without it the start could only fail in a loop.
     auto useStorage = [&engine]() {
       try {
-        quorvel::PathUtils::DirectoryCreate(engine.persistentDataPath(), true);
-        NarrowToOwner(engine.persistentDataPath());
-        quorvel::FileSystem::ProbeWritableFolder(engine.persistentDataPath());
+        quorvel::PathUtils::DirectoryCreate(engine.storage().persistentDataPath(), true);
+        NarrowToOwner(engine.storage().persistentDataPath());
+        quorvel::FileSystem::ProbeWritableFolder(engine.storage().persistentDataPath());
         return true;
       } catch (const std::exception& e) {
         std::cerr << "quorvel: start-up failed: the storage folder is unusable: " << e.what() << "\n";
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     };
     // A storage folder is made only once the package is known good: a mistyped --data leaves none behind.
     std::error_code ec;
-    const bool storageExists = std::filesystem::exists(engine.persistentDataPath(), ec);
+    const bool storageExists = std::filesystem::exists(engine.storage().persistentDataPath(), ec);
     if (storageExists && !useStorage()) return 1;
     if (std::string problem = CheckConfiguration(quorvel::GameConfig::GameConfigFile()); !problem.empty()) {
       std::cerr << "quorvel: " << problem << "\n";
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     if (!storageExists && !useStorage()) return 1;
     if (!caFile.empty()) quorvel::HttpClient::Instance().SetExtraCaFile(caFile);
     if (options.ui.showLog)
-      engine.AddLogListener([&](const std::string& text, const std::string& stackTrace, quorvel::LogType type) {
+      engine.log().AddListener([&](const std::string& text, const std::string& stackTrace, quorvel::LogType type) {
         // The application logs from inside the hand-over, before the front end's next frame.
         quorvel::Lancher* l = launcher.get();
         if (quorvel::ShellFrontEnd* f = front.get(); f && l && l->updateStatus() == quorvel::UpdateStatus::Updated)
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
         std::move(options.ui), screen, outcome, scene.launcher, scene.loading, scene.content, scene.release);
     launcher = quorvel::WeakRef<quorvel::Lancher>(scene.launcher);
     front = quorvel::WeakRef<quorvel::ShellFrontEnd>(&frontEnd);
-    engine.setUrlOpener([&frontEnd, &screen](std::string_view url) {
+    engine.urlOpener().Replace([&frontEnd, &screen](std::string_view url) {
       quorvel::JsonValue fields = quorvel::JsonValue::Object();
       fields.Set("url", url);
       frontEnd.Trace("open_url", std::move(fields));

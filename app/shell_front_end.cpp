@@ -82,12 +82,12 @@ ShellFrontEnd::~ShellFrontEnd() {
 }
 
 void ShellFrontEnd::onCreate() {
-  m_errorListener = engine().AddLogListener(
+  m_errorListener = engine().log().AddListener(
       [this](const std::string& text, const std::string&, LogType type) { RememberFailure(type, text); });
 }
 
 void ShellFrontEnd::onDestroy() {
-  if (m_errorListener) engine().RemoveLogListener(m_errorListener);
+  if (m_errorListener) engine().log().RemoveListener(m_errorListener);
   m_errorListener = 0;
   m_screen.EndStatus();
 }

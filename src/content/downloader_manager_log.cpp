@@ -10,7 +10,7 @@ namespace {
 // Straight to the engine's logger: these lines are captured by the log files whatever the switch.
 // Addresses lose their credentials and query (tokens, signatures) first.
 void Write(std::string_view prefix, const std::string& url) {
-  if (Engine* engine = Engine::Current()) engine->Log(LogType::Log, StringUtils::LinkText(prefix, UrlForLog(url)));
+  if (Engine* engine = Engine::Current()) engine->log().Write(LogType::Log, StringUtils::LinkText(prefix, UrlForLog(url)));
 }
 }  // namespace
 
