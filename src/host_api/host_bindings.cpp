@@ -516,9 +516,11 @@ void RegisterRowCallbacks(ScriptRuntime& runtime) {
           d.Invoke({ScriptValue(event)});
         };
       });
-  // CreateWithMessage, CreateWithBareFailure, UpLoad, the dispatcher's listeners: texts and bare failures.
+  // CreateWithMessage, CreateWithBareFailure, UpLoad, UpLoadFile, the dispatcher's listeners: texts
+  // and bare failures; UpLoadFile's progress: bytes stored and the file's size.
   S::Action(runtime, {S::kText});
   S::Action(runtime, {});
+  S::Action(runtime, {S::kLong, S::kLong});
   // RequestSetCompletion, RequestSetProgress.
   S::Action(runtime, {S::kRequest, S::kResponse});
   runtime.RegisterDelegateConverter<HttpRequest::CompletionHandler>(
