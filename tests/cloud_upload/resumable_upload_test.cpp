@@ -140,6 +140,28 @@ TEST_F(ResumableUpLoadTest, AFailedPartReachesTheCallerAndTheNextTrySendsOnlyWha
   EXPECT_EQ(Records(), 0u);
 }
 
+TEST_F(ResumableUpLoadTest, ARefusedStartReachesTheCallerWithoutTheSecretOrTheToken) {
+  store.SetEchoToken(true);
+  const std::string path = WriteFile("secret.bin", 2 * kMiB);
+  auto causes = std::make_shared<std::vector<std::string>>();
+  const std::string wrongSecret = "wrong-secret-key-99";
+  QiNiuUpLoad::UpLoadFile(kAccessKey, wrongSecret, "secret.bin", "bucket-refused", path, {}, {},
+                          [causes](const std::string& cause) { causes->push_back(cause); });
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(causes->size(), 1u);
+  EXPECT_NE((*causes)[0].find("start of the upload of secret.bin refused by " + store.Host() + " with status 401: bad token"),
+            std::string::npos)
+      << (*causes)[0];
+  const std::string echoed = store.Uploads().at(0).reply;
+  const std::size_t at = echoed.find("(token ");
+  ASSERT_NE(at, std::string::npos) << echoed;
+  const std::string token = echoed.substr(at + 7, echoed.find(')', at) - at - 7);
+  for (const std::string& secret : {wrongSecret, token, token.substr(token.find(':') + 1, 28)}) {
+    EXPECT_FALSE(env.logs.Contains(secret)) << secret;
+    EXPECT_EQ((*causes)[0].find(secret), std::string::npos) << secret;
+  }
+}
+
 TEST_F(ResumableUpLoadTest, AnUploadTheStoreForgotStartsOver) {
   CloudUploadSettings settings = CloudUploadSettings::Current();
   settings.partsInFlight = 1;
