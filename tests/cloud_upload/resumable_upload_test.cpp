@@ -249,5 +249,35 @@ TEST_F(ResumableUpLoadTest, AKilledUploadResumesAndStoresTheExactBytes) {
   EXPECT_NE(last.Stdout().find("progress " + std::to_string(kParts * kMiB - 1000)), std::string::npos);
 }
 
+// A power cut before each of a sweep of file operations: what the record had made durable is what
+// the next run finds, and that run stores the exact bytes.
+TEST_F(ResumableUpLoadTest, APowerCutAtAnyRecordWriteLeavesAResumableUpload) {
+  constexpr int kParts = 8;
+  const std::string path = WriteFile("cut.bin", kParts * kMiB - 3, 5);
+  int resumed = 0, cuts = 0;
+  for (const int nth : {1, 2, 3, 4, 5, 6, 8, 11, 14, 17, 20, 24, 28, 33}) {
+    TempFolder storage;
+    const std::string key = "power/" + std::to_string(nth);
+    std::vector<std::string> argv{QUORVEL_UPLOAD_CHILD, storage.path(), s_cert->certificateFile, store.Host(),
+                                  kAccessKey, kSecretKey, "bucket-power", key, path, std::to_string(kMiB), "2"};
+    ResetStore();
+    std::vector<std::string> cut = argv;
+    cut.insert(cut.end(), {"power", std::to_string(nth)});
+    ChildProcess first(cut);
+    const int code = first.Wait(std::chrono::seconds(60));
+    ASSERT_TRUE(code == FileSystem::kFaultExitCode || code == 0) << nth << ": " << code << " " << first.Stderr();
+    if (code == 0) continue;  // the upload needed fewer operations
+    ++cuts;
+    const std::size_t partsBefore = Kind("part").size();
+    ChildProcess again(argv);
+    ASSERT_EQ(again.Wait(std::chrono::seconds(60)), 0) << nth << ": " << again.Stderr();
+    EXPECT_EQ(store.Object("bucket-power", key), Content(path)) << nth;
+    if (Kind("initiate").size() == 1) ++resumed;
+    EXPECT_LE(Kind("part").size() - partsBefore, static_cast<std::size_t>(kParts)) << nth;
+  }
+  EXPECT_GE(cuts, 8) << "the sweep should cut most runs";
+  EXPECT_GE(resumed, 3) << "cuts after a durable record resume the same upload";
+}
+
 }  // namespace
 }  // namespace quorvel::QiNiuTools

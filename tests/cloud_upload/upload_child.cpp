@@ -1,8 +1,10 @@
 // A process that puts one file into the object store resumably, for the test that kills it:
 // upload_child <storage> <CA file> <zone host> <access key> <secret key> <bucket> <key> <file>
-//              <part size> <parts in flight>
+//              <part size> <parts in flight> [power <n>]
 // Its records live where the app keeps them (in <storage>). Prints "progress <sent> <total>" lines.
-// Exit 0: stored. Exit 1: the upload failed (the cause on stderr). Exit 2: bad arguments.
+// With "power n" the power is cut right before its nth file operation (what was not synced is
+// lost). Exit 0: stored. Exit 1: the upload failed (the cause on stderr). Exit 2: bad arguments.
+// FileSystem::kFaultExitCode: the power cut ended it.
 #include <cstdio>
 #include <string>
 
@@ -10,11 +12,13 @@
 #include "net/cloud_upload/qiniu_upload.h"
 #include "engine/engine.h"
 #include "engine/services/engine_services.h"
+#include "platform/fs/file_system.h"
 #include "platform/http/http.h"
 
 int main(int argc, char** argv) {
   using namespace quorvel;
-  if (argc != 11) {
+  const bool power = argc == 13 && std::string(argv[11]) == "power";
+  if (argc != 11 && !power) {
     std::fprintf(stderr, "usage: upload_child <storage> <ca> <zone host> <ak> <sk> <bucket> <key> <file> <part size> "
                          "<parts in flight>\n");
     return 2;
@@ -32,6 +36,7 @@ int main(int argc, char** argv) {
   upload.partsInFlight = std::stoi(argv[10]);
   QiNiuTools::CloudUploadSettings::Set(upload);
 
+  if (power) FileSystem::InjectPowerLoss(std::stoull(argv[12]));
   int exitCode = -1;
   QiNiuTools::QiNiuUpLoad::UpLoadFile(
       argv[4], argv[5], argv[7], argv[6], argv[8], [&](const std::string&) { exitCode = 0; },
