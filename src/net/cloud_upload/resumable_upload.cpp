@@ -36,6 +36,15 @@ std::int64_t UnixNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+// An upload id goes into request paths as it is: letters, digits and "-._~" only.
+bool UsableUploadId(std::string_view id) {
+  if (id.empty() || id.size() > 256) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+  });
+}
+
 struct Part {
   std::string etag;
   std::string md5;
@@ -87,7 +96,7 @@ struct Record {
     const auto expireAt = number(*json, "expireAt"), partSize = number(*json, "partSize"),
                fileSize = number(*json, "fileSize"), modified = number(*json, "modified");
     const JsonValue* parts = json->Find("parts");
-    if (!id || id->empty() || id->size() > 256 || !expireAt || !partSize || !fileSize || !modified || !parts ||
+    if (!id || !UsableUploadId(*id) || !expireAt || !partSize || !fileSize || !modified || !parts ||
         !parts->isArray() || parts->size() > kMaxParts)
       return std::nullopt;
     r.uploadId = *id;
@@ -226,8 +235,7 @@ class Upload : public std::enable_shared_from_this<Upload> {
           const auto json = JsonValue::Parse(reply.body);
           const JsonValue* id = json ? json->Find("uploadId") : nullptr;
           const JsonValue* expireAt = json ? json->Find("expireAt") : nullptr;
-          if (!id || !id->isString() || id->AsString()->empty() || id->AsString()->size() > 256 ||
-              id->AsString()->find_first_of("/?#% ") != std::string::npos)
+          if (!id || !id->isString() || !UsableUploadId(*id->AsString()))
             return self->Fail("the store's start of the upload named no usable uploadId");
           self->mRecord.uploadId = *id->AsString();
           self->mRecord.expireAt = expireAt && expireAt->AsInt() ? *expireAt->AsInt() : UnixNow() + 86400;
