@@ -297,9 +297,10 @@ ApiServer::ApiServer(int port) : m_impl(std::make_unique<Impl>()) {
   impl.server.set_tcp_nodelay(true);  // headers and body go in separate writes
   // Stop waits for idle kept-alive connections to time out: keep that short.
   impl.server.set_keep_alive_timeout(1);
-  // A request that stops arriving is dropped after a second, so clients sending a byte now and
-  // then cannot hold the workers (nor a stop) for long; and enough workers for many clients.
-  impl.server.set_read_timeout(1, 0);
+  // A request that stops arriving is dropped after two seconds, so clients sending a byte now and
+  // then cannot hold the workers for long (a loaded machine can pause an honest one for a second);
+  // and enough workers for many clients.
+  impl.server.set_read_timeout(2, 0);
   impl.server.new_task_queue = [] { return new httplib::ThreadPool(64); };
   // Another server already on the port is an error, not a sibling that takes half the requests.
   impl.server.set_socket_options([](socket_t sock) {
