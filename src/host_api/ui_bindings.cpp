@@ -244,6 +244,27 @@ void ScrollSetAxis(std::int64_t h, std::int32_t axis, bool on) {
   (axis == 0 ? view.horizontal : view.vertical) = on;
 }
 void ScrollAddValueChanged(std::int64_t h, ScriptRef call) { AddTo(Live<ScrollView>(h, "ScrollView").onValueChanged(), call); }
+std::int32_t ScrollMovementType(std::int64_t h) { return static_cast<std::int32_t>(Live<ScrollView>(h, "ScrollView").movementType); }
+void ScrollSetMovementType(std::int64_t h, std::int32_t type) {
+  Live<ScrollView>(h, "ScrollView").movementType = type >= 0 && type <= 2 ? static_cast<ScrollMovement>(type) : ScrollMovement::Elastic;
+}
+bool ScrollInertia(std::int64_t h) { return Live<ScrollView>(h, "ScrollView").inertia; }
+void ScrollSetInertia(std::int64_t h, bool on) { Live<ScrollView>(h, "ScrollView").inertia = on; }
+float ScrollDeceleration(std::int64_t h) { return Live<ScrollView>(h, "ScrollView").decelerationRate; }
+void ScrollSetDeceleration(std::int64_t h, float rate) { Live<ScrollView>(h, "ScrollView").decelerationRate = Clamp01(rate); }
+float ScrollElasticity(std::int64_t h) { return Live<ScrollView>(h, "ScrollView").elasticity; }
+void ScrollSetElasticity(std::int64_t h, float seconds) {
+  Live<ScrollView>(h, "ScrollView").elasticity = std::clamp(Finite(seconds), 0.0f, 10.0f);
+}
+float ScrollNormalized(std::int64_t h, std::int32_t axis) {
+  const Vector2 p = Live<ScrollView>(h, "ScrollView").normalizedPosition();
+  return axis == 0 ? p.x : p.y;
+}
+void ScrollScrollTo(std::int64_t h, float x, float y, bool animated) {
+  Live<ScrollView>(h, "ScrollView").ScrollTo(Vector2{Finite(x), Finite(y)}, animated);
+}
+void ScrollSetOffset(std::int64_t h, float x, float y) { Live<ScrollView>(h, "ScrollView").SetContentOffset(Vector2{Finite(x), Finite(y)}); }
+void ScrollStop(std::int64_t h) { Live<ScrollView>(h, "ScrollView").StopMovement(); }
 
 VeskDropdown& Dropdown(std::int64_t h) { return Live<VeskDropdown>(h, "VeskDropdown"); }
 ScriptRef DropdownAdd(std::int64_t node, std::int64_t templateNode) {
@@ -424,6 +445,18 @@ const ScriptInternalCall kRows[] = {
     R::Of<&ScrollAxis>("Quorvel.ScrollView::ScrollAxis"),
     R::Of<&ScrollSetAxis>("Quorvel.ScrollView::ScrollSetAxis"),
     R::Of<&ScrollAddValueChanged>("Quorvel.ScrollView::ScrollAddValueChanged"),
+    R::Of<&ScrollMovementType>("Quorvel.ScrollView::ScrollMovementType"),
+    R::Of<&ScrollSetMovementType>("Quorvel.ScrollView::ScrollSetMovementType"),
+    R::Of<&ScrollInertia>("Quorvel.ScrollView::ScrollInertia"),
+    R::Of<&ScrollSetInertia>("Quorvel.ScrollView::ScrollSetInertia"),
+    R::Of<&ScrollDeceleration>("Quorvel.ScrollView::ScrollDeceleration"),
+    R::Of<&ScrollSetDeceleration>("Quorvel.ScrollView::ScrollSetDeceleration"),
+    R::Of<&ScrollElasticity>("Quorvel.ScrollView::ScrollElasticity"),
+    R::Of<&ScrollSetElasticity>("Quorvel.ScrollView::ScrollSetElasticity"),
+    R::Of<&ScrollNormalized>("Quorvel.ScrollView::ScrollNormalized"),
+    R::Of<&ScrollScrollTo>("Quorvel.ScrollView::ScrollScrollTo"),
+    R::Of<&ScrollSetOffset>("Quorvel.ScrollView::ScrollSetOffset"),
+    R::Of<&ScrollStop>("Quorvel.ScrollView::ScrollStop"),
     R::Of<&DropdownAdd>("Quorvel.VeskDropdown::DropdownAdd"),
     R::Of<&DropdownAddOption>("Quorvel.VeskDropdown::DropdownAddOption"),
     R::Of<&DropdownClearOptions>("Quorvel.VeskDropdown::DropdownClearOptions"),

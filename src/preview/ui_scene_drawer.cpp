@@ -72,8 +72,10 @@ void DrawWheel(PickerWheel& wheel, const UiDrawContext& at) {
   if (count <= 0 || !(wheel.itemLength > 0)) return;
   const bool vertical = wheel.layoutAxis() == LayoutAxis::Vertical;
   float position = static_cast<float>(wheel.selectedItemIndex());
-  if (const UiRect* content = wheel.content.get())
-    position = vertical ? content->anchoredPosition.y / wheel.itemLength : -content->anchoredPosition.x / wheel.itemLength;
+  if (wheel.content) {
+    const Vector2 at = wheel.contentOffset();
+    position = vertical ? at.y / wheel.itemLength : -at.x / wheel.itemLength;
+  }
   const float step = wheel.itemLength * at.scale;
   const float centreX = at.rect.x + at.rect.width / 2, centreY = at.rect.y + at.rect.height / 2;
   const Rect band = vertical ? Rect{at.rect.x, centreY - step / 2, at.rect.width, step}
@@ -93,15 +95,6 @@ void DrawWheel(PickerWheel& wheel, const UiDrawContext& at) {
     at.painter.DrawText(cell, caption, step * 0.55f, ink, TextAlignment::MiddleCenter, false, at.scale);
   }
   at.painter.PopClip();
-}
-
-float CanvasScale(const SceneNode& node, const Engine& engine) {
-  const auto* scaler = node.GetComponent<UiCanvasScaler>();
-  if (!scaler) return 1;
-  if (scaler->scaleMode == CanvasScaleMode::ConstantPixelSize) return scaler->scaleFactor > 0 ? scaler->scaleFactor : 1;
-  // Landscape screens keep the reference height.
-  const float reference = scaler->referenceResolution.y;
-  return reference > 0 ? static_cast<float>(engine.screenHeight()) / reference : 1;
 }
 
 bool IsPointerTarget(Component& c) {
@@ -157,7 +150,7 @@ void UiSceneDrawer::Draw(Engine& engine, UiPainter& painter) {
       if (const auto* canvas = root->GetComponent<UiCanvas>()) canvases.emplace_back(canvas->sortingOrder, root.get());
   std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const Rect screen{0, 0, static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())};
-  for (const auto& [order, node] : canvases) DrawNode(*node, screen, CanvasScale(*node, engine), painter);
+  for (const auto& [order, node] : canvases) DrawNode(*node, screen, CanvasScaleOf(*node), painter);
 }
 
 void UiSceneDrawer::DrawNode(SceneNode& node, const Rect& parentRect, float scale, UiPainter& painter) {

@@ -105,7 +105,14 @@ TEST_F(UiScreenTest, PickerPageViewAndSliderCallBackWithTheirValues) {
   input.BeginDrag(Node("Pages"), drag);
   input.Drag(Node("Pages"), drag);  // a 2-vector crossing into the script callback
   input.EndDrag(Node("Pages"), drag);
-  EXPECT_EQ(Said(), "scroll:-30:0");
+  EXPECT_EQ(Said(), "scroll:-30:0:-30:0.65");  // the offset is the content's local position
+  EXPECT_EQ(env.Call("SharedLibary.UiScreen", "LastPage").Get<std::string>(), "2:False:0.135:0.1");
+  EXPECT_EQ(Said(), "scroll:-100:0:-100:1");
+  input.BeginDrag(Node("Pages"), drag);
+  input.Drag(Node("Pages"), drag);
+  input.EndDrag(Node("Pages"), drag);
+  Frames(3);
+  EXPECT_EQ(Said(), "");  // clamped at the last page
 
   Node("Volume").GetComponent<SliderControl>()->setValue(0.5f);
   EXPECT_EQ(Said(), "volume:0.5");

@@ -89,7 +89,7 @@ TEST_F(DatePickerTest, InfiniteImageRepeatsAlongTheWheel) {
   EXPECT_EQ(image.pictureLength(), 40.0f);
   EXPECT_EQ(back.GetComponent<UiRect>()->sizeDelta, (Vector2{100, 80}));
   for (float at : {130.0f, -50.0f}) {
-    Wheel(4).content->anchoredPosition = {0, at};
+    Wheel(4).contentNode()->transform().localPosition = {0, at, 0};
     engine.Step(0.05);
     EXPECT_EQ(back.GetComponent<UiRect>()->anchoredPosition.y, std::fmod(at, 40.0f));
   }

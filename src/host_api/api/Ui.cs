@@ -262,13 +262,39 @@ namespace Quorvel
         public static ScrollView Add(SceneNode node, SceneNode content) { return ScrollAdd(UI.Of(node), UI.Of(content)); }
         public bool horizontal { get { return ScrollAxis(handle, 0); } set { ScrollSetAxis(handle, 0, value); } }
         public bool vertical { get { return ScrollAxis(handle, 1); } set { ScrollSetAxis(handle, 1, value); } }
-        // Told the content's position after every movement.
+        // Told the content's offset after every movement: its local position (UI.GetLocalPosition).
         public void AddValueChanged(Action<Vector2> call) { ScrollAddValueChanged(handle, call); }
+        // ScrollMovement: 0 unrestricted, 1 elastic (the default), 2 clamped.
+        public int movementType { get { return ScrollMovementType(handle); } set { ScrollSetMovementType(handle, value); } }
+        public bool inertia { get { return ScrollInertia(handle); } set { ScrollSetInertia(handle, value); } }
+        // The share of the glide's speed kept after one second (0.135).
+        public float decelerationRate { get { return ScrollDeceleration(handle); } set { ScrollSetDeceleration(handle, value); } }
+        // About how many seconds an elastic view takes to spring back to its bounds (0.1).
+        public float elasticity { get { return ScrollElasticity(handle); } set { ScrollSetElasticity(handle, value); } }
+        // 0..1: x 0 shows the left end, y 1 shows the top.
+        public Vector2 normalizedPosition { get { return new Vector2 { x = ScrollNormalized(handle, 0), y = ScrollNormalized(handle, 1) }; } }
+        // Glides (or jumps) to a normalised position.
+        public void ScrollTo(Vector2 position, bool animated) { ScrollScrollTo(handle, position.x, position.y, animated); }
+        // Moves the content to that offset at once, inside the bounds.
+        public void SetContentOffset(Vector2 offset) { ScrollSetOffset(handle, offset.x, offset.y); }
+        public void StopMovement() { ScrollStop(handle); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ScrollView ScrollAdd(long node, long content);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool ScrollAxis(long handle, int axis);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollSetAxis(long handle, int axis, bool on);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollAddValueChanged(long handle, Action<Vector2> call);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int ScrollMovementType(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollSetMovementType(long handle, int type);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool ScrollInertia(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollSetInertia(long handle, bool on);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float ScrollDeceleration(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollSetDeceleration(long handle, float rate);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float ScrollElasticity(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollSetElasticity(long handle, float seconds);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float ScrollNormalized(long handle, int axis);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollScrollTo(long handle, float x, float y, bool animated);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollSetOffset(long handle, float x, float y);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollStop(long handle);
     }
 
     public sealed class VeskDropdown : HostObject

@@ -9,6 +9,7 @@ namespace SharedLibary
     public static class UiScreen
     {
         static DatePicker picker;
+        static ScrollView view;
 
         public static string Build()
         {
@@ -56,9 +57,12 @@ namespace SharedLibary
             picker.onTimeChanged = (h, m, s) => Journal.Add("time:" + h + ":" + m + ":" + s + ":" + picker.GetCurTime().Substring(11));
 
             SceneNode pages = UI.CreateNode("Pages", canvas);
-            ScrollView view = ScrollView.Add(pages, UI.CreateNode("PageContent", pages));
+            SceneNode pageContent = UI.CreateNode("PageContent", pages);
+            UI.SetSize(pageContent, 300, 100);  // three pages of the view's 100
+            view = ScrollView.Add(pages, pageContent);
             view.vertical = false;
-            view.AddValueChanged(p => Journal.Add("scroll:" + p.x + ":" + p.y));
+            view.AddValueChanged(p => Journal.Add("scroll:" + p.x + ":" + p.y + ":" + UI.GetLocalPosition(pageContent).x + ":" +
+                                                  view.normalizedPosition.x));
 
             SliderControl.Add(UI.CreateNode("Volume", canvas)).AddValueChanged(v => Journal.Add("volume:" + v));
 
@@ -71,6 +75,14 @@ namespace SharedLibary
         }
 
         public static string Picked() { return picker.GetCurTime(); }
+        // To the last page at once, then clamped: nothing pulls it past the end.
+        public static string LastPage()
+        {
+            view.movementType = 2;
+            view.inertia = false;
+            view.ScrollTo(new Vector2 { x = 1 }, false);
+            return view.movementType + ":" + view.inertia + ":" + view.decelerationRate + ":" + view.elasticity;
+        }
         public static Action<Vector3> Point() { return p => Journal.Add("point:" + p.x + ":" + p.y + ":" + p.z); }
         public static Action<TouchFinger> Finger() { return f => Journal.Add("finger:" + f.fingerId + ":" + f.deltaPosition.x); }
     }
