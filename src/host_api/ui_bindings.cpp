@@ -122,6 +122,10 @@ void LabelSetAlignment(std::int64_t h, std::int32_t alignment) {
   Live<TextLabel>(h, "TextLabel").alignment =
       alignment >= 0 && alignment <= 8 ? static_cast<TextAlignment>(alignment) : TextAlignment::UpperLeft;
 }
+std::int32_t LabelOverflow(std::int64_t h) { return static_cast<std::int32_t>(Live<TextLabel>(h, "TextLabel").overflow); }
+void LabelSetOverflow(std::int64_t h, std::int32_t mode) {
+  Live<TextLabel>(h, "TextLabel").overflow = mode >= 0 && mode <= 4 ? static_cast<TextOverflow>(mode) : TextOverflow::Wrap;
+}
 bool LabelRichText(std::int64_t h) { return Live<TextLabel>(h, "TextLabel").richText; }
 void LabelSetRichText(std::int64_t h, bool on) { Live<TextLabel>(h, "TextLabel").richText = on; }
 
@@ -388,6 +392,8 @@ const ScriptInternalCall kRows[] = {
     R::Of<&LabelSetFontSize>("Quorvel.TextLabel::LabelSetFontSize"),
     R::Of<&LabelAlignment>("Quorvel.TextLabel::LabelAlignment"),
     R::Of<&LabelSetAlignment>("Quorvel.TextLabel::LabelSetAlignment"),
+    R::Of<&LabelOverflow>("Quorvel.TextLabel::LabelOverflow"),
+    R::Of<&LabelSetOverflow>("Quorvel.TextLabel::LabelSetOverflow"),
     R::Of<&LabelRichText>("Quorvel.TextLabel::LabelRichText"),
     R::Of<&LabelSetRichText>("Quorvel.TextLabel::LabelSetRichText"),
     R::Of<&ImageAdd>("Quorvel.ImageView::ImageAdd"),

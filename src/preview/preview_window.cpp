@@ -62,8 +62,9 @@ class WindowPainter final : public UiPainter {
     return true;
   }
   void DrawText(const Rect& r, std::string_view text, float fontSize, Color color, TextAlignment alignment,
-                bool richText, float tagScale) override {
+                bool richText, float tagScale, TextOverflow overflow) override {
     TextStyle style;
+    style.overflow = overflow;
     style.size = fontSize;
     style.color = color;
     style.alignment = alignment;

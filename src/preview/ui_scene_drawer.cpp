@@ -36,7 +36,7 @@ void DrawImage(ImageView& image, const UiDrawContext& at) {
 
 void DrawLabel(TextLabel& label, const UiDrawContext& at) {
   at.painter.DrawText(at.rect, label.text, static_cast<float>(label.fontSize) * at.scale, label.displayedColor(),
-                      label.alignment, label.richText, at.scale);
+                      label.alignment, label.richText, at.scale, label.overflow);
 }
 
 void DrawSlider(SliderControl& slider, const UiDrawContext& at) {

@@ -58,6 +58,7 @@ TEST_F(UiScreenTest, LabelsAndBuildersAreWhatTheScriptSet) {
   TextLabel* title = Node("Title").GetComponent<TextLabel>();
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->fontSize, 32);
+  EXPECT_EQ(title->overflow, TextOverflow::Ellipsis);
   EXPECT_EQ(title->color, (Color{0, 0, 1, 1}));  // set to (1, 0.5, 0), then tweened to blue
   EXPECT_EQ(Node("Canvas").layer(), NameToLayer("UI"));
   EXPECT_EQ(Node("Start").GetComponent<ImageView>()->sprite, "btn_start");

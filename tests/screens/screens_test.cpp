@@ -142,6 +142,60 @@ TEST_F(ScreensTest, PickerWheelTurnedByADrag) {
   EXPECT_TRUE(MatchesReference(Settled(), "picker_wheel"));
 }
 
+// Labels as authors write them: full-width punctuation, a Latin sentence in a narrow box (breaks at
+// spaces only), CJK with closing punctuation at a line's end, and text past its box in each overflow
+// mode.
+TEST_F(ScreensTest, LabelsBreakLinesAndOverflowAsAuthorsExpect) {
+  Open();
+  SceneNode& canvas = env.engine.CreateNode("TextCanvas");
+  canvas.AddComponent<UiCanvas>().sortingOrder = 1;
+  SceneNode& page = env.engine.CreateNode("Page", &canvas);
+  auto& pageRect = page.AddComponent<UiRect>();
+  pageRect.anchorMin = {0, 0};
+  pageRect.anchorMax = {1, 1};
+  pageRect.sizeDelta = {0, 0};
+  page.AddComponent<ImageView>().color = Color{1, 1, 1, 1};
+  struct Sample {
+    const char* text;
+    float x, y, width, height;
+    TextOverflow overflow;
+  } samples[] = {
+      {"（可拖动）时间到！「好」", 40, 40, 600, 50, TextOverflow::Wrap},
+      {"The quick brown fox jumps over the lazy dog, no error here.", 40, 110, 250, 150, TextOverflow::Wrap},
+      {"学生们认真地听老师讲课，然后回答问题。", 400, 110, 270, 150, TextOverflow::Wrap},
+      {"这一行文字太长了，放不下的部分用省略号表示。", 720, 110, 300, 40, TextOverflow::Ellipsis},
+      {"这一行文字太长了，放不下的部分截断。", 720, 180, 300, 40, TextOverflow::Truncate},
+      {"这段文字缩小以放进框里，一个字也不丢。", 720, 250, 300, 40, TextOverflow::ShrinkToFit},
+      {"第一行\n第二行\n第三行放不下", 40, 300, 300, 70, TextOverflow::Wrap},
+      {"放不下的行照样画出来：第一行\n第二行", 400, 300, 270, 34, TextOverflow::Overflow},
+  };
+  for (const Sample& sample : samples) {
+    SceneNode& node = env.engine.CreateNode("Label", &page);
+    auto& rect = node.AddComponent<UiRect>();
+    rect.anchorMin = rect.anchorMax = {0, 1};
+    rect.pivot = {0, 1};
+    rect.anchoredPosition = {sample.x, -sample.y};
+    rect.sizeDelta = {sample.width, sample.height};
+    SceneNode& back = env.engine.CreateNode("Back", &node);
+    auto& backRect = back.AddComponent<UiRect>();
+    backRect.anchorMin = {0, 0};
+    backRect.anchorMax = {1, 1};
+    backRect.sizeDelta = {0, 0};
+    back.AddComponent<ImageView>().color = Color{1, 1, 0.8f, 1};
+    SceneNode& textNode = env.engine.CreateNode("Text", &node);
+    auto& textRect = textNode.AddComponent<UiRect>();
+    textRect.anchorMin = {0, 0};
+    textRect.anchorMax = {1, 1};
+    textRect.sizeDelta = {0, 0};
+    auto& label = textNode.AddComponent<TextLabel>();
+    label.text = sample.text;
+    label.fontSize = 28;
+    label.color = Color{0.1f, 0.1f, 0.2f, 1};
+    label.overflow = sample.overflow;
+  }
+  EXPECT_TRUE(MatchesReference(Settled(), "labels"));
+}
+
 // The console's sizes follow the screen height: 90 × 63 buttons and 12 px text at 720, 150 × 105
 // and 21 px at 1440 (the window resized after it opened, as a user would).
 struct ConsoleCase {

@@ -55,6 +55,25 @@ namespace Quorvel
         public Vector2 deltaPosition;
     }
 
+    // Codes of a text label's overflow mode (TextOverflow on the host). Lines always break between
+    // words and CJK characters, never before closing punctuation; only whole lines are drawn.
+    public static class TextOverflow
+    {
+        public const int Wrap = 0;         // lines past the bottom are not drawn
+        public const int Overflow = 1;     // lines go on past the bottom
+        public const int Truncate = 2;     // no wrapping: each line keeps the characters that fit
+        public const int Ellipsis = 3;     // the last line that fits ends in "…"
+        public const int ShrinkToFit = 4;  // a smaller size until everything fits
+    }
+
+    // ScrollView.movementType codes (ScrollMovement on the host).
+    public static class ScrollMovement
+    {
+        public const int Unrestricted = 0;
+        public const int Elastic = 1;
+        public const int Clamped = 2;
+    }
+
     // Codes of a text label's alignment (TextAlignment on the host).
     public static class TextAlignment
     {
@@ -86,6 +105,8 @@ namespace Quorvel
         public string text { get { return LabelText(handle); } set { LabelSetText(handle, value); } }
         public int fontSize { get { return LabelFontSize(handle); } set { LabelSetFontSize(handle, value); } }
         public bool richText { get { return LabelRichText(handle); } set { LabelSetRichText(handle, value); } }
+        // TextOverflow: what the label does with text past its rectangle.
+        public int overflow { get { return LabelOverflow(handle); } set { LabelSetOverflow(handle, value); } }
         // A TextAlignment code.
         public int alignment { get { return LabelAlignment(handle); } set { LabelSetAlignment(handle, value); } }
 
@@ -98,6 +119,8 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int LabelAlignment(long handle);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void LabelSetAlignment(long handle, int alignment);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool LabelRichText(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int LabelOverflow(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void LabelSetOverflow(long handle, int mode);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void LabelSetRichText(long handle, bool on);
     }
 

@@ -18,6 +18,7 @@ namespace SharedLibary
             title.text = "<b>第一课</b>";
             title.color = new Color { r = 1, g = 0.5f, b = 0, a = 1 };
             title.fontSize = 32;
+            title.overflow = TextOverflow.Ellipsis;
 
             SceneNode start = UIButtonExtension.CreateUIObject("Start", canvas);
             ImageView.Add(start).sprite = "btn_start";
@@ -78,7 +79,7 @@ namespace SharedLibary
         // To the last page at once, then clamped: nothing pulls it past the end.
         public static string LastPage()
         {
-            view.movementType = 2;
+            view.movementType = ScrollMovement.Clamped;
             view.inertia = false;
             view.ScrollTo(new Vector2 { x = 1 }, false);
             return view.movementType + ":" + view.inertia + ":" + view.decelerationRate + ":" + view.elasticity;
