@@ -213,6 +213,18 @@ void ToggleSetGroup(std::int64_t h, std::int64_t group) {
   Toggle(h).setGroup(group == 0 ? nullptr : &Live<ToggleGroup>(group, "ToggleGroup"));
 }
 void ToggleAddValueChanged(std::int64_t h, ScriptRef call) { AddTo(Toggle(h).onValueChanged(), call); }
+Graphic* GraphicOrNull(std::int64_t handle) { return handle == 0 ? nullptr : &Live<Graphic>(handle, "Graphic"); }
+void ToggleSetGraphic(std::int64_t h, std::int64_t check) { Toggle(h).setGraphic(GraphicOrNull(check)); }
+void ToggleSetTarget(std::int64_t h, std::int64_t target) { Toggle(h).targetGraphic = GraphicOrNull(target); }
+std::int32_t ToggleMarkOf(std::int64_t h) { return static_cast<std::int32_t>(Toggle(h).look.mark); }
+void ToggleSetMark(std::int64_t h, std::int32_t mark) { Toggle(h).look.mark = mark == 1 ? ToggleMark::CheckBox : ToggleMark::None; }
+// 0 the face while off, 1 while on, 2 the box, 3 the check.
+void ToggleSetLookColor(std::int64_t h, std::int32_t which, float r, float g, float b, float a) {
+  ToggleLook& look = Toggle(h).look;
+  Color* colors[] = {&look.offColor, &look.onColor, &look.boxColor, &look.checkColor};
+  if (which < 0 || which > 3) return;
+  *colors[which] = Color{Clamp01(r), Clamp01(g), Clamp01(b), Clamp01(a)};
+}
 
 ScriptRef MarkerAdd(std::int64_t node, std::int64_t target, bool useAnimation, float x, float y, float z) {
   auto& marker = LiveNode(node).AddComponent<ToggleGroupMarker>();
@@ -439,6 +451,11 @@ const ScriptInternalCall kRows[] = {
     R::Of<&ToggleIsOn>("Quorvel.ToggleControl::ToggleIsOn"),
     R::Of<&ToggleSetIsOn>("Quorvel.ToggleControl::ToggleSetIsOn"),
     R::Of<&ToggleSetGroup>("Quorvel.ToggleControl::ToggleSetGroup"),
+    R::Of<&ToggleSetGraphic>("Quorvel.ToggleControl::ToggleSetGraphic"),
+    R::Of<&ToggleSetTarget>("Quorvel.ToggleControl::ToggleSetTarget"),
+    R::Of<&ToggleMarkOf>("Quorvel.ToggleControl::ToggleMarkOf"),
+    R::Of<&ToggleSetMark>("Quorvel.ToggleControl::ToggleSetMark"),
+    R::Of<&ToggleSetLookColor>("Quorvel.ToggleControl::ToggleSetLookColor"),
     R::Of<&ToggleAddValueChanged>("Quorvel.ToggleControl::ToggleAddValueChanged"),
     R::Of<&MarkerAdd>("Quorvel.ToggleGroupMarker::MarkerAdd"),
     R::Of<&MarkerSpeed>("Quorvel.ToggleGroupMarker::MarkerSpeed"),

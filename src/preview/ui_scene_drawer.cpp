@@ -12,7 +12,6 @@ namespace {
 constexpr Color kTrack{0.16f, 0.18f, 0.25f, 1};
 constexpr Color kFill{0.20f, 0.62f, 0.98f, 1};
 constexpr Color kControl{0.93f, 0.94f, 0.97f, 1};
-constexpr Color kOutline{0.55f, 0.58f, 0.68f, 1};
 
 Color StateTint(const SelectableControl& control) {
   switch (control.visualState()) {
@@ -54,14 +53,18 @@ void DrawSelectable(SelectableControl& control, const UiDrawContext& at) {
   at.painter.FillRect(at.rect, kControl * StateTint(control), 8 * at.scale);
 }
 
+// The author's graphics show a toggle's state when it has them; the built-in look fills in only for
+// what is missing, and draws a box only when asked to.
 void DrawToggle(ToggleControl& toggle, const UiDrawContext& at) {
-  DrawSelectable(toggle, at);
-  if (toggle.graphic) return;
+  const ToggleLook& look = toggle.look;
+  if (!toggle.targetGraphic)
+    at.painter.FillRect(at.rect, (toggle.isOn() ? look.onColor : look.offColor) * StateTint(toggle), 8 * at.scale);
+  if (toggle.graphic || look.mark != ToggleMark::CheckBox) return;
   const float side = std::min(at.rect.width, at.rect.height) * 0.6f;
   const Rect box{at.rect.x + (at.rect.height - side) * 0.5f, at.rect.y + (at.rect.height - side) * 0.5f, side, side};
-  at.painter.StrokeRect(box, kOutline, 2 * at.scale, 4 * at.scale);
+  at.painter.StrokeRect(box, look.boxColor, 2 * at.scale, 4 * at.scale);
   if (toggle.isOn())
-    at.painter.FillRect(Rect{box.x + side * 0.2f, box.y + side * 0.2f, side * 0.6f, side * 0.6f}, kFill, 3 * at.scale);
+    at.painter.FillRect(Rect{box.x + side * 0.2f, box.y + side * 0.2f, side * 0.6f, side * 0.6f}, look.checkColor, 3 * at.scale);
 }
 
 // Captions around the selected one, the nearest in full ink; the content's position says where

@@ -63,6 +63,12 @@ TEST_F(UiScreenTest, LabelsAndBuildersAreWhatTheScriptSet) {
   EXPECT_EQ(Node("Canvas").layer(), NameToLayer("UI"));
   EXPECT_EQ(Node("Start").GetComponent<ImageView>()->sprite, "btn_start");
   EXPECT_EQ(tweened, "moved:50,faded:1");  // each tween calls back once
+  auto* tab = Node("Tab1").GetComponent<ToggleControl>();
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->graphic.get(), Node("Check").GetComponent<ImageView>());
+  EXPECT_EQ(tab->graphic->tint().a, 0.0f);  // off: the check is hidden
+  EXPECT_EQ(tab->look.mark, ToggleMark::CheckBox);
+  EXPECT_EQ(tab->look.onColor, (Color{1, 0.9f, 0.6f, 1}));
 }
 
 TEST_F(UiScreenTest, ButtonReportsClickAndLongPress) {

@@ -196,6 +196,60 @@ TEST_F(ScreensTest, LabelsBreakLinesAndOverflowAsAuthorsExpect) {
   EXPECT_TRUE(MatchesReference(Settled(), "labels"));
 }
 
+// Toggles with the author's text from the row's left edge: by default no box covers it and the face
+// says on or off; a box only when styled so (the text leaves room); the author's own check graphic.
+TEST_F(ScreensTest, TogglesShowTheirStateWithoutCoveringTheText) {
+  Open();
+  SceneNode& canvas = env.engine.CreateNode("ToggleCanvas");
+  canvas.AddComponent<UiCanvas>().sortingOrder = 1;
+  auto row = [&](const char* text, float y, float textLeft) -> ToggleControl& {
+    SceneNode& node = env.engine.CreateNode("Row", &canvas);
+    auto& rect = node.AddComponent<UiRect>();
+    rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+    rect.anchoredPosition = {0, y};
+    rect.sizeDelta = {400, 60};
+    auto& toggle = node.AddComponent<ToggleControl>();
+    SceneNode& label = env.engine.CreateNode("Text", &node);
+    auto& labelRect = label.AddComponent<UiRect>();
+    labelRect.anchorMin = {0, 0};
+    labelRect.anchorMax = {1, 1};
+    labelRect.sizeDelta = {-textLeft - 16, 0};
+    labelRect.anchoredPosition = {(textLeft - 16) / 2 + 8, 0};
+    auto& t = label.AddComponent<TextLabel>();
+    t.text = text;
+    t.fontSize = 26;
+    t.alignment = TextAlignment::MiddleLeft;
+    t.color = Color{0.12f, 0.13f, 0.2f, 1};
+    t.raycastTarget = false;
+    return toggle;
+  };
+  row("记住我（默认：关）", 180, 0);
+  row("记住我（默认：开）", 100, 0).setIsOn(true);
+  ToggleControl& boxed = row("每天提醒我（复选框）", 20, 60);
+  boxed.look.mark = ToggleMark::CheckBox;
+  boxed.setIsOn(true);
+  ToggleControl& themed = row("深色主题（自定颜色）", -60, 0);
+  themed.look.onColor = Color{1.0f, 0.86f, 0.55f, 1};
+  themed.setIsOn(true);
+  ToggleControl& own = row("自己的勾（作者的图形）", -140, 0);
+  SceneNode& check = env.engine.CreateNode("Check", &own.node());
+  auto& checkRect = check.AddComponent<UiRect>();
+  checkRect.anchorMin = checkRect.anchorMax = {1, 0.5f};
+  checkRect.anchoredPosition = {-30, 0};
+  checkRect.sizeDelta = {28, 28};
+  check.AddComponent<ImageView>().color = Color{0.18f, 0.7f, 0.4f, 1};
+  own.setGraphic(check.GetComponent<ImageView>());
+  own.setIsOn(true);
+  Frames(6);  // the check's fade
+  EXPECT_TRUE(MatchesReference(Settled(), "toggles"));
+
+  // A click on the default row turns it on: the face changes, the text stays.
+  const Image before = Settled();
+  Click(RectOf(*canvas.children()[0]->GetComponent<ToggleControl>()));
+  EXPECT_TRUE(canvas.children()[0]->GetComponent<ToggleControl>()->isOn());
+  EXPECT_FALSE(SameFrame(before, Settled()));
+}
+
 // The console's sizes follow the screen height: 90 × 63 buttons and 12 px text at 720, 150 × 105
 // and 21 px at 1440 (the window resized after it opened, as a user would).
 struct ConsoleCase {

@@ -240,7 +240,24 @@ namespace Quorvel
         public void SetIsOnWithoutNotify(bool on) { ToggleSetIsOn(handle, on, false); }
         public ToggleGroup group { set { ToggleSetGroup(handle, UI.Of(value)); } }
         public void AddValueChanged(Action<bool> call) { ToggleAddValueChanged(handle, call); }
+        // The check: shown while on, faded out while off; null for none. Without one the toggle
+        // shows `mark` (none by default: the face's colour says on or off).
+        public Graphic graphic { set { ToggleSetGraphic(handle, UI.Of(value)); } }
+        // The graphic tinted by the toggle's state; without one a plain face is drawn.
+        public Graphic targetGraphic { set { ToggleSetTarget(handle, UI.Of(value)); } }
+        // ToggleMark: 0 none, 1 a check box at the left of the row.
+        public int mark { get { return ToggleMarkOf(handle); } set { ToggleSetMark(handle, value); } }
+        // The built-in look's colours (the app's palette by default).
+        public Color offColor { set { ToggleSetLookColor(handle, 0, value.r, value.g, value.b, value.a); } }
+        public Color onColor { set { ToggleSetLookColor(handle, 1, value.r, value.g, value.b, value.a); } }
+        public Color boxColor { set { ToggleSetLookColor(handle, 2, value.r, value.g, value.b, value.a); } }
+        public Color checkColor { set { ToggleSetLookColor(handle, 3, value.r, value.g, value.b, value.a); } }
 
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ToggleSetGraphic(long handle, long check);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ToggleSetTarget(long handle, long target);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int ToggleMarkOf(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ToggleSetMark(long handle, int mark);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ToggleSetLookColor(long handle, int which, float r, float g, float b, float a);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ToggleControl ToggleAdd(long node);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ToggleControl ToggleGet(long node);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern SceneNode ToggleNode(long handle);

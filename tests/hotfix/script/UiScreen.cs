@@ -39,6 +39,12 @@ namespace SharedLibary
                 int n = i;
                 toggle.AddValueChanged(on => Journal.Add("tab" + n + ":" + on));
                 if (i == 0) toggle.SetIsOnWithoutNotify(true);
+                if (i == 1)
+                {
+                    toggle.graphic = ImageView.Add(UI.CreateNode("Check", tab));
+                    toggle.mark = 1;
+                    toggle.onColor = new Color { r = 1, g = 0.9f, b = 0.6f, a = 1 };
+                }
             }
             ToggleGroupMarker.Add(tabs, UI.CreateNode("Underline", tabs), false, new Vector3 { y = -20 });
 
