@@ -321,21 +321,26 @@ ScriptRef WheelCaption(std::int64_t h, std::int32_t index) {
 }
 
 DatePicker& Picker(std::int64_t h) { return Live<DatePicker>(h, "DatePicker"); }
-ScriptRef PickerCreate(ScriptRef name, std::int64_t parent) {
+ScriptRef PickerCreate(ScriptRef name, std::int64_t parent, std::int32_t columns) {
   Engine* engine = Engine::Current();
   if (engine == nullptr) NullReference("Engine");
-  SceneNode& root = engine->CreateNode(Text(name), NodeOrNull(parent));
-  root.AddComponent<UiRect>();
-  static constexpr const char* kColumns[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
-  static constexpr int kCounts[] = {0, 12, 31, 24, 60, 60};  // the year wheel is sized by the picker
-  DatePicker::Wheels wheels{};
-  for (std::size_t i = 0; i < wheels.size(); ++i) {
-    SceneNode& column = engine->CreateNode(kColumns[i], &root);
-    column.AddComponent<UiRect>();
-    wheels[i] = &column.AddComponent<PickerWheel>();
-    wheels[i]->setItemCount(kCounts[i]);
+  const unsigned chosen = static_cast<unsigned>(columns) & DatePicker::kAll;
+  DatePicker& picker = DatePicker::Create(*engine, Text(name), NodeOrNull(parent), chosen == 0 ? DatePicker::kAll : chosen);
+  return Wrap(&picker, "Quorvel.DatePicker");
+}
+void PickerSetYearRange(std::int64_t h, std::int32_t first, std::int32_t last) { Picker(h).SetYearRange(first, last); }
+std::int32_t PickerMaxYear(std::int64_t h) { return Picker(h).m_MaxYear; }
+void PickerSetOnDateTimeChanged(std::int64_t h, ScriptRef call) {
+  if (call == nullptr) {
+    Picker(h).onDateTimeChanged = nullptr;
+    return;
   }
-  return Wrap(&root.AddComponent<DatePicker>(wheels), "Quorvel.DatePicker");
+  // The whole selection crosses as GetCurTime's text: "2024-05-05 08:05:09".
+  ScriptDelegate d = host_crossing::InDelegate(call);
+  WeakRef<DatePicker> picker(&Picker(h));
+  Picker(h).onDateTimeChanged = [d, picker](const DatePicker::LocalTime&) {
+    if (const DatePicker* p = picker.get(); p && !d.IsNull()) d.Invoke({ScriptValue(p->GetCurTime())});
+  };
 }
 std::int32_t PickerPart(std::int64_t h, std::int32_t column) {
   DatePicker& p = Picker(h);
@@ -507,6 +512,9 @@ const ScriptInternalCall kRows[] = {
     R::Of<&WheelContent>("Quorvel.PickerWheel::WheelContent"),
     R::Of<&WheelCaption>("Quorvel.PickerWheel::WheelCaption"),
     R::Of<&PickerCreate>("Quorvel.DatePicker::PickerCreate"),
+    R::Of<&PickerSetYearRange>("Quorvel.DatePicker::PickerSetYearRange"),
+    R::Of<&PickerMaxYear>("Quorvel.DatePicker::PickerMaxYear"),
+    R::Of<&PickerSetOnDateTimeChanged>("Quorvel.DatePicker::PickerSetOnDateTimeChanged"),
     R::Of<&PickerPart>("Quorvel.DatePicker::PickerPart"),
     R::Of<&PickerMinYear>("Quorvel.DatePicker::PickerMinYear"),
     R::Of<&PickerWheelOf>("Quorvel.DatePicker::PickerWheelOf"),

@@ -54,7 +54,7 @@ class UiScreenTest : public ::testing::Test {
 };
 
 TEST_F(UiScreenTest, LabelsAndBuildersAreWhatTheScriptSet) {
-  EXPECT_EQ(built, "<b>第一课</b>|开始学习|True|1971|01|1970");
+  EXPECT_EQ(built, "<b>第一课</b>|开始学习|True|61|01|True");  // 50 years before the current one, 10 after
   TextLabel* title = Node("Title").GetComponent<TextLabel>();
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->fontSize, 32);
@@ -105,6 +105,17 @@ TEST_F(UiScreenTest, PickerPageViewAndSliderCallBackWithTheirValues) {
   picker->wheels[5]->ScrollToItem(15, false);
   const std::string said = Said();
   EXPECT_NE(said.find("time:7:30:15:07:30:15"), std::string::npos) << said;
+  ASSERT_NE(said.rfind("when:"), std::string::npos) << said;
+  EXPECT_EQ(said.substr(said.rfind("when:") + 5 + 10), " 07:30:15") << said;  // the whole date and time
+  // Two columns of its own, each with its unit; years as set.
+  auto* alarm = Node("Alarm").GetComponent<DatePicker>();
+  ASSERT_NE(alarm, nullptr);
+  EXPECT_EQ(alarm->wheels[0].get(), nullptr);
+  EXPECT_NE(alarm->wheels[3].get(), nullptr);
+  EXPECT_NE(alarm->wheels[4].get(), nullptr);
+  EXPECT_EQ(alarm->wheels[5].get(), nullptr);
+  EXPECT_EQ(Node("Alarm").FindChild("HourUnit")->GetComponent<TextLabel>()->text, "时");
+  EXPECT_EQ(alarm->m_MaxYear, 2040);
   EXPECT_EQ(env.Call("SharedLibary.UiScreen", "Picked").Get<std::string>().substr(11), "07:30:15");
 
   PointerEventData drag;

@@ -17,6 +17,7 @@
 #include "preview/preview_window.h"
 #include "support/image_compare.h"
 #include "support/test_env.h"
+#include "ui/date_picker.h"
 #include "ui/ui_button_extension.h"
 
 namespace quorvel {
@@ -140,6 +141,21 @@ TEST_F(ScreensTest, PickerWheelTurnedByADrag) {
   Frames(20);  // the glide to the nearest item
   EXPECT_EQ(wheel.selectedItemIndex(), 2);
   EXPECT_TRUE(MatchesReference(Settled(), "picker_wheel"));
+}
+
+// The date picker as Create lays it out: six wheels side by side, each with its unit, on a panel.
+TEST_F(ScreensTest, DatePickerLaysOutItsOwnWheels) {
+  Open();
+  SceneNode& canvas = env.engine.CreateNode("PickerCanvas");
+  canvas.AddComponent<UiCanvas>().sortingOrder = 1;
+  SceneNode& panel = env.engine.CreateNode("Panel", &canvas);
+  panel.AddComponent<UiRect>().sizeDelta = {800, 320};
+  panel.AddComponent<ImageView>().color = Color{1, 1, 1, 1};
+  DatePicker& picker = DatePicker::Create(env.engine, "Picker", &panel, DatePicker::kAll,
+                                          [] { return DatePicker::LocalTime{2024, 5, 5, 8, 5, 9}; });
+  Frames(2);
+  EXPECT_EQ(picker.GetCurTime(), "2024-05-05 08:05:09");
+  EXPECT_TRUE(MatchesReference(Settled(), "date_picker"));
 }
 
 // Labels as authors write them: full-width punctuation, a Latin sentence in a narrow box (breaks at

@@ -401,10 +401,24 @@ namespace Quorvel
     public sealed class DatePicker : HostObject
     {
         internal DatePicker(long handle) : base(handle) { }
-        // A node `name` under `parent` with the six wheels "Year", "Month", "Day", "Hour", "Minute",
-        // "Second" (12 months, 31 days, 24 hours, 60 minutes and seconds) and the picker over them,
-        // starting at the current local time.
-        public static DatePicker Create(string name, SceneNode parent) { return PickerCreate(name, UI.Of(parent)); }
+        // Columns for Create, combined with |.
+        public static class Columns
+        {
+            public const int Year = 1, Month = 2, Day = 4, Hour = 8, Minute = 16, Second = 32;
+            public const int Date = 7, Time = 56, All = 63;
+        }
+        // A node `name` under `parent`, 720 x 240 and centred, with the six wheels "Year", "Month",
+        // "Day", "Hour", "Minute", "Second" side by side, each with its unit label ("YearUnit": "年",
+        // ...), and the picker over them, starting at the current local time; years from 50 before to
+        // 10 after the current one (SetYearRange changes them).
+        public static DatePicker Create(string name, SceneNode parent) { return PickerCreate(name, UI.Of(parent), Columns.All); }
+        // Only the wheels of `columns` (Columns.Date, Columns.Time, Columns.Year | Columns.Month, ...).
+        public static DatePicker Create(string name, SceneNode parent, int columns) { return PickerCreate(name, UI.Of(parent), columns); }
+        public void SetYearRange(int first, int last) { PickerSetYearRange(handle, first, last); }
+        // The last selectable year (0: the current one).
+        public int m_MaxYear { get { return PickerMaxYear(handle); } }
+        // Told the whole selection as "2024-05-05 08:05:09" on every selection.
+        public Action<string> onDateTimeChanged { set { PickerSetOnDateTimeChanged(handle, value); } }
         public int Year { get { return PickerPart(handle, 0); } }
         public int Month { get { return PickerPart(handle, 1); } }
         public int Day { get { return PickerPart(handle, 2); } }
@@ -422,7 +436,10 @@ namespace Quorvel
         // Told (hour, minute, second) on every selection.
         public Action<int, int, int> onTimeChanged { set { PickerSetOnTimeChanged(handle, value); } }
 
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern DatePicker PickerCreate(string name, long parent);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern DatePicker PickerCreate(string name, long parent, int columns);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void PickerSetYearRange(long handle, int first, int last);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int PickerMaxYear(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void PickerSetOnDateTimeChanged(long handle, Action<string> call);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int PickerPart(long handle, int column);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int PickerMinYear(long handle);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern PickerWheel PickerWheelOf(long handle, int column);

@@ -62,6 +62,8 @@ namespace SharedLibary
 
             picker = DatePicker.Create("Birthday", canvas);
             picker.onTimeChanged = (h, m, s) => Journal.Add("time:" + h + ":" + m + ":" + s + ":" + picker.GetCurTime().Substring(11));
+            picker.onDateTimeChanged = when => Journal.Add("when:" + when);
+            DatePicker.Create("Alarm", canvas, DatePicker.Columns.Hour | DatePicker.Columns.Minute).SetYearRange(2000, 2040);
 
             SceneNode pages = UI.CreateNode("Pages", canvas);
             SceneNode pageContent = UI.CreateNode("PageContent", pages);
@@ -77,8 +79,8 @@ namespace SharedLibary
             Tweens.MoveLocal(badge, new Vector3 { x = 50 }, 0.2f, () => Journal.Add("moved:" + UI.GetLocalPosition(badge).x));
             Tweens.ColorOf(title, new Color { r = 0, g = 0, b = 1, a = 1 }, 0.2f, () => Journal.Add("faded:" + title.color.b));
 
-            return title.text + "|" + button.text + "|" + group.AnyTogglesOn() + "|" + picker.Wheel(0).Caption(0) + "|" +
-                   picker.GetText(1, 0) + "|" + picker.m_MinYear;
+            return title.text + "|" + button.text + "|" + group.AnyTogglesOn() + "|" + (picker.m_MaxYear - picker.m_MinYear) + "|" +
+                   picker.GetText(1, 0) + "|" + (picker.Wheel(0).Caption(0) == (picker.m_MinYear + 1).ToString());
         }
 
         public static string Picked() { return picker.GetCurTime(); }
