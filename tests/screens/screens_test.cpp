@@ -281,14 +281,17 @@ TEST_P(ConsoleScreensTest, OpenWithColouredEntries) {
   EXPECT_EQ(env.engine.screenHeight(), GetParam().height);
   ConsoleWithEntries();
   scene.loading->SetProgress(0.4f);
-  Frames(1);
+  const Image closed = Settled();
   Click(ConsoleToggle());
-  EXPECT_TRUE(MatchesReference(Settled(), GetParam().reference));
+  const Image open = Settled();
+  EXPECT_FALSE(SameFrame(closed, open)) << "the toggle is there to click at every height";
+  EXPECT_TRUE(MatchesReference(open, GetParam().reference));
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenHeights, ConsoleScreensTest,
                          ::testing::Values(ConsoleCase{1280, 720, "console_720"},
-                                           ConsoleCase{2560, 1440, "console_1440"}));
+                                           ConsoleCase{2560, 1440, "console_1440"},
+                                           ConsoleCase{800, 480, "console_480"}));
 
 TEST_F(ScreensTest, ClickPathThroughConsoleAndPrompt) {
   Open();
