@@ -13,6 +13,8 @@
 #include "launch/release_update_panel.h"
 #include "launch/res_info.h"
 #include "launch/start_scene.h"
+#include "shell_front_end.h"
+#include "terminal_screen.h"
 #include "console/show_log.h"
 #include "preview/preview_window.h"
 #include "support/image_compare.h"
@@ -264,6 +266,35 @@ TEST_F(ScreensTest, TogglesShowTheirStateWithoutCoveringTheText) {
   Click(RectOf(*canvas.children()[0]->GetComponent<ToggleControl>()));
   EXPECT_TRUE(canvas.children()[0]->GetComponent<ToggleControl>()->isOn());
   EXPECT_FALSE(SameFrame(before, Settled()));
+}
+
+// Keys typed in the window reach the shell's front end as the terminal's do: q and Esc leave.
+TEST_F(ScreensTest, QAndEscInTheWindowLeaveAsInTheTerminal) {
+  for (char key : {'q', '\x1b'}) {
+    test::TestEnv keyEnv;
+    PreviewWindowSettings settings;
+    WeakRef<ShellFrontEnd> front;
+    std::string told;
+    settings.onKey = [&](char k) {
+      told.push_back(k);
+      if (ShellFrontEnd* f = front.get()) f->PressKey(k);
+    };
+    auto keyWindow = PreviewWindow::Open(keyEnv.engine, settings);
+    StartScene panels = BuildLauncherPanels(keyEnv.engine);
+    TerminalScreen screen(false);
+    ShellOutcome outcome;
+    front = &keyEnv.engine.CreateNode("ShellFrontEnd").AddComponent<ShellFrontEnd>(
+        ShellFrontEndOptions{}, screen, outcome, nullptr, panels.loading, panels.content, panels.release);
+    keyEnv.engine.Step(1.0 / 60);
+    keyWindow->PostKey('x');  // not a key of the shell's
+    keyEnv.engine.Step(1.0 / 60);
+    EXPECT_FALSE(keyEnv.engine.quitRequested());
+    keyWindow->PostKey(key);
+    keyEnv.engine.Step(1.0 / 60);
+    keyEnv.engine.Step(1.0 / 60);
+    EXPECT_EQ(told, std::string("x") + key);
+    EXPECT_TRUE(keyEnv.engine.quitRequested()) << static_cast<int>(key);
+  }
 }
 
 // The console's sizes follow the screen height: 90 × 63 buttons and 12 px text at 720, 150 × 105
