@@ -38,7 +38,8 @@ constexpr std::string_view kHotFixSeparator = "\n-------------------------------
 // would only show a failed update. Empty when usable, else what is wrong, naming the file.
 std::string CheckConfiguration(const std::string& path) {
   namespace fs = std::filesystem;
-  if (!fs::is_regular_file(path)) return path + ": no such file (is --data the packaged-files folder?)";
+  if (!fs::is_regular_file(path))
+    return path + ": no such file (is --data the packaged-files folder? A build's demo package is build/demo/packaged)";
   std::string error;
   std::string text;
   try {
@@ -50,6 +51,12 @@ std::string CheckConfiguration(const std::string& path) {
   if (!json || !json->isObject()) return path + ": not a JSON object" + (error.empty() ? "" : ": " + error);
   const std::optional<std::string> api = json->GetString("apiUrl");
   if (!api || api->empty()) return path + ": no \"apiUrl\"";
+  try {
+    (void)quorvel::HttpClient::NormaliseUrl(*api);
+  } catch (const std::invalid_argument&) {
+    // Not echoed: the address may carry credentials.
+    return path + ": \"apiUrl\" is not an absolute http or https address";
+  }
   return {};
 }
 
@@ -104,6 +111,15 @@ std::unique_ptr<quorvel::PreviewWindow> OpenWindow(quorvel::Engine& engine, bool
   }
 }
 
+// A storage folder that existed before with a wider mode (made by hand, or by an older shell) is
+// narrowed like one the shell makes. Only our own folder, and never a shared one like /tmp.
+void NarrowToOwner(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return;
+  if ((info.st_mode & S_ISVTX) != 0 || (info.st_mode & 077) == 0) return;
+  ::chmod(folder.c_str(), info.st_mode & 07700);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,7 +131,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.error.empty()) {
-    std::cerr << "quorvel: " << options.error << "\n" << quorvel::ShellOptions::kUsage;
+    // One line that says what is wrong, not buried above the whole usage.
+    std::cerr << "quorvel: " << options.error << " (quorvel --help lists the options)\n";
     return 2;
   }
   if (options.settleFrames > 0) quorvel::StartupRecovery::settleFrames = options.settleFrames;
@@ -139,21 +156,30 @@ int main(int argc, char** argv) {
     quorvel::WeakRef<quorvel::Lancher> launcher;
     quorvel::WeakRef<quorvel::ShellFrontEnd> front;
     quorvel::Engine engine(options.engine);
-    try {
-      // Content, records and logs all live there: without it the start could only fail in a loop.
-      quorvel::PathUtils::DirectoryCreate(engine.persistentDataPath(), true);
-      quorvel::FileSystem::ProbeWritableFolder(engine.persistentDataPath());
-    } catch (const std::exception& e) {
-      std::cerr << "quorvel: start-up failed: the storage folder is unusable: " << e.what() << "\n";
-      return 1;
-    }
+    // Content, records and logs all live in storage: without it the start could only fail in a loop.
+    auto useStorage = [&engine]() {
+      try {
+        quorvel::PathUtils::DirectoryCreate(engine.storage().persistentDataPath(), true);
+        NarrowToOwner(engine.storage().persistentDataPath());
+        quorvel::FileSystem::ProbeWritableFolder(engine.storage().persistentDataPath());
+        return true;
+      } catch (const std::exception& e) {
+        std::cerr << "quorvel: start-up failed: the storage folder is unusable: " << e.what() << "\n";
+        return false;
+      }
+    };
+    // A storage folder is made only once the package is known good: a mistyped --data leaves none behind.
+    std::error_code ec;
+    const bool storageExists = std::filesystem::exists(engine.storage().persistentDataPath(), ec);
+    if (storageExists && !useStorage()) return 1;
     if (std::string problem = CheckConfiguration(quorvel::GameConfig::GameConfigFile()); !problem.empty()) {
       std::cerr << "quorvel: " << problem << "\n";
       return 1;
     }
+    if (!storageExists && !useStorage()) return 1;
     if (!caFile.empty()) quorvel::HttpClient::Instance().SetExtraCaFile(caFile);
     if (options.ui.showLog)
-      engine.AddLogListener([&](const std::string& text, const std::string& stackTrace, quorvel::LogType type) {
+      engine.log().AddListener([&](const std::string& text, const std::string& stackTrace, quorvel::LogType type) {
         // The application logs from inside the hand-over, before the front end's next frame.
         quorvel::Lancher* l = launcher.get();
         if (quorvel::ShellFrontEnd* f = front.get(); f && l && l->updateStatus() == quorvel::UpdateStatus::Updated)
@@ -179,7 +205,7 @@ int main(int argc, char** argv) {
         std::move(options.ui), screen, outcome, scene.launcher, scene.loading, scene.content, scene.release);
     launcher = quorvel::WeakRef<quorvel::Lancher>(scene.launcher);
     front = quorvel::WeakRef<quorvel::ShellFrontEnd>(&frontEnd);
-    engine.setUrlOpener([&frontEnd, &screen](std::string_view url) {
+    engine.urlOpener().Replace([&frontEnd, &screen](std::string_view url) {
       quorvel::JsonValue fields = quorvel::JsonValue::Object();
       fields.Set("url", url);
       frontEnd.Trace("open_url", std::move(fields));

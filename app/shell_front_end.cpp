@@ -82,12 +82,12 @@ ShellFrontEnd::~ShellFrontEnd() {
 }
 
 void ShellFrontEnd::onCreate() {
-  m_errorListener = engine().AddLogListener(
+  m_errorListener = engine().log().AddListener(
       [this](const std::string& text, const std::string&, LogType type) { RememberFailure(type, text); });
 }
 
 void ShellFrontEnd::onDestroy() {
-  if (m_errorListener) engine().RemoveLogListener(m_errorListener);
+  if (m_errorListener) engine().log().RemoveListener(m_errorListener);
   m_errorListener = 0;
   m_screen.EndStatus();
 }
@@ -310,6 +310,17 @@ void ShellFrontEnd::Answer(int button, std::string_view why) {
     m_restarted = false;
     m_rateStartedAt = -1;
   }
+  // What a run that ends here without the application says on stderr: the student's own choice.
+  if (button != 1 && !m_outcome.started) {
+    const std::string& caption = m_prompt->captions[index];
+    if (m_prompt->panel == "HotfixUpdatePanel" && !m_prompt->failure)
+      m_outcome.failure = StringUtils::LinkText("the content update was declined (", caption, "), so the application did not start");
+    else if (m_prompt->panel == "HotfixUpdatePanel")
+      m_outcome.failure = StringUtils::LinkText("the content update failed and was not retried (", caption, ")",
+                                                m_lastError.empty() ? "" : ": ", m_lastError);
+    else if (m_prompt->panel == "ReleaseUpdatePanel")
+      m_outcome.failure = StringUtils::LinkText("the release update was declined (", caption, ")");
+  }
   m_lastPromptKey.clear();  // the same prompt shown again is printed again
   m_prompt.reset();
   m_answerAt = -1;
@@ -402,6 +413,7 @@ void ShellFrontEnd::onFrame() {
 
   const std::optional<int> key = ReadKey();
   if (key && *key == 0) {
+    if (!m_outcome.started && m_outcome.failure.empty()) m_outcome.failure = "left with q before the application started";
     Leave(m_outcome.started ? 0 : 1, "key");
     return;
   }

@@ -119,7 +119,7 @@ class ShellFrontEnd : public Component {
   int m_failureRounds{0};
   std::string m_lastError;     // the last error logged, the cause given when the update is given up
   double m_handOverAt{-1};
-  Engine::ListenerId m_errorListener{0};
+  EngineLog::ListenerId m_errorListener{0};
 };
 
 }  // namespace quorvel

@@ -112,6 +112,8 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& args) {
     }
     if (!problem.empty()) return fail(problem);
   }
+  // A screenshot is of the window: without one there is nothing to write.
+  if (!o.screenshot.empty() && !o.window) return fail("--screenshot needs --window");
   return o;
 }
 

@@ -61,8 +61,16 @@ void TerminalScreen::SetStatus(const std::string& line) {
   // One column stays free: a line that fills the last column leaves some terminals at the start
   // of the next row.
   const int width = columns();
+  // A terminal that shrank has wrapped the line drawn for the old width onto more rows: clear from
+  // the first of them, or its start stays behind above the new line.
+  std::string clear = "\r\033[K";
+  if (m_lineOpen && width > 0 && m_statusColumns > static_cast<std::size_t>(width)) {
+    const std::size_t rows = (m_statusColumns - 1) / static_cast<std::size_t>(width);
+    clear = "\r\033[" + std::to_string(rows) + "A\033[J";
+  }
   m_status = std::string(Unicode::FitToWidth(line, width > 1 ? static_cast<std::size_t>(width - 1) : 0));
-  Write("\r\033[K" + m_status);
+  m_statusColumns = Unicode::DisplayWidth(m_status);
+  Write(clear + m_status);
   m_lineOpen = true;
 }
 

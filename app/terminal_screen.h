@@ -46,6 +46,7 @@ class TerminalScreen {
   bool m_lineOpen{false};
   bool m_frozen{false};
   std::string m_status;  // the status line as last drawn
+  std::size_t m_statusColumns{0};  // its width in columns when drawn
 };
 
 }  // namespace quorvel

@@ -1,9 +1,9 @@
 #include "core/host_call_out.h"
 
 #include "core/game_config.h"
+#include "core/host_message.h"
 #include "logging/log_utils.h"
 #include "engine/engine.h"
-#include "platform/json/json.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
@@ -18,9 +18,7 @@ HostCallOut::Route& CurrentRoute() {
 void HostCallOut::SetRoute(Route route) { CurrentRoute() = std::move(route); }
 
 std::string HostCallOut::CallClientFun(std::string_view funName) {
-  JsonValue message = JsonValue::Object();
-  message.Set("funName", std::string(funName));
-  const std::string text = message.Dump();
+  const std::string text = HostMessage::Envelope(funName);
   if (const Route& route = CurrentRoute()) return route(text);
   LogUtils::Log(StringUtils::LinkText("CallClientFun: ", text));
   return text;

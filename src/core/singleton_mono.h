@@ -1,7 +1,8 @@
 // SingletonMono<T>: base of components that exist once per process (ClientApp, ShowLog,
-// NativePlugins). The instance is found in the scene or created on first access, kept across scene
-// loads, and not brought back once it was destroyed normally (shutdown). Singleton kind: find or
-// create a scene component. Main thread only: the per-type lock guards creation, not use.
+// NativePlugins). The instance is found in the scene or created on first access (on a node named
+// after the type, or T::kNodeName), kept across scene loads, and not brought back once it was
+// destroyed normally (shutdown). Singleton kind: find or create a scene component. Main thread
+// only: the per-type lock guards creation, not use.
 //
 //   class ClientApp : public SingletonMono<ClientApp> { ... };
 //   ClientApp* app = ClientApp::Singleton();   // null after the app's instance was destroyed
@@ -23,7 +24,7 @@ class SingletonMono : public Component {
     if (!engine) return nullptr;
     if (mDestroyedOnApplicationQuit == engine->serial()) {
       // Straight to the engine's logger: this must be seen whatever the log switch says.
-      engine->Log(LogType::Warning,
+      engine->log().Write(LogType::Warning,
                   "[SingletonPattern] " + TypeName::Full(typeid(T)) + " instance is already destroyed.");
       return nullptr;
     }
@@ -37,7 +38,7 @@ class SingletonMono : public Component {
           current = found.front();
           for (std::size_t i = 1; i < found.size(); ++i) engine->Destroy(found[i]->node());
         } else {
-          SceneNode& node = engine->CreateNode(TypeName::Short(typeid(T)));
+          SceneNode& node = engine->CreateNode(NodeName());
           current = &node.AddComponent<T>();
         }
         SetSingleton(current);
@@ -92,6 +93,15 @@ class SingletonMono : public Component {
   bool mIsForcefullyDestroyed{false};
 
  private:
+  // A type whose node others address by name (the host) names it with kNodeName.
+  static std::string NodeName() {
+    if constexpr (requires { T::kNodeName; }) {
+      return std::string(T::kNodeName);
+    } else {
+      return TypeName::Short(typeid(T));
+    }
+  }
+
   static inline WeakRef<T> instance;
   static inline T* instanceRaw{nullptr};  // identity only; never dereferenced
   static inline std::mutex mInstanceLock;

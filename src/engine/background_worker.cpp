@@ -50,7 +50,7 @@ void BackgroundWorker::Loop() {
     }
     if (!failure.empty()) {
       MainThreadDispatcher::Enqueue([failure] {
-        if (Engine* engine = Engine::Current()) engine->Log(LogType::Exception, failure, "at BackgroundWorker job");
+        if (Engine* engine = Engine::Current()) engine->log().Write(LogType::Exception, failure, "at BackgroundWorker job");
       });
     } else if (followUp) {
       MainThreadDispatcher::Enqueue(std::move(followUp));

@@ -49,7 +49,7 @@ FrameTaskHandle Component::StartTask(std::string_view name) {
   if (!m_node) return {};
   auto it = m_taskFactories.find(name);
   if (it == m_taskFactories.end()) {
-    engine().Log(LogType::Error, "StartTask: no routine named '" + std::string(name) + "' on node '" +
+    engine().log().Write(LogType::Error, "StartTask: no routine named '" + std::string(name) + "' on node '" +
                                      m_node->name() + "'");
     return {};
   }
@@ -63,7 +63,7 @@ FrameTaskHandle Component::StartTaskNamed(FrameTask routine, std::string name) {
   if (!m_node) return {};
   Engine& e = engine();
   if (destroyed()) {
-    e.Log(LogType::Error, "StartTask: the component on node '" + m_node->name() + "' is destroyed");
+    e.log().Write(LogType::Error, "StartTask: the component on node '" + m_node->name() + "' is destroyed");
     return {};
   }
   if (!routine.valid() || routine.done()) return {};

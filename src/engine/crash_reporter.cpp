@@ -12,7 +12,7 @@ namespace {
 std::string g_appId;
 LogCallback g_callback;
 Engine* g_engine = nullptr;
-Engine::ListenerId g_listener = 0;
+EngineLog::ListenerId g_listener = 0;
 
 // Owned by the log listener: when the engine dies with the listener still attached, it destroys
 // the listener and this detaches us, so Shutdown never touches a dead engine.
@@ -41,7 +41,7 @@ void Init(std::string_view appId) {
   Engine* engine = Engine::Current();
   if (!ValidAppId(appId)) {
     if (engine)
-      engine->Log(LogType::Error, "CrashReporter: invalid application id '" + std::string(appId) +
+      engine->log().Write(LogType::Error, "CrashReporter: invalid application id '" + std::string(appId) +
                                       "' (expected 10 hexadecimal digits)");
     return;
   }
@@ -49,7 +49,7 @@ void Init(std::string_view appId) {
   g_appId = std::string(appId);
   auto attachment = std::make_shared<Attachment>(engine);
   g_engine = engine;
-  g_listener = engine->AddLogListener([attachment](const std::string& text, const std::string& stack, LogType type) {
+  g_listener = engine->log().AddListener([attachment](const std::string& text, const std::string& stack, LogType type) {
     if (g_engine != attachment->engine) return;
     LogCallback callback = g_callback;  // the callback may replace itself
     if (callback) callback(text, stack, type);
@@ -59,7 +59,7 @@ void Init(std::string_view appId) {
 void Shutdown() {
   if (g_engine) {
     Engine* engine = std::exchange(g_engine, nullptr);
-    engine->RemoveLogListener(std::exchange(g_listener, 0));
+    engine->log().RemoveListener(std::exchange(g_listener, 0));
   }
   g_appId.clear();
 }

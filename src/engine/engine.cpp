@@ -1,25 +1,13 @@
 #include "engine/engine.h"
 
 #include <cxxabi.h>
-#include <spawn.h>
-#include <sys/sysinfo.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <utility>
-
-extern char** environ;
 
 namespace quorvel {
 namespace {
@@ -28,8 +16,6 @@ namespace {
 constexpr int kMaxFixedStepsPerFrame = 8;
 // Frame times are sums of doubles: 0.1 ten times is a hair under 1.0 and still counts as 1.0.
 constexpr double kTimeEpsilon = 1e-9;
-// A log listener that logs again is allowed a few levels; deeper messages reach stderr only.
-constexpr int kMaxLogNesting = 4;
 // Rounds of "free, then free what the hooks destroyed" before the rest waits for the next frame.
 constexpr int kMaxFinishRounds = 64;
 
@@ -38,112 +24,6 @@ std::vector<Engine*> g_engines;  // alive engines, oldest first
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-std::string Trim(std::string text) {
-  auto space = [](unsigned char ch) { return std::isspace(ch) != 0; };
-  text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), space));
-  text.erase(std::find_if_not(text.rbegin(), text.rend(), space).base(), text.end());
-  return text;
-}
-
-std::string ReadSmallFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-std::string HexOf(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char b : bytes) {
-    out.push_back(digits[b >> 4]);
-    out.push_back(digits[b & 0xF]);
-  }
-  return out;
-}
-
-struct DeviceFacts {
-  std::string model;
-  std::string uniqueIdentifier;
-  int memoryMb{0};
-};
-
-std::string CpuModel() {
-  std::istringstream lines(ReadSmallFile("/proc/cpuinfo"));
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("model name", 0) != 0) continue;
-    auto colon = line.find(':');
-    if (colon != std::string::npos) return Trim(line.substr(colon + 1));
-  }
-  return {};
-}
-
-DeviceFacts ReadDeviceFacts() {
-  DeviceFacts facts;
-  facts.model = Trim(ReadSmallFile("/sys/devices/virtual/dmi/id/product_name"));
-  if (facts.model.empty()) facts.model = CpuModel();
-  if (facts.model.empty()) facts.model = "Linux PC";
-
-  // The machine id is already lower-case hex and stable across boots; keep the identifier hex
-  // whatever the source.
-  std::string id = Trim(ReadSmallFile("/etc/machine-id"));
-  if (id.empty()) id = Trim(ReadSmallFile("/var/lib/dbus/machine-id"));
-  if (id.empty()) {
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) == 0) id = host;
-  }
-  const bool hex = !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char ch) { return std::isxdigit(ch); });
-  if (hex) {
-    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    facts.uniqueIdentifier = id;
-  } else {
-    facts.uniqueIdentifier = HexOf(id);
-  }
-
-  struct sysinfo info {};
-  if (sysinfo(&info) == 0)
-    facts.memoryMb = static_cast<int>(static_cast<unsigned long long>(info.totalram) * info.mem_unit / (1024ULL * 1024ULL));
-  return facts;
-}
-
-const DeviceFacts& Facts() {
-  static const DeviceFacts facts = ReadDeviceFacts();
-  return facts;
-}
-
-std::string DefaultPersistentDataPath() {
-  // Relative XDG_DATA_HOME values are invalid and must be ignored.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/quorvel";
-  if (const char* home = std::getenv("HOME"); home && home[0]) return std::string(home) + "/.local/share/quorvel";
-  return {};
-}
-
-std::string ExecutableFolder() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.parent_path().string();
-}
-
-bool SpawnUrlHandler(std::string_view url, std::string& error) {
-  std::string program = "xdg-open";
-  std::string argument(url);
-  char* argv[] = {program.data(), argument.data(), nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-  if (rc != 0) {
-    error = std::strerror(rc);
-    return false;
-  }
-  // Reap the handler whenever it ends, so it does not linger as a zombie.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
-  return true;
 }
 
 std::string TypeName(const Component& component) {
@@ -156,17 +36,6 @@ std::string TypeName(const Component& component) {
 }
 
 }  // namespace
-
-const char* LogTypeName(LogType type) {
-  switch (type) {
-    case LogType::Error: return "Error";
-    case LogType::Assert: return "Assert";
-    case LogType::Warning: return "Warning";
-    case LogType::Log: return "Log";
-    case LogType::Exception: return "Exception";
-  }
-  return "Log";
-}
 
 double SteadyClock::Seconds() { return SteadySeconds(); }
 
@@ -182,19 +51,12 @@ Engine::CallScope::~CallScope() {
 // Life of the engine
 
 Engine::Engine(EngineSettings settings)
-    : m_settings(std::move(settings)), m_mainThread(std::this_thread::get_id()), m_startedAt(SteadySeconds()) {
-  if (m_settings.persistentDataPath.empty()) m_settings.persistentDataPath = DefaultPersistentDataPath();
-  if (m_settings.dataPath.empty()) m_settings.dataPath = ExecutableFolder();
-  if (m_settings.streamingAssetsPath.empty()) {
-    // An install keeps its data in <prefix>/share/quorvel beside <prefix>/bin, wherever the prefix
-    // ended up (cmake --install --prefix); else the prefix the build was configured with.
-    const std::filesystem::path beside = std::filesystem::path(m_settings.dataPath).parent_path() / "share" / "quorvel";
-    std::error_code ec;
-    if (std::filesystem::is_directory(beside, ec)) m_settings.streamingAssetsPath = beside.string();
-#ifdef QUORVEL_INSTALL_DATA_DIR
-    else m_settings.streamingAssetsPath = QUORVEL_INSTALL_DATA_DIR;
-#endif
-  }
+    : m_settings(std::move(settings)),
+      m_mainThread(std::this_thread::get_id()),
+      m_startedAt(SteadySeconds()),
+      m_log(*this, m_settings.echoLogToStderr, m_settings.developmentBuild),
+      m_storage(StoragePaths::WithDefaults(m_settings.persistentDataPath, m_settings.streamingAssetsPath,
+                                           m_settings.dataPath)) {
   std::lock_guard lock(g_enginesMutex);
   g_engines.push_back(this);
 }
@@ -234,7 +96,7 @@ void Engine::LoadScene(std::string_view name) {
   if (m_shuttingDown) return;
   const bool known = std::any_of(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s.first == name; });
   if (!known) {
-    Log(LogType::Error, "LoadScene: no scene named '" + std::string(name) + "' is registered");
+    m_log.Write(LogType::Error, "LoadScene: no scene named '" + std::string(name) + "' is registered");
     return;
   }
   m_pendingScene = std::string(name);
@@ -442,7 +304,7 @@ void Engine::TearDown(SceneNode& root) {
 
 void Engine::Step(double dtSeconds) {
   if (m_inFrame) {
-    Log(LogType::Error, "Step: called from inside a frame; ignored");
+    m_log.Write(LogType::Error, "Step: called from inside a frame; ignored");
     return;
   }
   if (!(dtSeconds >= 0)) dtSeconds = 0;
@@ -453,7 +315,7 @@ void Engine::Step(double dtSeconds) {
   m_time += m_deltaTime;
   m_unscaledTime += dtSeconds;
 
-  DeliverQueuedLogs();
+  m_log.DeliverQueued();
   DeliverHostMessages();
   RunFrameServices(false);
   TakeFrameSnapshot();
@@ -778,11 +640,11 @@ void Engine::ReportFailure(const Component* component, std::string_view where, c
   } else {
     stack += where;
   }
-  Log(LogType::Exception, message, stack);
+  m_log.Write(LogType::Exception, message, stack);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Time, screen, device, storage
+// Time and screen
 
 double Engine::realtimeSinceStartup() const { return SteadySeconds() - m_startedAt; }
 
@@ -792,92 +654,8 @@ void Engine::setScreenSize(int width, int height) {
   m_settings.screenHeight = height;
 }
 
-const std::string& Engine::deviceModel() const { return Facts().model; }
-const std::string& Engine::deviceUniqueIdentifier() const { return Facts().uniqueIdentifier; }
-int Engine::systemMemorySize() const { return Facts().memoryMb; }
-
-bool Engine::OpenURL(std::string_view url) {
-  if (url.empty()) return false;
-  if (m_urlOpener) return m_urlOpener(url);
-  std::string error;
-  if (SpawnUrlHandler(url, error)) return true;
-  Log(LogType::Warning, "OpenURL: cannot start xdg-open for " + std::string(url) + ": " + error);
-  return false;
-}
-
 // ---------------------------------------------------------------------------------------------
-// Logger and host messages
-
-void Engine::Log(LogType type, std::string_view text, std::string_view stackTrace) {
-  if (m_settings.echoLogToStderr) {
-    std::string line = std::string("[") + LogTypeName(type) + "] ";
-    line.append(text);
-    line.push_back('\n');
-    if (!stackTrace.empty()) {
-      line.append(stackTrace);
-      if (line.back() != '\n') line.push_back('\n');
-    }
-    std::fwrite(line.data(), 1, line.size(), stderr);
-  }
-  if (isMainThread()) {
-    EmitLog(type, std::string(text), std::string(stackTrace));
-    return;
-  }
-  std::lock_guard lock(m_queueMutex);
-  m_pendingLogs.push_back({type, std::string(text), std::string(stackTrace)});
-}
-
-void Engine::EmitLog(LogType type, const std::string& text, const std::string& stackTrace) {
-  if (m_emitDepth >= kMaxLogNesting || m_logListeners.empty()) return;
-  struct Nesting {
-    int& depth;
-    explicit Nesting(int& d) : depth(d) { ++depth; }
-    ~Nesting() { --depth; }
-  } nesting(m_emitDepth);
-  CallScope scope(*this);
-  // Listeners may add or remove listeners: walk the ids present now, skip the ones gone since.
-  std::vector<ListenerId> ids;
-  ids.reserve(m_logListeners.size());
-  for (const auto& l : m_logListeners) ids.push_back(l.first);
-  for (ListenerId id : ids) {
-    auto it = std::find_if(m_logListeners.begin(), m_logListeners.end(), [id](const auto& l) { return l.first == id; });
-    if (it == m_logListeners.end()) continue;
-    LogListener listener = it->second;
-    try {
-      listener(text, stackTrace, type);
-    } catch (const std::exception& e) {
-      // Not logged again: a listener that always throws would feed itself.
-      std::fprintf(stderr, "[Exception] a log listener threw: %s\n", e.what());
-    } catch (...) {
-      std::fprintf(stderr, "[Exception] a log listener threw\n");
-    }
-  }
-}
-
-Engine::ListenerId Engine::AddLogListener(LogListener listener) {
-  if (!listener) return 0;
-  const ListenerId id = m_nextId++;
-  m_logListeners.emplace_back(id, std::move(listener));
-  return id;
-}
-
-void Engine::RemoveLogListener(ListenerId id) {
-  // Move it out before it dies: its captures' destructors may call back into the engine.
-  LogListener gone;
-  auto it = std::find_if(m_logListeners.begin(), m_logListeners.end(), [id](const auto& l) { return l.first == id; });
-  if (it == m_logListeners.end()) return;
-  gone = std::move(it->second);
-  m_logListeners.erase(it);
-}
-
-void Engine::DeliverQueuedLogs() {
-  std::vector<PendingLog> logs;
-  {
-    std::lock_guard lock(m_queueMutex);
-    logs.swap(m_pendingLogs);
-  }
-  for (const auto& l : logs) EmitLog(l.type, l.text, l.stackTrace);
-}
+// Host messages
 
 void Engine::PostHostMessage(std::string nodeName, std::string method, std::string text) {
   std::lock_guard lock(m_queueMutex);
@@ -893,7 +671,7 @@ void Engine::DeliverHostMessages() {
   for (const auto& m : messages) {
     SceneNode* node = FindNode(m.node);
     if (!node) {
-      Log(LogType::Warning, "Host message dropped: no active node '" + m.node + "' for method '" + m.method + "'");
+      m_log.Write(LogType::Warning, "Host message dropped: no active node '" + m.node + "' for method '" + m.method + "'");
       continue;
     }
     Component* target = nullptr;
@@ -907,7 +685,7 @@ void Engine::DeliverHostMessages() {
       }
     }
     if (!target) {
-      Log(LogType::Warning, "Host message dropped: node '" + m.node + "' has no method '" + m.method + "'");
+      m_log.Write(LogType::Warning, "Host message dropped: node '" + m.node + "' has no method '" + m.method + "'");
       continue;
     }
     SafeCall(target, m.method, [&] { method(m.text); });

@@ -1,4 +1,6 @@
-// Engine: scenes, the frame loop, time, screen, device facts, storage folders and the engine logger.
+// Engine: scenes, the frame loop (time and screen included) and host messages. Beside it, each a class
+// of its own that the engine holds: its logger (EngineLog, log()), its folders (StoragePaths,
+// storage()) and the URL opener (UrlOpener, urlOpener()); the machine's facts are DeviceFacts::Local().
 // One engine is current per process at a time (Engine::Current); tests make a fresh one per test.
 //
 //   EngineSettings settings;        // g++ 12 warns on designated initializers that skip fields
@@ -28,20 +30,13 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/engine_log.h"
 #include "engine/scene_node.h"
+#include "engine/storage_paths.h"
+#include "engine/url_opener.h"
 #include "platform/base/script_error.h"
 
 namespace quorvel {
-
-// Engine log levels; the codes and names are used in log files.
-enum class LogType : int {
-  Error = 0,      // an error message
-  Assert = 1,     // a failed assertion
-  Warning = 2,    // a warning
-  Log = 3,        // an information message
-  Exception = 4,  // an exception (the text is the exception's message)
-};
-const char* LogTypeName(LogType type);
 
 enum class ScreenOrientation : int {
   Portrait = 1,
@@ -68,7 +63,7 @@ struct EngineSettings {
   std::string persistentDataPath;   // empty: $XDG_DATA_HOME/quorvel (or ~/.local/share/quorvel); not created
   std::string streamingAssetsPath;  // empty: the install's data folder
   std::string dataPath;             // empty: the folder of the running executable
-  bool developmentBuild{false};
+  bool developmentBuild{false};      // EngineLog::isDevelopmentBuild: the log says more
   int screenWidth{1280};
   int screenHeight{720};
   bool echoLogToStderr{true};       // mirror engine log lines to stderr, like a player log
@@ -76,7 +71,6 @@ struct EngineSettings {
 
 class Engine {
  public:
-  using LogListener = std::function<void(const std::string& text, const std::string& stackTrace, LogType type)>;
   using ListenerId = std::uint64_t;
 
   explicit Engine(EngineSettings settings = {});
@@ -135,7 +129,7 @@ class Engine {
   void SendAppFocus(bool focused);
 
   // Per-frame services (HttpClient, MainThreadDispatcher): called at the start of each frame, in the
-  // order added. Main thread only, like the log listeners below. One added with alsoAtFrameEnd runs
+  // order added. Main thread only, like the log's listeners. One added with alsoAtFrameEnd runs
   // again after the onGui pass, so work that the frame's hooks started goes on at once and what
   // finished meanwhile is delivered in the same frame (components it adds start in the next one).
   ListenerId AddFrameService(std::function<void()> service, bool alsoAtFrameEnd = false);
@@ -167,32 +161,11 @@ class Engine {
   ScreenOrientation orientation() const { return m_orientation; }
   void setOrientation(ScreenOrientation orientation) { m_orientation = orientation; }
 
-  // ---- Device facts, read from the machine once
-  const std::string& deviceModel() const;
-  const std::string& deviceUniqueIdentifier() const;
-  int systemMemorySize() const;  // MB
-
-  // ---- Storage folders and the build
-  const std::string& persistentDataPath() const { return m_settings.persistentDataPath; }
-  const std::string& streamingAssetsPath() const { return m_settings.streamingAssetsPath; }
-  const std::string& dataPath() const { return m_settings.dataPath; }
-  void setPersistentDataPath(std::string path) { m_settings.persistentDataPath = std::move(path); }
-  void setStreamingAssetsPath(std::string path) { m_settings.streamingAssetsPath = std::move(path); }
-  bool isDevelopmentBuild() const { return m_settings.developmentBuild; }
-  void setDevelopmentBuild(bool on) { m_settings.developmentBuild = on; }
-
-  // Opens a URL with the desktop's handler (xdg-open, no shell); tests replace the opener.
-  bool OpenURL(std::string_view url);
-  void setUrlOpener(std::function<bool(std::string_view)> opener) { m_urlOpener = std::move(opener); }
-
-  // ---- Logger
-  // Writes a message at a level. The log-message event fires on the main thread: at once for a
-  // call on the main thread, at the start of the next frame for a call from another thread.
-  // Listeners may add and remove listeners while called; one added during a message gets the next.
-  // A listener's exception goes to stderr only, never back into the log.
-  void Log(LogType type, std::string_view text, std::string_view stackTrace = {});
-  ListenerId AddLogListener(LogListener listener);
-  void RemoveLogListener(ListenerId id);
+  // ---- Beside the engine
+  EngineLog& log() { return m_log; }
+  const EngineLog& log() const { return m_log; }
+  const StoragePaths& storage() const { return m_storage; }
+  UrlOpener& urlOpener() { return m_urlOpener; }
 
   // ---- Host messages
   // Any thread. Delivered on the main thread at the start of the next frame to the first component
@@ -235,7 +208,6 @@ class Engine {
   friend class SceneNode;
   friend class Component;
   struct HostMessage { std::string node, method, text; };
-  struct PendingLog { LogType type; std::string text, stackTrace; };
 
   // Per-hook lists of the frame: components whose class overrides that hook, in scene order.
   // The first three are numbered as FrameHook.
@@ -285,9 +257,7 @@ class Engine {
   void StartPass();
   void FixedStepPass();
   void DeliverHostMessages();
-  void DeliverQueuedLogs();
   void RunFrameServices(bool frameEnd);
-  void EmitLog(LogType type, const std::string& text, const std::string& stackTrace);
   void RunTasks(Component& component);
   bool TaskDue(const Component::RunningTask& task) const;
   void FinishFrame();
@@ -328,7 +298,6 @@ class Engine {
   bool m_finishing{false};       // FinishFrame is running
   bool m_destroyDirty{false};    // something was destroyed and waits to be freed
   bool m_shuttingDown{false};    // the destructor is tearing the scene down
-  int m_emitDepth{0};            // nesting of log listeners that log themselves
   bool m_quitRequested{false};
   int m_exitCode{0};
 
@@ -340,9 +309,11 @@ class Engine {
   ScreenOrientation m_orientation{ScreenOrientation::LandscapeLeft};
   double m_startedAt{0};
 
-  std::function<bool(std::string_view)> m_urlOpener;
+  // The log first: the others, and hooks of the scene torn down by the destructor, write to it.
+  EngineLog m_log;
+  StoragePaths m_storage;
+  UrlOpener m_urlOpener{m_log};
   std::uint64_t m_nextId{1};
-  std::vector<std::pair<ListenerId, LogListener>> m_logListeners;
   struct FrameService {
     ListenerId id{0};
     std::function<void()> run;
@@ -351,9 +322,8 @@ class Engine {
   std::vector<FrameService> m_frameServices;
   std::function<void(double)> m_idleWait;
 
-  std::mutex m_queueMutex;  // guards the two queues below, which other threads fill
+  std::mutex m_queueMutex;  // guards the queue below, which other threads fill
   std::vector<HostMessage> m_hostMessages;
-  std::vector<PendingLog> m_pendingLogs;
 };
 
 }  // namespace quorvel

@@ -83,7 +83,7 @@ void Drain() {
       failure = "unknown exception";
     }
     if (Engine* engine = Engine::Current())
-      engine->Log(LogType::Exception, failure, "at MainThreadDispatcher action");
+      engine->log().Write(LogType::Exception, failure, "at MainThreadDispatcher action");
   }
 }
 

@@ -31,13 +31,13 @@ void SceneNode::setParent(SceneNode* parent) {
   if (parent == m_parent || destroyed()) return;
   if (parent) {
     if (parent->destroyed()) {
-      m_engine->Log(LogType::Error, "setParent: cannot move node '" + m_name + "' under destroyed node '" +
+      m_engine->log().Write(LogType::Error, "setParent: cannot move node '" + m_name + "' under destroyed node '" +
                                         parent->m_name + "'");
       return;
     }
     for (const SceneNode* n = parent; n; n = n->m_parent)
       if (n == this) {
-        m_engine->Log(LogType::Error,
+        m_engine->log().Write(LogType::Error,
                       "setParent: cannot move node '" + m_name + "' under its own child '" + parent->m_name + "'");
         return;
       }
@@ -132,7 +132,7 @@ void SceneNode::Attach(std::unique_ptr<Component> component) {
   if (destroyed()) {
     // Born dead: it gets no hooks and goes away with its node.
     c.MarkDestroyed();
-    m_engine->Log(LogType::Warning, "AddComponent: node '" + m_name + "' is destroyed; the component is not created");
+    m_engine->log().Write(LogType::Warning, "AddComponent: node '" + m_name + "' is destroyed; the component is not created");
     return;
   }
   Engine::CallScope scope(*m_engine);

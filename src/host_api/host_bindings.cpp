@@ -12,6 +12,7 @@
 #include "content/r_asset_map.h"
 #include "hotfix/client_app.h"
 #include "hotfix/client_message_dispatcher.h"
+#include "hotfix/delegate_shapes.h"
 #include "hotfix/hotfix_abs_class.h"
 #include "hotfix/host_handles.h"
 #include "hotfix/hotfixed_object.h"
@@ -464,6 +465,74 @@ bool RemoveListener(ScriptRef listener) {
 }
 std::int32_t ListenerCount() { return static_cast<std::int32_t>(Dispatcher().ClientCallBackAction().size()); }
 
+// ---- The callbacks the rows above take
+
+// The script wrappers of a request and its response, one object each per request.
+ScriptValue RequestWrapper(ScriptRuntime& runtime, HttpRequest& request) {
+  return HostHandles::Wrapper(runtime, HostHandles::Add(request.shared_from_this()), "Quorvel.HttpRequest");
+}
+ScriptValue ResponseWrapper(ScriptRuntime& runtime, HttpRequest& request, HttpResponse* response) {
+  if (response == nullptr) return {};
+  // Aliased to the request, which owns the response.
+  std::shared_ptr<HttpResponse> alias(request.shared_from_this(), response);
+  return HostHandles::Wrapper(runtime, HostHandles::Add(std::move(alias)), "Quorvel.HttpResponse");
+}
+
+// The script wrapper of a timeline: found among the registry's entries, which own it, so the handle
+// shares that ownership. Null for a timeline the registry does not list.
+ScriptValue TimeLineWrapper(ScriptRuntime& runtime, TimeLine& line) {
+  TimerManager* timers = TimerManager::Singleton();
+  if (timers == nullptr) return {};
+  for (const auto& listed : timers->timeLines()) {
+    if (listed.get() == &line) return HostHandles::Wrapper(runtime, HostHandles::Add(listed), "Quorvel.TimeLine");
+  }
+  return {};
+}
+
+void RegisterRowCallbacks(ScriptRuntime& runtime) {
+  using S = DelegateShapes;
+  ScriptRuntime* rt = &runtime;
+  // ListenerEventNative: an event listener gets a fresh UiEventData per event.
+  S::Action(runtime, {S::kUiEventData});
+  runtime.RegisterDelegateConverter<EventTrigger::Callback>(
+      ScriptDelegate::ActionShape({S::kUiEventData}), [rt](ScriptDelegate d) -> EventTrigger::Callback {
+        return [rt, d](const UiEventData& data) {
+          if (!S::Alive(d)) return;
+          ScriptObject event = rt->CreateInstance(
+              S::kUiEventData, {ScriptValue(static_cast<std::int32_t>(data.kind)), ScriptValue(data.x), ScriptValue(data.y),
+                                ScriptValue(static_cast<std::int32_t>(data.pointerId))});
+          d.Invoke({ScriptValue(event)});
+        };
+      });
+  // CreateWithMessage, CreateWithBareFailure, UpLoad, the dispatcher's listeners: texts and bare failures.
+  S::Action(runtime, {S::kText});
+  S::Action(runtime, {});
+  // RequestSetCompletion, RequestSetProgress.
+  S::Action(runtime, {S::kRequest, S::kResponse});
+  runtime.RegisterDelegateConverter<HttpRequest::CompletionHandler>(
+      ScriptDelegate::ActionShape({S::kRequest, S::kResponse}), [rt](ScriptDelegate d) -> HttpRequest::CompletionHandler {
+        return [rt, d](HttpRequest& request, HttpResponse* response) {
+          if (S::Alive(d)) d.Invoke({RequestWrapper(*rt, request), ResponseWrapper(*rt, request, response)});
+        };
+      });
+  S::Action(runtime, {S::kRequest, S::kLong, S::kLong});
+  runtime.RegisterDelegateConverter<HttpRequest::ProgressHandler>(
+      ScriptDelegate::ActionShape({S::kRequest, S::kLong, S::kLong}), [rt](ScriptDelegate d) -> HttpRequest::ProgressHandler {
+        return [rt, d](HttpRequest& request, std::int64_t received, std::int64_t total) {
+          if (S::Alive(d)) d.Invoke({RequestWrapper(*rt, request), ScriptValue(received), ScriptValue(total)});
+        };
+      });
+  // RegisterSeconds, RegisterMillis, RegisterForever.
+  S::Action(runtime, {S::kTimeLine});
+  runtime.RegisterDelegateConverter<TimeLine::Callback>(
+      ScriptDelegate::ActionShape({S::kTimeLine}), [rt](ScriptDelegate d) -> TimeLine::Callback {
+        return [rt, d](TimeLine& line) {
+          if (S::Alive(d)) d.Invoke({TimeLineWrapper(*rt, line)});
+        };
+      });
+  S::ActionConverter<>(runtime, {});
+}
+
 using R = ScriptInternalCall;
 const ScriptInternalCall kRows[] = {
     R::Of<&ReleaseHandle>("Quorvel.HostObject::ReleaseHandle"),
@@ -618,6 +687,12 @@ std::span<const ScriptInternalCall> HostBindings::Rows() {
     return rows;
   }();
   return all;
+}
+
+void HostBindings::RegisterCallbackShapes(ScriptRuntime& runtime) {
+  RegisterRowCallbacks(runtime);
+  UiBindings::RegisterCallbackShapes(runtime);
+  RegisterNativeHostCallbackShapes(runtime);
 }
 
 void HostBindings::Initialize(ScriptRuntime& runtime) { (void)runtime.RegisterInternalCalls(Rows()); }

@@ -23,6 +23,9 @@ class HostBindings : public ScriptBindingTable {
   static void Bind(ScriptRuntime& runtime);
   // Every row, in the order registered.
   [[nodiscard]] static std::span<const ScriptInternalCall> Rows();
+  // The callback shapes and converters that the rows take, each block's beside its rows; the
+  // product's method adapter registers them with its delegate table.
+  static void RegisterCallbackShapes(ScriptRuntime& runtime);
 
   void Initialize(ScriptRuntime& runtime) override;
 };

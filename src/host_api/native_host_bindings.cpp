@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host_api/host_crossing.h"
+#include "hotfix/delegate_shapes.h"
 #include "host_api/text_array.h"
 #include "native/chivox_engine.h"
 #include "native/device.h"
@@ -236,5 +237,16 @@ const ScriptInternalCall kRows[] = {
 }  // namespace
 
 std::span<const ScriptInternalCall> NativeHostBindingRows() { return kRows; }
+
+void RegisterNativeHostCallbackShapes(ScriptRuntime& runtime) {
+  using S = DelegateShapes;
+  // The dialogs' buttons; GetMute, SeletePhotos' paths, ChivoxStart; ChivoxNew; SeletePhotos' failure.
+  S::Action(runtime, {});
+  S::Action(runtime, {S::kText});
+  S::Action(runtime, {S::kBool});
+  S::Action(runtime, {S::kInt});
+  // PickImage: the finish reason and the picture's PNG bytes (null without one).
+  S::Action(runtime, {S::kInt, S::kObject});
+}
 
 }  // namespace quorvel

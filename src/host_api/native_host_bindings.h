@@ -9,5 +9,7 @@
 namespace quorvel {
 
 [[nodiscard]] std::span<const ScriptInternalCall> NativeHostBindingRows();
+// The callback shapes these rows take.
+void RegisterNativeHostCallbackShapes(ScriptRuntime& runtime);
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host_api/host_crossing.h"
+#include "hotfix/delegate_shapes.h"
 #include "engine/ui/engine_ui.h"
 #include "ui/date_picker.h"
 #include "ui/toggle_group_marker.h"
@@ -534,5 +535,19 @@ const ScriptInternalCall kRows[] = {
 }  // namespace
 
 std::span<const ScriptInternalCall> UiBindings::Rows() { return kRows; }
+
+void UiBindings::RegisterCallbackShapes(ScriptRuntime& runtime) {
+  using S = DelegateShapes;
+  // ButtonAddListener and the tweens' completions.
+  S::ActionConverter<>(runtime, {});
+  // ToggleAddValueChanged, DropdownSetOnShow; SliderAddValueChanged; ScrollAddValueChanged;
+  // DropdownAddValueChanged, WheelAddSelected.
+  S::ActionConverter<bool>(runtime, {S::kBool});
+  S::ActionConverter<float>(runtime, {S::kFloat});
+  S::ActionConverter<Vector2>(runtime, {S::kVector2});
+  S::ActionConverter<std::int32_t>(runtime, {S::kInt});
+  // PickerSetOnTimeChanged (hour, minute, second).
+  S::ActionConverter<std::int32_t, std::int32_t, std::int32_t>(runtime, {S::kInt, S::kInt, S::kInt});
+}
 
 }  // namespace quorvel

@@ -12,6 +12,8 @@ namespace quorvel {
 class UiBindings {
  public:
   [[nodiscard]] static std::span<const ScriptInternalCall> Rows();
+  // The engine UI callbacks these rows take (listeners, completions, the date picker's change).
+  static void RegisterCallbackShapes(ScriptRuntime& runtime);
 };
 
 }  // namespace quorvel

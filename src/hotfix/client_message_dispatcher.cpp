@@ -2,28 +2,12 @@
 
 #include <exception>
 
+#include "core/host_message.h"
 #include "logging/log_utils.h"
-#include "platform/json/json.h"
 #include "engine/main_thread_dispatcher.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
-namespace {
-
-// {"funName":name,"params":{key:value}}, compact, members in that order; no params when key is null.
-std::string Envelope(const char* name, const char* key = nullptr, const char* value = nullptr) {
-  JsonValue message = JsonValue::Object();
-  message.Set("funName", name);
-  if (key != nullptr) {
-    JsonValue params = JsonValue::Object();
-    params.Set(key, value);
-    message.Set("params", std::move(params));
-  }
-  return message.Dump();
-}
-
-}  // namespace
-
 void ClientMessageDisPatcher::onCreate() {
   Singleton = this;
   engine().KeepAcrossLoads(node());
@@ -39,13 +23,9 @@ void ClientMessageDisPatcher::onDestroy() {
 }
 
 void ClientMessageDisPatcher::ClientCallBack(const std::string& param) {
-  // Host messages carry logins and tokens: the payload is logged only in a development build.
+  // Host messages carry logins and tokens, and come often: logged only in a development build.
   const Engine* current = Engine::Current();
-  if (current && current->isDevelopmentBuild()) {
-    LogUtils::Log(StringUtils::LinkText("ClientCallBack:", param));
-  } else {
-    LogUtils::Log(StringUtils::LinkText("ClientCallBack: ", param.size(), " bytes"));
-  }
+  if (current && current->log().isDevelopmentBuild()) LogUtils::Log(StringUtils::LinkText("ClientCallBack:", param));
   for (std::size_t i = 0; i < mClientCallBackAction.size(); ++i) {
     // A copy: the listener may add listeners, which moves the list.
     Listener listener = mClientCallBackAction[i];
@@ -63,13 +43,13 @@ void ClientMessageDisPatcher::ClientCallBack(const std::string& param) {
 }
 
 void ClientMessageDisPatcher::onAppPause(bool paused) {
-  ClientCallBack(Envelope("OnApplicationPause", "bPause", paused ? "True" : "False"));
+  ClientCallBack(HostMessage::Envelope("OnApplicationPause", {{"bPause", paused ? "True" : "False"}}));
 }
 
 void ClientMessageDisPatcher::onAppFocus(bool focused) {
-  ClientCallBack(Envelope("OnVisibleChange", "isVisible", focused ? "1" : "0"));
+  ClientCallBack(HostMessage::Envelope("OnVisibleChange", {{"isVisible", focused ? "1" : "0"}}));
 }
 
-void ClientMessageDisPatcher::onAppQuit() { ClientCallBack(Envelope("OnApplicationQuit")); }
+void ClientMessageDisPatcher::onAppQuit() { ClientCallBack(HostMessage::Envelope("OnApplicationQuit")); }
 
 }  // namespace quorvel

@@ -1,10 +1,11 @@
 // ClientMessageDisPatcher: the single entry for callback messages meant for hot-fix code. The
-// Android host sends them to its "ClientCallBack" method; the app's pause, focus and quit events
-// become messages of the same envelope. Every message goes, as text, to the listeners in order.
+// Android host sends them to its "ClientCallBack" method on the node HostMessage::kDispatcherNode;
+// the app's pause, focus and quit events become messages of the same envelope. Every message goes,
+// as text, to the listeners in order.
 //
-//   auto& dispatcher = startNode.AddComponent<ClientMessageDisPatcher>();
-//   dispatcher.ClientCallBackAction().push_back([](const std::string& message) { ... });
-//   engine.PostHostMessage("Dispatcher", "ClientCallBack", R"({"funName":"OnLogin"})");
+//   engine.CreateNode(std::string(HostMessage::kDispatcherNode)).AddComponent<ClientMessageDisPatcher>();
+//   ClientMessageDisPatcher::Singleton->ClientCallBackAction().push_back([](const std::string& message) { ... });
+//   engine.PostHostMessage(std::string(HostMessage::kDispatcherNode), "ClientCallBack", HostMessage::Envelope("OnLogin"));
 #pragma once
 
 #include <functional>

@@ -1,10 +1,12 @@
 // DefaultMethodAdapter: the delegate shapes and converters that any product on this shell needs
-// (HTTP callbacks, predicates, UI event listeners, the common action shapes). Rows whose host types
-// this build does not have are left out; DroppedShapes() lists them.
+// (the common action shapes, predicates, touch fingers). The callbacks that a host API row takes
+// (HTTP and timer callbacks, event and UI listeners) are registered by that row's binding file
+// (HostBindings::RegisterCallbackShapes), which a product's adapter adds. Rows whose host types this
+// build does not have are left out; DroppedShapes() lists them.
 //
 //   DefaultMethodAdapter adapter;
 //   adapter.DelegaterRegister(runtime);
-//   auto onDone = runtime.ConvertDelegate<HttpRequest::CompletionHandler>(scriptLambda);
+//   auto isItem = runtime.ConvertDelegate<std::function<bool(const ScriptObject&)>>(scriptLambda);
 #pragma once
 
 #include <span>

@@ -89,7 +89,7 @@ std::string MethodManager::HostApiPath() {
   if (const char* set = std::getenv("QUORVEL_HOST_API_DLL"); set != nullptr && *set != '\0') return set;
   std::error_code ec;
   if (Engine* engine = Engine::Current()) {
-    std::string beside = PathUtils::CombinePath(engine->dataPath(), kHostApiFileName);
+    std::string beside = PathUtils::CombinePath(engine->storage().dataPath(), kHostApiFileName);
     if (std::filesystem::is_regular_file(beside, ec)) return beside;
   }
   return QUORVEL_HOST_API_DLL_DEFAULT;

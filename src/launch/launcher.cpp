@@ -14,7 +14,7 @@
 #include "launch/content_signature.h"
 #include "launch/hotfix_file_check.h"
 #include "hotfix/startup_recovery.h"
-#include "platform/json/json.h"
+#include "core/host_message.h"
 #include "util/string_utils.h"
 #include "launch/hotfix_update_panel.h"
 #include "launch/loading_panel.h"
@@ -37,7 +37,7 @@ Lancher::Lancher(std::vector<BaseLancherUI*> panels, std::span<const ManagerCons
 
 void Lancher::onCreate() {
   engine().setOrientation(ScreenOrientation::LandscapeLeft);
-  const std::string storage = engine().persistentDataPath();
+  const std::string storage = engine().storage().persistentDataPath();
   try {
     PathUtils::DirectoryCreate(storage, true);
     FileSystem::ProbeWritableFolder(storage);
@@ -417,12 +417,8 @@ void Lancher::OnUpdateSuccessed() {
   ClientApp::Singleton();
   if (const auto& version = StartupRecovery::RolledBack()) {
     // Heard by the hot-fix listeners once the packaged application has registered them.
-    JsonValue params = JsonValue::Object();
-    params.Set("version", JsonValue(*version));
-    JsonValue envelope = JsonValue::Object();
-    envelope.Set("funName", JsonValue("hotfixRolledBack"));
-    envelope.Set("params", std::move(params));
-    engine().PostHostMessage("ClientMessageDisPatcher", "ClientCallBack", envelope.Dump());
+    engine().PostHostMessage(std::string(HostMessage::kDispatcherNode), "ClientCallBack",
+                             HostMessage::Envelope("hotfixRolledBack", {{"version", *version}}));
   }
 }
 

@@ -38,7 +38,7 @@ void ReleaseUpdatePanel::SetUpdate(const std::string& url, std::string_view vers
         LogUtils::LogError("refused to open a setup address that is not http or https");
         return;
       }
-      if (Engine* engine = Engine::Current()) engine->OpenURL(escaped);
+      if (Engine* engine = Engine::Current()) engine->urlOpener().Open(escaped);
     });
   }
   const bool optional = static_cast<bool>(exit);

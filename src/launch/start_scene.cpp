@@ -1,5 +1,6 @@
 #include "launch/start_scene.h"
 
+#include "core/host_message.h"
 #include "hotfix/client_message_dispatcher.h"
 #include "launch/hotfix_update_panel.h"
 #include "launch/launcher.h"
@@ -130,7 +131,7 @@ StartScene BuildLauncherPanels(Engine& engine) {
 
 StartScene BuildStartScene(Engine& engine, std::span<const ManagerConstructorEntry> managerConstructors) {
   StartScene scene = BuildLauncherPanels(engine);
-  engine.CreateNode("ClientMessageDisPatcher").AddComponent<ClientMessageDisPatcher>();
+  engine.CreateNode(std::string(HostMessage::kDispatcherNode)).AddComponent<ClientMessageDisPatcher>();
   scene.launcher = &engine.CreateNode("Lancher").AddComponent<Lancher>(
       std::vector<BaseLancherUI*>{scene.loading, scene.content, scene.release}, managerConstructors);
   return scene;

@@ -18,7 +18,9 @@
 #include "core/game_config.h"
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
+#include "engine/device_facts.h"
 #include "engine/engine.h"
+#include "platform/http/http_types.h"
 #include "platform/fs/file_system.h"
 #include "platform/json/json.h"
 #include "platform/prefs/prefs_store.h"
@@ -71,8 +73,7 @@ std::string VersionUpgradeManager::BuildRequestBody() const {
       }
   }
   body.Set("platform", 1);
-  const Engine* engine = Engine::Current();
-  body.Set("device", engine ? engine->deviceModel() : std::string());
+  body.Set("device", DeviceFacts::Local().model());
   GameConfig* config = GameConfig::Singleton();
   body.Set("version", config ? config->Version() : std::string());
   return body.Dump();
@@ -87,9 +88,14 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> handler) {
     if (!manager) return;
     bool needUpdate = false;
     try {
-      if (auto reply = UpdateDatas::FromJson(text); reply && reply->data && !reply->data->empty()) {
+      auto reply = UpdateDatas::FromJson(text);
+      if (reply && reply->data && !reply->data->empty()) {
         manager->mUpdateInfos = std::move(reply->data);
         needUpdate = true;
+      } else if (!reply) {
+        // Taken as "no update", which a broken server must not pass for in silence.
+        LogUtils::LogError(StringUtils::LinkText("the version reply is not a JSON object, so no update is offered ",
+                                                 BodyForLog(text)));
       }
     } catch (const std::exception& e) {
       LogUtils::LogException(e);

@@ -8,7 +8,7 @@ void DefaultLogAdapter::Init() {
   DefaultLogAdapter::Clear();
   m_engine = Engine::Current();
   if (!m_engine) return;
-  m_listener = m_engine->AddLogListener(
+  m_listener = m_engine->log().AddListener(
       [this](const std::string& condition, const std::string& stackTrace, LogType type) {
         AddLogInConsole(condition, stackTrace, type);
       });
@@ -16,7 +16,7 @@ void DefaultLogAdapter::Init() {
 
 void DefaultLogAdapter::Clear() {
   // The engine may have gone before the adapter (tests make one per test).
-  if (m_engine && m_engine == Engine::Current()) m_engine->RemoveLogListener(m_listener);
+  if (m_engine && m_engine == Engine::Current()) m_engine->log().RemoveListener(m_listener);
   m_engine = nullptr;
   m_listener = 0;
 }

@@ -21,7 +21,7 @@ class DefaultLogAdapter : public ILogAdapter {
 
  private:
   Engine* m_engine{nullptr};
-  Engine::ListenerId m_listener{0};
+  EngineLog::ListenerId m_listener{0};
 };
 
 }  // namespace quorvel

@@ -76,7 +76,7 @@ std::map<std::string, std::mutex, std::less<>>& LogUtils::m_sLogFileLocker() {
 
 void LogUtils::RefreshPaths() {
   const Engine* engine = Engine::Current();
-  const std::string& persistent = engine ? engine->persistentDataPath() : m_sPersistentPath;
+  const std::string& persistent = engine ? engine->storage().persistentDataPath() : m_sPersistentPath;
   if (!m_sLogStorePath.empty() && persistent == m_sPersistentPath) return;
   m_sPersistentPath = persistent;
   m_sLogStorePath = LogPath(persistent, "log");
@@ -124,7 +124,7 @@ std::string LogUtils::FormatLine(std::string_view prefix, std::string_view messa
 void LogUtils::Write(LogType type, std::string_view prefix, std::string_view message) {
   std::string line = FormatLine(prefix, message);
   if (Engine* engine = RunningEngine()) {
-    engine->Log(type, line);
+    engine->log().Write(type, line);
   } else {
     std::cerr << line << '\n';  // before the engine exists or after it is gone
   }
@@ -246,7 +246,7 @@ ScriptValue LogUtils::Log_Exception_Redirection(const ScriptRedirectionCall& cal
 
 ScriptValue LogUtils::_Log_Redirection(LogType level, const ScriptRedirectionCall& call) {
   Engine* engine = Engine::Current();
-  if ((level == LogType::Warning || level == LogType::Log) && !(engine && engine->isDevelopmentBuild())) return {};
+  if ((level == LogType::Warning || level == LogType::Log) && !(engine && engine->log().isDevelopmentBuild())) return {};
   const ScriptValue& message = call.args.empty() ? ScriptValue() : call.args[0];
   if (message.IsNull()) throw ScriptError("System.NullReferenceException", "Object reference not set to an instance of an object", "");
   const std::string body = Concat(message.ToText(), kHotFixSeparator, call.runtime.StackTraceText());
@@ -254,7 +254,7 @@ ScriptValue LogUtils::_Log_Redirection(LogType level, const ScriptRedirectionCal
                        : level == LogType::Warning ? "W/[ClientLog]:"
                        : level == LogType::Error   ? "E/[ClientLog]:"
                                                    : "FAULT/[ClientLog]:";
-  if (engine) engine->Log(level, FormatLine(prefix, body));
+  if (engine) engine->log().Write(level, FormatLine(prefix, body));
   return {};
 }
 

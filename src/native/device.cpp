@@ -1,9 +1,10 @@
 #include "native/device.h"
 
+#include "engine/device_facts.h"
+
 #include "core/host_call_out.h"
 #include "logging/log_utils.h"
 #include "native/chivox_engine.h"
-#include "platform/json/json.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
@@ -19,9 +20,9 @@ std::string Device::GetURLConnection() {
 }
 
 std::string Device::GetChannel() { return "Android"; }
-std::string Device::GetDeviceName() { return engine().deviceModel(); }
-std::string Device::GetIdentifier() { return engine().deviceUniqueIdentifier(); }
-std::string Device::GetTotalMemory() { return StringUtils::LinkText(std::to_string(engine().systemMemorySize()), "MB"); }
+std::string Device::GetDeviceName() { return DeviceFacts::Local().model(); }
+std::string Device::GetIdentifier() { return DeviceFacts::Local().uniqueIdentifier(); }
+std::string Device::GetTotalMemory() { return StringUtils::LinkText(std::to_string(DeviceFacts::Local().systemMemorySize()), "MB"); }
 void Device::OpenAppStore(const std::string&) { LogUtils::Log("ios only!"); }
 void Device::GetMute(MuteHandler) { LogUtils::Log("Mobile Only"); }
 int Device::GetCamAuth() { return 0; }
@@ -56,14 +57,7 @@ std::string Device::CallClientFun(const std::string& funName, const std::optiona
 }
 
 std::string Device::ClientFunMessage(const std::string& funName, const std::optional<FunParams>& args) {
-  JsonValue message = JsonValue::Object();
-  message.Set("funName", funName);
-  if (args) {
-    JsonValue params = JsonValue::Object();
-    for (const auto& [name, value] : *args) params.Set(name, value);
-    message.Set("params", std::move(params));
-  }
-  return message.Dump();
+  return args ? HostMessage::Envelope(funName, *args) : HostMessage::Envelope(funName);
 }
 
 // The shell's one way out; on Android its messages reach the host through this facade's route.

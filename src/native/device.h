@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/host_message.h"
 #include "engine/engine.h"
 
 namespace quorvel {
@@ -23,7 +24,7 @@ class Device : public Component {
  public:
   using MuteHandler = std::function<void(const std::string& muted)>;
   // Name/value pairs of a client function, in the order given.
-  using FunParams = std::vector<std::pair<std::string, std::string>>;
+  using FunParams = HostMessage::Params;
 
   Device();
 
@@ -43,7 +44,7 @@ class Device : public Component {
   virtual void SystemMute(int code);
   virtual void OpenSystemSetting();
   virtual std::string GetFriendApp();
-  // The client-function message {"funName":..,"params":{..}}; "params" only when a map is given.
+  // The client-function message (HostMessage::Envelope); "params" only when a map is given.
   virtual std::string CallClientFun(const std::string& funName, const std::optional<FunParams>& args = std::nullopt);
 
   // Hosted in a native app: the host is told "backToNative"; otherwise the process ends.

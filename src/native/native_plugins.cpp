@@ -6,8 +6,8 @@
 
 namespace quorvel {
 
-std::map<std::string, NativePlugins::Implementation>& NativePlugins::Implementations() {
-  static std::map<std::string, Implementation> table;
+std::map<std::type_index, NativePlugins::Make>& NativePlugins::Implementations() {
+  static std::map<std::type_index, Make> table;
   return table;
 }
 

@@ -1,21 +1,22 @@
-// NativePlugins: the native-services component. It lives on the node "NativePlugins", which the
-// Android host addresses its answers to, and carries one facade per service, made on first use:
-// the platform's implementation when one is registered under the facade's name + "Android", else
+// NativePlugins: the native-services component. It lives on the node "NativePlugins"
+// (HostMessage::kNativePluginsNode), which the Android host addresses its answers to, and carries one
+// facade per service, made on first use: the implementation registered for that facade's type, else
 // the plain facade, which answers for a platform without the host.
 //
-//   NativePlugins::RegisterImplementation<DeviceAndroid>();   // at start-up (RegisterAndroidPlugins)
-//   Device* device = NativePlugins::device();                 // null once the node is gone
+//   NativePlugins::Register<Device, DeviceAndroid>();   // at start-up (RegisterAndroidPlugins)
+//   Device* device = NativePlugins::device();            // null once the node is gone
 //
 // Main thread only.
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <map>
-#include <string>
-#include <typeinfo>
+#include <type_traits>
+#include <typeindex>
 
+#include "core/host_message.h"
 #include "core/singleton_mono.h"
-#include "platform/base/type_name.h"
 
 namespace quorvel {
 
@@ -25,17 +26,21 @@ class SystemDialog;
 
 class NativePlugins : public SingletonMono<NativePlugins> {
  public:
+  static constexpr std::string_view kNodeName = HostMessage::kNativePluginsNode;
+
+  // The facades, made on first use and kept while the node lives; null once the node is gone.
   static Device* device();
   static MediaLibrary* mediaLibrary();
   static SystemDialog* systemDialog();
 
-  // Registers Impl under its own full name; a facade T finds it as T's name + "Android".
-  template <class Impl>
-  static void RegisterImplementation() {
-    Implementation entry;
-    entry.create = [](SceneNode& node) -> Component& { return node.AddComponent<Impl>(); };
-    entry.throwPointer = [] { throw static_cast<Impl*>(nullptr); };
-    Implementations()[TypeName::Full(typeid(Impl))] = std::move(entry);
+  // Impl stands in for the facade T from now on; a later registration for T replaces it. Only an
+  // Impl derived from T compiles.
+  template <class T, class Impl>
+    requires std::derived_from<T, Component> && std::derived_from<Impl, T> && (!std::is_abstract_v<Impl>)
+  static void Register() {
+    Implementations()[std::type_index(typeid(T))] = [](SceneNode& node) -> void* {
+      return static_cast<T*>(&node.AddComponent<Impl>());
+    };
   }
   static void ClearImplementations() { Implementations().clear(); }
 
@@ -44,31 +49,16 @@ class NativePlugins : public SingletonMono<NativePlugins> {
   template <class T>
   T& AddComponentBasedOnPlatformOnlyIfRequired() {
     if (T* existing = node().GetComponent<T>()) return *existing;
-    auto it = Implementations().find(TypeName::Full(typeid(T)) + "Android");
-    if (it != Implementations().end() && Derives<T>(it->second)) {
-      return dynamic_cast<T&>(it->second.create(node()));
-    }
+    auto it = Implementations().find(std::type_index(typeid(T)));
+    // The registration made a T* of it, so the cast back is exact.
+    if (it != Implementations().end()) return *static_cast<T*>(it->second(node()));
     return node().AddComponent<T>();
   }
 
  private:
-  struct Implementation {
-    std::function<Component&(SceneNode&)> create;
-    // Throws an Impl*: a catch of T* then tells whether Impl derives from T without making one.
-    std::function<void()> throwPointer;
-  };
-  static std::map<std::string, Implementation>& Implementations();
-
-  template <class T>
-  static bool Derives(const Implementation& entry) {
-    try {
-      entry.throwPointer();
-    } catch (T*) {
-      return true;
-    } catch (...) {
-    }
-    return false;
-  }
+  // Makes the implementation on the node and gives it as the facade's T*.
+  using Make = std::function<void*(SceneNode&)>;
+  static std::map<std::type_index, Make>& Implementations();
 
   template <class T>
   static T* Facade(WeakRef<T>& cache) {

@@ -445,7 +445,7 @@ struct PreviewWindow::Impl {
       gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
       gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
       if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        engine.Log(LogType::Error, "PreviewWindow: the frame buffer is incomplete");
+        engine.log().Write(LogType::Error, "PreviewWindow: the frame buffer is incomplete");
       targetWidth = width;
       targetHeight = height;
     }

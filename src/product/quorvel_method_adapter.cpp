@@ -1,32 +1,27 @@
 #include "product/quorvel_method_adapter.h"
 
-#include "engine/ui/engine_ui.h"
+#include "host_api/host_bindings.h"
+#include "hotfix/delegate_shapes.h"
 #include "platform/script/script_runtime.h"
 
 namespace quorvel {
 
 void QuorvelMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
+  using S = DelegateShapes;
   DefaultMethodAdapter::DelegaterRegister(runtime);
-  auto action = [&runtime](std::initializer_list<std::string_view> params) {
-    runtime.RegisterDelegateShape(ScriptDelegate::ActionShape(params));
-  };
-  action({"System.String[]"});
-  action({"System.String", "System.Single"});
-  action({"System.Collections.Generic.Dictionary<System.String,System.String>"});
-  using PairListener = UiEvent<std::int32_t, std::int32_t>::Listener;
-  runtime.RegisterDelegateConverter<PairListener>(
-      ScriptDelegate::ActionShape({"System.Int32", "System.Int32"}), [](ScriptDelegate d) -> PairListener {
-        return [d](std::int32_t a, std::int32_t b) {
-          if (!d.IsNull()) d.Invoke({ScriptValue(a), ScriptValue(b)});
-        };
-      });
-  action({"System.String", "System.UInt32", "System.Int32"});
-  action({"System.UInt32", "System.Int32"});
-  action({"System.UInt32", "System.Boolean"});
-  action({"System.UInt32", "System.String"});
-  action({"System.Boolean"});  // also the shell's: registering a shape twice is harmless
-  runtime.RegisterDelegateShape(ScriptDelegate::FunctionShape("System.Int32", {"System.Byte[]", "System.Int32"}));
-  action({"System.String", "System.Int32", "System.Int32"});
+  // The callbacks that the host API's rows take, registered by their binding files.
+  HostBindings::RegisterCallbackShapes(runtime);
+  S::Action(runtime, {"System.String[]"});
+  S::Action(runtime, {S::kText, S::kFloat});
+  S::Action(runtime, {"System.Collections.Generic.Dictionary<System.String,System.String>"});
+  S::ActionConverter<std::int32_t, std::int32_t>(runtime, {S::kInt, S::kInt});  // UI callback of (int, int)
+  S::Action(runtime, {S::kText, "System.UInt32", S::kInt});
+  S::Action(runtime, {"System.UInt32", S::kInt});
+  S::Action(runtime, {"System.UInt32", S::kBool});
+  S::Action(runtime, {"System.UInt32", S::kText});
+  S::Action(runtime, {S::kBool});  // also the shell's: registering a shape twice is harmless
+  S::Function(runtime, S::kInt, {S::kBytes, S::kInt});
+  S::Action(runtime, {S::kText, S::kInt, S::kInt});
 }
 
 std::span<const DroppedDelegateShape> QuorvelMethodAdapter::DroppedShapes() {

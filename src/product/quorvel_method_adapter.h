@@ -1,5 +1,6 @@
-// QuorvelMethodAdapter: the product's delegate shapes, registered after the shell's own
-// (DefaultMethodAdapter), so both tables are usable. Rows whose host types this build does not have
+// QuorvelMethodAdapter: the product's delegate table: the shell's shapes (DefaultMethodAdapter), the
+// callbacks that the host API's rows take (each binding file's, HostBindings::RegisterCallbackShapes),
+// then the product's own, so every table is usable. Rows whose host types this build does not have
 // (video, voice and video chat, WebSocket, media library, pictures) are left out; DroppedShapes()
 // lists them.
 //

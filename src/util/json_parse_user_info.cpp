@@ -146,7 +146,7 @@ std::optional<JSONParseUserInfo> JSONParseUserInfo::GetUserInfo(std::string_view
     return ReadInfo(*doc);
   } catch (const std::exception& e) {
     // The engine's own log, not the app's pipeline: this must show whatever the log switch says.
-    if (Engine* engine = Engine::Current()) engine->Log(LogType::Error, e.what());
+    if (Engine* engine = Engine::Current()) engine->log().Write(LogType::Error, e.what());
     throw;
   }
 }

@@ -42,12 +42,12 @@ void CollectFiles(const fs::path& dir, std::string_view pattern, bool recursive,
 
 }  // namespace
 
-std::string PathUtils::AssetsPath() { return RequireEngine().dataPath(); }
-std::string PathUtils::PersistentDataPath() { return RequireEngine().persistentDataPath(); }
+std::string PathUtils::AssetsPath() { return RequireEngine().storage().dataPath(); }
+std::string PathUtils::PersistentDataPath() { return RequireEngine().storage().persistentDataPath(); }
 std::string PathUtils::TempPath() { return CombinePath(PersistentDataPath(), "temp"); }
 std::string PathUtils::ArchivePath() { return CombinePath(PersistentDataPath(), "archive"); }
 std::string PathUtils::ResBasePath() { return CombinePath("Assets", "ResBase"); }
-std::string PathUtils::StreamingAssetsWWWPath() { return RequireEngine().streamingAssetsPath() + "/"; }
+std::string PathUtils::StreamingAssetsWWWPath() { return RequireEngine().storage().streamingAssetsPath() + "/"; }
 std::string PathUtils::MethodLibraryPath() { return CombinePath(StreamingAssetsWWWPath(), "RuntimeLibrary"); }
 
 std::string PathUtils::CombinePath(std::span<const std::string_view> parts) {

@@ -57,7 +57,7 @@ class ShowLogTest : public ::testing::Test {
 
 TEST_F(ShowLogTest, KeepsTheLatest200Entries) {
   ASSERT_NE(ShowLog::Singleton(), nullptr);
-  for (int i = 0; i <= 200; ++i) engine.Log(LogType::Log, "m" + std::to_string(i));
+  for (int i = 0; i <= 200; ++i) engine.log().Write(LogType::Log, "m" + std::to_string(i));
   ASSERT_EQ(ShowLog::logs.size(), 200u);
   EXPECT_EQ(ShowLog::logs.front().log, "m1");
   EXPECT_EQ(ShowLog::logs.back().log, "m200");
@@ -80,7 +80,7 @@ TEST_F(ShowLogTest, FilterKeepsTheFirstLineOnly) {
     SCOPED_TRACE(c.text);
     ShowLog::logs.clear();
     console.filterStack = c.filterStack;
-    engine.Log(LogType::Warning, c.text, c.stackTrace);
+    engine.log().Write(LogType::Warning, c.text, c.stackTrace);
     EXPECT_EQ(Stored(), std::vector<std::string>{c.stored});
   }
 }
@@ -98,7 +98,7 @@ TEST_F(ShowLogTest, OnlyTheDefaultAdapterFeedsTheConsole) {
     // A console subscribes on creation, to the adapter installed then.
     engine.CreateNode("Console").AddComponent<ShowLog>();
     LogUtils::LogError("from host code");
-    engine.Log(LogType::Exception, "from the engine");
+    engine.log().Write(LogType::Exception, "from the engine");
     EXPECT_EQ(ShowLog::logs.size(), c.entries);
   }
 }
@@ -139,7 +139,7 @@ TEST_F(ShowLogTest, PanelOpensClosesAndColoursEntriesByLevel) {
       {LogType::Log, "info", {0, 1, 0, 1}},
   };
   ShowLog::Singleton();
-  for (const auto& e : entries) engine.Log(e.type, e.text);
+  for (const auto& e : entries) engine.log().Write(e.type, e.text);
   Frame();
   EXPECT_TRUE(gui.Labels().empty());  // hidden at first
 
@@ -163,7 +163,7 @@ TEST_F(ShowLogTest, PanelOpensClosesAndColoursEntriesByLevel) {
 
 TEST_F(ShowLogTest, ClearEmptiesTheSharedList) {
   OpenConsole();
-  engine.Log(LogType::Log, "kept until cleared");
+  engine.log().Write(LogType::Log, "kept until cleared");
   gui.PressButton("Clear");
   Frame();
   EXPECT_TRUE(ShowLog::logs.empty());
@@ -213,7 +213,7 @@ TEST_F(ShowLogTest, GameConfigCreatesItHiddenWhenTheLogSwitchIsOn) {
     Frame();
     EXPECT_EQ(gui.Find(Kind::Button, "ShowLog"), nullptr);  // nothing drawn while hidden
     // Entries arrive while hidden.
-    engine.Log(LogType::Log, "while hidden");
+    engine.log().Write(LogType::Log, "while hidden");
     EXPECT_EQ(Stored(), std::vector<std::string>{"while hidden"});
     console.node().setActive(true);
     Frame();

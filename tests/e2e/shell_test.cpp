@@ -16,6 +16,7 @@
 #include "support/image_compare.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
+#include "servers/api_server.h"
 
 namespace quorvel {
 namespace {
@@ -165,6 +166,46 @@ TEST_F(ShellTest, PrivateDataStaysInPrivateFilesAndOutOfLogs) {
     EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
 }
 
+// Credentials and tokens in every address the shell is given, and an error body that echoes private
+// data: none of them may reach the terminal, the trace or a log file. A storage folder that exists
+// with a wider mode is narrowed to the owner.
+TEST_F(ShellTest, CredentialsTokensAndErrorBodiesStayOutOfEveryLog) {
+  ApiServer api;
+  api.ServeFolder(ServerContent());
+  const std::string origin = "http://student:S3CRETPASS@127.0.0.1:" + std::to_string(api.port());
+  std::string updates = FileUtils::ReadAllText(std::string(QUORVEL_SOURCE_DIR) + "/demo/server/updates.json");
+  updates = StringUtils::ReplaceAll(updates, "{server}/2.2.0.1/version.json", origin + "/2.2.0.1/version.json?token=T0KENSECRET");
+  // The first check fails with a body that repeats what the server knows of the student.
+  api.QueueReply("/student/version/check", {.status = 500, .body = "account 13800138000 not allowed"});
+  api.SetReply("/student/version/check", {.status = 200, .body = updates, .contentType = "application/json"});
+  fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", m_work.Path("packaged"), fs::copy_options::recursive);
+  std::ofstream(m_work.Path("packaged/Quorvel/Config/game.json"))
+      << R"({"version":"2.2.0","apiUrl":")" << origin << R"(","showLogFlag":"true"})";
+  fs::create_directories(m_work.Path("storage"));
+  fs::permissions(m_work.Path("storage"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                              fs::perms::others_read | fs::perms::others_exec);
+
+  // The first start meets the failing check and runs the packaged app; the second updates.
+  std::string everything;
+  for (const char* trace : {"secrets1.jsonl", "secrets2.jsonl"}) {
+    auto shell = StartShell(m_work.Path(trace), {"--yes", "--dev", "--exit-after", "1"});
+    ASSERT_EQ(shell->Wait(60s), 0) << shell->Stdout() << shell->Stderr();
+    everything += shell->Stdout() + shell->Stderr() + m_work.ReadFile(trace);
+  }
+  EXPECT_EQ(m_work.ReadFile("storage/archive/Quorvel/2.2.0/serverVersion"), "2.2.0.1") << everything;
+  std::size_t logFiles = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(m_work.Path("storage")))
+    if (entry.is_regular_file() && entry.path().string().find("/log/") != std::string::npos) {
+      everything += m_work.ReadFile(fs::relative(entry.path(), m_work.path()).string());
+      ++logFiles;
+    }
+  EXPECT_GT(logFiles, 0u);
+  EXPECT_NE(everything.find("LogDownloadStarted: http://127.0.0.1:"), std::string::npos) << "downloads are still logged";
+  for (const char* secret : {"S3CRETPASS", "student:", "T0KENSECRET", "13800138000"})
+    EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
+  EXPECT_EQ(fs::status(m_work.Path("storage")).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+}
+
 TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {
   StartServer(1024);  // 1 MiB/s: the 4 MiB media file takes a few seconds
   for (auto delay : {300ms, 1200ms, 2500ms}) {
@@ -238,6 +279,17 @@ TEST_F(ShellTest, UsageErrorsAndHelp) {
   ChildProcess bad({QUORVEL_SHELL_EXE, "--bogus"});
   EXPECT_EQ(bad.Wait(10s), 2);
   EXPECT_NE(bad.Stderr().find("unknown option --bogus"), std::string::npos);
+  // One line that says what is wrong, not buried above the whole usage.
+  const std::string badSays = bad.Stderr();
+  EXPECT_EQ(std::count(badSays.begin(), badSays.end(), '\n'), 1) << badSays;
+  ChildProcess shotOnly({QUORVEL_SHELL_EXE, "--screenshot", m_work.Path("s.png")});
+  EXPECT_EQ(shotOnly.Wait(10s), 2);
+  EXPECT_NE(shotOnly.Stderr().find("--screenshot needs --window"), std::string::npos) << shotOnly.Stderr();
+  // A mistyped --data is said as such, and leaves no storage folder behind.
+  ChildProcess noData({QUORVEL_SHELL_EXE, "--data", m_work.Path("nowhere"), "--storage", m_work.Path("fresh-storage")});
+  EXPECT_EQ(noData.Wait(10s), 1);
+  EXPECT_NE(noData.Stderr().find("build/demo/packaged"), std::string::npos) << noData.Stderr();
+  EXPECT_FALSE(fs::exists(m_work.Path("fresh-storage")));
   ChildProcess answers({QUORVEL_SHELL_EXE, "--answers", "1,x"});
   EXPECT_EQ(answers.Wait(10s), 2);
   std::ofstream(m_work.Path("not-a-folder")) << "x";
@@ -265,8 +317,8 @@ TEST_F(ShellTest, ExitCodesSayWhetherTheApplicationRan) {
   };
   const Case cases[] = {
       {"ran and left", {"--yes"}, 0, ""},
-      {"declined the update (end of input answers cancel)", {}, 1, "left before the application started"},
-      {"declined with an answer", {"--answers", "2"}, 1, "left before the application started"},
+      {"declined the update (end of input answers cancel)", {}, 1, "the content update was declined (取消)"},
+      {"declined with an answer", {"--answers", "2"}, 1, "the content update was declined (取消)"},
       {"no data folder", {"--yes", "--data", m_work.Path("nowhere")}, 1, "Quorvel/Config/game.json"},
       {"a value missing", {"--trace", "--yes"}, 2, "--trace needs a value"},
       {"a CA file that is not there", {"--ca-file", m_work.Path("no-ca.pem")}, 2, "no-ca.pem"},
@@ -285,6 +337,10 @@ TEST_F(ShellTest, AMissingApiUrlOrAnUnloadableHotFixExitsWithOne) {
   auto noApi = StartShell(m_work.Path("t.jsonl"), {"--yes"});
   EXPECT_EQ(noApi->Wait(60s), 1);
   EXPECT_NE(noApi->Stderr().find("no \"apiUrl\""), std::string::npos) << noApi->Stderr();
+  std::ofstream(m_work.Path("packaged/Quorvel/Config/game.json")) << R"({"version":"2.2.0","apiUrl":"not a url"})";
+  auto notUrl = StartShell(m_work.Path("t.jsonl"), {"--yes", "--exit-after", "0"});
+  EXPECT_EQ(notUrl->Wait(60s), 1) << notUrl->Stdout();
+  EXPECT_NE(notUrl->Stderr().find("\"apiUrl\" is not an absolute http or https address"), std::string::npos) << notUrl->Stderr();
 
   // A package whose assembly cannot be loaded, and no server to replace it: no hand-over, even
   // with --exit-after 0.

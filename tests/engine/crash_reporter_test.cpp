@@ -29,23 +29,23 @@ class CrashReporterTest : public ::testing::Test {
 };
 
 TEST_F(CrashReporterTest, ForwardsMainThreadLogMessagesOnlyWhileInitialized) {
-  engine.Log(LogType::Log, "before");
+  engine.log().Write(LogType::Log, "before");
   CrashReporter::Init("4e7a19c03B");
   EXPECT_TRUE(CrashReporter::initialized());
   EXPECT_EQ(CrashReporter::appId(), "4e7a19c03B");
-  engine.Log(LogType::Error, "disk full", "at Save");
-  std::thread([&] { engine.Log(LogType::Warning, "from worker"); }).join();
+  engine.log().Write(LogType::Error, "disk full", "at Save");
+  std::thread([&] { engine.log().Write(LogType::Warning, "from worker"); }).join();
   EXPECT_THAT(seen, ElementsAre("Error disk full @at Save"));
   engine.Step(0.1);  // the worker's message reaches the callback on the main thread
   EXPECT_THAT(seen, ElementsAre("Error disk full @at Save", "Warning from worker"));
 
   CrashReporter::Init("00000000ff");  // a second Init replaces the first attachment
-  engine.Log(LogType::Log, "once");
+  engine.log().Write(LogType::Log, "once");
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "Log once"), 1);
 
   CrashReporter::Shutdown();
   EXPECT_FALSE(CrashReporter::initialized());
-  engine.Log(LogType::Log, "after");
+  engine.log().Write(LogType::Log, "after");
   EXPECT_EQ(seen.size(), 3u);
 }
 
@@ -58,7 +58,7 @@ TEST_F(CrashReporterTest, RejectsApplicationIdsThatAreNotTenHexDigits) {
     EXPECT_EQ(log.Count(LogType::Error, "'" + std::string(id) + "'"), 1) << id;
   }
   seen.clear();
-  engine.Log(LogType::Log, "ignored");
+  engine.log().Write(LogType::Log, "ignored");
   EXPECT_THAT(seen, IsEmpty());
 }
 
@@ -74,7 +74,7 @@ TEST(CrashReporterLifetimeTest, DetachesWhenTheEngineGoesFirst) {
   LogCapture log(next);
   CrashReporter::Shutdown();
   EXPECT_FALSE(CrashReporter::initialized());
-  next.Log(LogType::Log, "still heard");
+  next.log().Write(LogType::Log, "still heard");
   EXPECT_EQ(log.Count(LogType::Log, "still heard"), 1);
 }
 

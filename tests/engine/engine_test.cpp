@@ -3,10 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -416,51 +413,6 @@ TEST_F(EngineTest, FindingLooksDepthFirstAtLiveActiveNodes) {
   EXPECT_EQ(a.GetComponentInChildren<Recorder>(), &rdeep);
 }
 
-TEST_F(EngineTest, LoggerDeliversOnTheMainThreadAndToleratesListenerChanges) {
-  std::thread([&] { engine.Log(LogType::Warning, "from worker", "worker stack"); }).join();
-  EXPECT_EQ(log.Count(LogType::Warning, "from worker"), 0);
-  engine.Step(0.1);
-  ASSERT_EQ(log.Count(LogType::Warning, "from worker"), 1);
-  EXPECT_EQ(log.entries().back().stackTrace, "worker stack");
-
-  std::vector<std::string> seen;
-  Engine::ListenerId once = 0, later = 0;
-  once = engine.AddLogListener([&](const std::string& text, const std::string&, LogType) {
-    seen.push_back("once " + text);
-    engine.RemoveLogListener(once);
-    later = engine.AddLogListener([&](const std::string& t, const std::string&, LogType) { seen.push_back("later " + t); });
-  });
-  engine.Log(LogType::Log, "one");
-  engine.Log(LogType::Log, "two");
-  EXPECT_THAT(seen, ElementsAre("once one", "later two"));
-  engine.RemoveLogListener(later);
-
-  // A listener that logs does not recurse without end.
-  int calls = 0;
-  Engine::ListenerId echo = engine.AddLogListener([&](const std::string&, const std::string&, LogType) {
-    ++calls;
-    engine.Log(LogType::Log, "again");
-  });
-  engine.Log(LogType::Log, "start");
-  EXPECT_GT(calls, 1);
-  EXPECT_LT(calls, 100);
-  engine.RemoveLogListener(echo);
-}
-
-TEST(EngineLogTest, EchoesLevelAndTextToStderrAndNamesLevels) {
-  const std::pair<LogType, const char*> names[] = {{LogType::Error, "Error"},
-                                                   {LogType::Assert, "Assert"},
-                                                   {LogType::Warning, "Warning"},
-                                                   {LogType::Log, "Log"},
-                                                   {LogType::Exception, "Exception"}};
-  for (auto [type, name] : names) EXPECT_STREQ(LogTypeName(type), name);
-
-  Engine engine;
-  ::testing::internal::CaptureStderr();
-  engine.Log(LogType::Warning, "disk low");
-  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("[Warning] disk low\n"));
-}
-
 class FakeClock : public Clock {
  public:
   double now{100.0};
@@ -538,95 +490,6 @@ TEST(EngineLifetimeTest, CurrentIsTheNewestLiveEngineAndDestructionTearsDown) {
   EXPECT_EQ(Engine::Current(), outer.get());
   outer.reset();
   EXPECT_EQ(Engine::Current(), nullptr);
-}
-
-// Sets environment variables for one scope and puts the old values back.
-class ScopedEnv {
- public:
-  void Set(const char* name, const char* value) {
-    if (!m_saved.count(name)) {
-      const char* old = std::getenv(name);
-      m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (auto& [name, value] : m_saved) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> m_saved;
-};
-
-TEST(EngineSettingsTest, EmptyFoldersGetDefaults) {
-  struct Case {
-    const char* xdg;
-    const char* home;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"/srv/data", "/home/u", "/srv/data/quorvel"},
-      {"relative/data", "/home/u", "/home/u/.local/share/quorvel"},  // relative XDG values do not count
-      {nullptr, "/home/u", "/home/u/.local/share/quorvel"},
-  };
-  ScopedEnv env;
-  for (const auto& k : cases) {
-    env.Set("XDG_DATA_HOME", k.xdg);
-    env.Set("HOME", k.home);
-    Engine engine(QuietEngineSettings());
-    EXPECT_EQ(engine.persistentDataPath(), k.expected) << (k.xdg ? k.xdg : "(unset)");
-  }
-
-  Engine defaults(QuietEngineSettings());
-  EXPECT_EQ(defaults.dataPath(), std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
-  EXPECT_THAT(defaults.streamingAssetsPath(), ::testing::EndsWith("/share/quorvel"));
-
-  EngineSettings settings = QuietEngineSettings();
-  settings.persistentDataPath = "/p";
-  settings.streamingAssetsPath = "/s";
-  settings.dataPath = "/d";
-  Engine given(settings);
-  EXPECT_EQ(given.persistentDataPath(), "/p");
-  EXPECT_EQ(given.streamingAssetsPath(), "/s");
-  EXPECT_EQ(given.dataPath(), "/d");
-}
-
-TEST_F(EngineTest, DeviceFactsComeFromTheMachine) {
-  EXPECT_FALSE(engine.deviceModel().empty());
-  const std::string& id = engine.deviceUniqueIdentifier();
-  ASSERT_FALSE(id.empty());
-  EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char ch) { return std::isdigit(ch) || (ch >= 'a' && ch <= 'f'); }))
-      << id;
-  EXPECT_GT(engine.systemMemorySize(), 0);
-}
-
-TEST_F(EngineTest, OpenUrlUsesTheOpenerAndFailsWithoutAHandler) {
-  std::vector<std::string> opened;
-  engine.setUrlOpener([&](std::string_view url) {
-    opened.emplace_back(url);
-    return url.find("ok") != std::string_view::npos;
-  });
-  EXPECT_TRUE(engine.OpenURL("https://ok.invalid/setup.apk"));
-  EXPECT_FALSE(engine.OpenURL("https://no.invalid/"));
-  EXPECT_FALSE(engine.OpenURL(""));
-  EXPECT_THAT(opened, ElementsAre("https://ok.invalid/setup.apk", "https://no.invalid/"));
-
-  // The default opener spawns xdg-open; with nothing on the path to spawn it reports failure.
-  engine.setUrlOpener(nullptr);
-  ScopedEnv env;
-  env.Set("PATH", "/nonexistent");
-  EXPECT_FALSE(engine.OpenURL("https://example.invalid/"));
-  EXPECT_EQ(log.Count(LogType::Warning, "xdg-open"), 1);
 }
 
 }  // namespace

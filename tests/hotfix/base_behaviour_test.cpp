@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "hot_fix_env.h"
+#include "host_api/host_bindings.h"
 #include "hotfix/equality_comparer_adapter.h"
 #include "hotfix/host_handles.h"
 #include "hotfix/hotfix_abs_class_adapter.h"
@@ -188,6 +189,25 @@ TEST(HotFixDelegateTest, UnregisteredShapesCannotCrossIntoTheHost) {
   EXPECT_NE(failure.find("System.Void(System.String)"), std::string::npos) << failure;
 }
 
+TEST(HotFixDelegateTest, TheHostApiRowsBringTheCallbacksTheyTake) {
+  // Only what the binding files register beside their rows: the calls that hand callbacks to those
+  // rows work, a delegate the host API never takes (a predicate of object) still cannot cross.
+  struct HostApiShapesOnly : IMethodAdapter {
+    void DelegaterRegister(ScriptRuntime& runtime) override { HostBindings::RegisterCallbackShapes(runtime); }
+    void CrossAdapterRegister(ScriptRuntime&) override {}
+  };
+  HotFixEnv env(std::make_shared<HostApiShapesOnly>());
+  env.PlaceDownloaded();
+  env.loader->Init();
+  SceneNode& node = env.engine.CreateNode("tap");
+  ScriptValue wrapper = HostHandles::Wrapper(env.Runtime(), HostHandles::ForNode(&node), "Quorvel.SceneNode");
+  EXPECT_EQ(env.Call("SharedLibary.Events", "Listen", {wrapper}).Get<std::string>(), "listening");
+  EXPECT_EQ(env.Call("SharedLibary.Net", "Create", {ScriptValue("http://127.0.0.1:9/x")}).Get<std::string>(),
+            R"(Post http://127.0.0.1:9/x {"a":1})");
+  ScriptObject isItem = env.Call("SharedLibary.Shapes", "IsItem").Get<ScriptObject>();
+  EXPECT_THROW((void)env.Runtime().ToDelegate(isItem), ScriptError);
+}
+
 TEST_F(HotFixHostTest, RegisteredShapesOfBothTablesConvert) {
   ScriptRuntime& rt = env.Runtime();
   // Product rows (map, text array, bool) and base rows (predicate of object) side by side.
@@ -275,7 +295,7 @@ TEST(HotFixLogTest, ReleaseDropsInformationAndWarningsDevelopmentKeepsThemWithTh
   const std::string separator = "\n" + std::string(59, '-') + "\n";
   for (const Case& c : cases) {
     HotFixEnv env;
-    env.engine.setDevelopmentBuild(c.development);
+    env.engine.log().setDevelopmentBuild(c.development);
     env.PlaceDownloaded();
     env.loader->Init();
     LogUtils::showLogFlag = true;  // not what decides for hot-fix messages

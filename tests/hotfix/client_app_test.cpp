@@ -162,13 +162,12 @@ TEST(ClientMessageDisPatcherTest, HotFixListenersJoinAndLeaveThroughTheHostApi) 
   EXPECT_EQ(env.Call("SharedLibary.Dispatch", "Add"), ScriptValue(1));
   dispatcher.ClientCallBack(R"({"funName":"OnLogin"})");
   EXPECT_EQ(env.Journal(), R"(script:{"funName":"OnLogin"})");
-  // Outside a development build the log names the message by its size, never its payload.
-  EXPECT_TRUE(env.logs.Contains("ClientCallBack: 21 bytes", LogType::Log));
-  EXPECT_FALSE(env.logs.Contains("OnLogin"));
-  env.engine.setDevelopmentBuild(true);
+  // Outside a development build host messages are not logged: they carry logins and come often.
+  EXPECT_FALSE(env.logs.Contains("ClientCallBack"));
+  env.engine.log().setDevelopmentBuild(true);
   dispatcher.ClientCallBack(R"({"funName":"OnLogin"})");
   EXPECT_TRUE(env.logs.Contains(R"(ClientCallBack:{"funName":"OnLogin"})", LogType::Log));
-  env.engine.setDevelopmentBuild(false);
+  env.engine.log().setDevelopmentBuild(false);
   EXPECT_EQ(env.Journal(), R"(script:{"funName":"OnLogin"})");
   EXPECT_EQ(env.Call("SharedLibary.Dispatch", "Remove"), ScriptValue(true));
   EXPECT_EQ(env.Call("SharedLibary.Dispatch", "Remove"), ScriptValue(false));

@@ -143,7 +143,7 @@ TEST_F(LancherTest, ForcedReleaseStaysUpAndItsExitLeaves) {
   Offer(R"({"updateType":1,"launchType":1,"version":"2.3.0","setupUrl":"https://example.invalid/安装 包.apk","dec":"新功能"},)" +
         ContentEntry());
   std::vector<std::string> opened;
-  env.engine.setUrlOpener([&](std::string_view url) { opened.emplace_back(url); return true; });
+  env.engine.urlOpener().Replace([&](std::string_view url) { opened.emplace_back(url); return true; });
   StartScene scene = Start(env);
   ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.release); }));
   auto c = scene.release->controls();
@@ -167,7 +167,7 @@ TEST_F(LancherTest, ASetupAddressThatIsNotHttpIsNotOpened) {
     TestEnv env;
     Offer(std::string(R"({"updateType":1,"launchType":1,"version":"2.3.0","setupUrl":")") + url + R"("},)" + ContentEntry());
     std::vector<std::string> opened;
-    env.engine.setUrlOpener([&](std::string_view u) { opened.emplace_back(u); return true; });
+    env.engine.urlOpener().Replace([&](std::string_view u) { opened.emplace_back(u); return true; });
     StartScene scene = Start(env);
     ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.release); })) << url;
     scene.release->controls().updateBtn->Press();

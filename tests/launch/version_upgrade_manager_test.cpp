@@ -10,6 +10,7 @@
 #include "core/manager_center.h"
 #include "product/quorvel_manager_constructor.h"
 #include "core/game_config.h"
+#include "engine/device_facts.h"
 #include "platform/fs/file_system.h"
 #include "platform/prefs/prefs_store.h"
 #include "servers/api_server.h"
@@ -94,7 +95,7 @@ TEST_F(VersionUpgradeManagerTest, RequestCarriesTheFixedQueryAndOrderedBody) {
   EXPECT_EQ(requests[0].method, "POST");
   EXPECT_EQ(requests[0].target, "/student/version/check?version=2.2.0&platform=u3d&system=android");
   EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
-  EXPECT_EQ(requests[0].body, R"({"platform":1,"device":")" + env.engine.deviceModel() + R"(","version":"2.2.0.0"})");
+  EXPECT_EQ(requests[0].body, R"({"platform":1,"device":")" + DeviceFacts::Local().model() + R"(","version":"2.2.0.0"})");
 }
 
 TEST_F(VersionUpgradeManagerTest, MobileOnlyWithBothPrefsValues) {

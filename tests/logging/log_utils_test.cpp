@@ -159,15 +159,15 @@ TEST(LogUtilsTest, DefaultAdapterFeedsTheConsoleEveryEngineMessage) {
   std::vector<ConsoleLogData> entries;
   LogUtils::SetAddLogInConsoleDelegate([&](const ConsoleLogData& d) { entries.push_back(d); });  // before Init: no effect
   LogUtils::Init(nullptr);
-  env.engine.Log(LogType::Warning, "engine-line", "trace");
+  env.engine.log().Write(LogType::Warning, "engine-line", "trace");
   EXPECT_TRUE(entries.empty());
   LogUtils::SetAddLogInConsoleDelegate([&](const ConsoleLogData& d) { entries.push_back(d); });
-  env.engine.Log(LogType::Warning, "engine-line", "trace");
+  env.engine.log().Write(LogType::Warning, "engine-line", "trace");
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].type, LogType::Warning);
   EXPECT_EQ(entries[0].log, "engine-line\ntrace");
   LogUtils::Clear();
-  env.engine.Log(LogType::Warning, "after-clear");
+  env.engine.log().Write(LogType::Warning, "after-clear");
   EXPECT_EQ(entries.size(), 1u);
 }
 

@@ -61,7 +61,7 @@ TEST(ChivoxEngineTest, EveryAnswerOfAnEvaluationReachesItsHandler) {
 
 TEST(ChivoxEngineTest, GenSerialnumberDropsTheStoredSerial) {
   NativeEnv n;
-  const std::string file = n.env.engine.persistentDataPath() + "/serial_number";
+  const std::string file = n.env.engine.storage().persistentDataPath() + "/serial_number";
   n.env.WriteFile(file, "old");
   EXPECT_EQ(ChivoxEngine::Singleton().GenSerialnumber("app", "secret"), "serial_number");
   EXPECT_FALSE(std::filesystem::exists(file));

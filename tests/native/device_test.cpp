@@ -3,6 +3,7 @@
 
 #include "core/manager_center.h"
 #include "core/game_config.h"
+#include "engine/device_facts.h"
 #include "product/quorvel_manager_constructor.h"
 #include "native/device.h"
 #include "native_env.h"
@@ -85,8 +86,8 @@ TEST(DeviceTest, HostAnswersAndTheNumberNeverHandedOver) {
   device->TelPhone("13800138000");
   EXPECT_EQ(HostJournal(), "GetChannel\nGetURLConnection\nHasInstallMirandel\nOpenMirandel\nisWeixinAvilable\nGetMicAuth\nTelPhone()");
   const std::string memory = device->GetTotalMemory();
-  EXPECT_EQ(memory, std::to_string(n.env.engine.systemMemorySize()) + "MB");
-  EXPECT_EQ(device->GetDeviceName(), n.env.engine.deviceModel());
+  EXPECT_EQ(memory, std::to_string(DeviceFacts::Local().systemMemorySize()) + "MB");
+  EXPECT_EQ(device->GetDeviceName(), DeviceFacts::Local().model());
 }
 
 TEST(DeviceTest, WithoutTheHostInstanceEveryHostOperationRaises) {
@@ -97,7 +98,7 @@ TEST(DeviceTest, WithoutTheHostInstanceEveryHostOperationRaises) {
   EXPECT_TRUE(n.env.logs.Contains("Could not call class method getInstance of class com.veltrop.common.device.Platform"));
   EXPECT_THROW((void)device->GetChannel(), JavaError);
   EXPECT_THROW(device->GetMute(nullptr), JavaError);
-  EXPECT_EQ(device->GetDeviceName(), n.env.engine.deviceModel());  // the engine's own facts still answer
+  EXPECT_EQ(device->GetDeviceName(), DeviceFacts::Local().model());  // the engine's own facts still answer
 }
 
 }  // namespace

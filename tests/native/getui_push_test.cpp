@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "native/android/getui_push_main.h"
+#include "core/host_message.h"
 #include "native/android/gt_push_binding.h"
 #include "native_env.h"
 #include "platform/notify/local_notifications.h"
@@ -23,7 +24,7 @@ std::string Payload(const std::string& title, const std::string& content) {
 TEST(GetuiPushTest, RegistersKeepsTheClientIdAndTags) {
   NativeEnv n;
   Script("push.clientId", "cid-42");
-  n.env.engine.CreateNode("GetuiPush").AddComponent<GetuiPushMain>();
+  n.env.engine.CreateNode(std::string(HostMessage::kPushReceiverNode)).AddComponent<GetuiPushMain>();
   n.Deliver();  // onStart registers; the client id comes as a host message
   n.Deliver();
   EXPECT_EQ(EngineServices::Prefs().GetString("GETUICID"), "cid-42");
@@ -54,7 +55,7 @@ TEST(GetuiPushTest, APayloadPostsOneNotificationThatTheNextReplaces) {
   LocalNotifications& notes = EngineServices::Notifications();
   std::vector<std::string> shown;
   notes.setPresenter([&](const LocalNotification& note) { shown.push_back(note.title + ":" + note.text); });
-  n.env.engine.CreateNode("GetuiPush").AddComponent<GetuiPushMain>();
+  n.env.engine.CreateNode(std::string(HostMessage::kPushReceiverNode)).AddComponent<GetuiPushMain>();
   n.Deliver();
   n.Deliver();
   ASSERT_EQ(notes.pending().size(), 1u);

@@ -51,6 +51,23 @@ TEST(JavaClassStaticAgentTest, TheContextIsTheCurrentActivity) {
   EXPECT_EQ(activity.ClassName(), "com.quorvel.player.PlayerActivity");
 }
 
+// An implementation is registered for the facade it derives from, or the build fails.
+template <class T, class Impl>
+concept Registrable = requires { NativePlugins::Register<T, Impl>(); };
+static_assert(Registrable<Device, DeviceAndroid>);
+static_assert(!Registrable<Device, SystemDialogAndroid>);
+static_assert(!Registrable<DeviceAndroid, Device>);
+
+TEST(NativePluginsTest, ARegistrationReplacesTheOneBeforeForItsFacadeOnly) {
+  NativeEnv n;
+  struct QuietDevice : Device {
+    std::string GetChannel() override { return "quiet"; }
+  };
+  NativePlugins::Register<Device, QuietDevice>();
+  EXPECT_EQ(NativePlugins::device()->GetChannel(), "quiet");
+  EXPECT_NE(dynamic_cast<SystemDialogAndroid*>(NativePlugins::systemDialog()), nullptr);
+}
+
 TEST(NativePluginsTest, FacadesAreMadeOnceAsTheAndroidImplementation) {
   NativeEnv n;
   Device* device = NativePlugins::device();

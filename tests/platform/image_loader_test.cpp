@@ -1,4 +1,5 @@
 #include "platform/image/image_loader.h"
+#include "platform/image/png_image.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -77,6 +78,44 @@ TEST(ImageLoaderTest, TheCameraOrientationIsApplied) {
   ASSERT_TRUE(asStored);
   EXPECT_EQ(asStored->width, 2);
   EXPECT_EQ(ImageLoader::ExifOrientation({0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF}), 1);  // a segment longer than the file
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Pictures come from downloaded content: a small file whose picture decodes to a huge one is
+// refused before the decoder reserves its memory (both decoders), and one just inside the bound
+// still decodes.
+TEST(PictureBoundsTest, ADecodeIsBoundedByItsPixelCount) {
+  struct Case {
+    int width, height;
+    bool sprite, photo;  // decodes as a sprite (DecodePng) / as a photo (ImageLoader)
+  };
+  const Case cases[] = {
+      {4096, 4096, true, true},     // 16.7 million pixels: the sprites' bound
+      {4200, 4200, false, true},    // past the sprites' bound, a photo still
+      {8000, 6400, false, false},   // 51.2 million: past the photos' bound too
+  };
+  TempFolder tmp;
+  stbi_write_png_compression_level = 1;  // the files stay small either way; this keeps the test quick
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(c.width) * c.height * 4, 0);
+    std::string png;
+    stbi_write_png_to_func([](void* out, void* d, int n) { static_cast<std::string*>(out)->append(static_cast<char*>(d), n); },
+                           &png, c.width, c.height, 4, rgba.data(), c.width * 4);
+    rgba = {};
+    ASSERT_LT(png.size(), 4u << 20) << "the hostile file is small";
+    std::optional<Image> sprite = DecodePng(png);
+    EXPECT_EQ(sprite.has_value(), c.sprite) << c.width << "x" << c.height;
+    if (sprite) EXPECT_EQ(sprite->rgba.size(), static_cast<std::size_t>(c.width) * c.height * 4);
+    const std::string path = tmp.Path("big.png");
+    std::ofstream(path, std::ios::binary) << png;
+    std::optional<Picture> photo = ImageLoader::Load(path, false);
+    EXPECT_EQ(photo.has_value(), c.photo) << c.width << "x" << c.height;
+  }
 }
 
 }  // namespace

@@ -18,12 +18,12 @@ EngineSettings QuietEngineSettings(std::string persistent, std::string package) 
 }
 
 LogCapture::LogCapture(Engine& engine) : m_engine(engine) {
-  m_listener = engine.AddLogListener([this](const std::string& text, const std::string& stack, LogType type) {
+  m_listener = engine.log().AddListener([this](const std::string& text, const std::string& stack, LogType type) {
     m_entries.push_back({type, text, stack});
   });
 }
 
-LogCapture::~LogCapture() { m_engine.RemoveLogListener(m_listener); }
+LogCapture::~LogCapture() { m_engine.log().RemoveListener(m_listener); }
 
 int LogCapture::Count(LogType type, std::string_view part) const {
   return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {

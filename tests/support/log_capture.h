@@ -2,7 +2,7 @@
 //
 //   Engine engine(QuietEngineSettings());
 //   LogCapture log(engine);
-//   engine.Log(LogType::Warning, "low disk");
+//   engine.log().Write(LogType::Warning, "low disk");
 //   EXPECT_EQ(log.Count(LogType::Warning, "low disk"), 1);
 #pragma once
 
@@ -45,7 +45,7 @@ class LogCapture {
 
  private:
   Engine& m_engine;
-  Engine::ListenerId m_listener{0};
+  EngineLog::ListenerId m_listener{0};
   std::vector<Entry> m_entries;
 };
 

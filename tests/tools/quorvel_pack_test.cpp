@@ -1,4 +1,6 @@
 // Runs the built quorvel-pack as a user would and checks its files, messages and exit codes.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -181,7 +183,13 @@ namespace {
 
 // The author's loop: what publish makes, and what it refuses before anything reaches the shell.
 TEST_F(QuorvelPackTest, PublishOffersEachBuildAsTheNextContentVersion) {
+  const mode_t mask = ::umask(022);  // the usual one, whatever this machine's
   ASSERT_EQ(Pack({"new", "hello"}).code, 0);
+  ::umask(mask);
+  // A new lesson is the author's to share and keep in git; publish's workspace is not.
+  EXPECT_EQ(fs::status(Path("hello/ClientApp.cs")).permissions() & (fs::perms::group_read | fs::perms::others_read),
+            fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(Read("hello/.gitignore"), ".quorvel/\n");
   for (const char* version : {"2.2.0.1", "2.2.0.2"}) {
     const Result r = Pack({"publish", "hello"});
     ASSERT_EQ(r.code, 0) << r.out << r.err;

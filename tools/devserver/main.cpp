@@ -6,7 +6,10 @@
 // "{server}" in the updates file stands for the server's own address, so resource URLs point back
 // at it whatever port it got. The updates file is read again whenever it changes, so a publishing
 // tool can offer a new content version to a running server.
+#include <malloc.h>
+
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include <thread>
 
 #include "launch/content_signature.h"
+#include "platform/json/json.h"
 #include "servers/api_server.h"
 
 namespace {
@@ -70,9 +74,21 @@ void ThrottleContent(quorvel::ApiServer& server, const std::string& contentDir, 
                       {.fault = quorvel::ServerFault::SlowTrickle, .bytes = 16 * 1024, .interval = interval});
 }
 
+// The parse error of an updates file that is no JSON object, else empty: a broken file is never
+// offered (the shell would take it for "no update" and say nothing).
+std::string UpdatesProblem(const std::string& text) {
+  std::string error;
+  const std::optional<quorvel::JsonValue> json = quorvel::JsonValue::Parse(text, &error);
+  if (!json) return error.empty() ? "not JSON" : error;
+  if (!json->isObject()) return "not a JSON object";
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each request's worker thread would otherwise keep an arena of freed memory for good.
+  ::mallopt(M_ARENA_MAX, 2);
   std::string updatesPath, contentDir, portFile, signKey;
   long rateKib = 0;
   long port = kDefaultPort;
@@ -129,6 +145,10 @@ int main(int argc, char** argv) {
     std::cerr << "quorvel-devserver: cannot read " << updatesPath << "\n";
     return 1;
   }
+  if (const std::string problem = UpdatesProblem(updates); !problem.empty()) {
+    std::cerr << "quorvel-devserver: " << updatesPath << " is not a version reply: " << problem << "\n";
+    return 1;
+  }
   // Signs every resource list under the content folder; false (with the reason said) on failure.
   auto signAll = [&]() {
     if (signKey.empty()) return true;
@@ -160,6 +180,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   quorvel::ApiServer& server = *listening;
+  server.SetRecording(false);
+  server.SetBodyLimit(1u << 20);  // a version check is a few hundred bytes
   static std::mutex printing;
   server.SetRequestLogger([](const std::string& line) {
     std::lock_guard lock(printing);
@@ -189,6 +211,12 @@ int main(int argc, char** argv) {
       std::string text;
       // A file being rewritten may read short; the next change stamp reads it again.
       if (ReadFile(updatesPath, text) && !text.empty()) {
+        if (const std::string problem = UpdatesProblem(text); !problem.empty()) {
+          std::lock_guard lock(printing);
+          std::cerr << "quorvel-devserver: " << updatesPath << " is not a version reply: " << problem
+                    << "; still offering the last good one" << std::endl;
+          continue;
+        }
         // A new version folder's list is signed before the version is offered.
         (void)signAll();
         offer(text);
@@ -198,6 +226,14 @@ int main(int argc, char** argv) {
       }
     }
   }
-  server.Stop();
+  // Connections still being served may hold a stop for their time-outs: a second is all they get.
+  std::atomic<bool> stopped{false};
+  std::thread stopping([&] {
+    server.Stop();
+    stopped = true;
+  });
+  for (int i = 0; i < 100 && !stopped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!stopped) std::_Exit(0);
+  stopping.join();
   return 0;
 }

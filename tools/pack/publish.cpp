@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -334,7 +335,17 @@ class DevServer {
 int RunNew(const std::string& folder) {
   if (fs::exists(fs::path(folder) / "ClientApp.cs")) throw PackFailure(StringUtils::LinkText(folder, "/ClientApp.cs exists already"));
   fs::create_directories(folder);
-  FileUtils::WriteAllText((fs::path(folder) / "ClientApp.cs").string(), kStarter);
+  const std::string source = (fs::path(folder) / "ClientApp.cs").string();
+  FileUtils::WriteAllText(source, kStarter);
+  // Sources are the author's to share, not private data: the usual mode under the user's umask.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(source.c_str(), 0644 & ~mask);
+  // The workspace publish keeps beside the sources is build output.
+  if (const std::string ignore = (fs::path(folder) / ".gitignore").string(); !fs::exists(ignore)) {
+    FileUtils::WriteAllText(ignore, ".quorvel/\n");
+    ::chmod(ignore.c_str(), 0644 & ~mask);
+  }
   std::cout << "wrote " << folder << "/ClientApp.cs; publish it with: quorvel-pack publish " << folder << " --run\n";
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -63,6 +65,7 @@ std::string RecordedRequest::Param(std::string_view name) const {
 struct ApiServer::Impl {
   httplib::Server server;
   std::thread thread;
+  std::atomic<bool> listenEnded{false};
   int port{0};
 
   mutable std::mutex mutex;
@@ -74,6 +77,7 @@ struct ApiServer::Impl {
   std::filesystem::path folder;
   std::vector<RecordedRequest> records;
   std::set<int> clientPorts;
+  bool recording{true};
 
   // Sleeps up to `d`; false when the server is stopping.
   bool Pause(std::chrono::milliseconds d) {
@@ -82,6 +86,10 @@ struct ApiServer::Impl {
   }
 
   void Record(const httplib::Request& req) {
+    {
+      std::lock_guard lock(mutex);
+      if (!recording) return;
+    }
     RecordedRequest r;
     r.method = req.method;
     r.path = req.path;
@@ -121,6 +129,12 @@ struct ApiServer::Impl {
     }
     if (fault.fault == ServerFault::Stall && !Pause(fault.duration)) return;
 
+    // A plain or throttled file is streamed from disk: a large one never sits in memory.
+    if (!reply && !file.empty() && (fault.fault == ServerFault::None || fault.fault == ServerFault::SlowTrickle ||
+                                    fault.fault == ServerFault::Stall)) {
+      ServeFile(file, ranges, fault, res);
+      return;
+    }
     if (!reply) {
       reply.emplace();
       if (!file.empty()) {
@@ -142,6 +156,55 @@ struct ApiServer::Impl {
     res.status = reply->status;
     for (const auto& [n, v] : reply->headers) res.set_header(n, v);
     Deliver(std::move(*reply), fault, res);
+  }
+
+  // A file's bytes [first, first + length) read as httplib asks for them; the Range rules are
+  // AnswerRange's.
+  void ServeFile(const std::filesystem::path& file, const httplib::Ranges& ranges, const FaultSpec& fault,
+                 httplib::Response& res) {
+    std::error_code ec;
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(file, ec));
+    if (ec) {
+      res.status = 404;
+      res.set_content("not found", "text/plain");
+      return;
+    }
+    std::int64_t first = 0, last = size - 1;
+    res.status = 200;
+    res.set_header("Accept-Ranges", "bytes");
+    if (ranges.size() == 1) {
+      first = ranges[0].first;
+      last = ranges[0].second;
+      if (first < 0) {
+        first = std::max<std::int64_t>(0, size - last);
+        last = size - 1;
+      } else if (last < 0 || last >= size) {
+        last = size - 1;
+      }
+      if (first >= size || first > last) {
+        res.status = 416;
+        res.set_header("Content-Range", "bytes */" + std::to_string(size));
+        res.set_content("", "application/octet-stream");
+        return;
+      }
+      res.status = 206;
+      res.set_header("Content-Range",
+                     "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
+    }
+    auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
+    const std::size_t step = fault.fault == ServerFault::SlowTrickle ? std::max<std::size_t>(1, fault.bytes) : 256 * 1024;
+    const auto interval = fault.fault == ServerFault::SlowTrickle ? fault.interval : std::chrono::milliseconds(0);
+    const auto length = static_cast<std::size_t>(last - first + 1);
+    const std::int64_t start = first;
+    res.set_content_provider(length, "application/octet-stream",
+                             [this, in, start, step, interval](std::size_t offset, std::size_t want, httplib::DataSink& sink) {
+                               if (offset > 0 && interval.count() > 0 && !Pause(interval)) return false;
+                               std::string chunk(std::min(step, want), '\0');
+                               in->seekg(start + static_cast<std::int64_t>(offset));
+                               in->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+                               if (in->gcount() <= 0) return false;  // the file shrank under us
+                               return sink.write(chunk.data(), static_cast<std::size_t>(in->gcount()));
+                             });
   }
 
   static void AnswerRange(const httplib::Ranges& ranges, ServerFault fault, ServerReply& reply) {
@@ -234,6 +297,15 @@ ApiServer::ApiServer(int port) : m_impl(std::make_unique<Impl>()) {
   impl.server.set_tcp_nodelay(true);  // headers and body go in separate writes
   // Stop waits for idle kept-alive connections to time out: keep that short.
   impl.server.set_keep_alive_timeout(1);
+  // A request that stops arriving is dropped after a second, so clients sending a byte now and
+  // then cannot hold the workers (nor a stop) for long; and enough workers for many clients.
+  impl.server.set_read_timeout(1, 0);
+  impl.server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+  // Another server already on the port is an error, not a sibling that takes half the requests.
+  impl.server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   if (port > 0) {
     if (port > 65535 || !impl.server.bind_to_port("127.0.0.1", port))
       throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + " (in use?)");
@@ -242,7 +314,13 @@ ApiServer::ApiServer(int port) : m_impl(std::make_unique<Impl>()) {
     impl.port = impl.server.bind_to_any_port("127.0.0.1");
   }
   if (impl.port <= 0) throw std::runtime_error("ApiServer: cannot bind a loopback port");
-  impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
+  impl.thread = std::thread([&impl] {
+    impl.server.listen_after_bind();
+    impl.listenEnded = true;
+  });
+  // A Stop that came before the listen loop started would find nothing to stop and then wait
+  // forever on a thread blocked in accept(): return only once the loop runs (or gave up).
+  while (!impl.server.is_running() && !impl.listenEnded) std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 ApiServer::~ApiServer() { Stop(); }
@@ -320,6 +398,13 @@ void ApiServer::Reset() {
   m_impl->records.clear();
   m_impl->clientPorts.clear();
 }
+
+void ApiServer::SetRecording(bool on) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->recording = on;
+}
+
+void ApiServer::SetBodyLimit(std::size_t bytes) { m_impl->server.set_payload_max_length(bytes); }
 
 void ApiServer::ClearRecords() {
   std::lock_guard lock(m_impl->mutex);

@@ -96,6 +96,11 @@ class ApiServer {
   // Called on a server thread after each request with one line: method, target, status, range.
   void SetRequestLogger(std::function<void(const std::string& line)> logger);
 
+  // Off: requests are no longer kept (a long-running server, whose records would only grow).
+  void SetRecording(bool on);
+  // Request bodies longer than this are refused with 413 before they are read.
+  void SetBodyLimit(std::size_t bytes);
+
   std::vector<RecordedRequest> Requests() const;
   std::size_t RequestCount() const;
   // Distinct client connections seen (by client port).

@@ -41,7 +41,7 @@ LocalNotifications& EngineServices::Notifications() {
           return e != nullptr ? e->unscaledTime() : 0.0;
         },
         [](const std::string& line) {
-          if (Engine* e = Engine::Current()) e->Log(LogType::Log, line);
+          if (Engine* e = Engine::Current()) e->log().Write(LogType::Log, line);
         });
     LocalNotifications* notifications = made->notifications.get();
     made->service = engine->AddFrameService([notifications] { notifications->ShowDue(); });

@@ -16,7 +16,7 @@ PrefsStore& EngineServices::Prefs() {
   std::lock_guard lock(mutex);
   const Engine* engine = Engine::Current();
   if (!engine) throw std::logic_error("EngineServices::Prefs needs a live engine");
-  const std::string& folder = engine->persistentDataPath();
+  const std::string& folder = engine->storage().persistentDataPath();
   if (!store) {
     store = std::make_unique<PrefsStore>(folder);
   } else if (folder != loadedFolder || engine != loadedFor) {

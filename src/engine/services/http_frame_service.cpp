@@ -12,8 +12,8 @@ std::uint64_t EngineServices::AttachHttp() {
   Engine* engine = Engine::Current();
   if (!engine) throw std::logic_error("EngineServices::AttachHttp needs a live engine");
   HttpClient& client = HttpClient::Instance();
-  if (!client.cacheFolderChosen() && !engine->persistentDataPath().empty()) {
-    std::filesystem::path folder = std::filesystem::path(engine->persistentDataPath()) / "HTTPCache";
+  if (!client.cacheFolderChosen() && !engine->storage().persistentDataPath().empty()) {
+    std::filesystem::path folder = std::filesystem::path(engine->storage().persistentDataPath()) / "HTTPCache";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     client.SetDefaultCacheFolder(folder.string());
@@ -34,7 +34,7 @@ std::uint64_t EngineServices::AttachHttp() {
   // Work that worker threads hand back to the main thread does not wait out the network's sleep.
   MainThreadDispatcher::SetWaker([] { HttpClient::Instance().Wake(); });
   client.SetProblemReporter([](const std::string& text) {
-    if (Engine* current = Engine::Current()) current->Log(LogType::Error, text);
+    if (Engine* current = Engine::Current()) current->log().Write(LogType::Error, text);
   });
   // Also at the frame's end: a request that a hook sent goes on the wire before the frame's sleep,
   // and a reply that came in while the frame ran is handled in it.

@@ -65,7 +65,7 @@ SceneNode& DropdownControl::BuildItem(SceneNode& content, const std::string& nam
 void DropdownControl::Show() {
   if (IsExpanded() || destroyed()) return;
   if (!templateNode) {
-    engine().Log(LogType::Error, "DropdownControl on '" + node().name() + "' has no template; the list cannot open");
+    engine().log().Write(LogType::Error, "DropdownControl on '" + node().name() + "' has no template; the list cannot open");
     return;
   }
   SceneNode& list = engine().CreateNode("Dropdown List", &node());

@@ -63,7 +63,7 @@ TweenId Start(Running tween) {
   State& s = S();
   std::erase_if(s.running, [](const Running& r) { return r.cancelled; });
   if (static_cast<int>(s.running.size()) >= s.capacity) {
-    engine->Log(LogType::Error, "Tweens: " + std::to_string(s.capacity) + " tweens already run; raise the capacity given to Init");
+    engine->log().Write(LogType::Error, "Tweens: " + std::to_string(s.capacity) + " tweens already run; raise the capacity given to Init");
     return 0;
   }
   tween.id = ++s.next;

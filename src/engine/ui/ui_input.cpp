@@ -115,7 +115,7 @@ SceneNode* UiInput::SubmitSelected() {
 
 void UiInput::SetSelected(SceneNode* node) {
   if (m_selecting) {
-    engine().Log(LogType::Error, "UiInput: selecting while a selection change is delivered; ignored");
+    engine().log().Write(LogType::Error, "UiInput: selecting while a selection change is delivered; ignored");
     return;
   }
   if (node == m_selected.get()) return;

@@ -14,9 +14,9 @@ namespace quorvel {
 void RegisterAndroidPlugins() {
   // On a phone the host's JVM is there before the app. Here it starts with the first native call
   // (about 30 ms and 50 MB), so a start that asks no native service does not pay for it.
-  NativePlugins::RegisterImplementation<DeviceAndroid>();
-  NativePlugins::RegisterImplementation<MediaLibraryAndroid>();
-  NativePlugins::RegisterImplementation<SystemDialogAndroid>();
+  NativePlugins::Register<Device, DeviceAndroid>();
+  NativePlugins::Register<MediaLibrary, MediaLibraryAndroid>();
+  NativePlugins::Register<SystemDialog, SystemDialogAndroid>();
   ChivoxEngine::UsePlatform([] { return std::make_unique<ChivoxAndroid>(); });
   // The shell's messages to the host app (leaving it, above all) go through the host's Platform.
   HostCallOut::SetRoute([](const std::string& message) {

@@ -52,7 +52,7 @@ void ChivoxAndroid::OnChivoxInitComplete(bool succeeded) {
 
 std::string ChivoxAndroid::GenSerialnumber(const std::string&, const std::string&) {
   Engine* engine = Engine::Current();
-  if (engine != nullptr) FileUtils::FileDelete(PathUtils::CombinePath(engine->persistentDataPath(), "serial_number"));
+  if (engine != nullptr) FileUtils::FileDelete(PathUtils::CombinePath(engine->storage().persistentDataPath(), "serial_number"));
   return "serial_number";
 }
 

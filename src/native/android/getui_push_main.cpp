@@ -31,18 +31,18 @@ void GetuiPushMain::onCreate() { engine().KeepAcrossLoads(node()); }
 
 void GetuiPushMain::onStart() {
   GTPushBinding::initPush(node().name());
-  engine().Log(LogType::Log, "getui sdk version is : " + GTPushBinding::getVersion());
-  engine().Log(LogType::Log, std::string("isPushTurnOn is : ") + (GTPushBinding::isPushTurnOn() ? "True" : "False"));
+  engine().log().Write(LogType::Log, "getui sdk version is : " + GTPushBinding::getVersion());
+  engine().log().Write(LogType::Log, std::string("isPushTurnOn is : ") + (GTPushBinding::isPushTurnOn() ? "True" : "False"));
 }
 
 void GetuiPushMain::onReceiveClientId(const std::string& clientId) {
-  engine().Log(LogType::Log, "GeTuiSdkDidRegisterClient clientId : " + clientId);
+  engine().log().Write(LogType::Log, "GeTuiSdkDidRegisterClient clientId : " + clientId);
   (void)GTPushBinding::setTag("ge,tui");
   (void)EngineServices::Prefs().SetString("GETUICID", clientId);
 }
 
 void GetuiPushMain::onReceiveMessage(const std::string& text) {
-  engine().Log(LogType::Log, "GeTuiSdkDidReceivePayloadData payload JsonData : " + text);
+  engine().log().Write(LogType::Log, "GeTuiSdkDidReceivePayloadData payload JsonData : " + text);
   const JsonValue envelope = ParseObject(text, "The push message");
   AndroidMsg msg;
   msg.type = envelope.GetString("type").value_or("");
@@ -71,11 +71,11 @@ void GetuiPushMain::onReceiveMessage(const std::string& text) {
 }
 
 void GetuiPushMain::onNotificationMessageArrived(const std::string& text) {
-  engine().Log(LogType::Log, "mvt,onNotificationMessageArrived : " + text);
+  engine().log().Write(LogType::Log, "mvt,onNotificationMessageArrived : " + text);
 }
 
 void GetuiPushMain::onNotificationMessageClicked(const std::string& text) {
-  engine().Log(LogType::Log, "mvt,onNotificationMessageClicked : " + text);
+  engine().log().Write(LogType::Log, "mvt,onNotificationMessageClicked : " + text);
 }
 
 }  // namespace quorvel

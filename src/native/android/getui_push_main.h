@@ -1,5 +1,6 @@
-// GetuiPushMain: the push receiver on its own node. Before its first frame it registers the node
-// with the push SDK; it keeps the client id the SDK assigns under "GETUICID" and turns each
+// GetuiPushMain: the push receiver on its own node, by convention HostMessage::kPushReceiverNode
+// (the SDK is told the node's own name, so another works too). Before its first frame it registers
+// the node with the push SDK; it keeps the client id the SDK assigns under "GETUICID" and turns each
 // payload message into a local notification. Its log lines go to the engine's log.
 #pragma once
 

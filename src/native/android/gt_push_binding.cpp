@@ -25,7 +25,7 @@ std::string GTPushBinding::getClientId() { return CallJava<std::string>(Plugin()
 
 bool GTPushBinding::isPushTurnOn() {
   const bool on = CallJava<bool>(Plugin(), "isPushTurnOn");
-  if (Engine* engine = Engine::Current()) engine->Log(LogType::Log, std::string("GTPushBinding isPushTurnOn = ") + (on ? "True" : "False"));
+  if (Engine* engine = Engine::Current()) engine->log().Write(LogType::Log, std::string("GTPushBinding isPushTurnOn = ") + (on ? "True" : "False"));
   return on;
 }
 

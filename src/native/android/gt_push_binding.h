@@ -2,7 +2,7 @@
 // "com.getui.GTPushBridge" (its getInstance, obtained once on first use). Failures, a missing
 // bridge included, raise to the caller.
 //
-//   GTPushBinding::initPush("GetuiPush");   // the SDK's host messages go to that node
+//   GTPushBinding::initPush(std::string(HostMessage::kPushReceiverNode));   // the SDK's host messages go to that node
 //   bool tagged = GTPushBinding::setTag("ge,tui");
 //
 // Main thread only.

@@ -59,17 +59,7 @@ std::string UrlForLog(std::string_view url) {
   return std::string(url);
 }
 
-std::string BodyForLog(std::string_view body, std::size_t limit) {
-  std::string out = "(" + std::to_string(body.size()) + " bytes)";
-  if (body.empty()) return out;
-  // Cut on a character boundary so the log line stays valid UTF-8.
-  std::size_t cut = std::min(limit, body.size());
-  while (cut < body.size() && cut > 0 && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80) --cut;
-  out += ' ';
-  out.append(body.substr(0, cut));
-  if (cut < body.size()) out += "...";
-  return out;
-}
+std::string BodyForLog(std::string_view body) { return "(" + std::to_string(body.size()) + " bytes)"; }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

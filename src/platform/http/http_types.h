@@ -77,7 +77,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // A URL as log lines may show it: without user name, password, query and fragment, which may carry
 // accounts, tokens or signatures.
 std::string UrlForLog(std::string_view url);
-// At most the first `limit` characters of a body for a log line, with its full length.
-std::string BodyForLog(std::string_view body, std::size_t limit = 200);
+// A body as a log line shows it: its length only. Error bodies echo what the server knows of the
+// student (accounts, phone numbers), and log files travel in bug reports.
+std::string BodyForLog(std::string_view body);
 
 }  // namespace quorvel

@@ -15,6 +15,8 @@ namespace quorvel {
 namespace {
 
 constexpr int kMaxSide = 16384;
+// A phone camera's largest photos, decoded: 200 MB of RGBA at the most.
+constexpr std::int64_t kMaxPixels = 50'000'000;
 
 std::optional<std::string> PathOf(std::string_view pathOrUrl) {
   constexpr std::string_view scheme = "file://";
@@ -118,15 +120,14 @@ std::optional<Picture> ImageLoader::Load(std::string_view pathOrUrl, bool fixOri
   if (bytes.empty() || bytes.size() > 256u * 1024 * 1024) return std::nullopt;
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) || w <= 0 || h <= 0 ||
-      w > kMaxSide || h > kMaxSide)
+      w > kMaxSide || h > kMaxSide || static_cast<std::int64_t>(w) * h > kMaxPixels)
     return std::nullopt;
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (pixels == nullptr) return std::nullopt;
   Picture picture;
   picture.width = w;
   picture.height = h;
-  picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
-  stbi_image_free(pixels);
+  picture.rgba = PixelBuffer::Adopt(pixels, static_cast<std::size_t>(w) * h * 4, &stbi_image_free);
   if (fixOrientation) {
     const int orientation = ExifOrientation(bytes);
     if (orientation != 1) picture = Orient(picture, orientation);

@@ -4,8 +4,8 @@
 //   std::optional<Picture> p = ImageLoader::Load("file:///tmp/photo.jpg", /*fixOrientation=*/true, 0.5f);
 //   std::optional<std::vector<std::uint8_t>> png = ImageLoader::EncodePng(*p);
 //
-// Any thread. Failures (missing file, undecodable data, other URL schemes, a picture too large)
-// give nullopt; nothing throws.
+// Any thread. Failures (missing file, undecodable data, other URL schemes, a picture too large:
+// over 16384 pixels on a side or 50 million in all) give nullopt; nothing throws.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/image/pixel_buffer.h"
+
 namespace quorvel {
 
 // 8-bit RGBA, rows top to bottom.
 struct Picture {
   int width{0};
   int height{0};
-  std::vector<std::uint8_t> rgba;
+  PixelBuffer rgba;
 };
 
 class ImageLoader {

@@ -4,6 +4,7 @@
 #include <stb/stb_image_write.h>
 
 #include <climits>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -11,6 +12,7 @@ namespace quorvel {
 
 namespace {
 constexpr int kMaxSide = 16384;
+constexpr std::int64_t kMaxPixels = std::int64_t{1} << 24;
 
 void AppendBytes(void* context, void* data, int size) {
   if (size > 0) static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
@@ -33,13 +35,14 @@ std::optional<Image> DecodePng(std::string_view bytes) {
   // The header first: a hostile file must not make the decoder reserve gigabytes.
   if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return std::nullopt;
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return std::nullopt;
+  if (static_cast<std::int64_t>(width) * height > kMaxPixels) return std::nullopt;
   stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
   if (!pixels) return std::nullopt;
   Image image;
   image.width = width;
   image.height = height;
-  image.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
-  stbi_image_free(pixels);
+  // Held once: the decoder's own buffer becomes the picture's.
+  image.rgba = PixelBuffer::Adopt(pixels, static_cast<std::size_t>(width) * height * 4, &stbi_image_free);
   return image;
 }
 

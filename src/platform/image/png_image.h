@@ -11,19 +11,22 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/image/pixel_buffer.h"
+
 namespace quorvel {
 
 // Eight bits per channel, RGBA, rows from the top.
 struct Image {
   int width{0};
   int height{0};
-  std::vector<std::uint8_t> rgba;
+  PixelBuffer rgba;
   [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
 };
 
 // The PNG bytes of the image; empty for an empty image.
 [[nodiscard]] std::string EncodePng(const Image& image);
-// Null for bytes that are not a picture, or one over 16384 pixels on a side.
+// Null for bytes that are not a picture, or one over 16384 pixels on a side or 16.7 million
+// pixels in all (64 MiB of RGBA): pictures come from downloaded content.
 [[nodiscard]] std::optional<Image> DecodePng(std::string_view bytes);
 // False when the file cannot be written.
 [[nodiscard]] bool WritePngFile(const std::string& path, const Image& image);

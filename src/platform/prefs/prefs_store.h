@@ -1,7 +1,7 @@
 // PrefsStore: persistent key-value texts in the private storage folder ("prefs.json"), written by
 // atomic replace on every change, so a crash never leaves a half-written store.
 //
-//   PrefsStore prefs(engine.persistentDataPath());  // or EngineServices::Prefs()
+//   PrefsStore prefs(engine.storage().persistentDataPath());  // or EngineServices::Prefs()
 //   prefs.SetString("GETUICID", id);
 //   std::optional<std::string> v = prefs.GetString("Quorvel.SystemPrefs");
 #pragma once
