@@ -185,3 +185,42 @@ TEST_F(ScrollViewTest, ScrollsToANormalisedPositionAtOnceOrGliding) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// The recycling list glides on after a fling as a scroll view does, and stops at its last page.
+TEST(LoopListViewGlide, AFlingGlidesAndStopsAtTheEnd) {
+  Engine engine{QuietEngineSettings()};
+  UiInput& input = engine.CreateNode("UiInput").AddComponent<UiInput>();
+  auto& list = engine.CreateNode("List").AddComponent<LoopListView>();
+  list.SetListItemCount(20);  // offsets 0 to 1600
+  struct Case {
+    float perFrame;
+    bool inertia;
+    float rest;
+  } cases[] = {{20, true, -1}, {20, false, 120}, {200, true, 1600}};
+  for (const Case& c : cases) {
+    list.inertia = c.inertia;
+    list.SetScrollOffset(0);
+    PointerEventData data;
+    input.BeginDrag(list.node(), data);
+    for (int i = 0; i < 6; ++i) {
+      data.delta = {0, c.perFrame};
+      input.Drag(list.node(), data);
+      engine.Step(kFrame);
+    }
+    input.EndDrag(list.node(), data);
+    for (int i = 0; i < 400; ++i) engine.Step(kFrame);
+    if (c.rest < 0) {
+      EXPECT_GT(list.scrollOffset(), 220.0f);  // well past where it was let go
+      EXPECT_LT(list.scrollOffset(), 1600.0f);
+    } else {
+      EXPECT_EQ(list.scrollOffset(), c.rest) << c.perFrame;
+    }
+    EXPECT_EQ(list.velocity(), 0.0f);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
