@@ -14,7 +14,7 @@
 #include "platform/crypto/crypto.h"
 #include "platform/fs/file_system.h"
 #include "engine/main_thread_dispatcher.h"
-#include "platform/crypto/parallel_md5.h"
+#include "content/parallel_md5.h"
 #include "util/string_utils.h"
 
 namespace fs = std::filesystem;

@@ -92,3 +92,39 @@ TEST(HttpHostileReplyTest, CollectedBodiesStopAtTheLimit) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A reply the transport refuses for its headers says so: not "a bad argument" or "out of memory",
+// which read as faults of the app itself.
+TEST(HttpHostileReplyTest, RefusedHeadersNameTheirCause) {
+  struct Case {
+    const char* name;
+    std::string reply;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"folded first header", "HTTP/1.1 200 OK\r\n folded: value\r\nContent-Length: 2\r\n\r\nok", "Malformed"},
+      {"giant header", "HTTP/1.1 200 OK\r\nX-Big: " + std::string(300 * 1024, 'a') + "\r\nContent-Length: 2\r\n\r\nok",
+       "too large"},
+  };
+  for (const Case& c : cases) {
+    RawServer raw([&c](RawExchange& x) { return x.Write(c.reply) && false; });
+    std::string message;
+    bool completed = false;
+    auto request = HttpRequest::Create(raw.Url("/h"), HttpMethod::Get, [&](HttpRequest& r, HttpResponse*) {
+      completed = true;
+      message = r.errorMessage() + " | " + r.errorTrace();
+    });
+    request->Send();
+    ASSERT_TRUE(PumpHttpUntil([&] { return completed; }, 20000)) << c.name;
+    EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << message;
+    EXPECT_EQ(message.find("bad argument"), std::string::npos) << c.name << ": " << message;
+    EXPECT_EQ(message.find("Out of memory"), std::string::npos) << c.name << ": " << message;
+    HttpClient::Instance().CloseIdleConnections();
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

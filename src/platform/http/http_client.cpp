@@ -539,6 +539,17 @@ void HttpClient::Impl::Finish(HttpTransfer& t) {
       }
       r.m_errorMessage = curl_easy_strerror(t.result);
       r.m_errorTrace = t.callbackError.empty() ? std::string(t.errorBuffer) : t.callbackError;
+      // While headers arrive, libcurl reports a line it cannot take as a bad argument and a header
+      // past its size limit as out of memory: both read as faults of the app, not of the server.
+      if (t.callbackError.empty() && !t.headersDone) {
+        if (t.result == CURLE_BAD_FUNCTION_ARGUMENT || t.result == CURLE_WEIRD_SERVER_REPLY) {
+          r.m_errorMessage = "Malformed response headers";
+          if (r.m_errorTrace.empty()) r.m_errorTrace = "the server's response headers are malformed (a folded or broken line)";
+        } else if (t.result == CURLE_OUT_OF_MEMORY && t.response) {
+          r.m_errorMessage = "Response headers too large";
+          if (r.m_errorTrace.empty()) r.m_errorTrace = "a response header line is too large for the transport";
+        }
+      }
       if (!t.refusedEncoding.empty()) {
         r.m_errorMessage = "Unexpected content encoding";
         r.m_errorTrace = "the server sent the body with Content-Encoding: " + t.refusedEncoding +

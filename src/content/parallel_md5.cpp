@@ -1,4 +1,4 @@
-#include "platform/crypto/parallel_md5.h"
+#include "content/parallel_md5.h"
 
 #include <atomic>
 #include <condition_variable>
