@@ -309,11 +309,24 @@ struct PreviewWindow::Impl {
       }
       case SDL_MOUSEWHEEL: wheel += static_cast<float>(e.wheel.y); return false;
       case SDL_KEYDOWN:
-        if (e.key.repeat == 0 && settings.onKey)
-          if (const std::optional<char> key = KeyOf(e.key.keysym.sym)) settings.onKey(*key);
+        if (e.key.repeat != 0) return false;
+        if (const std::optional<char> key = KeyOf(e.key.keysym.sym)) {
+          if (*key == '\t') MoveFocus();
+          if (*key == '\n') Input().SubmitSelected();
+          if (settings.onKey) settings.onKey(*key);
+        }
         return false;
       default: return false;
     }
+  }
+
+  // Tab: the selection moves to the next control drawn (from the first, after the last).
+  void MoveFocus() {
+    const std::vector<SceneNode*> order = drawer.FocusOrder();
+    if (order.empty()) return;
+    UiInput& to = Input();
+    auto at = std::find(order.begin(), order.end(), to.selected());
+    to.SetSelected(at == order.end() || std::next(at) == order.end() ? order.front() : *std::next(at));
   }
 
   static std::optional<char> KeyOf(SDL_Keycode sym) {

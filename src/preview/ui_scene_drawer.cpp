@@ -187,6 +187,16 @@ SceneNode* UiSceneDrawer::HitTest(Vector2 guiPoint) const {
   return nullptr;
 }
 
+std::vector<SceneNode*> UiSceneDrawer::FocusOrder() const {
+  std::vector<SceneNode*> out;
+  for (const Target& target : m_targets)
+    if (SceneNode* node = target.node.get(); node && !node->destroyed())
+      if (const auto* control = node->GetComponent<SelectableControl>();
+          control && control->isActiveAndEnabled() && control->IsInteractable() && control->navigation != NavigationMode::None)
+        out.push_back(node);
+  return out;
+}
+
 const Rect* UiSceneDrawer::RectOf(const SceneNode& node) const {
   auto it = m_rects.find(&node);
   return it == m_rects.end() ? nullptr : &it->second;

@@ -16,6 +16,7 @@
 #include "shell_front_end.h"
 #include "terminal_screen.h"
 #include "console/show_log.h"
+#include "engine/ui/ui_input.h"
 #include "preview/preview_window.h"
 #include "support/image_compare.h"
 #include "support/test_env.h"
@@ -295,6 +296,40 @@ TEST_F(ScreensTest, QAndEscInTheWindowLeaveAsInTheTerminal) {
     EXPECT_EQ(told, std::string("x") + key);
     EXPECT_TRUE(keyEnv.engine.quitRequested()) << static_cast<int>(key);
   }
+}
+
+// Tab moves the selection through the controls drawn, in drawing order and round again; Enter
+// presses the selected one.
+TEST_F(ScreensTest, TabMovesTheFocusAndEnterPressesIt) {
+  Open();
+  SceneNode& canvas = env.engine.CreateNode("KeyCanvas");
+  canvas.AddComponent<UiCanvas>().sortingOrder = 1;
+  std::vector<ButtonControl*> buttons;
+  std::string pressed;
+  for (int i = 0; i < 2; ++i) {
+    SceneNode& node = env.engine.CreateNode("Button" + std::to_string(i), &canvas);
+    auto& rect = node.AddComponent<UiRect>();
+    rect.anchoredPosition = {static_cast<float>(i * 200 - 100), -250};
+    rect.sizeDelta = {160, 60};
+    auto& button = node.AddComponent<ButtonControl>();
+    button.onClick().AddListener([&pressed, i] { pressed += std::to_string(i); });
+    buttons.push_back(&button);
+  }
+  Frames(2);
+  auto key = [&](char k) {
+    window->PostKey(k);
+    Frames(1);
+  };
+  key('\t');
+  EXPECT_EQ(window->input().selected(), &buttons[0]->node());
+  key('\t');
+  EXPECT_EQ(window->input().selected(), &buttons[1]->node());
+  key('\n');
+  EXPECT_EQ(pressed, "1");
+  key('\t');
+  EXPECT_EQ(window->input().selected(), &buttons[0]->node());  // round again
+  key('\n');
+  EXPECT_EQ(pressed, "10");
 }
 
 // The console's sizes follow the screen height: 90 × 63 buttons and 12 px text at 720, 150 × 105
