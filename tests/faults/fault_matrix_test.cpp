@@ -49,11 +49,12 @@ const Stage kStages[] = {
     {"list download", "/2.2.0.1/version.json"},
     {"content file", "/2.2.0.1/media/intro.bin"},
     {"hot-fix assembly", "/2.2.0.1/Quorvel.bytes"},
+    {"list signature", "/2.2.0.1/version.json.sig"},
 };
 
 struct Row {
   NetFault fault;
-  Shown versionCheck, list, content, assembly;  // what each stage's fault leads to
+  Shown versionCheck, list, content, assembly;  // what each stage's fault leads to (the signature's as the list's)
 };
 // A failed version check is no update; a failed download of the list or of a file is the
 // failure prompt. Faults the transport absorbs still complete: no length, surplus bytes past the
@@ -136,9 +137,12 @@ class FaultMatrixTest : public ::testing::TestWithParam<int> {
       EXPECT_TRUE(top == "archive" || top == "temp" || top == "log" || top == "prefs.json" || top == "HTTPCache" ||
                 top == "hotfix_start.json")
           << row << ": written outside the content folder: " << rel;
+      // The last complete version's records and files, kept until the update completes.
+      if (rel.string().starts_with("archive/Quorvel/2.2.0.previous/")) continue;
       if (top == "archive") {
         const fs::path name = fs::relative(entry.path(), storage / "archive/Quorvel/2.2.0");
-        if (name == "version.json" || name == "serverVersion" || name == "version.journal" || name == "pendingUpdate")
+        if (name == "version.json" || name == "serverVersion" || name == "version.journal" || name == "pendingUpdate" ||
+            name == "installedList")
           continue;
         ASSERT_TRUE(fs::exists(server / name)) << row << ": not a server file: " << rel;
         EXPECT_EQ(Slurp(entry.path()), Slurp(server / name)) << row << ": a broken file was kept: " << rel;
@@ -156,7 +160,7 @@ class FaultMatrixTest : public ::testing::TestWithParam<int> {
     const fs::path local = work.Path("storage/archive/Quorvel/2.2.0");
     const fs::path packaged = work.Path("packaged/Quorvel/Android");
     for (const auto& entry : fs::recursive_directory_iterator(server)) {
-      if (!entry.is_regular_file() || entry.path().filename() == "version.json") continue;
+      if (!entry.is_regular_file() || entry.path().filename().string().starts_with("version.json")) continue;
       const fs::path rel = fs::relative(entry.path(), server);
       const fs::path read = fs::exists(local / rel) ? local / rel : packaged / rel;
       EXPECT_EQ(FileUtils::GenMd5Str(entry.path().string()), FileUtils::GenMd5Str(read.string())) << row << ": " << rel;
@@ -173,7 +177,7 @@ TEST_P(FaultMatrixTest, EachFaultEndsAsStatedAndALaterRunConverges) {
   server.stallFor = 4s;
   for (const Row& row : kRows) {
     const std::string name = std::string(stage.name) + " / " + NetFaultName(row.fault);
-    const Shown expected = std::array{row.versionCheck, row.list, row.content, row.assembly}[GetParam()];
+    const Shown expected = std::array{row.versionCheck, row.list, row.content, row.assembly, row.list}[GetParam()];
     TempFolder work;
     fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", work.Path("packaged"), fs::copy_options::recursive);
     // A refused version check is a port nobody listens on; later stages reset the connection.
@@ -209,10 +213,10 @@ TEST_P(FaultMatrixTest, EachFaultEndsAsStatedAndALaterRunConverges) {
 }
 
 std::string StageName(const ::testing::TestParamInfo<int>& info) {
-  static const char* const kNames[] = {"VersionCheck", "ListDownload", "ContentFile", "HotFixAssembly"};
+  static const char* const kNames[] = {"VersionCheck", "ListDownload", "ContentFile", "HotFixAssembly", "ListSignature"};
   return kNames[info.param];
 }
-INSTANTIATE_TEST_SUITE_P(Stages, FaultMatrixTest, ::testing::Range(0, 4), StageName);
+INSTANTIATE_TEST_SUITE_P(Stages, FaultMatrixTest, ::testing::Range(0, 5), StageName);
 
 }  // namespace
 }  // namespace quorvel
