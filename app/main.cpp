@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -88,7 +89,8 @@ std::string ScreenLogLine(const std::string& text, const std::string& stackTrace
 
 // The preview window, or null when none was asked for or none can be had (the terminal then
 // stays the only face).
-std::unique_ptr<quorvel::PreviewWindow> OpenWindow(quorvel::Engine& engine, bool wanted) {
+std::unique_ptr<quorvel::PreviewWindow> OpenWindow(quorvel::Engine& engine, bool wanted, int width, int height,
+                                                   std::function<void(char)> onKey) {
   if (!wanted) return nullptr;
   if (!quorvel::PreviewWindow::DisplayAvailable()) {
     std::cerr << "quorvel: no display for --window; the terminal only\n";
@@ -96,6 +98,9 @@ std::unique_ptr<quorvel::PreviewWindow> OpenWindow(quorvel::Engine& engine, bool
   }
   quorvel::PreviewWindowSettings look;
   look.title = "Quorvel";
+  look.width = width;
+  look.height = height;
+  look.onKey = std::move(onKey);
   // Sprites are content files: the downloaded copy first, else the packaged one.
   look.spriteFile = [](const std::string& sprite) { return quorvel::MethodManager::GetResPath(sprite + ".png"); };
   try {
@@ -182,7 +187,11 @@ int main(int argc, char** argv) {
           f->HandOverStarts();
         screen.Print(ScreenLogLine(text, stackTrace, type));
       });
-    std::unique_ptr<quorvel::PreviewWindow> preview = OpenWindow(engine, options.window);
+    // Keys typed in the window count as keys typed in the terminal.
+    std::unique_ptr<quorvel::PreviewWindow> preview =
+        OpenWindow(engine, options.window, options.windowWidth, options.windowHeight, [&front](char key) {
+          if (quorvel::ShellFrontEnd* f = front.get()) f->PressKey(key);
+        });
     quorvel::StartScene scene;
     try {
       scene = quorvel::BuildStartScene(engine, quorvel::ApplicationManagerConstructors());

@@ -361,6 +361,12 @@ void ShellFrontEnd::AnswerPrompt() {
 }
 
 std::optional<int> ShellFrontEnd::ReadKey() {
+  while (!m_windowKeys.empty()) {
+    const char c = m_windowKeys.front();
+    m_windowKeys.pop_front();
+    if (c == 'q' || c == 'Q' || c == '\x1b') return 0;
+    if (c >= '1' && c <= '9') return c - '0';
+  }
   if (m_inputEnded) return std::nullopt;
   pollfd p{STDIN_FILENO, POLLIN, 0};
   const int ready = ::poll(&p, 1, 0);

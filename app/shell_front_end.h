@@ -73,6 +73,9 @@ class ShellFrontEnd : public Component {
   // Called when the launcher has handed over (its status is Updated), before the application's own
   // first output: the loading line is drawn a last time and then left alone.
   void HandOverStarts();
+  // A key typed in the preview window: read before the terminal's, with the same meaning, and Esc
+  // (or q) leaves.
+  void PressKey(char key) { m_windowKeys.push_back(key); }
   // One JSON line of the trace.
   void Trace(std::string_view event, JsonValue fields = JsonValue::Object());
 
@@ -98,6 +101,7 @@ class ShellFrontEnd : public Component {
   std::vector<std::string> m_contentCaptions;  // the content prompt's own captions, from the scene
 
   bool m_keyboard{false};      // standard input is a terminal, in raw mode
+  std::deque<char> m_windowKeys;
   bool m_inputEnded{false};    // standard input reached its end (or cannot be read)
   std::string m_lastText;
   float m_lastProgress{-1};

@@ -1,5 +1,6 @@
 #include "shell_options.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -94,6 +95,17 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& args) {
       if (auto v = value()) o.caFile = *v;
     } else if (arg == "--window") {
       if (flag()) o.window = true;
+    } else if (arg == "--window-size") {
+      if (auto v = value()) {
+        int w = 0, h = 0;
+        char x = 0, rest = 0;
+        // Sizes a window can have on a desktop; a portrait size is not a landscape app's.
+        if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 320 || h < 240 ||
+            w > 8192 || h > 8192 || w < h)
+          return fail("--window-size takes a landscape WIDTHxHEIGHT, e.g. 1280x720");
+        o.windowWidth = w;
+        o.windowHeight = h;
+      }
     } else if (arg == "--screenshot") {
       if (auto v = value()) o.screenshot = *v;
     } else if (arg == "--dev") {

@@ -22,6 +22,8 @@ struct ShellOptions {
   double watchdogSeconds{0};  // --watchdog; 0: the recovery record's default
   double httpTimeoutSeconds{0};  // --http-timeout; 0: the client's default
   bool window{false};   // --window: the screens drawn in a window too
+  int windowWidth{1280};   // --window-size WxH
+  int windowHeight{720};
   std::string screenshot;  // --screenshot; empty: none written
   bool help{false};
   std::string error;   // not empty: bad usage
@@ -40,6 +42,7 @@ struct ShellOptions {
       "                      else CURL_CA_BUNDLE or SSL_CERT_FILE when set\n"
       "  --window            also draw the screens in a 1280x720 window (needs a display; without\n"
       "                      one the terminal only)\n"
+      "  --window-size WxH   with --window: the window's size in pixels (landscape, e.g. 2340x1080)\n"
       "  --screenshot FILE   with --window: write the last frame shown as a PNG when leaving\n"
       "  --dev               development build (hot-fix information logs kept)\n"
       "  --http-timeout S    give up on any HTTP exchange after S seconds (default 60)\n"
@@ -50,7 +53,8 @@ struct ShellOptions {
       "  --no-color          no terminal colours\n"
       "  --quiet-log         do not print engine log lines\n"
       "Options take their value as the next argument or after '='.\n"
-      "Prompts: number keys answer, q leaves (in every mode, whenever standard input is a terminal).\n"
+      "Prompts: number keys answer, q leaves (in every mode, whenever standard input is a terminal;\n"
+      "in the window too, and Esc there as q).\n"
       "Without answers left, the end of standard input answers a prompt with its last button\n"
       "(cancel).\n"
       "Exit codes: 0 the application ran and was left normally; 1 it did not start (bad data folder,\n"

@@ -25,7 +25,7 @@ quorvel_library(engine            src/engine            USES platform_base)
 quorvel_library(engine_ui         src/engine/ui         USES engine)
 quorvel_library(engine_services   src/engine/services   USES engine platform_http platform_prefs platform_notify)
 # The preview window: the engine's scene drawn with SDL2, OpenGL and Dear ImGui.
-quorvel_library(preview           src/preview           USES engine engine_ui platform_image THIRD_PARTY PkgConfig::PREVIEW)
+quorvel_library(preview           src/preview           USES engine engine_ui platform_image platform_text THIRD_PARTY PkgConfig::PREVIEW)
 
 # The product.
 quorvel_library(logging           src/logging           USES engine platform_base platform_fs platform_script platform_text)

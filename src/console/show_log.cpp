@@ -29,8 +29,8 @@ Color LevelColor(LogType type) {
 void ShowLog::Create() { cachedNode().setActive(false); }
 
 // Whole steps of 640 pixels, so the console keeps one of three sizes; computed in float so that
-// 0.9 × 70 comes out as 63.
-float ShowLog::Scale() { return std::min(static_cast<float>(ScreenHeight() / 640) * 0.9f, 1.5f); }
+// 0.9 × 70 comes out as 63. A screen under 640 pixels gets the first step, not buttons of nothing.
+float ShowLog::Scale() { return std::min(static_cast<float>(std::max(1, ScreenHeight() / 640)) * 0.9f, 1.5f); }
 int ShowLog::ButtonWidth() { return static_cast<int>(Scale() * 100.0f); }
 int ShowLog::ButtonHeight() { return static_cast<int>(Scale() * 70.0f); }
 int ShowLog::FontSize() { return static_cast<int>(Scale() * 14.0f); }
@@ -72,6 +72,11 @@ void ShowLog::onGui() {
 
   if (gui->PointerWentDown()) oldMousePostion = gui->PointerPosition();
   const float panelHeight = height - bh - 50;
+  // The panel's own backdrop: its buttons and entries sit on it, not loose over the app's texts.
+  const Color ink = gui->color();
+  gui->SetColor(Color{0.04f, 0.05f, 0.08f, 0.88f});
+  gui->Box(Rect{0, 0, width * 0.5f, bh + panelHeight});
+  gui->SetColor(ink);
   if (gui->RepeatButton(Rect{0, bh, width * 0.5f, panelHeight}, "", GuiStyle::None)) {
     const Vector2 pointer = gui->PointerPosition();
     const Vector2 delta{oldMousePostion.x - pointer.x, oldMousePostion.y - pointer.y};

@@ -123,6 +123,10 @@ void LabelSetAlignment(std::int64_t h, std::int32_t alignment) {
   Live<TextLabel>(h, "TextLabel").alignment =
       alignment >= 0 && alignment <= 8 ? static_cast<TextAlignment>(alignment) : TextAlignment::UpperLeft;
 }
+std::int32_t LabelOverflow(std::int64_t h) { return static_cast<std::int32_t>(Live<TextLabel>(h, "TextLabel").overflow); }
+void LabelSetOverflow(std::int64_t h, std::int32_t mode) {
+  Live<TextLabel>(h, "TextLabel").overflow = mode >= 0 && mode <= 4 ? static_cast<TextOverflow>(mode) : TextOverflow::Wrap;
+}
 bool LabelRichText(std::int64_t h) { return Live<TextLabel>(h, "TextLabel").richText; }
 void LabelSetRichText(std::int64_t h, bool on) { Live<TextLabel>(h, "TextLabel").richText = on; }
 
@@ -210,6 +214,18 @@ void ToggleSetGroup(std::int64_t h, std::int64_t group) {
   Toggle(h).setGroup(group == 0 ? nullptr : &Live<ToggleGroup>(group, "ToggleGroup"));
 }
 void ToggleAddValueChanged(std::int64_t h, ScriptRef call) { AddTo(Toggle(h).onValueChanged(), call); }
+Graphic* GraphicOrNull(std::int64_t handle) { return handle == 0 ? nullptr : &Live<Graphic>(handle, "Graphic"); }
+void ToggleSetGraphic(std::int64_t h, std::int64_t check) { Toggle(h).setGraphic(GraphicOrNull(check)); }
+void ToggleSetTarget(std::int64_t h, std::int64_t target) { Toggle(h).targetGraphic = GraphicOrNull(target); }
+std::int32_t ToggleMarkOf(std::int64_t h) { return static_cast<std::int32_t>(Toggle(h).look.mark); }
+void ToggleSetMark(std::int64_t h, std::int32_t mark) { Toggle(h).look.mark = mark == 1 ? ToggleMark::CheckBox : ToggleMark::None; }
+// 0 the face while off, 1 while on, 2 the box, 3 the check.
+void ToggleSetLookColor(std::int64_t h, std::int32_t which, float r, float g, float b, float a) {
+  ToggleLook& look = Toggle(h).look;
+  Color* colors[] = {&look.offColor, &look.onColor, &look.boxColor, &look.checkColor};
+  if (which < 0 || which > 3) return;
+  *colors[which] = Color{Clamp01(r), Clamp01(g), Clamp01(b), Clamp01(a)};
+}
 
 ScriptRef MarkerAdd(std::int64_t node, std::int64_t target, bool useAnimation, float x, float y, float z) {
   auto& marker = LiveNode(node).AddComponent<ToggleGroupMarker>();
@@ -245,6 +261,27 @@ void ScrollSetAxis(std::int64_t h, std::int32_t axis, bool on) {
   (axis == 0 ? view.horizontal : view.vertical) = on;
 }
 void ScrollAddValueChanged(std::int64_t h, ScriptRef call) { AddTo(Live<ScrollView>(h, "ScrollView").onValueChanged(), call); }
+std::int32_t ScrollMovementType(std::int64_t h) { return static_cast<std::int32_t>(Live<ScrollView>(h, "ScrollView").movementType); }
+void ScrollSetMovementType(std::int64_t h, std::int32_t type) {
+  Live<ScrollView>(h, "ScrollView").movementType = type >= 0 && type <= 2 ? static_cast<ScrollMovement>(type) : ScrollMovement::Elastic;
+}
+bool ScrollInertia(std::int64_t h) { return Live<ScrollView>(h, "ScrollView").inertia; }
+void ScrollSetInertia(std::int64_t h, bool on) { Live<ScrollView>(h, "ScrollView").inertia = on; }
+float ScrollDeceleration(std::int64_t h) { return Live<ScrollView>(h, "ScrollView").decelerationRate; }
+void ScrollSetDeceleration(std::int64_t h, float rate) { Live<ScrollView>(h, "ScrollView").decelerationRate = Clamp01(rate); }
+float ScrollElasticity(std::int64_t h) { return Live<ScrollView>(h, "ScrollView").elasticity; }
+void ScrollSetElasticity(std::int64_t h, float seconds) {
+  Live<ScrollView>(h, "ScrollView").elasticity = std::clamp(Finite(seconds), 0.0f, 10.0f);
+}
+float ScrollNormalized(std::int64_t h, std::int32_t axis) {
+  const Vector2 p = Live<ScrollView>(h, "ScrollView").normalizedPosition();
+  return axis == 0 ? p.x : p.y;
+}
+void ScrollScrollTo(std::int64_t h, float x, float y, bool animated) {
+  Live<ScrollView>(h, "ScrollView").ScrollTo(Vector2{Finite(x), Finite(y)}, animated);
+}
+void ScrollSetOffset(std::int64_t h, float x, float y) { Live<ScrollView>(h, "ScrollView").SetContentOffset(Vector2{Finite(x), Finite(y)}); }
+void ScrollStop(std::int64_t h) { Live<ScrollView>(h, "ScrollView").StopMovement(); }
 
 VeskDropdown& Dropdown(std::int64_t h) { return Live<VeskDropdown>(h, "VeskDropdown"); }
 ScriptRef DropdownAdd(std::int64_t node, std::int64_t templateNode) {
@@ -285,21 +322,26 @@ ScriptRef WheelCaption(std::int64_t h, std::int32_t index) {
 }
 
 DatePicker& Picker(std::int64_t h) { return Live<DatePicker>(h, "DatePicker"); }
-ScriptRef PickerCreate(ScriptRef name, std::int64_t parent) {
+ScriptRef PickerCreate(ScriptRef name, std::int64_t parent, std::int32_t columns) {
   Engine* engine = Engine::Current();
   if (engine == nullptr) NullReference("Engine");
-  SceneNode& root = engine->CreateNode(Text(name), NodeOrNull(parent));
-  root.AddComponent<UiRect>();
-  static constexpr const char* kColumns[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
-  static constexpr int kCounts[] = {0, 12, 31, 24, 60, 60};  // the year wheel is sized by the picker
-  DatePicker::Wheels wheels{};
-  for (std::size_t i = 0; i < wheels.size(); ++i) {
-    SceneNode& column = engine->CreateNode(kColumns[i], &root);
-    column.AddComponent<UiRect>();
-    wheels[i] = &column.AddComponent<PickerWheel>();
-    wheels[i]->setItemCount(kCounts[i]);
+  const unsigned chosen = static_cast<unsigned>(columns) & DatePicker::kAll;
+  DatePicker& picker = DatePicker::Create(*engine, Text(name), NodeOrNull(parent), chosen == 0 ? DatePicker::kAll : chosen);
+  return Wrap(&picker, "Quorvel.DatePicker");
+}
+void PickerSetYearRange(std::int64_t h, std::int32_t first, std::int32_t last) { Picker(h).SetYearRange(first, last); }
+std::int32_t PickerMaxYear(std::int64_t h) { return Picker(h).m_MaxYear; }
+void PickerSetOnDateTimeChanged(std::int64_t h, ScriptRef call) {
+  if (call == nullptr) {
+    Picker(h).onDateTimeChanged = nullptr;
+    return;
   }
-  return Wrap(&root.AddComponent<DatePicker>(wheels), "Quorvel.DatePicker");
+  // The whole selection crosses as GetCurTime's text: "2024-05-05 08:05:09".
+  ScriptDelegate d = host_crossing::InDelegate(call);
+  WeakRef<DatePicker> picker(&Picker(h));
+  Picker(h).onDateTimeChanged = [d, picker](const DatePicker::LocalTime&) {
+    if (const DatePicker* p = picker.get(); p && !d.IsNull()) d.Invoke({ScriptValue(p->GetCurTime())});
+  };
 }
 std::int32_t PickerPart(std::int64_t h, std::int32_t column) {
   DatePicker& p = Picker(h);
@@ -368,6 +410,8 @@ const ScriptInternalCall kRows[] = {
     R::Of<&LabelSetFontSize>("Quorvel.TextLabel::LabelSetFontSize"),
     R::Of<&LabelAlignment>("Quorvel.TextLabel::LabelAlignment"),
     R::Of<&LabelSetAlignment>("Quorvel.TextLabel::LabelSetAlignment"),
+    R::Of<&LabelOverflow>("Quorvel.TextLabel::LabelOverflow"),
+    R::Of<&LabelSetOverflow>("Quorvel.TextLabel::LabelSetOverflow"),
     R::Of<&LabelRichText>("Quorvel.TextLabel::LabelRichText"),
     R::Of<&LabelSetRichText>("Quorvel.TextLabel::LabelSetRichText"),
     R::Of<&ImageAdd>("Quorvel.ImageView::ImageAdd"),
@@ -413,6 +457,11 @@ const ScriptInternalCall kRows[] = {
     R::Of<&ToggleIsOn>("Quorvel.ToggleControl::ToggleIsOn"),
     R::Of<&ToggleSetIsOn>("Quorvel.ToggleControl::ToggleSetIsOn"),
     R::Of<&ToggleSetGroup>("Quorvel.ToggleControl::ToggleSetGroup"),
+    R::Of<&ToggleSetGraphic>("Quorvel.ToggleControl::ToggleSetGraphic"),
+    R::Of<&ToggleSetTarget>("Quorvel.ToggleControl::ToggleSetTarget"),
+    R::Of<&ToggleMarkOf>("Quorvel.ToggleControl::ToggleMarkOf"),
+    R::Of<&ToggleSetMark>("Quorvel.ToggleControl::ToggleSetMark"),
+    R::Of<&ToggleSetLookColor>("Quorvel.ToggleControl::ToggleSetLookColor"),
     R::Of<&ToggleAddValueChanged>("Quorvel.ToggleControl::ToggleAddValueChanged"),
     R::Of<&MarkerAdd>("Quorvel.ToggleGroupMarker::MarkerAdd"),
     R::Of<&MarkerSpeed>("Quorvel.ToggleGroupMarker::MarkerSpeed"),
@@ -425,6 +474,18 @@ const ScriptInternalCall kRows[] = {
     R::Of<&ScrollAxis>("Quorvel.ScrollView::ScrollAxis"),
     R::Of<&ScrollSetAxis>("Quorvel.ScrollView::ScrollSetAxis"),
     R::Of<&ScrollAddValueChanged>("Quorvel.ScrollView::ScrollAddValueChanged"),
+    R::Of<&ScrollMovementType>("Quorvel.ScrollView::ScrollMovementType"),
+    R::Of<&ScrollSetMovementType>("Quorvel.ScrollView::ScrollSetMovementType"),
+    R::Of<&ScrollInertia>("Quorvel.ScrollView::ScrollInertia"),
+    R::Of<&ScrollSetInertia>("Quorvel.ScrollView::ScrollSetInertia"),
+    R::Of<&ScrollDeceleration>("Quorvel.ScrollView::ScrollDeceleration"),
+    R::Of<&ScrollSetDeceleration>("Quorvel.ScrollView::ScrollSetDeceleration"),
+    R::Of<&ScrollElasticity>("Quorvel.ScrollView::ScrollElasticity"),
+    R::Of<&ScrollSetElasticity>("Quorvel.ScrollView::ScrollSetElasticity"),
+    R::Of<&ScrollNormalized>("Quorvel.ScrollView::ScrollNormalized"),
+    R::Of<&ScrollScrollTo>("Quorvel.ScrollView::ScrollScrollTo"),
+    R::Of<&ScrollSetOffset>("Quorvel.ScrollView::ScrollSetOffset"),
+    R::Of<&ScrollStop>("Quorvel.ScrollView::ScrollStop"),
     R::Of<&DropdownAdd>("Quorvel.VeskDropdown::DropdownAdd"),
     R::Of<&DropdownAddOption>("Quorvel.VeskDropdown::DropdownAddOption"),
     R::Of<&DropdownClearOptions>("Quorvel.VeskDropdown::DropdownClearOptions"),
@@ -452,6 +513,9 @@ const ScriptInternalCall kRows[] = {
     R::Of<&WheelContent>("Quorvel.PickerWheel::WheelContent"),
     R::Of<&WheelCaption>("Quorvel.PickerWheel::WheelCaption"),
     R::Of<&PickerCreate>("Quorvel.DatePicker::PickerCreate"),
+    R::Of<&PickerSetYearRange>("Quorvel.DatePicker::PickerSetYearRange"),
+    R::Of<&PickerMaxYear>("Quorvel.DatePicker::PickerMaxYear"),
+    R::Of<&PickerSetOnDateTimeChanged>("Quorvel.DatePicker::PickerSetOnDateTimeChanged"),
     R::Of<&PickerPart>("Quorvel.DatePicker::PickerPart"),
     R::Of<&PickerMinYear>("Quorvel.DatePicker::PickerMinYear"),
     R::Of<&PickerWheelOf>("Quorvel.DatePicker::PickerWheelOf"),

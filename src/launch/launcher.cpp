@@ -59,6 +59,27 @@ void Lancher::onCreate() {
 
 void Lancher::onFrame() {
   if (mUpdateStatus == UpdateStatus::Notyet && mReryCount < mMaxRetryCount) ReqUpdate();
+  if (mUpdateStatus == UpdateStatus::Updated && !mPanelsLeft) LeaveToTheApplication();
+}
+
+void Lancher::LeaveToTheApplication() {
+  const SceneNode* own = nullptr;
+  for (const auto& slot : mPanels)
+    if (const BaseLancherUI* panel = slot.get()) {
+      own = &panel->node();
+      while (own->parent()) own = own->parent();
+      break;
+    }
+  // Once the application shows a canvas of its own, nothing of the launcher may show under it or
+  // through its translucent parts.
+  bool appDraws = false;
+  for (const auto& root : engine().rootNodes())
+    if (root.get() != own && !root->destroyed() && root->activeInHierarchy() && root->GetComponent<UiCanvas>())
+      appDraws = true;
+  if (!appDraws) return;
+  mPanelsLeft = true;
+  for (const auto& slot : mPanels)
+    if (BaseLancherUI* panel = slot.get()) panel->node().setActive(false);
 }
 
 bool Lancher::RunStep(std::string_view stage, const std::function<void()>& step) {

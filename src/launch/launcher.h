@@ -68,6 +68,8 @@ class Lancher : public Component {
   std::tuple<VersionUpgradeManager::SuccessedAction, VersionUpgradeManager::FailedAction,
              VersionUpgradeManager::ProgressAction>
   ContentActions();
+  // After the hand-over: hides every panel once the application has a canvas of its own.
+  void LeaveToTheApplication();
   // Runs one step of the update flow; an exception is logged as an error naming the stage and the
   // cause, and gives false so the caller takes that stage's failure path.
   static bool RunStep(std::string_view stage, const std::function<void()>& step);
@@ -82,6 +84,7 @@ class Lancher : public Component {
   std::span<const ManagerConstructorEntry> mManagerConstructors;
   bool mHotFixFileChecked{false};
   UpdateStatus mUpdateStatus{UpdateStatus::Notyet};
+  bool mPanelsLeft{false};  // the panels were hidden for the application's screen
 };
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <deque>
 #include <unordered_map>
 
@@ -62,8 +63,9 @@ class WindowPainter final : public UiPainter {
     return true;
   }
   void DrawText(const Rect& r, std::string_view text, float fontSize, Color color, TextAlignment alignment,
-                bool richText, float tagScale) override {
+                bool richText, float tagScale, TextOverflow overflow) override {
     TextStyle style;
+    style.overflow = overflow;
     style.size = fontSize;
     style.color = color;
     style.alignment = alignment;
@@ -306,8 +308,40 @@ struct PreviewWindow::Impl {
         return true;
       }
       case SDL_MOUSEWHEEL: wheel += static_cast<float>(e.wheel.y); return false;
+      case SDL_KEYDOWN:
+        if (e.key.repeat != 0) return false;
+        if (const std::optional<char> key = KeyOf(e.key.keysym.sym)) {
+          if (*key == '\t') MoveFocus();
+          if (*key == '\n') Input().SubmitSelected();
+          if (settings.onKey) settings.onKey(*key);
+        }
+        return false;
       default: return false;
     }
+  }
+
+  // Tab: the selection moves to the next control drawn (from the first, after the last).
+  void MoveFocus() {
+    const std::vector<SceneNode*> order = drawer.FocusOrder();
+    if (order.empty()) return;
+    UiInput& to = Input();
+    auto at = std::find(order.begin(), order.end(), to.selected());
+    to.SetSelected(at == order.end() || std::next(at) == order.end() ? order.front() : *std::next(at));
+  }
+
+  static std::optional<char> KeyOf(SDL_Keycode sym) {
+    switch (sym) {
+      case SDLK_ESCAPE: return '\x1b';
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: return '\n';
+      case SDLK_TAB: return '\t';
+      default: break;
+    }
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return static_cast<char>('1' + (sym - SDLK_KP_1));
+    if (sym == SDLK_KP_0) return '0';
+    // The printable keys' codes are their characters.
+    if (sym >= 0x20 && sym < 0x7F) return static_cast<char>(sym);
+    return std::nullopt;
   }
 
   // Mouse positions come in window points; a high-density screen has more pixels than points.
@@ -504,6 +538,20 @@ void PreviewWindow::PostMouseButton(Vector2 position, bool down) {
   e.button.clicks = 1;
   e.button.x = static_cast<Sint32>(position.x);
   e.button.y = static_cast<Sint32>(position.y);
+  SDL_PushEvent(&e);
+}
+
+void PreviewWindow::PostKey(char key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = SDL_GetWindowID(m_impl->window);
+  e.key.state = SDL_PRESSED;
+  switch (key) {
+    case '\x1b': e.key.keysym.sym = SDLK_ESCAPE; break;
+    case '\n': e.key.keysym.sym = SDLK_RETURN; break;
+    case '\t': e.key.keysym.sym = SDLK_TAB; break;
+    default: e.key.keysym.sym = static_cast<SDL_Keycode>(static_cast<unsigned char>(key)); break;
+  }
   SDL_PushEvent(&e);
 }
 

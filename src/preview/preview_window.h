@@ -38,6 +38,9 @@ struct PreviewWindowSettings {
   // The PNG file of a sprite name (plain relative names only reach it); empty: no picture, a plain
   // rectangle is drawn instead.
   std::function<std::string(const std::string& sprite)> spriteFile;
+  // A key pressed in the window: letters, digits and signs as their ASCII character (unshifted),
+  // Esc as '\x1b', Enter as '\n', Tab as '\t'; other keys are not told.
+  std::function<void(char key)> onKey;
 };
 
 class PreviewWindow {
@@ -67,6 +70,8 @@ class PreviewWindow {
   // high-density).
   void PostMouseMove(Vector2 position);
   void PostMouseButton(Vector2 position, bool down);
+  // A key press posted the same way (`key` as onKey tells it).
+  void PostKey(char key);
 
   // Seconds the last shown frame took to draw and present (the GUI's own work, not the engine's).
   [[nodiscard]] double lastPresentSeconds() const;

@@ -23,9 +23,9 @@ class UiPainter {
   virtual bool DrawSprite(const Rect& rect, std::string_view sprite, Color tint, float fill = 1) = 0;
   // Text laid out in the rectangle: line feeds break lines, lines wrap at its width, the rich-text
   // tags "color" and "size" apply when richText is set. fontSize is in pixels, size tags in units of
-  // tagScale pixels.
+  // tagScale pixels; text past the rectangle goes as `overflow` says.
   virtual void DrawText(const Rect& rect, std::string_view text, float fontSize, Color color, TextAlignment alignment,
-                        bool richText, float tagScale) = 0;
+                        bool richText, float tagScale, TextOverflow overflow = TextOverflow::Wrap) = 0;
 };
 
 }  // namespace quorvel

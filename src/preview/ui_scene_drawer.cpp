@@ -12,7 +12,6 @@ namespace {
 constexpr Color kTrack{0.16f, 0.18f, 0.25f, 1};
 constexpr Color kFill{0.20f, 0.62f, 0.98f, 1};
 constexpr Color kControl{0.93f, 0.94f, 0.97f, 1};
-constexpr Color kOutline{0.55f, 0.58f, 0.68f, 1};
 
 Color StateTint(const SelectableControl& control) {
   switch (control.visualState()) {
@@ -36,7 +35,7 @@ void DrawImage(ImageView& image, const UiDrawContext& at) {
 
 void DrawLabel(TextLabel& label, const UiDrawContext& at) {
   at.painter.DrawText(at.rect, label.text, static_cast<float>(label.fontSize) * at.scale, label.displayedColor(),
-                      label.alignment, label.richText, at.scale);
+                      label.alignment, label.richText, at.scale, label.overflow);
 }
 
 void DrawSlider(SliderControl& slider, const UiDrawContext& at) {
@@ -54,14 +53,18 @@ void DrawSelectable(SelectableControl& control, const UiDrawContext& at) {
   at.painter.FillRect(at.rect, kControl * StateTint(control), 8 * at.scale);
 }
 
+// The author's graphics show a toggle's state when it has them; the built-in look fills in only for
+// what is missing, and draws a box only when asked to.
 void DrawToggle(ToggleControl& toggle, const UiDrawContext& at) {
-  DrawSelectable(toggle, at);
-  if (toggle.graphic) return;
+  const ToggleLook& look = toggle.look;
+  if (!toggle.targetGraphic)
+    at.painter.FillRect(at.rect, (toggle.isOn() ? look.onColor : look.offColor) * StateTint(toggle), 8 * at.scale);
+  if (toggle.graphic || look.mark != ToggleMark::CheckBox) return;
   const float side = std::min(at.rect.width, at.rect.height) * 0.6f;
   const Rect box{at.rect.x + (at.rect.height - side) * 0.5f, at.rect.y + (at.rect.height - side) * 0.5f, side, side};
-  at.painter.StrokeRect(box, kOutline, 2 * at.scale, 4 * at.scale);
+  at.painter.StrokeRect(box, look.boxColor, 2 * at.scale, 4 * at.scale);
   if (toggle.isOn())
-    at.painter.FillRect(Rect{box.x + side * 0.2f, box.y + side * 0.2f, side * 0.6f, side * 0.6f}, kFill, 3 * at.scale);
+    at.painter.FillRect(Rect{box.x + side * 0.2f, box.y + side * 0.2f, side * 0.6f, side * 0.6f}, look.checkColor, 3 * at.scale);
 }
 
 // Captions around the selected one, the nearest in full ink; the content's position says where
@@ -72,8 +75,10 @@ void DrawWheel(PickerWheel& wheel, const UiDrawContext& at) {
   if (count <= 0 || !(wheel.itemLength > 0)) return;
   const bool vertical = wheel.layoutAxis() == LayoutAxis::Vertical;
   float position = static_cast<float>(wheel.selectedItemIndex());
-  if (const UiRect* content = wheel.content.get())
-    position = vertical ? content->anchoredPosition.y / wheel.itemLength : -content->anchoredPosition.x / wheel.itemLength;
+  if (wheel.content) {
+    const Vector2 at = wheel.contentOffset();
+    position = vertical ? at.y / wheel.itemLength : -at.x / wheel.itemLength;
+  }
   const float step = wheel.itemLength * at.scale;
   const float centreX = at.rect.x + at.rect.width / 2, centreY = at.rect.y + at.rect.height / 2;
   const Rect band = vertical ? Rect{at.rect.x, centreY - step / 2, at.rect.width, step}
@@ -93,15 +98,6 @@ void DrawWheel(PickerWheel& wheel, const UiDrawContext& at) {
     at.painter.DrawText(cell, caption, step * 0.55f, ink, TextAlignment::MiddleCenter, false, at.scale);
   }
   at.painter.PopClip();
-}
-
-float CanvasScale(const SceneNode& node, const Engine& engine) {
-  const auto* scaler = node.GetComponent<UiCanvasScaler>();
-  if (!scaler) return 1;
-  if (scaler->scaleMode == CanvasScaleMode::ConstantPixelSize) return scaler->scaleFactor > 0 ? scaler->scaleFactor : 1;
-  // Landscape screens keep the reference height.
-  const float reference = scaler->referenceResolution.y;
-  return reference > 0 ? static_cast<float>(engine.screenHeight()) / reference : 1;
 }
 
 bool IsPointerTarget(Component& c) {
@@ -157,7 +153,7 @@ void UiSceneDrawer::Draw(Engine& engine, UiPainter& painter) {
       if (const auto* canvas = root->GetComponent<UiCanvas>()) canvases.emplace_back(canvas->sortingOrder, root.get());
   std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const Rect screen{0, 0, static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())};
-  for (const auto& [order, node] : canvases) DrawNode(*node, screen, CanvasScale(*node, engine), painter);
+  for (const auto& [order, node] : canvases) DrawNode(*node, screen, CanvasScaleOf(*node), painter);
 }
 
 void UiSceneDrawer::DrawNode(SceneNode& node, const Rect& parentRect, float scale, UiPainter& painter) {
@@ -189,6 +185,16 @@ SceneNode* UiSceneDrawer::HitTest(Vector2 guiPoint) const {
     if (it->rect.Contains(guiPoint))
       if (SceneNode* node = it->node.get()) return node;
   return nullptr;
+}
+
+std::vector<SceneNode*> UiSceneDrawer::FocusOrder() const {
+  std::vector<SceneNode*> out;
+  for (const Target& target : m_targets)
+    if (SceneNode* node = target.node.get(); node && !node->destroyed())
+      if (const auto* control = node->GetComponent<SelectableControl>();
+          control && control->isActiveAndEnabled() && control->IsInteractable() && control->navigation != NavigationMode::None)
+        out.push_back(node);
+  return out;
 }
 
 const Rect* UiSceneDrawer::RectOf(const SceneNode& node) const {

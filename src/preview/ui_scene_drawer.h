@@ -51,6 +51,9 @@ class UiSceneDrawer {
   [[nodiscard]] SceneNode* HitTest(Vector2 guiPoint) const;
   // The rectangle a node had in the last frame drawn, if it was drawn.
   [[nodiscard]] const Rect* RectOf(const SceneNode& node) const;
+  // The nodes of interactable controls drawn in the last frame, in drawing order (the order Tab
+  // moves the selection in).
+  [[nodiscard]] std::vector<SceneNode*> FocusOrder() const;
 
  private:
   struct Kind {

@@ -19,11 +19,12 @@ struct TextStyle {
   bool richText{false};
   float wrapWidth{0};                              // 0: lines break at line feeds only
   float tagScale{1};                               // pixels per unit of the size tags
+  TextOverflow overflow{TextOverflow::Wrap};       // what DrawText does with text past its rectangle
 };
 
 // The size the text takes.
 [[nodiscard]] Vector2 MeasureText(WindowFonts& fonts, std::string_view text, const TextStyle& style);
-// Draws the text aligned in the rectangle (screen pixels), clipped to it.
+// Draws the text aligned in the rectangle (screen pixels): whole lines, as the overflow mode says.
 void DrawText(ImDrawList& list, WindowFonts& fonts, const Rect& rect, std::string_view text, const TextStyle& style);
 
 ImU32 ToImColor(Color color);

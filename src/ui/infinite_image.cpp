@@ -24,7 +24,9 @@ void InfiniteImage::onLateFrame() {
   UiRect* rect = self.get();
   UiRect* followed = content.get();
   if (!rect || !followed || !(mPictureLength > 0)) return;
-  Vector2 position = followed->anchoredPosition;
+  // The wheel turns by its content's offset; the content's rectangle itself stays put.
+  const Vector3& moved = followed->node().transform().localPosition;
+  Vector2 position{moved.x, moved.y};
   if (mAxis == LayoutAxis::Horizontal) position.x = std::fmod(position.x, mPictureLength);
   else position.y = std::fmod(position.y, mPictureLength);
   rect->anchoredPosition = position;

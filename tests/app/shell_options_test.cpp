@@ -8,7 +8,8 @@ namespace {
 
 TEST(ShellOptionsTest, ValuesAndFlags) {
   ShellOptions o = ShellOptions::Parse({"--data", "pkg", "--storage=st", "--yes", "--answers", "1,2", "--trace", "t.jsonl",
-                                        "--exit-after", "0.5", "--ca-file", "ca.pem", "--dev", "--no-color", "--quiet-log"});
+                                        "--exit-after", "0.5", "--ca-file", "ca.pem", "--dev", "--no-color", "--quiet-log",
+                                        "--window-size", "2340x1080"});
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.engine.streamingAssetsPath, "pkg");
   EXPECT_EQ(o.engine.persistentDataPath, "st");
@@ -21,6 +22,9 @@ TEST(ShellOptionsTest, ValuesAndFlags) {
   EXPECT_FALSE(o.ui.color);
   EXPECT_FALSE(o.ui.showLog);
   EXPECT_FALSE(o.engine.echoLogToStderr);
+  EXPECT_EQ(o.windowWidth, 2340);
+  EXPECT_EQ(o.windowHeight, 1080);
+  EXPECT_EQ(ShellOptions::Parse({}).windowWidth, 1280);
   EXPECT_TRUE(ShellOptions::Parse({"--bogus", "--help"}).error != "");
   EXPECT_TRUE(ShellOptions::Parse({"--help", "--bogus"}).help);
 }
@@ -40,6 +44,10 @@ TEST(ShellOptionsTest, RefusedForms) {
       {{"--exit-after", "-1"}, "--exit-after takes seconds"},
       {{"--exit-after", "nan"}, "--exit-after takes seconds"},
       {{"--exit-after="}, "--exit-after takes seconds"},
+      {{"--window-size", "720x1280"}, "--window-size takes a landscape WIDTHxHEIGHT, e.g. 1280x720"},  // portrait
+      {{"--window-size", "1280x720x3"}, "--window-size takes a landscape WIDTHxHEIGHT, e.g. 1280x720"},
+      {{"--window-size", "99999x720"}, "--window-size takes a landscape WIDTHxHEIGHT, e.g. 1280x720"},
+      {{"--window-size", "1280"}, "--window-size takes a landscape WIDTHxHEIGHT, e.g. 1280x720"},
       {{"--bogus"}, "unknown option --bogus"},
   };
   for (const Case& c : cases) EXPECT_EQ(ShellOptions::Parse(c.args).error, c.error) << c.args[0];

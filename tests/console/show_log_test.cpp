@@ -109,7 +109,7 @@ TEST_F(ShowLogTest, SizesFollowTheScreenHeight) {
     int buttonWidth, buttonHeight, fontSize;
   } cases[] = {
       {1280, 720, 90, 63, 12}, {2560, 1440, 150, 105, 21}, {1920, 1280, 150, 105, 21},
-      {1138, 640, 90, 63, 12}, {1136, 639, 0, 0, 0},
+      {1138, 640, 90, 63, 12}, {1136, 639, 90, 63, 12}, {800, 480, 90, 63, 12},  // under 640: still the first size
   };
   ShowLog::Singleton();
   for (const Case& c : cases) {

@@ -257,6 +257,24 @@ TEST_F(ShellTest, WindowShowsTheLessonAfterTheUpdate) {
   EXPECT_TRUE(test::MatchesReference(*frame, "lesson"));
 }
 
+// The same lesson in windows of other landscape sizes: the canvas scales with the height, nothing of
+// the launcher shows under it, and the console's toggle is there at every size.
+TEST_F(ShellTest, WindowShowsTheLessonAtOtherLandscapeSizes) {
+  if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  StartServer();
+  for (const char* size : {"2340x1080", "960x540", "800x480"}) {
+    SCOPED_TRACE(size);
+    const std::string picture = m_work.Path(std::string("lesson_") + size + ".png");
+    auto shell = StartShell(m_work.Path(std::string("window_") + size + ".jsonl"),
+                            {"--yes", "--dev", "--window", "--window-size", size, "--screenshot", picture});
+    ASSERT_EQ(shell->Wait(60s), 0) << shell->Stdout() << shell->Stderr();
+    std::optional<Image> frame = ReadPngFile(picture);
+    ASSERT_TRUE(frame.has_value()) << shell->Stderr();
+    EXPECT_TRUE(test::MatchesReference(*frame, std::string("lesson_") + size));
+  }
+}
+
 TEST_F(ShellTest, UsageErrorsAndHelp) {
   ChildProcess help({QUORVEL_SHELL_EXE, "--help"});
   EXPECT_EQ(help.Wait(10s), 0);

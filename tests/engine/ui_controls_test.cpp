@@ -45,16 +45,39 @@ TEST(PickerWheel, ADragSnapsToTheNearestItemAndReportsIt) {
   input.BeginDrag(wheel.node(), drag);
   input.Drag(wheel.node(), drag);
   input.EndDrag(wheel.node(), drag);
-  EXPECT_EQ(wheel.content->anchoredPosition, (Vector2{0, 130}));
+  EXPECT_EQ(wheel.contentOffset(), (Vector2{0, 130}));
   EXPECT_TRUE(selected.empty());  // reported once the glide ends
   for (int i = 0; i < 5; ++i) engine.Step(0.05);
   EXPECT_EQ(selected, std::vector<int>{3});
-  EXPECT_EQ(wheel.content->anchoredPosition, (Vector2{0, 120}));
+  EXPECT_EQ(wheel.contentOffset(), (Vector2{0, 120}));
   EXPECT_EQ(wheel.captions()[3], "#3");
   wheel.ScrollToItem(99, false);  // clamped
   EXPECT_EQ(wheel.selectedItemIndex(), 9);
   wheel.setItemCount(4);  // the selection stays inside
   EXPECT_EQ(wheel.selectedItemIndex(), 3);
+}
+
+// Past either end a wheel gives only a little, then settles on the end item.
+TEST(PickerWheel, ADragPastAnEndGivesAndSettlesOnTheEndItem) {
+  Engine engine{QuietEngineSettings()};
+  UiInput& input = engine.CreateNode("UiInput").AddComponent<UiInput>();
+  SceneNode& node = engine.CreateNode("Wheel");
+  node.AddComponent<UiRect>().sizeDelta = {100, 120};
+  auto& wheel = node.AddComponent<PickerWheel>();
+  wheel.setItemCount(5);  // offsets 0 to 160
+  for (float pull : {-600.0f, 900.0f}) {
+    PointerEventData drag;
+    drag.delta = {0, pull};
+    input.BeginDrag(node, drag);
+    input.Drag(node, drag);
+    const float past = pull < 0 ? -wheel.contentOffset().y : wheel.contentOffset().y - 160;
+    EXPECT_GT(past, 0.0f);
+    EXPECT_LT(past, 40.0f);  // a third of the wheel at most
+    input.EndDrag(node, drag);
+    for (int i = 0; i < 15; ++i) engine.Step(1.0 / 60);
+    EXPECT_EQ(wheel.selectedItemIndex(), pull < 0 ? 0 : 4);
+    EXPECT_EQ(wheel.contentOffset().y, pull < 0 ? 0.0f : 160.0f);
+  }
 }
 
 TEST(UiRect, SizeIsTheParentsShareBetweenTheAnchorsPlusTheDifference) {

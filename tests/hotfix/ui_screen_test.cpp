@@ -54,14 +54,21 @@ class UiScreenTest : public ::testing::Test {
 };
 
 TEST_F(UiScreenTest, LabelsAndBuildersAreWhatTheScriptSet) {
-  EXPECT_EQ(built, "<b>第一课</b>|开始学习|True|1971|01|1970");
+  EXPECT_EQ(built, "<b>第一课</b>|开始学习|True|61|01|True");  // 50 years before the current one, 10 after
   TextLabel* title = Node("Title").GetComponent<TextLabel>();
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->fontSize, 32);
+  EXPECT_EQ(title->overflow, TextOverflow::Ellipsis);
   EXPECT_EQ(title->color, (Color{0, 0, 1, 1}));  // set to (1, 0.5, 0), then tweened to blue
   EXPECT_EQ(Node("Canvas").layer(), NameToLayer("UI"));
   EXPECT_EQ(Node("Start").GetComponent<ImageView>()->sprite, "btn_start");
   EXPECT_EQ(tweened, "moved:50,faded:1");  // each tween calls back once
+  auto* tab = Node("Tab1").GetComponent<ToggleControl>();
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->graphic.get(), Node("Check").GetComponent<ImageView>());
+  EXPECT_EQ(tab->graphic->tint().a, 0.0f);  // off: the check is hidden
+  EXPECT_EQ(tab->look.mark, ToggleMark::CheckBox);
+  EXPECT_EQ(tab->look.onColor, (Color{1, 0.9f, 0.6f, 1}));
 }
 
 TEST_F(UiScreenTest, ButtonReportsClickAndLongPress) {
@@ -98,6 +105,17 @@ TEST_F(UiScreenTest, PickerPageViewAndSliderCallBackWithTheirValues) {
   picker->wheels[5]->ScrollToItem(15, false);
   const std::string said = Said();
   EXPECT_NE(said.find("time:7:30:15:07:30:15"), std::string::npos) << said;
+  ASSERT_NE(said.rfind("when:"), std::string::npos) << said;
+  EXPECT_EQ(said.substr(said.rfind("when:") + 5 + 10), " 07:30:15") << said;  // the whole date and time
+  // Two columns of its own, each with its unit; years as set.
+  auto* alarm = Node("Alarm").GetComponent<DatePicker>();
+  ASSERT_NE(alarm, nullptr);
+  EXPECT_EQ(alarm->wheels[0].get(), nullptr);
+  EXPECT_NE(alarm->wheels[3].get(), nullptr);
+  EXPECT_NE(alarm->wheels[4].get(), nullptr);
+  EXPECT_EQ(alarm->wheels[5].get(), nullptr);
+  EXPECT_EQ(Node("Alarm").FindChild("HourUnit")->GetComponent<TextLabel>()->text, "时");
+  EXPECT_EQ(alarm->m_MaxYear, 2040);
   EXPECT_EQ(env.Call("SharedLibary.UiScreen", "Picked").Get<std::string>().substr(11), "07:30:15");
 
   PointerEventData drag;
@@ -105,7 +123,14 @@ TEST_F(UiScreenTest, PickerPageViewAndSliderCallBackWithTheirValues) {
   input.BeginDrag(Node("Pages"), drag);
   input.Drag(Node("Pages"), drag);  // a 2-vector crossing into the script callback
   input.EndDrag(Node("Pages"), drag);
-  EXPECT_EQ(Said(), "scroll:-30:0");
+  EXPECT_EQ(Said(), "scroll:-30:0:-30:0.65");  // the offset is the content's local position
+  EXPECT_EQ(env.Call("SharedLibary.UiScreen", "LastPage").Get<std::string>(), "2:False:0.135:0.1");
+  EXPECT_EQ(Said(), "scroll:-100:0:-100:1");
+  input.BeginDrag(Node("Pages"), drag);
+  input.Drag(Node("Pages"), drag);
+  input.EndDrag(Node("Pages"), drag);
+  Frames(3);
+  EXPECT_EQ(Said(), "");  // clamped at the last page
 
   Node("Volume").GetComponent<SliderControl>()->setValue(0.5f);
   EXPECT_EQ(Said(), "volume:0.5");

@@ -99,6 +99,21 @@ TEST_F(LancherTest, NoUpdateHandsOverAtOnce) {
   EXPECT_EQ(Tweens::capacity(), 256);
 }
 
+// After the hand-over the panels stay until the application draws; then none of them shows under it.
+TEST_F(LancherTest, ThePanelsLeaveOnceTheApplicationHasACanvas) {
+  TestEnv env;
+  Offer("");
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+  env.engine.Step(1.0 / 60);
+  EXPECT_TRUE(scene.loading->node().activeInHierarchy());  // nothing else to show yet
+  env.engine.CreateNode("Lesson").AddComponent<UiCanvas>();
+  env.engine.Step(1.0 / 60);
+  EXPECT_FALSE(scene.loading->node().activeSelf());
+  EXPECT_FALSE(scene.content->node().activeSelf());
+  EXPECT_FALSE(scene.release->node().activeSelf());
+}
+
 TEST_F(LancherTest, FiveFailedListDownloadsBringTheFailurePromptAndRetryMakesFiveMore) {
   TestEnv env;
   Offer(ContentEntry());  // its list is not on the server

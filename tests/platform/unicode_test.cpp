@@ -59,3 +59,38 @@ TEST(UnicodeTest, FitToWidthCutsBetweenCharacters) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Breaks shown as "|" in the text.
+std::string Marked(std::string_view text) {
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at : Unicode::LineBreakOffsets(text)) {
+    out.append(text.substr(from, at - from)).append("|");
+    from = at;
+  }
+  return out.append(text.substr(from));
+}
+
+TEST(UnicodeTest, LineBreaksKeepWordsAndPunctuationTogether) {
+  struct Case {
+    const char* text;
+    const char* breaks;
+  } cases[] = {
+      {"no error here", "no |error |here"},                      // between words, never inside one
+      {"（可拖动）时间到！", "（可|拖|动）|时|间|到！"},          // none after "（", none before "）" or "！"
+      {"学生，然后。", "学|生，|然|后。"},                        // a line never starts with "，" or "。"
+      {"「好」『对』【注意】", "「好」|『对』|【注|意】"},
+      {"比如：苹果；香蕉、梨？", "比|如：|苹|果；|香|蕉、|梨？"},
+      {"点击OK按钮", "点|击|OK|按|钮"},                          // a Latin word inside CJK stays whole
+      {"第一行\n第二行", "第|一|行\n|第|二|行"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Marked(c.text), c.breaks) << c.text;
+  EXPECT_EQ(Marked("\xff\xfe ab"), Marked("\xff\xfe ab"));  // malformed bytes: no throw, stable
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -13,10 +13,14 @@
 #include "launch/release_update_panel.h"
 #include "launch/res_info.h"
 #include "launch/start_scene.h"
+#include "shell_front_end.h"
+#include "terminal_screen.h"
 #include "console/show_log.h"
+#include "engine/ui/ui_input.h"
 #include "preview/preview_window.h"
 #include "support/image_compare.h"
 #include "support/test_env.h"
+#include "ui/date_picker.h"
 #include "ui/ui_button_extension.h"
 
 namespace quorvel {
@@ -142,6 +146,192 @@ TEST_F(ScreensTest, PickerWheelTurnedByADrag) {
   EXPECT_TRUE(MatchesReference(Settled(), "picker_wheel"));
 }
 
+// The date picker as Create lays it out: six wheels side by side, each with its unit, on a panel.
+TEST_F(ScreensTest, DatePickerLaysOutItsOwnWheels) {
+  Open();
+  SceneNode& canvas = env.engine.CreateNode("PickerCanvas");
+  canvas.AddComponent<UiCanvas>().sortingOrder = 1;
+  SceneNode& panel = env.engine.CreateNode("Panel", &canvas);
+  panel.AddComponent<UiRect>().sizeDelta = {800, 320};
+  panel.AddComponent<ImageView>().color = Color{1, 1, 1, 1};
+  DatePicker& picker = DatePicker::Create(env.engine, "Picker", &panel, DatePicker::kAll,
+                                          [] { return DatePicker::LocalTime{2024, 5, 5, 8, 5, 9}; });
+  Frames(2);
+  EXPECT_EQ(picker.GetCurTime(), "2024-05-05 08:05:09");
+  EXPECT_TRUE(MatchesReference(Settled(), "date_picker"));
+}
+
+// Labels as authors write them: full-width punctuation, a Latin sentence in a narrow box (breaks at
+// spaces only), CJK with closing punctuation at a line's end, and text past its box in each overflow
+// mode.
+TEST_F(ScreensTest, LabelsBreakLinesAndOverflowAsAuthorsExpect) {
+  Open();
+  SceneNode& canvas = env.engine.CreateNode("TextCanvas");
+  canvas.AddComponent<UiCanvas>().sortingOrder = 1;
+  SceneNode& page = env.engine.CreateNode("Page", &canvas);
+  auto& pageRect = page.AddComponent<UiRect>();
+  pageRect.anchorMin = {0, 0};
+  pageRect.anchorMax = {1, 1};
+  pageRect.sizeDelta = {0, 0};
+  page.AddComponent<ImageView>().color = Color{1, 1, 1, 1};
+  struct Sample {
+    const char* text;
+    float x, y, width, height;
+    TextOverflow overflow;
+  } samples[] = {
+      {"（可拖动）时间到！「好」", 40, 40, 600, 50, TextOverflow::Wrap},
+      {"The quick brown fox jumps over the lazy dog, no error here.", 40, 110, 250, 150, TextOverflow::Wrap},
+      {"学生们认真地听老师讲课，然后回答问题。", 400, 110, 270, 150, TextOverflow::Wrap},
+      {"这一行文字太长了，放不下的部分用省略号表示。", 720, 110, 300, 40, TextOverflow::Ellipsis},
+      {"这一行文字太长了，放不下的部分截断。", 720, 180, 300, 40, TextOverflow::Truncate},
+      {"这段文字缩小以放进框里，一个字也不丢。", 720, 250, 300, 40, TextOverflow::ShrinkToFit},
+      {"第一行\n第二行\n第三行放不下", 40, 300, 300, 70, TextOverflow::Wrap},
+      {"放不下的行照样画出来：第一行\n第二行", 400, 300, 270, 34, TextOverflow::Overflow},
+  };
+  for (const Sample& sample : samples) {
+    SceneNode& node = env.engine.CreateNode("Label", &page);
+    auto& rect = node.AddComponent<UiRect>();
+    rect.anchorMin = rect.anchorMax = {0, 1};
+    rect.pivot = {0, 1};
+    rect.anchoredPosition = {sample.x, -sample.y};
+    rect.sizeDelta = {sample.width, sample.height};
+    SceneNode& back = env.engine.CreateNode("Back", &node);
+    auto& backRect = back.AddComponent<UiRect>();
+    backRect.anchorMin = {0, 0};
+    backRect.anchorMax = {1, 1};
+    backRect.sizeDelta = {0, 0};
+    back.AddComponent<ImageView>().color = Color{1, 1, 0.8f, 1};
+    SceneNode& textNode = env.engine.CreateNode("Text", &node);
+    auto& textRect = textNode.AddComponent<UiRect>();
+    textRect.anchorMin = {0, 0};
+    textRect.anchorMax = {1, 1};
+    textRect.sizeDelta = {0, 0};
+    auto& label = textNode.AddComponent<TextLabel>();
+    label.text = sample.text;
+    label.fontSize = 28;
+    label.color = Color{0.1f, 0.1f, 0.2f, 1};
+    label.overflow = sample.overflow;
+  }
+  EXPECT_TRUE(MatchesReference(Settled(), "labels"));
+}
+
+// Toggles with the author's text from the row's left edge: by default no box covers it and the face
+// says on or off; a box only when styled so (the text leaves room); the author's own check graphic.
+TEST_F(ScreensTest, TogglesShowTheirStateWithoutCoveringTheText) {
+  Open();
+  SceneNode& canvas = env.engine.CreateNode("ToggleCanvas");
+  canvas.AddComponent<UiCanvas>().sortingOrder = 1;
+  auto row = [&](const char* text, float y, float textLeft) -> ToggleControl& {
+    SceneNode& node = env.engine.CreateNode("Row", &canvas);
+    auto& rect = node.AddComponent<UiRect>();
+    rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+    rect.anchoredPosition = {0, y};
+    rect.sizeDelta = {400, 60};
+    auto& toggle = node.AddComponent<ToggleControl>();
+    SceneNode& label = env.engine.CreateNode("Text", &node);
+    auto& labelRect = label.AddComponent<UiRect>();
+    labelRect.anchorMin = {0, 0};
+    labelRect.anchorMax = {1, 1};
+    labelRect.sizeDelta = {-textLeft - 16, 0};
+    labelRect.anchoredPosition = {(textLeft - 16) / 2 + 8, 0};
+    auto& t = label.AddComponent<TextLabel>();
+    t.text = text;
+    t.fontSize = 26;
+    t.alignment = TextAlignment::MiddleLeft;
+    t.color = Color{0.12f, 0.13f, 0.2f, 1};
+    t.raycastTarget = false;
+    return toggle;
+  };
+  row("记住我（默认：关）", 180, 0);
+  row("记住我（默认：开）", 100, 0).setIsOn(true);
+  ToggleControl& boxed = row("每天提醒我（复选框）", 20, 60);
+  boxed.look.mark = ToggleMark::CheckBox;
+  boxed.setIsOn(true);
+  ToggleControl& themed = row("深色主题（自定颜色）", -60, 0);
+  themed.look.onColor = Color{1.0f, 0.86f, 0.55f, 1};
+  themed.setIsOn(true);
+  ToggleControl& own = row("自己的勾（作者的图形）", -140, 0);
+  SceneNode& check = env.engine.CreateNode("Check", &own.node());
+  auto& checkRect = check.AddComponent<UiRect>();
+  checkRect.anchorMin = checkRect.anchorMax = {1, 0.5f};
+  checkRect.anchoredPosition = {-30, 0};
+  checkRect.sizeDelta = {28, 28};
+  check.AddComponent<ImageView>().color = Color{0.18f, 0.7f, 0.4f, 1};
+  own.setGraphic(check.GetComponent<ImageView>());
+  own.setIsOn(true);
+  Frames(6);  // the check's fade
+  EXPECT_TRUE(MatchesReference(Settled(), "toggles"));
+
+  // A click on the default row turns it on: the face changes, the text stays.
+  const Image before = Settled();
+  Click(RectOf(*canvas.children()[0]->GetComponent<ToggleControl>()));
+  EXPECT_TRUE(canvas.children()[0]->GetComponent<ToggleControl>()->isOn());
+  EXPECT_FALSE(SameFrame(before, Settled()));
+}
+
+// Keys typed in the window reach the shell's front end as the terminal's do: q and Esc leave.
+TEST_F(ScreensTest, QAndEscInTheWindowLeaveAsInTheTerminal) {
+  for (char key : {'q', '\x1b'}) {
+    test::TestEnv keyEnv;
+    PreviewWindowSettings settings;
+    WeakRef<ShellFrontEnd> front;
+    std::string told;
+    settings.onKey = [&](char k) {
+      told.push_back(k);
+      if (ShellFrontEnd* f = front.get()) f->PressKey(k);
+    };
+    auto keyWindow = PreviewWindow::Open(keyEnv.engine, settings);
+    StartScene panels = BuildLauncherPanels(keyEnv.engine);
+    TerminalScreen screen(false);
+    ShellOutcome outcome;
+    front = &keyEnv.engine.CreateNode("ShellFrontEnd").AddComponent<ShellFrontEnd>(
+        ShellFrontEndOptions{}, screen, outcome, nullptr, panels.loading, panels.content, panels.release);
+    keyEnv.engine.Step(1.0 / 60);
+    keyWindow->PostKey('x');  // not a key of the shell's
+    keyEnv.engine.Step(1.0 / 60);
+    EXPECT_FALSE(keyEnv.engine.quitRequested());
+    keyWindow->PostKey(key);
+    keyEnv.engine.Step(1.0 / 60);
+    keyEnv.engine.Step(1.0 / 60);
+    EXPECT_EQ(told, std::string("x") + key);
+    EXPECT_TRUE(keyEnv.engine.quitRequested()) << static_cast<int>(key);
+  }
+}
+
+// Tab moves the selection through the controls drawn, in drawing order and round again; Enter
+// presses the selected one.
+TEST_F(ScreensTest, TabMovesTheFocusAndEnterPressesIt) {
+  Open();
+  SceneNode& canvas = env.engine.CreateNode("KeyCanvas");
+  canvas.AddComponent<UiCanvas>().sortingOrder = 1;
+  std::vector<ButtonControl*> buttons;
+  std::string pressed;
+  for (int i = 0; i < 2; ++i) {
+    SceneNode& node = env.engine.CreateNode("Button" + std::to_string(i), &canvas);
+    auto& rect = node.AddComponent<UiRect>();
+    rect.anchoredPosition = {static_cast<float>(i * 200 - 100), -250};
+    rect.sizeDelta = {160, 60};
+    auto& button = node.AddComponent<ButtonControl>();
+    button.onClick().AddListener([&pressed, i] { pressed += std::to_string(i); });
+    buttons.push_back(&button);
+  }
+  Frames(2);
+  auto key = [&](char k) {
+    window->PostKey(k);
+    Frames(1);
+  };
+  key('\t');
+  EXPECT_EQ(window->input().selected(), &buttons[0]->node());
+  key('\t');
+  EXPECT_EQ(window->input().selected(), &buttons[1]->node());
+  key('\n');
+  EXPECT_EQ(pressed, "1");
+  key('\t');
+  EXPECT_EQ(window->input().selected(), &buttons[0]->node());  // round again
+  key('\n');
+  EXPECT_EQ(pressed, "10");
+}
+
 // The console's sizes follow the screen height: 90 × 63 buttons and 12 px text at 720, 150 × 105
 // and 21 px at 1440 (the window resized after it opened, as a user would).
 struct ConsoleCase {
@@ -157,14 +347,17 @@ TEST_P(ConsoleScreensTest, OpenWithColouredEntries) {
   EXPECT_EQ(env.engine.screenHeight(), GetParam().height);
   ConsoleWithEntries();
   scene.loading->SetProgress(0.4f);
-  Frames(1);
+  const Image closed = Settled();
   Click(ConsoleToggle());
-  EXPECT_TRUE(MatchesReference(Settled(), GetParam().reference));
+  const Image open = Settled();
+  EXPECT_FALSE(SameFrame(closed, open)) << "the toggle is there to click at every height";
+  EXPECT_TRUE(MatchesReference(open, GetParam().reference));
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenHeights, ConsoleScreensTest,
                          ::testing::Values(ConsoleCase{1280, 720, "console_720"},
-                                           ConsoleCase{2560, 1440, "console_1440"}));
+                                           ConsoleCase{2560, 1440, "console_1440"},
+                                           ConsoleCase{800, 480, "console_480"}));
 
 TEST_F(ScreensTest, ClickPathThroughConsoleAndPrompt) {
   Open();

@@ -13,6 +13,8 @@ namespace {
 class VHScrollTest : public ::testing::Test {
  protected:
   VHScrollTest() {
+    // The routing of drags is under test, not the bounds.
+    outer.movementType = inner.movementType = ScrollMovement::Unrestricted;
     outer.horizontal = true;
     outer.vertical = false;
     outer.content = &engine.CreateNode("Pages", &outerNode).AddComponent<UiRect>();
@@ -52,8 +54,8 @@ TEST_F(VHScrollTest, TheFirstDirectionOwnsTheWholeDrag) {
   // Mostly sideways at first, then vertical: the page view and the list move, the inner view not.
   DragAll({-30, 5}, {{-20, 0}, {0, 60}, {0, 60}});
   EXPECT_FALSE(inner.isSelf());
-  EXPECT_EQ(outer.content->anchoredPosition, (Vector2{-20, 0}));
-  EXPECT_EQ(inner.content->anchoredPosition, (Vector2{0, 0}));
+  EXPECT_EQ(outer.contentOffset(), (Vector2{-20, 0}));
+  EXPECT_EQ(inner.contentOffset(), (Vector2{0, 0}));
   EXPECT_EQ(list.scrollOffset(), 120.0f);
   EXPECT_FALSE(outer.isDragging());
   EXPECT_FALSE(list.isDragging());
@@ -61,14 +63,14 @@ TEST_F(VHScrollTest, TheFirstDirectionOwnsTheWholeDrag) {
   // Mostly vertical at first, then sideways: only the inner view moves, on its own axis.
   DragAll({2, 30}, {{0, 10}, {-80, 0}});
   EXPECT_TRUE(inner.isSelf());
-  EXPECT_EQ(inner.content->anchoredPosition, (Vector2{0, 10}));
-  EXPECT_EQ(outer.content->anchoredPosition, (Vector2{-20, 0}));
+  EXPECT_EQ(inner.contentOffset(), (Vector2{0, 10}));
+  EXPECT_EQ(outer.contentOffset(), (Vector2{-20, 0}));
   EXPECT_EQ(list.scrollOffset(), 120.0f);
 
   // No movement at all (|dx| = |dy|) goes to the parent.
   DragAll({0, 0}, {{-10, 0}});
   EXPECT_FALSE(inner.isSelf());
-  EXPECT_EQ(outer.content->anchoredPosition, (Vector2{-30, 0}));
+  EXPECT_EQ(outer.contentOffset(), (Vector2{-30, 0}));
 }
 
 TEST(LoopListView, ReusesAViewportOfItemNodes) {

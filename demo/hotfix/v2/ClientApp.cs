@@ -1,6 +1,7 @@
 // The demo hot-fix application of content version 2.2.0.1: one lesson of the unit the update
 // brought, drawn with the host's UI: a title, pages of text with a picture, and buttons between
-// the pages. It also logs what it reads, for the terminal and the tests.
+// the pages; the last page has a scroll view of example sentences and a date picker for the
+// practice reminder. It also logs what it reads, for the terminal and the tests.
 using Quorvel;
 
 namespace SharedLibary
@@ -37,6 +38,14 @@ namespace SharedLibary
         TextLabel heading, body, pageNumber;
         ImageView picture;
         UIButtonExtension previous, next;
+        SceneNode practice;
+        DatePicker reminder;
+
+        static readonly string[] examples =
+        {
+            "我最喜欢拙政园的荷花池。", "小桥下的流水清清的。", "亭子里可以看见远处的塔。", "回廊弯弯曲曲，很有意思。",
+            "假山像一座小小的山。", "窗格里的景色像一幅画。", "池塘里的鱼游来游去。", "秋天的园林红叶满枝。",
+        };
 
         public override void Instantiate(HotFixedObject obj) { }
 
@@ -91,8 +100,32 @@ namespace SharedLibary
             next = Button("Next", 220, "下一页", Jade, White);
             previous.onClick.AddListener(() => ShowPage(page - 1));
             next.onClick.AddListener(() => ShowPage(page + 1));
-            // Still to come on the last page: a toggle group of answers, a date picker for the
-            // practice reminder and the spoken answer through the speech service.
+            BuildPractice();
+        }
+
+        // The last page: example sentences to scroll through where the picture was, and when to be
+        // reminded to practise. No clamp or layout code: the scroll view keeps its own bounds and the
+        // picker lays out its own wheels.
+        void BuildPractice()
+        {
+            practice = Node("Practice", canvas, 0, 0, 1, 1, 0, 0, 0, 0);
+            SceneNode examplesView = Node("Examples", practice, 0.5f, 0.5f, 0.5f, 0.5f, -300, 10, 520, 360);
+            ImageView.Add(examplesView).color = Rgba(White);
+            SceneNode rows = Node("Rows", examplesView, 0, 1, 1, 1, 0, -examples.Length * 30, 0, examples.Length * 60);
+            for (int i = 0; i < examples.Length; i++)
+            {
+                SceneNode row = Node("Example", rows, 0, 1, 1, 1, 0, -30 - 60 * i, -40, 60);
+                Label(row, StringUtils.LinkText((i + 1).ToString(), ". ", examples[i]), 26, Ink, TextAlignment.MiddleLeft).overflow = TextOverflow.Ellipsis;
+            }
+            ScrollView view = ScrollView.Add(examplesView, rows);
+            view.horizontal = false;
+
+            SceneNode reminderArea = Node("ReminderArea", practice, 0.5f, 0.5f, 0.5f, 0.5f, 290, -130, 560, 150);
+            reminder = DatePicker.Create("Reminder", reminderArea,
+                                         DatePicker.Columns.Month | DatePicker.Columns.Day | DatePicker.Columns.Hour | DatePicker.Columns.Minute);
+            UI.SetRect(UI.FindNode("Reminder"), 0, 0, 1, 1, 0, 0, 0, 0);
+            reminder.onDateTimeChanged = when => LogUtils.Log(StringUtils.LinkText("练习提醒：", when));
+            practice.SetActive(false);
         }
 
         static Color Rgba(uint rgba)
@@ -139,6 +172,7 @@ namespace SharedLibary
             pageNumber.text = StringUtils.LinkText((index + 1).ToString(), " / ", pages.Length.ToString());
             previous.node.SetActive(index > 0);
             next.node.SetActive(index < pages.Length - 1);
+            practice.SetActive(index == pages.Length - 1);
             LogUtils.Log(StringUtils.LinkText("课程页面 ", (index + 1).ToString(), "：", p.heading));
         }
 

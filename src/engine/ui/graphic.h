@@ -63,6 +63,17 @@ enum class TextAlignment {
   LowerRight,    // bottom edge, right
 };
 
+// What a label does with text that does not fit its rectangle. Lines break at the rectangle's width
+// where the script allows (between words, between CJK characters, never before closing punctuation
+// nor after opening one); only whole lines are drawn.
+enum class TextOverflow {
+  Wrap,         // lines wrap; the lines past the bottom are not drawn
+  Overflow,     // lines wrap and go on past the bottom, unclipped
+  Truncate,     // no wrapping: each line keeps the whole characters that fit the width
+  Ellipsis,     // lines wrap; the last line that fits ends in "…" when text is left over
+  ShrinkToFit,  // lines wrap, in a smaller size until everything fits (no smaller than a third)
+};
+
 // A text label: the text (rich-text tags kept in it, the renderer interprets them when richText),
 // font, font size, alignment and the width of its rectangle. Its colour is the graphic's.
 class TextLabel : public Graphic {
@@ -73,6 +84,7 @@ class TextLabel : public Graphic {
   float rectWidth{0};
   TextAlignment alignment{TextAlignment::UpperLeft};
   bool richText{true};
+  TextOverflow overflow{TextOverflow::Wrap};
 };
 
 enum class ImageType {

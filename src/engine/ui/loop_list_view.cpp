@@ -64,7 +64,10 @@ void LoopListView::Layout(bool rebindAll) {
 }
 
 void LoopListView::OnBeginDrag(PointerEventData& data) {
-  if (data.button == PointerButton::Primary) m_dragging = true;
+  if (data.button != PointerButton::Primary) return;
+  m_dragging = true;
+  m_velocity = 0;
+  m_lastOffset = m_offset;
 }
 
 void LoopListView::OnDrag(PointerEventData& data) {
@@ -74,7 +77,33 @@ void LoopListView::OnDrag(PointerEventData& data) {
 }
 
 void LoopListView::OnEndDrag(PointerEventData& data) {
-  if (data.button == PointerButton::Primary) m_dragging = false;
+  if (data.button != PointerButton::Primary) return;
+  m_dragging = false;
+  if (!inertia) m_velocity = 0;
+}
+
+void LoopListView::onDisable() {
+  m_dragging = false;
+  m_velocity = 0;
+}
+
+void LoopListView::onFrame() {
+  const float dt = static_cast<float>(engine().unscaledDeltaTime());
+  if (!(dt > 0)) return;
+  if (m_dragging) {
+    // The scroll view's smoothing: a finger held still before letting go stops the list.
+    const float measured = (m_offset - m_lastOffset) / dt;
+    m_velocity += (measured - m_velocity) * std::min(1.0f, dt * 10);
+    m_lastOffset = m_offset;
+    return;
+  }
+  if (m_velocity == 0) return;
+  m_velocity *= std::pow(Clamp01(decelerationRate), dt);
+  if (std::fabs(m_velocity) < 1.0f) m_velocity = 0;
+  const float before = m_offset;
+  SetScrollOffset(m_offset + m_velocity * dt);
+  if (m_offset == before) m_velocity = 0;  // at an end
+  m_lastOffset = m_offset;
 }
 
 }  // namespace quorvel

@@ -24,6 +24,10 @@ class LoopListView : public Component, public IBeginDragHandler, public IDragHan
   float viewportLength{400};  // along the axis
   // Fills a reused item node for the item at `index`; the node is under the list's "Content" node.
   std::function<void(SceneNode& item, int index)> onBindItem;
+  // As a scroll view's: a released drag glides on, slowed to this share of its speed a second; the
+  // list is clamped at its ends (past them there are no items to show).
+  bool inertia{true};
+  float decelerationRate{0.135f};
 
   void SetListItemCount(int count);
   [[nodiscard]] int itemCount() const { return m_count; }
@@ -34,10 +38,14 @@ class LoopListView : public Component, public IBeginDragHandler, public IDragHan
   [[nodiscard]] std::vector<SceneNode*> shownItems() const;
   [[nodiscard]] int firstShownIndex() const { return m_first; }
   [[nodiscard]] bool isDragging() const { return m_dragging; }
+  // Along the axis, in units a second (positive: towards later items).
+  [[nodiscard]] float velocity() const { return m_velocity; }
 
   void OnBeginDrag(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;
   void OnEndDrag(PointerEventData& data) override;
+  void onFrame() override;
+  void onDisable() override;
 
  private:
   void Layout(bool rebindAll);
@@ -47,6 +55,8 @@ class LoopListView : public Component, public IBeginDragHandler, public IDragHan
   float m_offset{0};
   int m_first{0};
   bool m_dragging{false};
+  float m_velocity{0};
+  float m_lastOffset{0};
   WeakRef<SceneNode> m_content;
   std::vector<WeakRef<SceneNode>> m_items;
   std::vector<int> m_boundIndex;

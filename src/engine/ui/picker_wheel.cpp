@@ -16,6 +16,7 @@ void PickerWheel::setLayoutAxis(LayoutAxis axis) {
 
 void PickerWheel::onCreate() {
   horizontal = false;  // vertical until told otherwise
+  inertia = false;     // a released wheel glides to an item instead
   if (!content) content = &engine().CreateNode("Content", &node()).AddComponent<UiRect>();
 }
 
@@ -29,6 +30,11 @@ int PickerWheel::Clamp(int index) const { return m_count == 0 ? 0 : std::clamp(i
 Vector2 PickerWheel::PositionOf(int index) const {
   // The content moves the other way the items run: item i sits at the centre when moved by i items.
   return m_axis == LayoutAxis::Vertical ? Vector2{0, index * itemLength} : Vector2{-index * itemLength, 0};
+}
+
+UiBox PickerWheel::OffsetBounds() const {
+  const float last = static_cast<float>(std::max(0, m_count - 1)) * itemLength;
+  return m_axis == LayoutAxis::Vertical ? UiBox{{0, 0}, {0, last}} : UiBox{{-last, 0}, {0, 0}};
 }
 
 void PickerWheel::setItemCount(int count) {
@@ -55,24 +61,22 @@ void PickerWheel::ScrollToItem(int index, bool animated) {
   m_animating = true;
   m_target = index;
   m_elapsed = 0;
-  m_from = rect->anchoredPosition;
+  m_from = contentOffset();
 }
 
 void PickerWheel::Select(int index, bool report) {
   m_selected = index;
-  if (UiRect* rect = content.get()) rect->anchoredPosition = PositionOf(index);
+  Place(PositionOf(index));
   if (report) m_onItemSelected.Invoke(index);
 }
 
 void PickerWheel::onFrame() {
   if (!m_animating) return;
   m_elapsed += static_cast<float>(engine().unscaledDeltaTime());
-  const float t = Ease(TweenEase::OutQuad, m_elapsed / kScrollSeconds);
-  if (UiRect* rect = content.get()) {
-    const Vector2 to = PositionOf(m_target);
-    rect->anchoredPosition = {m_from.x + (to.x - m_from.x) * t, m_from.y + (to.y - m_from.y) * t};
-  }
-  if (m_elapsed >= kScrollSeconds) {
+  const float t = Ease(TweenEase::OutQuad, m_elapsed / kItemSeconds);
+  const Vector2 to = PositionOf(m_target);
+  Place({m_from.x + (to.x - m_from.x) * t, m_from.y + (to.y - m_from.y) * t});
+  if (m_elapsed >= kItemSeconds) {
     m_animating = false;
     Select(m_target, true);
   }
@@ -81,9 +85,9 @@ void PickerWheel::onFrame() {
 void PickerWheel::OnEndDrag(PointerEventData& data) {
   const bool wasDragging = isDragging();
   ScrollView::OnEndDrag(data);
-  UiRect* rect = content.get();
-  if (!wasDragging || !rect || !(itemLength > 0)) return;
-  const float along = m_axis == LayoutAxis::Vertical ? rect->anchoredPosition.y : -rect->anchoredPosition.x;
+  if (!wasDragging || !content || !(itemLength > 0)) return;
+  const Vector2 at = contentOffset();
+  const float along = m_axis == LayoutAxis::Vertical ? at.y : -at.x;
   const float nearest = std::round(along / itemLength);
   ScrollToItem(std::isfinite(nearest) ? static_cast<int>(std::clamp(nearest, -1.0f, static_cast<float>(kMaxItems))) : m_selected, true);
 }

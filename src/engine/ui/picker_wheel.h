@@ -7,6 +7,8 @@
 //   wheel.setItemCount(12);
 //   wheel.onItemSelected().AddListener([](int index) { /* ... */ });
 //   wheel.ScrollToItem(4, true);           // glides, then reports 4
+//
+// The content node stands still; its offset (the transform's local position) says where the wheel is.
 #pragma once
 
 #include <functional>
@@ -22,7 +24,7 @@ namespace quorvel {
 class PickerWheel : public ScrollView {
  public:
   static constexpr int kMaxItems = 100000;
-  static constexpr float kScrollSeconds = 0.2f;  // an animated scroll, in unscaled time
+  static constexpr float kItemSeconds = 0.2f;  // an animated turn to an item, in unscaled time
 
   float itemLength{40};
   std::function<std::string(int index)> captionProvider;
@@ -37,7 +39,7 @@ class PickerWheel : public ScrollView {
   [[nodiscard]] int initialItemIndex() const { return m_initial; }
   // Selects the item at once, without reporting it (the wheel starts there).
   void setInitialItemIndex(int index);
-  // Turns to the item (clamped) and reports it: at once, or gliding for kScrollSeconds.
+  // Turns to the item (clamped) and reports it: at once, or gliding for kItemSeconds.
   void ScrollToItem(int index, bool animated = true);
   UiEvent<int>& onItemSelected() { return m_onItemSelected; }
   [[nodiscard]] SceneNode* contentNode() const;
@@ -50,6 +52,10 @@ class PickerWheel : public ScrollView {
   void onCreate() override;
   void onFrame() override;
   void OnEndDrag(PointerEventData& data) override;
+
+ protected:
+  // From the first item to the last: a drag past either end gives elastically.
+  [[nodiscard]] UiBox OffsetBounds() const override;
 
  private:
   int Clamp(int index) const;

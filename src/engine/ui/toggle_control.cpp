@@ -22,6 +22,11 @@ void ToggleControl::setGroup(ToggleGroup* group) {
   }
 }
 
+void ToggleControl::setGraphic(Graphic* check) {
+  graphic = check;
+  PlayEffect(true);
+}
+
 void ToggleControl::Set(bool on, bool notify) {
   if (m_isOn == on) return;
   ToggleGroup* g = m_group.get();

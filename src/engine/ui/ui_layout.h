@@ -8,6 +8,14 @@
 
 namespace quorvel {
 
+class Engine;
+
+// An axis-aligned box: its lower-left and upper-right corners (y up).
+struct UiBox {
+  Vector2 min, max;
+  bool operator==(const UiBox&) const = default;
+};
+
 // The rectangle of a UI node relative to its parent's: anchors as fractions of the parent's
 // rectangle, the size beyond the anchored area, the offset of the pivot from the anchors.
 class UiRect : public Component {
@@ -23,6 +31,9 @@ class UiRect : public Component {
   [[nodiscard]] Vector2 rectSize() const;
   // Sets sizeDelta so that the rectangle has `size` on one axis (0 x, 1 y) with its anchors kept.
   void SetSizeWithCurrentAnchors(int axis, float size);
+  // Where the rectangle lies in its parent's, from the parent's lower-left corner, in canvas units;
+  // the node's transform offset is not included.
+  [[nodiscard]] UiBox rectInParent() const;
 };
 
 enum class CanvasRenderMode {
@@ -49,7 +60,16 @@ class UiCanvasScaler : public Component {
   CanvasScaleMode scaleMode{CanvasScaleMode::ConstantPixelSize};
   float scaleFactor{1};
   Vector2 referenceResolution{800, 600};
+  // With ScaleWithScreenSize, how the scale follows the screen: 0 by its width, 1 by its height,
+  // between them a geometric blend. Landscape layouts keep the reference height.
+  float matchWidthOrHeight{1};
+
+  // Screen pixels per canvas unit on a screen of that size (1 for anything unusable).
+  [[nodiscard]] float ScaleFor(float screenWidth, float screenHeight) const;
 };
+
+// Screen pixels per canvas unit for the UI tree rooted at `root` (1 without a scaler).
+[[nodiscard]] float CanvasScaleOf(const SceneNode& root);
 
 // Lets pointer input hit the graphics of its canvas (those with raycastTarget).
 class UiRaycaster : public Component {

@@ -55,6 +55,25 @@ namespace Quorvel
         public Vector2 deltaPosition;
     }
 
+    // Codes of a text label's overflow mode (TextOverflow on the host). Lines always break between
+    // words and CJK characters, never before closing punctuation; only whole lines are drawn.
+    public static class TextOverflow
+    {
+        public const int Wrap = 0;         // lines past the bottom are not drawn
+        public const int Overflow = 1;     // lines go on past the bottom
+        public const int Truncate = 2;     // no wrapping: each line keeps the characters that fit
+        public const int Ellipsis = 3;     // the last line that fits ends in "…"
+        public const int ShrinkToFit = 4;  // a smaller size until everything fits
+    }
+
+    // ScrollView.movementType codes (ScrollMovement on the host).
+    public static class ScrollMovement
+    {
+        public const int Unrestricted = 0;
+        public const int Elastic = 1;
+        public const int Clamped = 2;
+    }
+
     // Codes of a text label's alignment (TextAlignment on the host).
     public static class TextAlignment
     {
@@ -86,6 +105,8 @@ namespace Quorvel
         public string text { get { return LabelText(handle); } set { LabelSetText(handle, value); } }
         public int fontSize { get { return LabelFontSize(handle); } set { LabelSetFontSize(handle, value); } }
         public bool richText { get { return LabelRichText(handle); } set { LabelSetRichText(handle, value); } }
+        // TextOverflow: what the label does with text past its rectangle.
+        public int overflow { get { return LabelOverflow(handle); } set { LabelSetOverflow(handle, value); } }
         // A TextAlignment code.
         public int alignment { get { return LabelAlignment(handle); } set { LabelSetAlignment(handle, value); } }
 
@@ -98,6 +119,8 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int LabelAlignment(long handle);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void LabelSetAlignment(long handle, int alignment);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool LabelRichText(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int LabelOverflow(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void LabelSetOverflow(long handle, int mode);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void LabelSetRichText(long handle, bool on);
     }
 
@@ -217,7 +240,24 @@ namespace Quorvel
         public void SetIsOnWithoutNotify(bool on) { ToggleSetIsOn(handle, on, false); }
         public ToggleGroup group { set { ToggleSetGroup(handle, UI.Of(value)); } }
         public void AddValueChanged(Action<bool> call) { ToggleAddValueChanged(handle, call); }
+        // The check: shown while on, faded out while off; null for none. Without one the toggle
+        // shows `mark` (none by default: the face's colour says on or off).
+        public Graphic graphic { set { ToggleSetGraphic(handle, UI.Of(value)); } }
+        // The graphic tinted by the toggle's state; without one a plain face is drawn.
+        public Graphic targetGraphic { set { ToggleSetTarget(handle, UI.Of(value)); } }
+        // ToggleMark: 0 none, 1 a check box at the left of the row.
+        public int mark { get { return ToggleMarkOf(handle); } set { ToggleSetMark(handle, value); } }
+        // The built-in look's colours (the app's palette by default).
+        public Color offColor { set { ToggleSetLookColor(handle, 0, value.r, value.g, value.b, value.a); } }
+        public Color onColor { set { ToggleSetLookColor(handle, 1, value.r, value.g, value.b, value.a); } }
+        public Color boxColor { set { ToggleSetLookColor(handle, 2, value.r, value.g, value.b, value.a); } }
+        public Color checkColor { set { ToggleSetLookColor(handle, 3, value.r, value.g, value.b, value.a); } }
 
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ToggleSetGraphic(long handle, long check);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ToggleSetTarget(long handle, long target);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int ToggleMarkOf(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ToggleSetMark(long handle, int mark);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ToggleSetLookColor(long handle, int which, float r, float g, float b, float a);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ToggleControl ToggleAdd(long node);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ToggleControl ToggleGet(long node);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern SceneNode ToggleNode(long handle);
@@ -262,13 +302,39 @@ namespace Quorvel
         public static ScrollView Add(SceneNode node, SceneNode content) { return ScrollAdd(UI.Of(node), UI.Of(content)); }
         public bool horizontal { get { return ScrollAxis(handle, 0); } set { ScrollSetAxis(handle, 0, value); } }
         public bool vertical { get { return ScrollAxis(handle, 1); } set { ScrollSetAxis(handle, 1, value); } }
-        // Told the content's position after every movement.
+        // Told the content's offset after every movement: its local position (UI.GetLocalPosition).
         public void AddValueChanged(Action<Vector2> call) { ScrollAddValueChanged(handle, call); }
+        // ScrollMovement: 0 unrestricted, 1 elastic (the default), 2 clamped.
+        public int movementType { get { return ScrollMovementType(handle); } set { ScrollSetMovementType(handle, value); } }
+        public bool inertia { get { return ScrollInertia(handle); } set { ScrollSetInertia(handle, value); } }
+        // The share of the glide's speed kept after one second (0.135).
+        public float decelerationRate { get { return ScrollDeceleration(handle); } set { ScrollSetDeceleration(handle, value); } }
+        // About how many seconds an elastic view takes to spring back to its bounds (0.1).
+        public float elasticity { get { return ScrollElasticity(handle); } set { ScrollSetElasticity(handle, value); } }
+        // 0..1: x 0 shows the left end, y 1 shows the top.
+        public Vector2 normalizedPosition { get { return new Vector2 { x = ScrollNormalized(handle, 0), y = ScrollNormalized(handle, 1) }; } }
+        // Glides (or jumps) to a normalised position.
+        public void ScrollTo(Vector2 position, bool animated) { ScrollScrollTo(handle, position.x, position.y, animated); }
+        // Moves the content to that offset at once, inside the bounds.
+        public void SetContentOffset(Vector2 offset) { ScrollSetOffset(handle, offset.x, offset.y); }
+        public void StopMovement() { ScrollStop(handle); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ScrollView ScrollAdd(long node, long content);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool ScrollAxis(long handle, int axis);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollSetAxis(long handle, int axis, bool on);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollAddValueChanged(long handle, Action<Vector2> call);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int ScrollMovementType(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollSetMovementType(long handle, int type);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool ScrollInertia(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollSetInertia(long handle, bool on);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float ScrollDeceleration(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollSetDeceleration(long handle, float rate);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float ScrollElasticity(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollSetElasticity(long handle, float seconds);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float ScrollNormalized(long handle, int axis);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollScrollTo(long handle, float x, float y, bool animated);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollSetOffset(long handle, float x, float y);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollStop(long handle);
     }
 
     public sealed class VeskDropdown : HostObject
@@ -335,10 +401,24 @@ namespace Quorvel
     public sealed class DatePicker : HostObject
     {
         internal DatePicker(long handle) : base(handle) { }
-        // A node `name` under `parent` with the six wheels "Year", "Month", "Day", "Hour", "Minute",
-        // "Second" (12 months, 31 days, 24 hours, 60 minutes and seconds) and the picker over them,
-        // starting at the current local time.
-        public static DatePicker Create(string name, SceneNode parent) { return PickerCreate(name, UI.Of(parent)); }
+        // Columns for Create, combined with |.
+        public static class Columns
+        {
+            public const int Year = 1, Month = 2, Day = 4, Hour = 8, Minute = 16, Second = 32;
+            public const int Date = 7, Time = 56, All = 63;
+        }
+        // A node `name` under `parent`, 720 x 240 and centred, with the six wheels "Year", "Month",
+        // "Day", "Hour", "Minute", "Second" side by side, each with its unit label ("YearUnit": "年",
+        // ...), and the picker over them, starting at the current local time; years from 50 before to
+        // 10 after the current one (SetYearRange changes them).
+        public static DatePicker Create(string name, SceneNode parent) { return PickerCreate(name, UI.Of(parent), Columns.All); }
+        // Only the wheels of `columns` (Columns.Date, Columns.Time, Columns.Year | Columns.Month, ...).
+        public static DatePicker Create(string name, SceneNode parent, int columns) { return PickerCreate(name, UI.Of(parent), columns); }
+        public void SetYearRange(int first, int last) { PickerSetYearRange(handle, first, last); }
+        // The last selectable year (0: the current one).
+        public int m_MaxYear { get { return PickerMaxYear(handle); } }
+        // Told the whole selection as "2024-05-05 08:05:09" on every selection.
+        public Action<string> onDateTimeChanged { set { PickerSetOnDateTimeChanged(handle, value); } }
         public int Year { get { return PickerPart(handle, 0); } }
         public int Month { get { return PickerPart(handle, 1); } }
         public int Day { get { return PickerPart(handle, 2); } }
@@ -356,7 +436,10 @@ namespace Quorvel
         // Told (hour, minute, second) on every selection.
         public Action<int, int, int> onTimeChanged { set { PickerSetOnTimeChanged(handle, value); } }
 
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern DatePicker PickerCreate(string name, long parent);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern DatePicker PickerCreate(string name, long parent, int columns);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void PickerSetYearRange(long handle, int first, int last);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int PickerMaxYear(long handle);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void PickerSetOnDateTimeChanged(long handle, Action<string> call);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int PickerPart(long handle, int column);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int PickerMinYear(long handle);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern PickerWheel PickerWheelOf(long handle, int column);

@@ -3,7 +3,9 @@
 #include <climits>
 #include <stdexcept>
 
+#include <unicode/ubrk.h>
 #include <unicode/uchar.h>
+#include <unicode/utext.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
@@ -104,6 +106,45 @@ std::string Utf16Prefix(std::string_view utf8, std::size_t count) {
   units.resize(count);
   if (!units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
   return ToUtf8(units);
+}
+
+namespace {
+// One line break iterator per thread: opening one loads and compiles its rules.
+struct LineIterator {
+  UBreakIterator* it{nullptr};
+  LineIterator() {
+    UErrorCode status = U_ZERO_ERROR;
+    it = ubrk_open(UBRK_LINE, "zh", nullptr, 0, &status);
+    if (U_FAILURE(status)) it = nullptr;
+  }
+  ~LineIterator() {
+    if (it) ubrk_close(it);
+  }
+  LineIterator(const LineIterator&) = delete;
+  LineIterator& operator=(const LineIterator&) = delete;
+};
+}  // namespace
+
+std::vector<std::size_t> LineBreakOffsets(std::string_view utf8) {
+  std::vector<std::size_t> out;
+  if (utf8.empty()) return out;
+  thread_local LineIterator line;
+  if (!line.it) throw std::runtime_error("ICU: no line break iterator");
+  UErrorCode status = U_ZERO_ERROR;
+  UText* text = utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
+  if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU: ") + u_errorName(status));
+  ubrk_setUText(line.it, text, &status);
+  if (U_SUCCESS(status)) {
+    // Offsets of a UTF-8 text are its byte offsets.
+    for (int32_t at = ubrk_next(line.it); at != UBRK_DONE; at = ubrk_next(line.it))
+      if (at > 0 && static_cast<std::size_t>(at) < utf8.size()) out.push_back(static_cast<std::size_t>(at));
+  }
+  // The iterator must not keep a text about to go.
+  UErrorCode ignored = U_ZERO_ERROR;
+  ubrk_setText(line.it, u"", 0, &ignored);
+  utext_close(text);
+  if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU line breaks: ") + u_errorName(status));
+  return out;
 }
 
 }  // namespace quorvel::Unicode

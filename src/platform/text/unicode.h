@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel::Unicode {
 
@@ -22,5 +23,11 @@ namespace quorvel::Unicode {
 [[nodiscard]] std::size_t DisplayWidth(std::string_view utf8);
 // The longest start of a text that fits in `columns`, cut between characters.
 [[nodiscard]] std::string_view FitToWidth(std::string_view utf8, std::size_t columns);
+
+// The byte offsets at which a line may break in a text, by ICU's line break rules (Chinese
+// locale): after the spaces between words, between CJK characters, never inside a word, before
+// closing punctuation ("，。！？）」…") or after opening punctuation ("（「…"). Ascending; 0 and the
+// end are not included. A line feed forces a break after it, which is reported like the others.
+[[nodiscard]] std::vector<std::size_t> LineBreakOffsets(std::string_view utf8);
 
 }  // namespace quorvel::Unicode

@@ -9,6 +9,7 @@ namespace SharedLibary
     public static class UiScreen
     {
         static DatePicker picker;
+        static ScrollView view;
 
         public static string Build()
         {
@@ -17,6 +18,7 @@ namespace SharedLibary
             title.text = "<b>第一课</b>";
             title.color = new Color { r = 1, g = 0.5f, b = 0, a = 1 };
             title.fontSize = 32;
+            title.overflow = TextOverflow.Ellipsis;
 
             SceneNode start = UIButtonExtension.CreateUIObject("Start", canvas);
             ImageView.Add(start).sprite = "btn_start";
@@ -37,6 +39,12 @@ namespace SharedLibary
                 int n = i;
                 toggle.AddValueChanged(on => Journal.Add("tab" + n + ":" + on));
                 if (i == 0) toggle.SetIsOnWithoutNotify(true);
+                if (i == 1)
+                {
+                    toggle.graphic = ImageView.Add(UI.CreateNode("Check", tab));
+                    toggle.mark = 1;
+                    toggle.onColor = new Color { r = 1, g = 0.9f, b = 0.6f, a = 1 };
+                }
             }
             ToggleGroupMarker.Add(tabs, UI.CreateNode("Underline", tabs), false, new Vector3 { y = -20 });
 
@@ -54,11 +62,16 @@ namespace SharedLibary
 
             picker = DatePicker.Create("Birthday", canvas);
             picker.onTimeChanged = (h, m, s) => Journal.Add("time:" + h + ":" + m + ":" + s + ":" + picker.GetCurTime().Substring(11));
+            picker.onDateTimeChanged = when => Journal.Add("when:" + when);
+            DatePicker.Create("Alarm", canvas, DatePicker.Columns.Hour | DatePicker.Columns.Minute).SetYearRange(2000, 2040);
 
             SceneNode pages = UI.CreateNode("Pages", canvas);
-            ScrollView view = ScrollView.Add(pages, UI.CreateNode("PageContent", pages));
+            SceneNode pageContent = UI.CreateNode("PageContent", pages);
+            UI.SetSize(pageContent, 300, 100);  // three pages of the view's 100
+            view = ScrollView.Add(pages, pageContent);
             view.vertical = false;
-            view.AddValueChanged(p => Journal.Add("scroll:" + p.x + ":" + p.y));
+            view.AddValueChanged(p => Journal.Add("scroll:" + p.x + ":" + p.y + ":" + UI.GetLocalPosition(pageContent).x + ":" +
+                                                  view.normalizedPosition.x));
 
             SliderControl.Add(UI.CreateNode("Volume", canvas)).AddValueChanged(v => Journal.Add("volume:" + v));
 
@@ -66,11 +79,19 @@ namespace SharedLibary
             Tweens.MoveLocal(badge, new Vector3 { x = 50 }, 0.2f, () => Journal.Add("moved:" + UI.GetLocalPosition(badge).x));
             Tweens.ColorOf(title, new Color { r = 0, g = 0, b = 1, a = 1 }, 0.2f, () => Journal.Add("faded:" + title.color.b));
 
-            return title.text + "|" + button.text + "|" + group.AnyTogglesOn() + "|" + picker.Wheel(0).Caption(0) + "|" +
-                   picker.GetText(1, 0) + "|" + picker.m_MinYear;
+            return title.text + "|" + button.text + "|" + group.AnyTogglesOn() + "|" + (picker.m_MaxYear - picker.m_MinYear) + "|" +
+                   picker.GetText(1, 0) + "|" + (picker.Wheel(0).Caption(0) == (picker.m_MinYear + 1).ToString());
         }
 
         public static string Picked() { return picker.GetCurTime(); }
+        // To the last page at once, then clamped: nothing pulls it past the end.
+        public static string LastPage()
+        {
+            view.movementType = ScrollMovement.Clamped;
+            view.inertia = false;
+            view.ScrollTo(new Vector2 { x = 1 }, false);
+            return view.movementType + ":" + view.inertia + ":" + view.decelerationRate + ":" + view.elasticity;
+        }
         public static Action<Vector3> Point() { return p => Journal.Add("point:" + p.x + ":" + p.y + ":" + p.z); }
         public static Action<TouchFinger> Finger() { return f => Journal.Add("finger:" + f.fingerId + ":" + f.deltaPosition.x); }
     }

@@ -1,0 +1,85 @@
+// What the scene drawer asks of its painter for the built-in looks, recorded without a window.
+#include "preview/ui_scene_drawer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/log_capture.h"
+
+namespace quorvel {
+namespace {
+
+// Records each drawing call as a word and its rectangle.
+class RecordingPainter final : public UiPainter {
+ public:
+  struct Call {
+    std::string what;
+    Rect rect;
+    Color color;
+  };
+  std::vector<Call> calls;
+
+  void PushClip(const Rect&) override {}
+  void PopClip() override {}
+  void FillRect(const Rect& r, Color c, float) override { calls.push_back({"fill", r, c}); }
+  void StrokeRect(const Rect& r, Color c, float, float) override { calls.push_back({"stroke", r, c}); }
+  bool DrawSprite(const Rect&, std::string_view, Color, float) override { return false; }
+  void DrawText(const Rect& r, std::string_view, float, Color c, TextAlignment, bool, float, TextOverflow) override {
+    calls.push_back({"text", r, c});
+  }
+  std::string Words() const {
+    std::string out;
+    for (const Call& call : calls) out += (out.empty() ? "" : " ") + call.what;
+    return out;
+  }
+};
+
+class DrawerTest : public ::testing::Test {
+ protected:
+  ToggleControl& Toggle() {
+    SceneNode& canvas = engine.CreateNode("Canvas");
+    canvas.AddComponent<UiCanvas>();
+    SceneNode& row = engine.CreateNode("Row", &canvas);
+    row.AddComponent<UiRect>().sizeDelta = {400, 60};
+    return row.AddComponent<ToggleControl>();
+  }
+  std::string Drawn() {
+    painter.calls.clear();
+    drawer.Draw(engine, painter);
+    return painter.Words();
+  }
+
+  Engine engine{QuietEngineSettings()};
+  LogCapture log{engine};
+  UiSceneDrawer drawer;
+  RecordingPainter painter;
+};
+
+// A toggle draws no box of its own unless styled to, and none at all once the author gives a check.
+TEST_F(DrawerTest, AToggleDrawsABoxOnlyWhenStyledTo) {
+  ToggleControl& toggle = Toggle();
+  EXPECT_EQ(Drawn(), "fill");  // the face only
+  EXPECT_EQ(painter.calls[0].color, toggle.look.offColor);
+  toggle.setIsOn(true);
+  EXPECT_EQ(Drawn(), "fill");
+  EXPECT_EQ(painter.calls[0].color, toggle.look.onColor);
+
+  toggle.look.mark = ToggleMark::CheckBox;
+  toggle.look.checkColor = Color{1, 0, 0, 1};
+  EXPECT_EQ(Drawn(), "fill stroke fill");
+  EXPECT_EQ(painter.calls[2].color, (Color{1, 0, 0, 1}));
+  EXPECT_LE(painter.calls[1].rect.x + painter.calls[1].rect.width, painter.calls[0].rect.x + 60);  // at the left
+
+  SceneNode& check = engine.CreateNode("Check", &toggle.node());
+  check.AddComponent<UiRect>();
+  toggle.setGraphic(&check.AddComponent<ImageView>());
+  EXPECT_EQ(Drawn(), "fill fill");  // the face and the author's check
+  ImageView& face = toggle.node().AddComponent<ImageView>();
+  toggle.targetGraphic = &face;
+  EXPECT_EQ(Drawn(), "fill fill");  // the author's face and check, no built-in face
+}
+
+}  // namespace
+}  // namespace quorvel
