@@ -71,12 +71,15 @@ void Lancher::LeaveToTheApplication() {
       break;
     }
   // Once the application shows a canvas of its own, nothing of the launcher may show under it or
-  // through its translucent parts.
+  // through its translucent parts. One that draws nothing gets a second: the loading line must not
+  // go on saying the app is updating while it runs.
   bool appDraws = false;
   for (const auto& root : engine().rootNodes())
     if (root.get() != own && !root->destroyed() && root->activeInHierarchy() && root->GetComponent<UiCanvas>())
       appDraws = true;
-  if (!appDraws) return;
+  const double now = engine().unscaledTime();
+  if (mHandedOverAt < 0) mHandedOverAt = now;
+  if (!appDraws && now - mHandedOverAt < 1.0) return;
   mPanelsLeft = true;
   for (const auto& slot : mPanels)
     if (BaseLancherUI* panel = slot.get()) panel->node().setActive(false);

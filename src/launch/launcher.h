@@ -85,6 +85,7 @@ class Lancher : public Component {
   bool mHotFixFileChecked{false};
   UpdateStatus mUpdateStatus{UpdateStatus::Notyet};
   bool mPanelsLeft{false};  // the panels were hidden for the application's screen
+  double mHandedOverAt{-1};  // unscaled time of the first frame after the hand-over
 };
 
 }  // namespace quorvel

@@ -114,6 +114,20 @@ TEST_F(LancherTest, ThePanelsLeaveOnceTheApplicationHasACanvas) {
   EXPECT_FALSE(scene.release->node().activeSelf());
 }
 
+// An application that draws nothing (the packaged one offline) must not run under a loading line
+// that still says it is updating.
+TEST_F(LancherTest, ThePanelsLeaveAfterASecondWhenTheApplicationDrawsNothing) {
+  TestEnv env;
+  Offer("");
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+  env.engine.Step(0.5);
+  EXPECT_TRUE(scene.loading->node().activeInHierarchy());
+  env.engine.Step(0.6);
+  env.engine.Step(1.0 / 60);
+  EXPECT_FALSE(scene.loading->node().activeSelf());
+}
+
 TEST_F(LancherTest, FiveFailedListDownloadsBringTheFailurePromptAndRetryMakesFiveMore) {
   TestEnv env;
   Offer(ContentEntry());  // its list is not on the server
