@@ -15,7 +15,7 @@ quorvel_library(platform_text     src/platform/text     THIRD_PARTY PkgConfig::I
 quorvel_library(platform_xml      src/platform/xml      THIRD_PARTY EXPAT::EXPAT)
 quorvel_library(platform_http     src/platform/http     USES platform_crypto THIRD_PARTY CURL::libcurl)
 quorvel_library(platform_script   src/platform/script   USES platform_base platform_crypto THIRD_PARTY PkgConfig::MONO)
-quorvel_library(platform_java     src/platform/java     USES platform_text THIRD_PARTY ${QUORVEL_JSIG_LIBRARY} JNI::JVM)
+quorvel_library(platform_java     src/platform/java     USES platform_text THIRD_PARTY quorvel_jni_headers ${CMAKE_DL_LIBS})
 quorvel_library(platform_image    src/platform/image    THIRD_PARTY stb)
 quorvel_library(platform_notify   src/platform/notify   THIRD_PARTY PkgConfig::DBUS)
 quorvel_library(platform_os       src/platform/os)
@@ -44,4 +44,4 @@ quorvel_library(launch            src/launch            USES content core hotfix
 quorvel_library(host_api          src/host_api          USES console content core hotfix launch logging native net cloud_upload timer ui util engine engine_ui engine_services platform_base platform_http platform_prefs platform_script)
 quorvel_library(product           src/product           USES console content core host_api hotfix launch logging native android net cloud_upload timer util engine engine_services platform_http platform_script)
 # The shell's terminal front end and command line (main.cpp aside, so tests can drive them).
-quorvel_library(app               app                   USES product preview console content core hotfix launch util engine platform_fs platform_http platform_image platform_json platform_text)
+quorvel_library(app               app                   USES product preview console content core hotfix launch util engine platform_fs platform_http platform_image platform_java platform_json platform_text)

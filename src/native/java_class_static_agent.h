@@ -38,12 +38,15 @@ class JavaClassStaticAgent {
 
   virtual std::string mJavaClassName() const = 0;
 
-  void CallStatic(std::string_view methodName, std::vector<JavaValue> args = {}) const {
+  // False when the call failed (logged): a caller waiting for the host's answer knows none comes.
+  bool CallStatic(std::string_view methodName, std::vector<JavaValue> args = {}) const {
     try {
       JavaObject type = OpenClass();
       (void)HostJava::Bridge().CallStatic(type, methodName, std::move(args));
+      return true;
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
+      return false;
     }
   }
 

@@ -12,20 +12,20 @@ SystemDialog::SystemDialog() {
 void SystemDialog::ShowRateUsPopUP(const std::string& title, const std::string& message, const std::string& rate,
                                    const std::string& remind, const std::string& declined, std::optional<MessageParams> callback) {
   mMsgParam = std::move(callback);
-  LogUtils::Log(StringUtils::LinkText("ShowRateUsPopUP", "title=", title, "message=", message, "rate=", rate, "remind=", remind,
-                                      "declined=", declined));
+  LogUtils::Log(StringUtils::LinkText("ShowRateUsPopUP", " title=", title, " message=", message, " rate=", rate, " remind=", remind,
+                                      " declined=", declined));
 }
 
 void SystemDialog::ShowDialog(const std::string& title, const std::string& message, const std::string& yes, const std::string& no,
                               std::optional<MessageParams> callback) {
   mMsgParam = std::move(callback);
-  LogUtils::Log(StringUtils::LinkText("ShowDialog", "title=", title, "message=", message, "yes=", yes, "no=", no));
+  LogUtils::Log(StringUtils::LinkText("ShowDialog", " title=", title, " message=", message, " yes=", yes, " no=", no));
 }
 
 void SystemDialog::ShowMessage(const std::string& title, const std::string& message, const std::string& ok,
                                std::optional<MessageParams> callback) {
   mMsgParam = std::move(callback);
-  LogUtils::Log(StringUtils::LinkText("ShowMessage", "title=", title, "message=", message, "ok=", ok));
+  LogUtils::Log(StringUtils::LinkText("ShowMessage", " title=", title, " message=", message, " ok=", ok));
 }
 
 void SystemDialog::OnSystemCallback(const std::string& code) {

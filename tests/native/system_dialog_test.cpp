@@ -29,7 +29,7 @@ TEST(SystemDialogTest, TheAnswerRunsOneHandlerAndClosesTheDialog) {
     EXPECT_FALSE(dialog->waiting()) << c.button;
   }
   EXPECT_TRUE(n.env.logs.Contains("StringToInt error from yes"));
-  EXPECT_TRUE(n.env.logs.Contains("ShowRateUsPopUPtitle=评分message=喜欢吗rate=好remind=稍后declined=不"));
+  EXPECT_TRUE(n.env.logs.Contains("ShowRateUsPopUP title=评分 message=喜欢吗 rate=好 remind=稍后 declined=不"));
   (void)HostJournal();
   dialog->ShowDialog("t", "m", "是", "否", MessageParams());
   dialog->ShowMessage("t", "m", "ok", std::nullopt);

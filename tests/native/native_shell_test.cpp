@@ -1,0 +1,114 @@
+// The real shell and development server with a lesson that uses the native services, run as a
+// machine without a JDK or without the bridge's jars would run it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::size_t Count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+class NativeShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", m_work.Path("packaged"), fs::copy_options::recursive);
+    const std::string folder = m_work.Path("content/2.2.0.1");
+    fs::create_directories(m_work.Path("content"));
+    fs::copy(std::string(QUORVEL_DEMO_DIR) + "/server/content/2.2.0.1", folder, fs::copy_options::recursive);
+    fs::copy_file(std::string(QUORVEL_NATIVE_HOTFIX_DIR) + "/NativeLesson.bytes", folder + "/Quorvel.bytes",
+                  fs::copy_options::overwrite_existing);
+    ChildProcess manifest({QUORVEL_PACK_EXE, "manifest", folder});
+    ASSERT_EQ(manifest.Wait(30s), 0) << manifest.Stderr();
+    std::ofstream(m_work.Path("updates.json"))
+        << R"({"code":0,"data":[{"updateType":3,"launchType":0,"version":"2.2.0.1","resourceUrl":"{server}/2.2.0.1/version.json"}]})";
+    m_server = std::make_unique<ChildProcess>(std::vector<std::string>{
+        QUORVEL_DEVSERVER_EXE, "--updates", m_work.Path("updates.json"), "--content", m_work.Path("content"), "--port", "0",
+        "--port-file", m_work.Path("port")});
+    for (int i = 0; i < 300 && m_work.ReadFile("port").empty(); ++i) std::this_thread::sleep_for(10ms);
+    const std::string port = m_work.ReadFile("port");
+    ASSERT_FALSE(port.empty()) << m_server->Stderr();
+    std::ofstream(m_work.Path("packaged/Quorvel/Config/game.json"))
+        << R"({"version":"2.2.0","apiUrl":"http://127.0.0.1:)" << port << R"(","showLogFlag":"true"})";
+  }
+
+  // One run of the shell, started through `prefix` (an environment, a namespace); exit code and output.
+  std::pair<int, std::string> Run(std::vector<std::string> prefix) {
+    fs::remove_all(m_work.Path("storage"));
+    std::vector<std::string> argv = std::move(prefix);
+    for (const char* a : {QUORVEL_SHELL_EXE, "--data"}) argv.emplace_back(a);
+    argv.push_back(m_work.Path("packaged"));
+    argv.emplace_back("--storage");
+    argv.push_back(m_work.Path("storage"));
+    for (const char* a : {"--yes", "--dev", "--no-color", "--exit-after", "0.5"}) argv.emplace_back(a);
+    ChildProcess shell(argv);
+    const int code = shell.Wait(60s);
+    return {code, shell.Stdout() + shell.Stderr()};
+  }
+
+  // The JDK the shell was built with, hidden in a mount namespace of its own (as root), else an
+  // environment that names no JDK.
+  std::vector<std::string> WithoutJdk() {
+    const std::string empty = m_work.Path("no-jdk");
+    fs::create_directories(empty);
+    if (geteuid() == 0 && ChildProcess({"/usr/bin/unshare", "-m", "/bin/true"}).Wait(10s) == 0) {
+      return {"/usr/bin/unshare", "-m", "/bin/sh", "-c", std::string("mount -t tmpfs none ") + QUORVEL_JAVA_HOME_BUILT + " && exec \"$@\"", "sh"};
+    }
+    return {"/usr/bin/env", "JAVA_HOME=" + empty, "QUORVEL_JAVA_HOME=" + empty};
+  }
+
+  TempFolder m_work;
+  std::unique_ptr<ChildProcess> m_server;
+};
+
+TEST_F(NativeShellTest, WithoutAJdkTheLessonRunsAndItsDialogClosesAtOnceWithTheCause) {
+  auto [code, out] = Run(WithoutJdk());
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("lesson: started"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: went on"), std::string::npos) << out;
+  EXPECT_NE(out.find("No JDK to run the Java bridge"), std::string::npos) << out;
+  EXPECT_NE(out.find("the host could not show the dialog"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: no channel: No JDK to run the Java bridge"), std::string::npos) << out;
+  EXPECT_EQ(out.find("lesson: answered"), std::string::npos) << out;
+}
+
+// Without the jars the JVM starts but the bridge cannot: that cause, every time, and no second start.
+TEST_F(NativeShellTest, WithoutTheBridgesJarsEveryCallReportsTheFirstCause) {
+  auto [code, out] = Run({"/usr/bin/env", "QUORVEL_JAVA_CLASSPATH=" + m_work.Path("missing.jar")});
+  EXPECT_EQ(code, 0) << out;
+  const std::string cause = "The bridge's own class com/quorvel/jni/Lookup is missing from the class path";
+  EXPECT_GE(Count(out, cause), 3u) << out;
+  EXPECT_EQ(Count(out, "could not start"), 0u) << out;
+  EXPECT_NE(out.find("lesson: no channel: " + cause), std::string::npos) << out;
+  EXPECT_NE(out.find("the host could not show the dialog"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: went on"), std::string::npos) << out;
+}
+
+// With the JDK the shell restarts itself with libjsig preloaded, so Mono's and the JVM's handlers
+// chain whichever installs last; the scripted dialog answer reaches the lesson.
+TEST_F(NativeShellTest, WithTheJdkTheShellRunsWithSignalChainingAndTheDialogAnswers) {
+  std::ofstream(m_work.Path("host.properties")) << "dialog.button=4\n";
+  auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties"), "sh", "-c",
+                          "\"$@\" & pid=$!; for i in $(seq 400); do if grep -q libjvm /proc/$pid/maps 2>/dev/null; then "
+                          "grep -q libjsig /proc/$pid/maps && echo jsig-loaded >&2; break; fi; sleep 0.05; done; wait $pid", "sh"});
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("lesson: answered no"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: channel standin"), std::string::npos) << out;
+  EXPECT_NE(out.find("jsig-loaded"), std::string::npos) << "libjsig is not in the shell's process\n" << out;
+}
+
+}  // namespace
+}  // namespace quorvel
