@@ -98,7 +98,7 @@ TEST_F(NativeShellTest, WithoutTheBridgesJarsEveryCallReportsTheFirstCause) {
 }
 
 // With the JDK the shell restarts itself with libjsig preloaded, so Mono's and the JVM's handlers
-// chain whichever installs last; the scripted dialog answer reaches the lesson.
+// chain whichever installs last, and says nothing of it; the scripted dialog answer reaches the lesson.
 TEST_F(NativeShellTest, WithTheJdkTheShellRunsWithSignalChainingAndTheDialogAnswers) {
   std::ofstream(m_work.Path("host.properties")) << "dialog.button=4\n";
   auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties"), "sh", "-c",
@@ -108,6 +108,7 @@ TEST_F(NativeShellTest, WithTheJdkTheShellRunsWithSignalChainingAndTheDialogAnsw
   EXPECT_NE(out.find("lesson: answered no"), std::string::npos) << out;
   EXPECT_NE(out.find("lesson: channel standin"), std::string::npos) << out;
   EXPECT_NE(out.find("jsig-loaded"), std::string::npos) << "libjsig is not in the shell's process\n" << out;
+  EXPECT_EQ(out.find("OpenJDK"), std::string::npos) << "a JVM warning on a quiet run\n" << out;
 }
 
 }  // namespace

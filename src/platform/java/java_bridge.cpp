@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <jni.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,19 @@
 #include <unordered_map>
 
 #include "platform/text/unicode.h"
+
+// signal() as the C library does it, but through sigaction: libjsig warns on stderr at every start
+// when signal() is called for a signal the JVM uses (Mono sets SIGPIPE so), and its sigaction
+// records the handler for chaining all the same.
+extern "C" sighandler_t signal(int sig, sighandler_t handler) {
+  struct sigaction action {}, old{};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, sig);
+  action.sa_flags = SA_RESTART;
+  if (sigaction(sig, &action, &old) != 0) return SIG_ERR;
+  return old.sa_handler;
+}
 
 namespace quorvel {
 
