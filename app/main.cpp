@@ -15,6 +15,7 @@
 #include "hotfix/method_manager.h"
 #include "hotfix/startup_recovery.h"
 #include "launch/start_scene.h"
+#include "native/system_dialog.h"
 #include "engine/engine.h"
 #include "platform/fs/file_system.h"
 #include "platform/http/http.h"
@@ -23,6 +24,7 @@
 #include "platform/java/java_bridge.h"
 #include "preview/preview_window.h"
 #include "product/quorvel_manager_constructor.h"
+#include "host_dialogs.h"
 #include "shell_front_end.h"
 #include "shell_options.h"
 #include "terminal_screen.h"
@@ -196,6 +198,10 @@ int main(int argc, char** argv) {
     // A developer looking at the window wants the console's toggle as soon as the log switch is on.
     if (preview && quorvel::GameConfig::Singleton() && quorvel::GameConfig::Singleton()->ShowLogFlag())
       quorvel::ShowLog::Singleton()->cachedNode().setActive(true);
+    // The host's dialogs are the shell's to show: a numbered prompt, and a panel in the window.
+    quorvel::SystemDialogPresenting::Enable(true);
+    if (preview) quorvel::AddSystemDialogOverlay(engine);
+    options.ui.windowShowsDialogs = preview != nullptr;
     auto& frontEnd = engine.CreateNode("ShellFrontEnd").AddComponent<quorvel::ShellFrontEnd>(
         std::move(options.ui), screen, outcome, scene.launcher, scene.loading, scene.content, scene.release);
     launcher = quorvel::WeakRef<quorvel::Lancher>(scene.launcher);

@@ -13,6 +13,7 @@
 
 #include "content/download_manager.h"
 #include "hotfix/client_app.h"
+#include "native/system_dialog.h"
 #include "platform/text/locale_format.h"
 #include "platform/text/unicode.h"
 #include "util/string_utils.h"
@@ -47,6 +48,7 @@ struct ShellFrontEnd::Prompt {
   std::vector<std::string> captions;
   std::vector<UIButtonExtension*> buttons;
   bool failure{false};  // the failed-update prompt, whose first button retries
+  bool systemDialog{false};  // a host's dialog (SystemDialogPresenting), answered through the host
 };
 
 ShellFrontEnd::ShellFrontEnd(ShellFrontEndOptions options, TerminalScreen& screen, ShellOutcome& outcome,
@@ -267,6 +269,13 @@ void ShellFrontEnd::CheckPrompts() {
     prompt->captions = {c.updateBtn && c.updateBtn->text() ? *c.updateBtn->text() : updateCaption,
                         c.exitText ? c.exitText->text : "退出应用"};
     prompt->buttons = {c.updateBtn, c.exitBtn};
+  } else if (const PresentedDialog* dialog = SystemDialogPresenting::Current()) {
+    prompt = std::make_unique<Prompt>();
+    prompt->panel = "SystemDialog";
+    prompt->text = dialog->title + "\n" + dialog->message;
+    prompt->captions = dialog->buttons;
+    prompt->buttons.assign(dialog->buttons.size(), nullptr);
+    prompt->systemDialog = true;
   }
   if (!prompt) {
     m_prompt.reset();
@@ -292,7 +301,7 @@ void ShellFrontEnd::CheckPrompts() {
   fields.Set("panel", m_prompt->panel);
   fields.Set("text", m_prompt->text);
   fields.Set("buttons", std::move(captions));
-  Trace("prompt", std::move(fields));
+  Trace(m_prompt->systemDialog ? "dialog" : "prompt", std::move(fields));
 }
 
 void ShellFrontEnd::Answer(int button, std::string_view why) {
@@ -304,7 +313,8 @@ void ShellFrontEnd::Answer(int button, std::string_view why) {
   fields.Set("panel", m_prompt->panel);
   fields.Set("button", m_prompt->captions[index]);
   fields.Set("number", button);
-  Trace("answer", std::move(fields));
+  const bool systemDialog = m_prompt->systemDialog;
+  Trace(systemDialog ? "dialog_answer" : "answer", std::move(fields));
   if (m_prompt->panel == "HotfixUpdatePanel" && !m_prompt->failure && button == 1 && m_content.get()) {
     m_restartsAtStart = DownLoadManager::Singleton() ? DownLoadManager::Singleton()->restartCount() : 0;
     m_restarted = false;
@@ -324,7 +334,11 @@ void ShellFrontEnd::Answer(int button, std::string_view why) {
   m_lastPromptKey.clear();  // the same prompt shown again is printed again
   m_prompt.reset();
   m_answerAt = -1;
-  if (target) target->Press();
+  if (systemDialog) {
+    SystemDialogPresenting::Answer(index);
+  } else if (target) {
+    target->Press();
+  }
 }
 
 void ShellFrontEnd::AnswerPrompt() {
@@ -357,7 +371,9 @@ void ShellFrontEnd::AnswerPrompt() {
     if (now >= m_answerAt) Answer(1);
     return;
   }
-  if (m_inputEnded) Answer(static_cast<int>(m_prompt->buttons.size()), "（输入已结束）");
+  // A host dialog the window also shows waits there for the mouse.
+  if (m_inputEnded && !(m_prompt->systemDialog && m_options.windowShowsDialogs))
+    Answer(static_cast<int>(m_prompt->buttons.size()), "（输入已结束）");
 }
 
 std::optional<int> ShellFrontEnd::ReadKey() {

@@ -1,9 +1,48 @@
 #include "native/system_dialog.h"
 
 #include "logging/log_utils.h"
+#include "native/native_plugins.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
+namespace {
+
+struct Presenting {
+  bool enabled{false};
+  std::optional<PresentedDialog> current;
+  std::function<void(int)> route;
+};
+
+Presenting& Presented() {
+  static Presenting state;
+  return state;
+}
+
+}  // namespace
+
+void SystemDialogPresenting::Enable(bool on) { Presented().enabled = on; }
+bool SystemDialogPresenting::enabled() { return Presented().enabled; }
+
+const PresentedDialog* SystemDialogPresenting::Current() {
+  const auto& current = Presented().current;
+  return current ? &*current : nullptr;
+}
+
+void SystemDialogPresenting::Present(PresentedDialog dialog) { Presented().current = std::move(dialog); }
+
+void SystemDialogPresenting::Answer(std::size_t index) {
+  auto& state = Presented();
+  if (!state.current || index >= state.current->codes.size()) return;
+  const int code = state.current->codes[index];
+  state.current.reset();
+  if (state.route) {
+    state.route(code);
+  } else if (SystemDialog* dialog = NativePlugins::systemDialog()) {
+    dialog->OnSystemCallback(std::to_string(code));
+  }
+}
+
+void SystemDialogPresenting::SetAnswerRoute(std::function<void(int code)> route) { Presented().route = std::move(route); }
 
 SystemDialog::SystemDialog() {
   ExposeMethod("OnSystemCallback", [this](const std::string& code) { OnSystemCallback(code); });

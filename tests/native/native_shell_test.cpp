@@ -46,14 +46,15 @@ class NativeShellTest : public ::testing::Test {
   }
 
   // One run of the shell, started through `prefix` (an environment, a namespace); exit code and output.
-  std::pair<int, std::string> Run(std::vector<std::string> prefix) {
+  std::pair<int, std::string> Run(std::vector<std::string> prefix, std::vector<std::string> answers = {"--yes"}) {
     fs::remove_all(m_work.Path("storage"));
     std::vector<std::string> argv = std::move(prefix);
     for (const char* a : {QUORVEL_SHELL_EXE, "--data"}) argv.emplace_back(a);
     argv.push_back(m_work.Path("packaged"));
     argv.emplace_back("--storage");
     argv.push_back(m_work.Path("storage"));
-    for (const char* a : {"--yes", "--dev", "--no-color", "--exit-after", "0.5"}) argv.emplace_back(a);
+    argv.insert(argv.end(), answers.begin(), answers.end());
+    for (const char* a : {"--dev", "--no-color", "--exit-after", "0.5"}) argv.emplace_back(a);
     ChildProcess shell(argv);
     const int code = shell.Wait(60s);
     return {code, shell.Stdout() + shell.Stderr()};
@@ -109,6 +110,19 @@ TEST_F(NativeShellTest, WithTheJdkTheShellRunsWithSignalChainingAndTheDialogAnsw
   EXPECT_NE(out.find("lesson: channel standin"), std::string::npos) << out;
   EXPECT_NE(out.find("jsig-loaded"), std::string::npos) << "libjsig is not in the shell's process\n" << out;
   EXPECT_EQ(out.find("OpenJDK"), std::string::npos) << "a JVM warning on a quiet run\n" << out;
+}
+
+// In the terminal the host's dialog is a numbered prompt: the number typed (here scripted after the
+// content prompt's) answers through the host.
+TEST_F(NativeShellTest, TheTerminalShowsTheDialogAsANumberedPrompt) {
+  auto [code, out] = Run({}, {"--answers", "1,2", "--trace", m_work.Path("trace.jsonl")});
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("提交练习\n现在提交吗？\n  [1] 提交  [2] 再想想"), std::string::npos) << out;
+  EXPECT_NE(out.find("> 再想想"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: answered no"), std::string::npos) << out;
+  const std::string trace = m_work.ReadFile("trace.jsonl");
+  EXPECT_NE(trace.find(R"("event":"dialog")"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(R"("event":"dialog_answer")"), std::string::npos) << trace;
 }
 
 }  // namespace

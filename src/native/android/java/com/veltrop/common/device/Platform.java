@@ -4,9 +4,12 @@ import android.app.Activity;
 import com.quorvel.host.HostScript;
 
 // Stand-in of the app's Android platform services. Dialogs answer with the scripted button
-// ("dialog.button"), else the first button of the dialog.
+// ("dialog.button"); else, when the shell draws dialogs itself (PresentDialogs), they go to it as the
+// host message "PresentSystemDialog" and the user's press comes back through AnswerDialog; else they
+// answer with the first button of the dialog.
 public class Platform {
     private static Platform instance;
+    private static volatile boolean presentDialogs;
     private final Activity activity;
 
     private Platform(Activity activity) { this.activity = activity; }
@@ -53,9 +56,42 @@ public class Platform {
         show("ShowMessagePopup", title, message, new String[] {ok}, 5);
     }
 
+    public static void PresentDialogs(boolean on) { presentDialogs = on; }
+
+    // The button the user pressed in a dialog the shell drew, answered as a phone's dialog answers.
+    public static void AnswerDialog(String code) {
+        HostScript.say("dialog answered -> " + code);
+        HostScript.answer("NativePlugins", "OnSystemCallback", code);
+    }
+
+    private static String quoted(String text) {
+        StringBuilder out = new StringBuilder("\"");
+        String t = text == null ? "" : text;
+        for (int i = 0; i < t.length(); ++i) {
+            char c = t.charAt(i);
+            if (c == '"' || c == '\\') out.append('\\').append(c);
+            else if (c < 0x20) out.append(String.format("\\u%04x", (int) c));
+            else out.append(c);
+        }
+        return out.append('"').toString();
+    }
+
     private static void show(String kind, String title, String message, String[] buttons, int firstCode) {
         HostScript.record(kind + "(" + title + "|" + message + "|" + String.join("|", buttons) + ")");
-        String code = HostScript.get("dialog.button", Integer.toString(firstCode));
+        String scripted = HostScript.get("dialog.button", null);
+        if (scripted == null && presentDialogs) {
+            StringBuilder json = new StringBuilder("{\"title\":").append(quoted(title)).append(",\"message\":").append(quoted(message));
+            json.append(",\"buttons\":[");
+            for (int i = 0; i < buttons.length; ++i) {
+                if (i > 0) json.append(',');
+                json.append("{\"label\":").append(quoted(buttons[i])).append(",\"code\":").append(firstCode + i).append('}');
+            }
+            json.append("]}");
+            HostScript.say("dialog \"" + title + "\": " + message + " [" + String.join(" / ", buttons) + "] shown");
+            HostScript.answer("NativePlugins", "PresentSystemDialog", json.toString());
+            return;
+        }
+        String code = scripted != null ? scripted : Integer.toString(firstCode);
         HostScript.say("dialog \"" + title + "\": " + message + " [" + String.join(" / ", buttons) + "] -> " + code);
         HostScript.answer("NativePlugins", "OnSystemCallback", code);
     }
