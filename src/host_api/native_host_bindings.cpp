@@ -81,6 +81,11 @@ bool OpenMirandel() { return TheDevice().OpenMirandel(); }
 std::int32_t CamAuth() { return TheDevice().GetCamAuth(); }
 std::int32_t MicAuth() { return TheDevice().GetMicAuth(); }
 void TelPhone(ScriptRef number) { TheDevice().TelPhone(Text(number)); }
+bool IsMuted() { return TheDevice().IsMuted(); }
+std::int32_t BatteryLevel() { return TheDevice().GetBattery().percent; }
+std::int32_t BatteryStateOf() { return static_cast<std::int32_t>(TheDevice().GetBattery().state); }
+std::int32_t NetworkState() { return static_cast<std::int32_t>(TheDevice().GetNetworkState()); }
+std::int64_t FreeStorage() { return TheDevice().GetFreeStorage(); }
 ScriptRef CallClientFunPacked(ScriptRef funName, ScriptRef packed) {
   std::optional<Device::FunParams> params;
   if (packed != nullptr) {
@@ -212,6 +217,11 @@ const ScriptInternalCall kRows[] = {
     R::Of<&MicAuth>("Quorvel.Device::GetMicAuthNative"),
     R::Of<&TelPhone>("Quorvel.Device::TelPhoneNative"),
     R::Of<&CallClientFunPacked>("Quorvel.Device::CallClientFunPacked"),
+    R::Of<&IsMuted>("Quorvel.Device::IsMutedNative"),
+    R::Of<&BatteryLevel>("Quorvel.Device::GetBatteryLevelNative"),
+    R::Of<&BatteryStateOf>("Quorvel.Device::GetBatteryStateNative"),
+    R::Of<&NetworkState>("Quorvel.Device::GetNetworkStateNative"),
+    R::Of<&FreeStorage>("Quorvel.Device::GetFreeStorageNative"),
     R::Of<&ShowDialogNative>("Quorvel.SystemDialog::ShowNative"),
     R::Of<&IsCameraSupported>("Quorvel.MediaLibrary::IsCameraSupportedNative"),
     R::Of<&SetAllowsImageEditing>("Quorvel.MediaLibrary::SetAllowsImageEditingNative"),

@@ -2,7 +2,12 @@
 // hot-fix code through the real bridge and the stand-in host.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "hot_fix_env.h"
+#include "platform/os/network_reachability.h"
+#include "support/temp_folder.h"
 #include "native/native_plugins.h"
 #include "platform/prefs/prefs_store.h"
 #include "support/android_host.h"
@@ -39,6 +44,30 @@ TEST_F(NativeHostApiTest, ScriptAsksTheDevice) {
   env.Call("SharedLibary.NativeServices", "Quit");  // the test configuration names no model: standalone
   EXPECT_TRUE(env.engine.quitRequested());
   EXPECT_EQ(AndroidHost::Journal(), "");
+}
+
+// The machine's facts reach hot-fix code typed: a laptop's battery laid out as the kernel does, a
+// microphone node and no camera, the network as the interfaces that are up give it.
+TEST_F(NativeHostApiTest, ScriptReadsTheMachinesFactsTyped) {
+  TempFolder machine;
+  std::filesystem::create_directories(machine.Path("power/BAT0"));
+  std::filesystem::create_directories(machine.Path("power/AC"));
+  std::ofstream(machine.Path("power/AC/type")) << "Mains\n";
+  std::ofstream(machine.Path("power/BAT0/type")) << "Battery\n";
+  std::ofstream(machine.Path("power/BAT0/status")) << "Charging\n";
+  std::ofstream(machine.Path("power/BAT0/capacity")) << "57\n";
+  std::filesystem::create_directories(machine.Path("dev/snd"));
+  std::ofstream(machine.Path("dev/snd/pcmC0D0c")) << "";
+  setenv("QUORVEL_POWER_SUPPLY_DIR", machine.Path("power").c_str(), 1);
+  AndroidHost::Script("platform.devDir", machine.Path("dev"));
+  AndroidHost::Script("platform.mute", "1");
+  const Reachability net = NetworkReachability::Current();
+  const char* names[] = {"NotReachable", "ReachableViaCarrierDataNetwork", "ReachableViaLocalAreaNetwork"};
+  const std::string expected = std::string("True|57|Charging|") + names[static_cast<int>(net)] + "|" +
+                               (net != Reachability::NotReachable ? "True" : "False") + "|" +
+                               (net == Reachability::ReachableViaLocalAreaNetwork ? "True" : "False") + "|True|Granted|NoDevice";
+  EXPECT_EQ(Text("Facts"), expected);
+  unsetenv("QUORVEL_POWER_SUPPLY_DIR");
 }
 
 TEST_F(NativeHostApiTest, ScriptShowsADialogAndPicksPhotos) {

@@ -64,7 +64,30 @@ namespace Quorvel
         public void TelPhone(string phoneNumber) { TelPhoneNative(phoneNumber); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void TelPhoneNative(string phoneNumber);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string CallClientFunPacked(string funName, string packed);
+
+        // GetMute's answer as a bool.
+        public bool IsMuted() { return IsMutedNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool IsMutedNative();
+        // This machine's battery: charge 0 to 100, -1 when unknown (no battery); its state.
+        public int GetBatteryLevel() { return GetBatteryLevelNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetBatteryLevelNative();
+        public BatteryState GetBatteryState() { return (BatteryState)GetBatteryStateNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetBatteryStateNative();
+        // The network the machine reaches out over, from the interfaces that are up.
+        public NetworkReachability GetNetworkState() { return (NetworkReachability)GetNetworkStateNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetNetworkStateNative();
+        public bool IsConnectNet() { return GetNetworkState() != NetworkReachability.NotReachable; }
+        // A local-area network (Wi-Fi or Ethernet), not only mobile data.
+        public bool IsWifiConnect() { return GetNetworkState() == NetworkReachability.ReachableViaLocalAreaNetwork; }
+        // Bytes free where the app keeps its data; -1 when unknown.
+        public long GetFreeStorage() { return GetFreeStorageNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern long GetFreeStorageNative();
     }
+
+    public enum BatteryState { NoBattery = 0, Unknown = 1, Discharging = 2, Charging = 3, Full = 4, NotCharging = 5 }
+    public enum NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 }
+    // GetMicAuth and GetCamAuth: the permission codes the stand-in host gives.
+    public enum AuthState { NotDetermined = 0, Granted = 1, Denied = 2, NoDevice = 3 }
 
     public enum CallBackType { RateUs_Rate = 0, RateUs_Remind = 1, RateUs_Declined = 2, Dialog_Yes = 3, Dialog_No = 4, Message_Ok = 5 }
 

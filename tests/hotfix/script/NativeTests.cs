@@ -20,6 +20,15 @@ namespace SharedLibary
 
         public static void Quit() { NativePlugins.device.QuitApp(); }
 
+        // The machine's facts, typed.
+        public static string Facts()
+        {
+            Device device = NativePlugins.device;
+            return device.IsMuted() + "|" + device.GetBatteryLevel() + "|" + device.GetBatteryState() + "|" + device.GetNetworkState() + "|" +
+                   device.IsConnectNet() + "|" + device.IsWifiConnect() + "|" + (device.GetFreeStorage() > 0) + "|" + (AuthState)device.GetMicAuth() +
+                   "|" + (AuthState)device.GetCamAuth();
+        }
+
         public static void Dialog()
         {
             NativePlugins.systemDialog.ShowRateUsPopUP("评分", "喜欢吗", "好", "稍后", "不",
