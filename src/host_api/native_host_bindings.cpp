@@ -19,6 +19,7 @@
 namespace quorvel {
 namespace {
 
+using host_crossing::InBytes;
 using host_crossing::InDelegate;
 using host_crossing::NullReference;
 using host_crossing::Out;
@@ -161,6 +162,18 @@ void PutbackAudio() { Speech().PutbackAudio(); }
 ScriptRef Serialnumber() { return Out(Speech().GetSerialnumber()); }
 ScriptRef DeviceID() { return Out(Speech().GetDeviceID()); }
 ScriptRef GenSerialnumber(ScriptRef appKey, ScriptRef secretKey) { return Out(Speech().GenSerialnumber(Text(appKey), Text(secretKey))); }
+void ChivoxFeed(ScriptRef data) {
+  const Bytes bytes = InBytes(data);
+  Speech().ChivoxFeed(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+void AiengineOpt(std::int32_t opt, ScriptRef data, std::int32_t size) { Speech().AiengineOpt(opt, data == nullptr ? "" : Text(data), size); }
+ScriptRef RecordFile() { return Out(Speech().GetRecordFile()); }
+void SetVolumeAction(ScriptRef action) {
+  ScriptDelegate d = InDelegate(action);
+  ChivoxInterface::VolumeHandler handler;
+  if (!d.IsNull()) handler = [d](float volume) { d.Invoke({ScriptValue(volume)}); };
+  Speech().native().VolumeAction = std::move(handler);
+}
 
 // ---- PrefsStore and the user info record
 
@@ -237,6 +250,10 @@ const ScriptInternalCall kRows[] = {
     R::Of<&Serialnumber>("Quorvel.ChivoxEngine::GetSerialnumberNative"),
     R::Of<&DeviceID>("Quorvel.ChivoxEngine::GetDeviceIDNative"),
     R::Of<&GenSerialnumber>("Quorvel.ChivoxEngine::GenSerialnumberNative"),
+    R::Of<&ChivoxFeed>("Quorvel.ChivoxEngine::ChivoxFeedNative"),
+    R::Of<&AiengineOpt>("Quorvel.ChivoxEngine::AiengineOptNative"),
+    R::Of<&RecordFile>("Quorvel.ChivoxEngine::GetRecordFileNative"),
+    R::Of<&SetVolumeAction>("Quorvel.ChivoxEngine::SetVolumeActionNative"),
     R::Of<&PrefsGet>("Quorvel.PrefsStore::GetString"),
     R::Of<&PrefsHas>("Quorvel.PrefsStore::HasKey"),
     R::Of<&PrefsSet>("Quorvel.PrefsStore::SetString"),

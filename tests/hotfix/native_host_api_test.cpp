@@ -88,6 +88,9 @@ TEST_F(NativeHostApiTest, ScriptEvaluatesSpeech) {
   env.engine.Step(1.0 / 60);
   EXPECT_EQ(env.Journal(), R"(init:True,answer:{"overall":80})");
   EXPECT_EQ(Text("StopSpeech"), "True:/rec/a.wav:False");
+  (void)AndroidHost::Journal();
+  EXPECT_EQ(Text("SpeechExtras"), "/rec/a.wav:True");
+  EXPECT_EQ(AndroidHost::Journal(), "GetRecordFileName");
 }
 
 TEST_F(NativeHostApiTest, ScriptKeepsPrefsReadsUserInfoAndReadOnlyViews) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "support/child_process.h"
@@ -123,6 +124,47 @@ TEST_F(NativeShellTest, TheTerminalShowsTheDialogAsANumberedPrompt) {
   const std::string trace = m_work.ReadFile("trace.jsonl");
   EXPECT_NE(trace.find(R"("event":"dialog")"), std::string::npos) << trace;
   EXPECT_NE(trace.find(R"("event":"dialog_answer")"), std::string::npos) << trace;
+}
+
+// Spoken answers scored from their audio, end to end through C#: espeak-ng speaks the reference
+// sentence, another sentence, and sox makes silence; the stand-in takes each as the microphone's
+// recording, writes the record file and answers only once the lesson stops the recording.
+TEST_F(NativeShellTest, SpokenAnswersAreScoredFromTheirAudio) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> make;  // the program that writes the WAV, with "{}" for its path
+  } cases[] = {
+      {"right", {"/usr/bin/espeak-ng", "-w", "{}", "I would like a cup of tea please"}},
+      {"wrong", {"/usr/bin/espeak-ng", "-w", "{}", "the quick brown fox jumps over the lazy dog"}},
+      {"silence", {"/usr/bin/sox", "-n", "-r", "22050", "-b", "16", "-c", "1", "{}", "trim", "0", "1.5"}},
+  };
+  std::map<std::string, int> overall;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string wav = m_work.Path(std::string(c.what) + ".wav"), record = m_work.Path(std::string(c.what) + "-record.wav");
+    std::vector<std::string> make = c.make;
+    for (std::string& a : make) if (a == "{}") a = wav;
+    ChildProcess maker(make);
+    ASSERT_EQ(maker.Wait(30s), 0) << "scripts/setup installs espeak-ng and sox: " << maker.Stderr();
+    std::ofstream(m_work.Path("host.properties")) << "dialog.button=3\nchivox.wav=" << wav << "\nchivox.recordFile=" << record << "\n";
+    auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties")}, {"--yes"});
+    EXPECT_EQ(code, 0) << out;
+    const std::size_t stopping = out.find("lesson: stopping, recording True");
+    const std::size_t final = out.find("lesson: speech {\"eof\":1");
+    ASSERT_NE(final, std::string::npos) << out;
+    EXPECT_LT(stopping, final) << "the final answer comes only after ChivoxStop\n" << out;
+    EXPECT_NE(out.find("lesson: speech {\"eof\":0,\"volume\":"), std::string::npos) << out;
+    EXPECT_NE(out.find("lesson: record file " + record), std::string::npos) << out;
+    const std::string recorded = m_work.ReadFile(std::string(c.what) + "-record.wav");
+    EXPECT_EQ(recorded.substr(0, 4), "RIFF");
+    EXPECT_GT(recorded.size(), 22050u);  // a second of 16-bit audio at least
+    const std::size_t at = out.find("\"overall\":", final);
+    ASSERT_NE(at, std::string::npos) << out;
+    overall[c.what] = std::atoi(out.c_str() + at + 10);
+  }
+  EXPECT_GE(overall["right"], 70);
+  EXPECT_GE(overall["right"], overall["wrong"] + 20);
+  EXPECT_EQ(overall["silence"], 0);
 }
 
 }  // namespace

@@ -213,5 +213,21 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetDeviceIDNative();
         public string GenSerialnumber(string appKey, string secretKey) { return GenSerialnumberNative(appKey, secretKey); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GenSerialnumberNative(string appKey, string secretKey);
+        public void ChivoxFeed(byte[] data) { ChivoxFeedNative(data); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ChivoxFeedNative(byte[] data);
+        public void AiengineOpt(int opt, string data, int size) { AiengineOptNative(opt, data, size); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void AiengineOptNative(int opt, string data, int size);
+        // The record file of the last evaluation (written at ChivoxStop).
+        public string GetRecordFile() { return GetRecordFileNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetRecordFileNative();
+        // Kept for the engine's input volume; the Android engine reports volume as intermediate
+        // answers ({"eof":0,"volume":v}) to ChivoxStart's handler instead.
+        Action<float> volumeAction;
+        public Action<float> VolumeAction
+        {
+            get { return volumeAction; }
+            set { volumeAction = value; SetVolumeActionNative(value); }
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetVolumeActionNative(Action<float> action);
     }
 }

@@ -48,6 +48,16 @@ namespace SharedLibary
             return ChivoxEngine.Singleton.ChivoxStart("{\"refText\":\"apple\"}", r => Journal.Add("answer:" + r));
         }
 
+        // The engine's other calls: feeding audio and options reach the engine (which takes no
+        // outside audio on Android), the record file is the helper's, the volume handler is kept.
+        public static string SpeechExtras()
+        {
+            ChivoxEngine.Singleton.ChivoxFeed(new byte[] { 1, 2, 3 });
+            ChivoxEngine.Singleton.AiengineOpt(1, "opt", 3);
+            ChivoxEngine.Singleton.VolumeAction = v => Journal.Add("volume");
+            return ChivoxEngine.Singleton.GetRecordFile() + ":" + (ChivoxEngine.Singleton.VolumeAction != null);
+        }
+
         public static string StopSpeech()
         {
             bool recording = ChivoxEngine.Singleton.IsRecording();

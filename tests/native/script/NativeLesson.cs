@@ -1,9 +1,13 @@
-// A lesson that asks the phone: a dialog first, then a device fact, each answer logged.
+// A lesson that asks the phone: a dialog first, then a device fact, then a spoken answer scored by
+// the speech service (stopped after half a second), each answer logged.
 using Quorvel;
 namespace SharedLibary
 {
     public class ClientApp : HotFixAbsClass
     {
+        int frames;
+        bool speaking;
+
         public override void Instantiate(HotFixedObject obj) { }
         public override void Start()
         {
@@ -13,12 +17,27 @@ namespace SharedLibary
             try
             {
                 LogUtils.LogError("lesson: channel " + NativePlugins.device.GetChannel());
+                ChivoxEngine.Singleton.ChivoxNew("{\"appKey\":\"lesson\"}", ok =>
+                {
+                    int started = ChivoxEngine.Singleton.ChivoxStart("{\"refText\":\"I would like a cup of tea please\"}",
+                                                                     result => LogUtils.LogError("lesson: speech " + result));
+                    speaking = started == 0;
+                    LogUtils.LogError("lesson: speech started " + started);
+                });
             }
             catch (System.Exception e)
             {
                 LogUtils.LogError("lesson: no channel: " + e.Message);
             }
             LogUtils.LogError("lesson: went on");
+        }
+
+        public override void Update()
+        {
+            if (!speaking || ++frames < 10) return;
+            speaking = false;
+            LogUtils.LogError("lesson: stopping, recording " + ChivoxEngine.Singleton.IsRecording());
+            LogUtils.LogError("lesson: record file " + ChivoxEngine.Singleton.ChivoxStop());
         }
     }
 }

@@ -2,6 +2,7 @@ package com.veltrop.common.device;
 
 import android.app.Activity;
 import com.quorvel.host.HostScript;
+import com.quorvel.host.Json;
 
 // Stand-in of the app's Android platform services. Dialogs answer with the scripted button
 // ("dialog.button"); else, when the shell draws dialogs itself (PresentDialogs), they go to it as the
@@ -89,27 +90,15 @@ public class Platform {
         HostScript.answer("NativePlugins", "OnSystemCallback", code);
     }
 
-    private static String quoted(String text) {
-        StringBuilder out = new StringBuilder("\"");
-        String t = text == null ? "" : text;
-        for (int i = 0; i < t.length(); ++i) {
-            char c = t.charAt(i);
-            if (c == '"' || c == '\\') out.append('\\').append(c);
-            else if (c < 0x20) out.append(String.format("\\u%04x", (int) c));
-            else out.append(c);
-        }
-        return out.append('"').toString();
-    }
-
     private static void show(String kind, String title, String message, String[] buttons, int firstCode) {
         HostScript.record(kind + "(" + title + "|" + message + "|" + String.join("|", buttons) + ")");
         String scripted = HostScript.get("dialog.button", null);
         if (scripted == null && presentDialogs) {
-            StringBuilder json = new StringBuilder("{\"title\":").append(quoted(title)).append(",\"message\":").append(quoted(message));
+            StringBuilder json = new StringBuilder("{\"title\":").append(Json.quoted(title)).append(",\"message\":").append(Json.quoted(message));
             json.append(",\"buttons\":[");
             for (int i = 0; i < buttons.length; ++i) {
                 if (i > 0) json.append(',');
-                json.append("{\"label\":").append(quoted(buttons[i])).append(",\"code\":").append(firstCode + i).append('}');
+                json.append("{\"label\":").append(Json.quoted(buttons[i])).append(",\"code\":").append(firstCode + i).append('}');
             }
             json.append("]}");
             HostScript.say("dialog \"" + title + "\": " + message + " [" + String.join(" / ", buttons) + "] shown");
