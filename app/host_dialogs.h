@@ -1,5 +1,6 @@
-// The host's system dialogs drawn in the preview window: an overlay on a node of its own that shows
-// the dialog SystemDialogPresenting holds and answers it with the button clicked.
+// The host's system dialogs and photo picker drawn in the preview window: overlays on nodes of their
+// own that show what SystemDialogPresenting and PhotoPickerPresenting hold and hand them the user's
+// clicks.
 #pragma once
 
 #include "engine/engine.h"
@@ -7,5 +8,6 @@
 namespace quorvel {
 
 void AddSystemDialogOverlay(Engine& engine);
+void AddPhotoPickerOverlay(Engine& engine);
 
 }  // namespace quorvel

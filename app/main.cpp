@@ -15,6 +15,7 @@
 #include "hotfix/method_manager.h"
 #include "hotfix/startup_recovery.h"
 #include "launch/start_scene.h"
+#include "native/media_library.h"
 #include "native/system_dialog.h"
 #include "engine/engine.h"
 #include "platform/fs/file_system.h"
@@ -198,9 +199,14 @@ int main(int argc, char** argv) {
     // A developer looking at the window wants the console's toggle as soon as the log switch is on.
     if (preview && quorvel::GameConfig::Singleton() && quorvel::GameConfig::Singleton()->ShowLogFlag())
       quorvel::ShowLog::Singleton()->cachedNode().setActive(true);
-    // The host's dialogs are the shell's to show: a numbered prompt, and a panel in the window.
+    // The host's dialogs and photo picker are the shell's to show: numbered prompts, and panels in
+    // the window.
     quorvel::SystemDialogPresenting::Enable(true);
-    if (preview) quorvel::AddSystemDialogOverlay(engine);
+    quorvel::PhotoPickerPresenting::Enable(true);
+    if (preview) {
+      quorvel::AddSystemDialogOverlay(engine);
+      quorvel::AddPhotoPickerOverlay(engine);
+    }
     options.ui.windowShowsDialogs = preview != nullptr;
     auto& frontEnd = engine.CreateNode("ShellFrontEnd").AddComponent<quorvel::ShellFrontEnd>(
         std::move(options.ui), screen, outcome, scene.launcher, scene.loading, scene.content, scene.release);

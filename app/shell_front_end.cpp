@@ -13,6 +13,7 @@
 
 #include "content/download_manager.h"
 #include "hotfix/client_app.h"
+#include "native/media_library.h"
 #include "native/system_dialog.h"
 #include "platform/text/locale_format.h"
 #include "platform/text/unicode.h"
@@ -49,6 +50,8 @@ struct ShellFrontEnd::Prompt {
   std::vector<UIButtonExtension*> buttons;
   bool failure{false};  // the failed-update prompt, whose first button retries
   bool systemDialog{false};  // a host's dialog (SystemDialogPresenting), answered through the host
+  std::vector<std::size_t> pickerEntries;  // a photo picker's prompt: the entry of each picture button
+  bool photoPicker{false};
 };
 
 ShellFrontEnd::ShellFrontEnd(ShellFrontEndOptions options, TerminalScreen& screen, ShellOutcome& outcome,
@@ -276,6 +279,19 @@ void ShellFrontEnd::CheckPrompts() {
     prompt->captions = dialog->buttons;
     prompt->buttons.assign(dialog->buttons.size(), nullptr);
     prompt->systemDialog = true;
+  } else if (const PresentedPicker* picker = PhotoPickerPresenting::Current()) {
+    // The folder's first eight pictures, then cancel: a number key each.
+    prompt = std::make_unique<Prompt>();
+    prompt->panel = "PhotoPicker";
+    prompt->text = "选择照片：" + picker->folder + (picker->error.empty() ? "" : "（" + picker->error + "）");
+    for (std::size_t i = 0; i < picker->entries.size() && prompt->pickerEntries.size() < 8; ++i) {
+      if (picker->entries[i].folder) continue;
+      prompt->captions.push_back(picker->entries[i].name);
+      prompt->pickerEntries.push_back(i);
+    }
+    prompt->captions.push_back("取消");
+    prompt->buttons.assign(prompt->captions.size(), nullptr);
+    prompt->photoPicker = true;
   }
   if (!prompt) {
     m_prompt.reset();
@@ -301,7 +317,7 @@ void ShellFrontEnd::CheckPrompts() {
   fields.Set("panel", m_prompt->panel);
   fields.Set("text", m_prompt->text);
   fields.Set("buttons", std::move(captions));
-  Trace(m_prompt->systemDialog ? "dialog" : "prompt", std::move(fields));
+  Trace(m_prompt->systemDialog ? "dialog" : m_prompt->photoPicker ? "picker" : "prompt", std::move(fields));
 }
 
 void ShellFrontEnd::Answer(int button, std::string_view why) {
@@ -314,7 +330,10 @@ void ShellFrontEnd::Answer(int button, std::string_view why) {
   fields.Set("button", m_prompt->captions[index]);
   fields.Set("number", button);
   const bool systemDialog = m_prompt->systemDialog;
-  Trace(systemDialog ? "dialog_answer" : "answer", std::move(fields));
+  const bool photoPicker = m_prompt->photoPicker;
+  const std::optional<std::size_t> pickerEntry =
+      index < m_prompt->pickerEntries.size() ? std::optional<std::size_t>(m_prompt->pickerEntries[index]) : std::nullopt;
+  Trace(systemDialog ? "dialog_answer" : photoPicker ? "picker_answer" : "answer", std::move(fields));
   if (m_prompt->panel == "HotfixUpdatePanel" && !m_prompt->failure && button == 1 && m_content.get()) {
     m_restartsAtStart = DownLoadManager::Singleton() ? DownLoadManager::Singleton()->restartCount() : 0;
     m_restarted = false;
@@ -336,6 +355,11 @@ void ShellFrontEnd::Answer(int button, std::string_view why) {
   m_answerAt = -1;
   if (systemDialog) {
     SystemDialogPresenting::Answer(index);
+  } else if (photoPicker) {
+    if (pickerEntry)
+      PhotoPickerPresenting::PickEntry(*pickerEntry);
+    else
+      PhotoPickerPresenting::Cancel();
   } else if (target) {
     target->Press();
   }
@@ -346,6 +370,11 @@ void ShellFrontEnd::AnswerPrompt() {
     const int answer = m_options.answers.front();
     m_options.answers.pop_front();
     Answer(answer);
+    return;
+  }
+  if (m_options.yesToAll && m_prompt->photoPicker) {
+    // Nothing of the user's is taken without them: --yes cancels a pick.
+    if (!m_options.windowShowsDialogs) Answer(static_cast<int>(m_prompt->buttons.size()));
     return;
   }
   if (m_options.yesToAll) {
@@ -372,7 +401,7 @@ void ShellFrontEnd::AnswerPrompt() {
     return;
   }
   // A host dialog the window also shows waits there for the mouse.
-  if (m_inputEnded && !(m_prompt->systemDialog && m_options.windowShowsDialogs))
+  if (m_inputEnded && !((m_prompt->systemDialog || m_prompt->photoPicker) && m_options.windowShowsDialogs))
     Answer(static_cast<int>(m_prompt->buttons.size()), "（输入已结束）");
 }
 

@@ -4,7 +4,8 @@
 // JSON line to a trace file for tests and tools.
 //
 // A host's system dialog (SystemDialogPresenting) is a prompt too, with its own buttons, answered
-// through the host.
+// through the host; so is its photo picker (PhotoPickerPresenting): the folder's first eight
+// pictures and cancel, which --yes and the end of input take.
 // Answers come from --answers first, then --yes, then standard input (number keys; q leaves in
 // every mode, whenever standard input can be read). When standard input has ended (or is not
 // there) and no answer is left, a prompt takes its last button, the cancel button: nothing ever
