@@ -7,6 +7,8 @@
 #include "host_api/host_crossing.h"
 #include "hotfix/delegate_shapes.h"
 #include "host_api/text_array.h"
+#include "native/android/getui_push_main.h"
+#include "native/android/gt_push_binding.h"
 #include "native/chivox_engine.h"
 #include "native/device.h"
 #include "native/media_library.h"
@@ -175,6 +177,30 @@ void SetVolumeAction(ScriptRef action) {
   Speech().native().VolumeAction = std::move(handler);
 }
 
+// ---- Push
+
+void PushStart() {
+  Engine* engine = Engine::Current();
+  if (engine == nullptr) throw ScriptError("No engine runs");
+  (void)GetuiPushMain::Ensure(*engine);
+}
+void PushSetPayloadHandler(ScriptRef callback) {
+  ScriptDelegate d = InDelegate(callback);
+  GetuiPushMain::PayloadHandler handler;
+  if (!d.IsNull()) {
+    handler = [d](const PayloadData& p) { d.Invoke({ScriptValue(p.title), ScriptValue(p.content)}); };
+  }
+  GetuiPushMain::SetPayloadHandler(std::move(handler));
+}
+ScriptRef PushClientId() { return Out(GTPushBinding::getClientId()); }
+ScriptRef PushVersion() { return Out(GTPushBinding::getVersion()); }
+bool PushIsTurnOn() { return GTPushBinding::isPushTurnOn(); }
+void PushTurnOn() { GTPushBinding::turnOnPush(); }
+void PushTurnOff() { GTPushBinding::turnOffPush(); }
+bool PushSetTag(ScriptRef tags) { return GTPushBinding::setTag(Text(tags)); }
+bool PushBindAlias(ScriptRef alias) { return GTPushBinding::bindAlias(Text(alias)); }
+bool PushUnBindAlias(ScriptRef alias) { return GTPushBinding::unBindAlias(Text(alias)); }
+
 // ---- PrefsStore and the user info record
 
 std::string Key(ScriptRef key) {
@@ -254,6 +280,16 @@ const ScriptInternalCall kRows[] = {
     R::Of<&AiengineOpt>("Quorvel.ChivoxEngine::AiengineOptNative"),
     R::Of<&RecordFile>("Quorvel.ChivoxEngine::GetRecordFileNative"),
     R::Of<&SetVolumeAction>("Quorvel.ChivoxEngine::SetVolumeActionNative"),
+    R::Of<&PushStart>("Quorvel.GetuiPush::StartNative"),
+    R::Of<&PushSetPayloadHandler>("Quorvel.GetuiPush::SetPayloadHandlerNative"),
+    R::Of<&PushClientId>("Quorvel.GetuiPush::GetClientIdNative"),
+    R::Of<&PushVersion>("Quorvel.GetuiPush::GetVersionNative"),
+    R::Of<&PushIsTurnOn>("Quorvel.GetuiPush::IsPushTurnOnNative"),
+    R::Of<&PushTurnOn>("Quorvel.GetuiPush::TurnOnPushNative"),
+    R::Of<&PushTurnOff>("Quorvel.GetuiPush::TurnOffPushNative"),
+    R::Of<&PushSetTag>("Quorvel.GetuiPush::SetTagNative"),
+    R::Of<&PushBindAlias>("Quorvel.GetuiPush::BindAliasNative"),
+    R::Of<&PushUnBindAlias>("Quorvel.GetuiPush::UnBindAliasNative"),
     R::Of<&PrefsGet>("Quorvel.PrefsStore::GetString"),
     R::Of<&PrefsHas>("Quorvel.PrefsStore::HasKey"),
     R::Of<&PrefsSet>("Quorvel.PrefsStore::SetString"),

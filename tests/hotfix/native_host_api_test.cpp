@@ -8,6 +8,7 @@
 #include "hot_fix_env.h"
 #include "platform/os/network_reachability.h"
 #include "support/temp_folder.h"
+#include "native/android/gt_push_binding.h"
 #include "native/native_plugins.h"
 #include "platform/prefs/prefs_store.h"
 #include "support/android_host.h"
@@ -68,6 +69,17 @@ TEST_F(NativeHostApiTest, ScriptReadsTheMachinesFactsTyped) {
                                (net == Reachability::ReachableViaLocalAreaNetwork ? "True" : "False") + "|True|Granted|NoDevice";
   EXPECT_EQ(Text("Facts"), expected);
   unsetenv("QUORVEL_POWER_SUPPLY_DIR");
+}
+
+TEST_F(NativeHostApiTest, ScriptStartsPushAndGetsItsPayloads) {
+  AndroidHost::Script("push.clientId", "cid-9");
+  AndroidHost::Script("push.payload.0", R"({"type":"payload","taskId":"t","msgId":"m","payload":"{\"title\":\"标题\",\"content\":\"内容\"}"})");
+  EXPECT_EQ(Text("Push"), "standin-1.0|cid-9|True|True|True|False|True");
+  env.engine.Step(1.0 / 60);  // the receiver registers before its first frame
+  env.engine.Step(1.0 / 60);  // the client id and the payload arrive
+  EXPECT_EQ(env.Journal(), "push:标题:内容");
+  EXPECT_EQ(EngineServices::Prefs().GetString("GETUICID"), "cid-9");
+  GTPushBinding::Reset();
 }
 
 TEST_F(NativeHostApiTest, ScriptShowsADialogAndPicksPhotos) {

@@ -47,7 +47,8 @@ class NativeShellTest : public ::testing::Test {
   }
 
   // One run of the shell, started through `prefix` (an environment, a namespace); exit code and output.
-  std::pair<int, std::string> Run(std::vector<std::string> prefix, std::vector<std::string> answers = {"--yes"}) {
+  std::pair<int, std::string> Run(std::vector<std::string> prefix, std::vector<std::string> answers = {"--yes"},
+                                  const char* exitAfter = "0.5") {
     fs::remove_all(m_work.Path("storage"));
     std::vector<std::string> argv = std::move(prefix);
     for (const char* a : {QUORVEL_SHELL_EXE, "--data"}) argv.emplace_back(a);
@@ -55,7 +56,7 @@ class NativeShellTest : public ::testing::Test {
     argv.emplace_back("--storage");
     argv.push_back(m_work.Path("storage"));
     argv.insert(argv.end(), answers.begin(), answers.end());
-    for (const char* a : {"--dev", "--no-color", "--exit-after", "0.5"}) argv.emplace_back(a);
+    for (const char* a : {"--dev", "--no-color", "--exit-after", exitAfter}) argv.emplace_back(a);
     ChildProcess shell(argv);
     const int code = shell.Wait(60s);
     return {code, shell.Stdout() + shell.Stderr()};
@@ -165,6 +166,33 @@ TEST_F(NativeShellTest, SpokenAnswersAreScoredFromTheirAudio) {
   EXPECT_GE(overall["right"], 70);
   EXPECT_GE(overall["right"], overall["wrong"] + 20);
   EXPECT_EQ(overall["silence"], 0);
+}
+
+// A push payload from the host reaches the lesson's handler and, five seconds on, the desktop's
+// notification service over D-Bus: a private session bus (dbus-daemon) with a recording service.
+TEST_F(NativeShellTest, APushPayloadReachesTheLessonAndTheDesktop) {
+  const std::string bus = "unix:path=" + m_work.Path("bus");
+  ChildProcess daemon({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus});
+  for (int i = 0; i < 300 && !fs::exists(m_work.Path("bus")); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(fs::exists(m_work.Path("bus"))) << daemon.Stderr();
+  ChildProcess service({"/usr/bin/env", "DBUS_SESSION_BUS_ADDRESS=" + bus, QUORVEL_NOTIFICATION_SERVICE_CHILD, m_work.Path("shown.txt")});
+  for (int i = 0; i < 300 && !fs::exists(m_work.Path("shown.txt")); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(fs::exists(m_work.Path("shown.txt"))) << service.Stderr();
+
+  // A properties file keeps a backslash as two.
+  std::string payload = R"({"type":"payload","taskId":"t","msgId":"m","payload":"{\"msgType\":2,\"title\":\"第一单元\",\"content\":\"今天有新课\"}"})";
+  std::string escaped;
+  for (char c : payload) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  std::ofstream(m_work.Path("host.properties")) << "dialog.button=3\npush.clientId=cid-7\npush.payload.0=" << escaped << "\n";
+  auto [code, out] = Run({"/usr/bin/env", "DBUS_SESSION_BUS_ADDRESS=" + bus, "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties")},
+                         {"--yes"}, "6");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("lesson: push 第一单元 今天有新课"), std::string::npos) << out;
+  EXPECT_NE(out.find("GeTuiSdkDidRegisterClient clientId : cid-7"), std::string::npos) << out;
+  const std::string shown = m_work.ReadFile("shown.txt");
+  EXPECT_NE(shown.find("|0|第一单元|今天有新课|"), std::string::npos) << shown << "\n" << out;
+  service.Kill();
+  daemon.Kill();
 }
 
 }  // namespace

@@ -230,4 +230,31 @@ namespace Quorvel
         }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetVolumeActionNative(Action<float> action);
     }
+
+    // Push messages: Start puts the receiver on its node "GetuiPush", which registers with the push
+    // SDK (the client id is kept under "GETUICID"); each payload message shows a notification five
+    // seconds later and reaches the payload handler as (title, content).
+    public static class GetuiPush
+    {
+        public static void Start() { StartNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void StartNative();
+        public static void SetPayloadHandler(Action<string, string> handler) { SetPayloadHandlerNative(handler); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetPayloadHandlerNative(Action<string, string> handler);
+        public static string GetClientId() { return GetClientIdNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetClientIdNative();
+        public static string GetVersion() { return GetVersionNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetVersionNative();
+        public static bool IsPushTurnOn() { return IsPushTurnOnNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool IsPushTurnOnNative();
+        public static void TurnOnPush() { TurnOnPushNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void TurnOnPushNative();
+        public static void TurnOffPush() { TurnOffPushNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void TurnOffPushNative();
+        public static bool SetTag(string tags) { return SetTagNative(tags); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool SetTagNative(string tags);
+        public static bool BindAlias(string alias) { return BindAliasNative(alias); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool BindAliasNative(string alias);
+        public static bool UnBindAlias(string alias) { return UnBindAliasNative(alias); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool UnBindAliasNative(string alias);
+    }
 }

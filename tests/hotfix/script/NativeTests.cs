@@ -20,6 +20,18 @@ namespace SharedLibary
 
         public static void Quit() { NativePlugins.device.QuitApp(); }
 
+        // The push SDK's calls and the receiver, started from hot-fix code.
+        public static string Push()
+        {
+            GetuiPush.SetPayloadHandler((title, content) => Journal.Add("push:" + title + ":" + content));
+            GetuiPush.Start();
+            GetuiPush.TurnOffPush();
+            bool off = GetuiPush.IsPushTurnOn();
+            GetuiPush.TurnOnPush();
+            return GetuiPush.GetVersion() + "|" + GetuiPush.GetClientId() + "|" + GetuiPush.SetTag("a,b") + "|" + GetuiPush.BindAlias("x") + "|" +
+                   GetuiPush.UnBindAlias("x") + "|" + off + "|" + GetuiPush.IsPushTurnOn();
+        }
+
         // The machine's facts, typed.
         public static string Facts()
         {

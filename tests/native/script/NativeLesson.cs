@@ -12,6 +12,8 @@ namespace SharedLibary
         public override void Start()
         {
             LogUtils.LogError("lesson: started");
+            GetuiPush.SetPayloadHandler((title, content) => LogUtils.LogError("lesson: push " + title + " " + content));
+            GetuiPush.Start();
             NativePlugins.systemDialog.ShowDialog("提交练习", "现在提交吗？", "提交", "再想想",
                 new MessageParams(() => LogUtils.LogError("lesson: answered yes"), () => LogUtils.LogError("lesson: answered no")));
             try

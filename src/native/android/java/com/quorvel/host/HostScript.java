@@ -23,8 +23,9 @@ public final class HostScript {
         loaded = true;
         String file = System.getenv("QUORVEL_ANDROID_HOST_SCRIPT");
         if (file == null || file.isEmpty()) return;
+        // As UTF-8: Properties.load of a byte stream would read Latin-1 and garble every Chinese text.
         try (InputStream in = new FileInputStream(file)) {
-            answers.load(in);
+            answers.load(new java.io.InputStreamReader(in, java.nio.charset.StandardCharsets.UTF_8));
         } catch (IOException e) {
             System.err.println("[android-host] cannot read " + file + ": " + e);
         }
