@@ -38,7 +38,7 @@ quorvel_library(net               src/net               USES logging util platfo
 quorvel_library(cloud_upload      src/net/cloud_upload  USES logging util platform_base platform_crypto platform_fs platform_http platform_json)
 quorvel_library(content           src/content           USES core logging util engine platform_crypto platform_fs platform_http platform_json)
 quorvel_library(hotfix            src/hotfix            USES core logging net timer util engine engine_ui platform_crypto platform_json platform_script platform_text)
-quorvel_library(native            src/native            USES core logging util engine platform_fs platform_image platform_java platform_json platform_os)
+quorvel_library(native            src/native            USES core logging util engine platform_fs platform_http platform_image platform_java platform_json platform_os)
 quorvel_library(android           src/native/android    USES native core logging util engine engine_services platform_java platform_json platform_notify platform_prefs)
 quorvel_library(launch            src/launch            USES content core hotfix logging net ui util engine engine_ui engine_services platform_base platform_crypto platform_fs platform_http platform_json platform_prefs platform_text)
 quorvel_library(host_api          src/host_api          USES console content core hotfix launch logging native android net cloud_upload timer ui util engine engine_ui engine_services platform_base platform_http platform_prefs platform_script)

@@ -1,5 +1,6 @@
 #include "host_api/native_host_bindings.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "native/device.h"
 #include "native/media_library.h"
 #include "native/native_plugins.h"
+#include "native/native_web_view.h"
 #include "native/system_dialog.h"
 #include "platform/prefs/prefs_store.h"
 #include "util/json_parse_user_info.h"
@@ -23,6 +25,7 @@ namespace {
 
 using host_crossing::InBytes;
 using host_crossing::InDelegate;
+using host_crossing::LiveNode;
 using host_crossing::NullReference;
 using host_crossing::Out;
 using host_crossing::Text;
@@ -48,6 +51,11 @@ std::function<void(const std::string&)> WithText(ScriptRef callback) {
   ScriptDelegate d = InDelegate(callback);
   if (d.IsNull()) return {};
   return [d](const std::string& text) { d.Invoke({ScriptValue(text)}); };
+}
+std::function<void(const std::string&, const std::string&)> WithTexts(ScriptRef callback) {
+  ScriptDelegate d = InDelegate(callback);
+  if (d.IsNull()) return {};
+  return [d](const std::string& a, const std::string& b) { d.Invoke({ScriptValue(a), ScriptValue(b)}); };
 }
 std::function<void(bool)> WithBool(ScriptRef callback) {
   ScriptDelegate d = InDelegate(callback);
@@ -201,6 +209,44 @@ bool PushSetTag(ScriptRef tags) { return GTPushBinding::setTag(Text(tags)); }
 bool PushBindAlias(ScriptRef alias) { return GTPushBinding::bindAlias(Text(alias)); }
 bool PushUnBindAlias(ScriptRef alias) { return GTPushBinding::unBindAlias(Text(alias)); }
 
+// ---- NativeWebView
+
+NativeWebView& WebView() {
+  NativeWebView* view = NativeWebView::Singleton();
+  if (view == nullptr) NullReference("NativeWebView.Singleton");
+  return *view;
+}
+bool HasWebView() { return NativeWebView::Singleton() != nullptr; }
+void WebViewInit(std::int64_t node, float width, float height) { WebView().Init(node == 0 ? nullptr : &LiveNode(node), width, height); }
+void WebViewLoad(ScriptRef url, ScriptRef complete, ScriptRef error, bool skipEncoding, ScriptRef readAccessURL) {
+  std::function<void(const std::string&, const std::string&)> done = WithTexts(complete), failed = WithTexts(error);
+  WebView().Load(Text(url), std::move(done), std::move(failed), skipEncoding, readAccessURL == nullptr ? "" : Text(readAccessURL));
+}
+void WebViewLoadHtml(ScriptRef html, ScriptRef baseUrl) { WebView().LoadHtml(Text(html), baseUrl == nullptr ? "" : Text(baseUrl)); }
+void WebViewRegisterFunction(ScriptRef name, ScriptRef packedAction) {
+  std::function<void(const std::string&)> packed = WithText(packedAction);
+  INativeWebViewAdapter::FunctionHandler action;
+  if (packed) {
+    action = [packed](const std::map<std::string, std::string>& args) {
+      std::string out;
+      for (const auto& [k, v] : args) {
+        Pack(out, k);
+        Pack(out, v);
+      }
+      packed(out);
+    };
+  }
+  WebView().RegisterFunction(Text(name), std::move(action));
+}
+void WebViewHide() { WebView().Hide(); }
+void WebViewDestory() { WebView().Destory(); }
+void WebViewSetUserAgent(ScriptRef text) { WebView().SetUserAgent(Text(text)); }
+void WebViewCallFunction(ScriptRef method, ScriptRef text) { WebView().CallFunction(Text(method), text == nullptr ? "" : Text(text)); }
+void WebViewGoBack() { WebView().GoBack(); }
+void WebViewGoForward() { WebView().GoForward(); }
+void WebViewReload() { WebView().Reload(); }
+void WebViewCleanCache() { WebView().CleanCache(); }
+
 // ---- PrefsStore and the user info record
 
 std::string Key(ScriptRef key) {
@@ -290,6 +336,19 @@ const ScriptInternalCall kRows[] = {
     R::Of<&PushSetTag>("Quorvel.GetuiPush::SetTagNative"),
     R::Of<&PushBindAlias>("Quorvel.GetuiPush::BindAliasNative"),
     R::Of<&PushUnBindAlias>("Quorvel.GetuiPush::UnBindAliasNative"),
+    R::Of<&HasWebView>("Quorvel.NativeWebView::HasWebView"),
+    R::Of<&WebViewInit>("Quorvel.NativeWebView::InitNative"),
+    R::Of<&WebViewLoad>("Quorvel.NativeWebView::LoadNative"),
+    R::Of<&WebViewLoadHtml>("Quorvel.NativeWebView::LoadHtmlNative"),
+    R::Of<&WebViewRegisterFunction>("Quorvel.NativeWebView::RegisterFunctionNative"),
+    R::Of<&WebViewHide>("Quorvel.NativeWebView::HideNative"),
+    R::Of<&WebViewDestory>("Quorvel.NativeWebView::DestoryNative"),
+    R::Of<&WebViewSetUserAgent>("Quorvel.NativeWebView::SetUserAgentNative"),
+    R::Of<&WebViewCallFunction>("Quorvel.NativeWebView::CallFunctionNative"),
+    R::Of<&WebViewGoBack>("Quorvel.NativeWebView::GoBackNative"),
+    R::Of<&WebViewGoForward>("Quorvel.NativeWebView::GoForwardNative"),
+    R::Of<&WebViewReload>("Quorvel.NativeWebView::ReloadNative"),
+    R::Of<&WebViewCleanCache>("Quorvel.NativeWebView::CleanCacheNative"),
     R::Of<&PrefsGet>("Quorvel.PrefsStore::GetString"),
     R::Of<&PrefsHas>("Quorvel.PrefsStore::HasKey"),
     R::Of<&PrefsSet>("Quorvel.PrefsStore::SetString"),

@@ -7,9 +7,14 @@
 
 #include "hot_fix_env.h"
 #include "platform/os/network_reachability.h"
+#include "servers/free_port.h"
+#include "servers/nginx_server.h"
 #include "support/temp_folder.h"
 #include "native/android/gt_push_binding.h"
+#include "core/manager_center.h"
 #include "native/native_plugins.h"
+#include "native/native_web_view.h"
+#include "native/system_browser_web_view.h"
 #include "platform/prefs/prefs_store.h"
 #include "support/android_host.h"
 #include "engine/services/engine_services.h"
@@ -80,6 +85,37 @@ TEST_F(NativeHostApiTest, ScriptStartsPushAndGetsItsPayloads) {
   EXPECT_EQ(env.Journal(), "push:标题:内容");
   EXPECT_EQ(EngineServices::Prefs().GetString("GETUICID"), "cid-9");
   GTPushBinding::Reset();
+}
+
+// The product's web view from C#: a page from a loopback nginx is checked, then opened with the
+// engine's URL opener; a missing page and a refused connection come back as failures.
+TEST_F(NativeHostApiTest, ScriptOpensAWebPageThroughTheSystemBrowser) {
+  TempFolder site;
+  std::ofstream(site.Path("lesson.html")) << "<html><head><title>\n  第三课 园林 </title></head><body>x</body></html>";
+  NginxServer nginx(site.path());
+  auto webView = std::make_shared<NativeWebView>();
+  webView->SetAdapter(std::make_shared<SystemBrowserWebView>());
+  ManagerCenter::Singleton().Add(webView);  // as the product registers it
+  std::vector<std::string> opened;
+  env.engine.setUrlOpener([&](std::string_view url) {
+    opened.emplace_back(url);
+    return true;
+  });
+  struct Case {
+    std::string url;
+    const char* journal;
+  } cases[] = {
+      {nginx.Url("/lesson.html"), "loaded:第三课 园林"},
+      {nginx.Url("/missing.html"), "failed:HTTP 404"},
+      {"http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/", "failed:Couldn't connect to server"},
+  };
+  for (const Case& c : cases) {
+    env.Call("SharedLibary.NativeServices", "WebPage", {ScriptValue(c.url)});
+    std::string journal;
+    ASSERT_TRUE(env.PumpUntil([&] { return !(journal = env.Journal()).empty(); })) << c.url;
+    EXPECT_EQ(journal, c.journal) << c.url;
+  }
+  EXPECT_EQ(opened, std::vector<std::string>{nginx.Url("/lesson.html")});
 }
 
 TEST_F(NativeHostApiTest, ScriptShowsADialogAndPicksPhotos) {

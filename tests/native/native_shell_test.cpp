@@ -105,11 +105,14 @@ TEST_F(NativeShellTest, WithoutTheBridgesJarsEveryCallReportsTheFirstCause) {
 TEST_F(NativeShellTest, WithTheJdkTheShellRunsWithSignalChainingAndTheDialogAnswers) {
   std::ofstream(m_work.Path("host.properties")) << "dialog.button=4\n";
   auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties"), "sh", "-c",
-                          "\"$@\" & pid=$!; for i in $(seq 400); do if grep -q libjvm /proc/$pid/maps 2>/dev/null; then "
+                          "\"$@\" & pid=$!; for i in $(seq 400); do kill -0 $pid 2>/dev/null || break; if grep -q libjvm /proc/$pid/maps 2>/dev/null; then "
                           "grep -q libjsig /proc/$pid/maps && echo jsig-loaded >&2; break; fi; sleep 0.05; done; wait $pid", "sh"});
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find("lesson: answered no"), std::string::npos) << out;
   EXPECT_NE(out.find("lesson: channel standin"), std::string::npos) << out;
+  // The product's web view, opened with the shell's URL opener.
+  EXPECT_NE(out.find("lesson: web view True"), std::string::npos) << out;
+  EXPECT_NE(out.find("打开: file://"), std::string::npos) << out;
   EXPECT_NE(out.find("jsig-loaded"), std::string::npos) << "libjsig is not in the shell's process\n" << out;
   EXPECT_EQ(out.find("OpenJDK"), std::string::npos) << "a JVM warning on a quiet run\n" << out;
 }
@@ -148,7 +151,8 @@ TEST_F(NativeShellTest, SpokenAnswersAreScoredFromTheirAudio) {
     ChildProcess maker(make);
     ASSERT_EQ(maker.Wait(30s), 0) << "scripts/setup installs espeak-ng and sox: " << maker.Stderr();
     std::ofstream(m_work.Path("host.properties")) << "dialog.button=3\nchivox.wav=" << wav << "\nchivox.recordFile=" << record << "\n";
-    auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties")}, {"--yes"});
+    // Time for the lesson's ten frames of recording even on a busy machine.
+    auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties")}, {"--yes"}, "3");
     EXPECT_EQ(code, 0) << out;
     const std::size_t stopping = out.find("lesson: stopping, recording True");
     const std::size_t final = out.find("lesson: speech {\"eof\":1");

@@ -257,4 +257,58 @@ namespace Quorvel
         public static bool UnBindAlias(string alias) { return UnBindAliasNative(alias); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool UnBindAliasNative(string alias);
     }
+
+    // A web view over the app. This machine's adapter checks that a page loads, then opens it in
+    // the system browser: complete gets (url, the page's title), error (url, why).
+    public sealed class NativeWebView
+    {
+        static readonly NativeWebView instance = new NativeWebView();
+        NativeWebView() { }
+        // Null when no web view is registered.
+        public static NativeWebView Singleton { get { return HasWebView() ? instance : null; } }
+
+        public void Init(SceneNode node, float width, float height) { InitNative(node == null ? 0 : node.handle, width, height); }
+        public void Load(string url, Action<string, string> complete, Action<string, string> error, bool skipEncoding = false, string readAccessURL = "")
+        {
+            LoadNative(url, complete, error, skipEncoding, readAccessURL);
+        }
+        public void LoadHtml(string html, string baseUrl) { LoadHtmlNative(html, baseUrl); }
+        public void RegisterFunction(string funName, Action<Dictionary<string, string>> action)
+        {
+            Action<string> packed = null;
+            if (action != null)
+            {
+                packed = text =>
+                {
+                    string[] parts = TextArray.Unpack(text);
+                    var args = new Dictionary<string, string>();
+                    for (int i = 0; i + 1 < parts.Length; i += 2) args[parts[i]] = parts[i + 1];
+                    action(args);
+                };
+            }
+            RegisterFunctionNative(funName, packed);
+        }
+        public void Hide() { HideNative(); }
+        public void Destory() { DestoryNative(); }
+        public void SetUserAgent(string text) { SetUserAgentNative(text); }
+        public void CallFunction(string method, string text) { CallFunctionNative(method, text); }
+        public void GoBack() { GoBackNative(); }
+        public void GoForward() { GoForwardNative(); }
+        public void Reload() { ReloadNative(); }
+        public void CleanCache() { CleanCacheNative(); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool HasWebView();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void InitNative(long node, float width, float height);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void LoadNative(string url, Action<string, string> complete, Action<string, string> error, bool skipEncoding, string readAccessURL);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void LoadHtmlNative(string html, string baseUrl);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void RegisterFunctionNative(string funName, Action<string> packed);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void HideNative();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void DestoryNative();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetUserAgentNative(string text);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void CallFunctionNative(string method, string text);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void GoBackNative();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void GoForwardNative();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ReloadNative();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void CleanCacheNative();
+    }
 }

@@ -20,6 +20,12 @@ namespace SharedLibary
 
         public static void Quit() { NativePlugins.device.QuitApp(); }
 
+        // A page through the web view: its title when it loads, the reason when it does not.
+        public static void WebPage(string url)
+        {
+            NativeWebView.Singleton.Load(url, (u, title) => Journal.Add("loaded:" + title), (u, why) => Journal.Add("failed:" + why));
+        }
+
         // The push SDK's calls and the receiver, started from hot-fix code.
         public static string Push()
         {

@@ -31,6 +31,9 @@ namespace SharedLibary
             {
                 LogUtils.LogError("lesson: no channel: " + e.Message);
             }
+            NativeWebView web = NativeWebView.Singleton;
+            LogUtils.LogError("lesson: web view " + (web != null));
+            if (web != null) web.LoadHtml("<html><head><title>课后练习</title></head><body>练习</body></html>", "");
             LogUtils.LogError("lesson: went on");
         }
 
