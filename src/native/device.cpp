@@ -73,7 +73,7 @@ bool Device::IsConnectNet() { return GetNetworkState() != Reachability::NotReach
 bool Device::IsWifiConnect() { return GetNetworkState() == Reachability::ReachableViaLocalAreaNetwork; }
 
 std::int64_t Device::GetFreeStorage() {
-  const std::optional<std::uint64_t> free = FileSystem::FreeSpace(engine().persistentDataPath());
+  const std::optional<std::uint64_t> free = FileSystem::FreeSpace(engine().storage().persistentDataPath());
   if (!free || *free > static_cast<std::uint64_t>(INT64_MAX)) return -1;
   return static_cast<std::int64_t>(*free);
 }

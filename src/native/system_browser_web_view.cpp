@@ -145,7 +145,7 @@ void SystemBrowserWebView::Show(const std::string& url, bool record) {
     m_history.push_back(url);
     m_current = m_history.size() - 1;
   }
-  if (Engine* engine = Engine::Current()) (void)engine->OpenURL(url);
+  if (Engine* engine = Engine::Current()) (void)engine->urlOpener().Open(url);
 }
 
 }  // namespace quorvel

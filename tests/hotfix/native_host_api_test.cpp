@@ -97,7 +97,7 @@ TEST_F(NativeHostApiTest, ScriptOpensAWebPageThroughTheSystemBrowser) {
   webView->SetAdapter(std::make_shared<SystemBrowserWebView>());
   ManagerCenter::Singleton().Add(webView);  // as the product registers it
   std::vector<std::string> opened;
-  env.engine.setUrlOpener([&](std::string_view url) {
+  env.engine.urlOpener().Replace([&](std::string_view url) {
     opened.emplace_back(url);
     return true;
   });

@@ -32,7 +32,7 @@ class PhotoPickerWindowTest : public ::testing::Test {
     PhotoPickerPresenting::Enable(true);
     // A pictures folder: a sub-folder, two pictures, a text file the picker leaves out.
     std::filesystem::create_directories(photos.Path("相册/春游"));
-    Image red{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 0)};
+    Image red{8, 8, PixelBuffer(8 * 8 * 4, 0)};
     for (std::size_t i = 0; i < red.rgba.size(); i += 4) red.rgba[i] = 255, red.rgba[i + 3] = 255;
     ASSERT_TRUE(WritePngFile(photos.Path("相册/a.png"), red));
     ASSERT_TRUE(WritePngFile(photos.Path("相册/b.png"), red));
