@@ -120,7 +120,12 @@ TEST_F(NativeShellTest, WithTheJdkTheShellRunsWithSignalChainingAndTheDialogAnsw
 // In the terminal the host's dialog is a numbered prompt: the number typed (here scripted after the
 // content prompt's) answers through the host.
 TEST_F(NativeShellTest, TheTerminalShowsTheDialogAsANumberedPrompt) {
-  auto [code, out] = Run({}, {"--answers", "1,2", "--trace", m_work.Path("trace.jsonl")});
+  // The dialog's "no" opens the photo picker on a folder of two pictures: a prompt of them too.
+  fs::create_directories(m_work.Path("photos"));
+  for (const char* name : {"a.png", "b.jpg", "notes.txt"}) std::ofstream(m_work.Path(std::string("photos/") + name)) << "x";
+  std::ofstream(m_work.Path("host.properties")) << "picker.folder=" << m_work.Path("photos") << "\n";
+  auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties")},
+                         {"--answers", "1,2,2", "--trace", m_work.Path("trace.jsonl")}, "2");
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find("提交练习\n现在提交吗？\n  [1] 提交  [2] 再想想"), std::string::npos) << out;
   EXPECT_NE(out.find("> 再想想"), std::string::npos) << out;
@@ -128,6 +133,9 @@ TEST_F(NativeShellTest, TheTerminalShowsTheDialogAsANumberedPrompt) {
   const std::string trace = m_work.ReadFile("trace.jsonl");
   EXPECT_NE(trace.find(R"("event":"dialog")"), std::string::npos) << trace;
   EXPECT_NE(trace.find(R"("event":"dialog_answer")"), std::string::npos) << trace;
+  EXPECT_NE(out.find("  [1] a.png  [2] b.jpg  [3] 取消"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: photos " + m_work.Path("photos/b.jpg")), std::string::npos) << out;
+  EXPECT_NE(trace.find(R"("event":"picker_answer")"), std::string::npos) << trace;
 }
 
 // Spoken answers scored from their audio, end to end through C#: espeak-ng speaks the reference

@@ -15,7 +15,13 @@ namespace SharedLibary
             GetuiPush.SetPayloadHandler((title, content) => LogUtils.LogError("lesson: push " + title + " " + content));
             GetuiPush.Start();
             NativePlugins.systemDialog.ShowDialog("提交练习", "现在提交吗？", "提交", "再想想",
-                new MessageParams(() => LogUtils.LogError("lesson: answered yes"), () => LogUtils.LogError("lesson: answered no")));
+                new MessageParams(() => LogUtils.LogError("lesson: answered yes"), () =>
+                {
+                    // "Not yet": the student picks a photo of the work instead.
+                    LogUtils.LogError("lesson: answered no");
+                    NativePlugins.mediaLibrary.SeletePhotos(paths => LogUtils.LogError("lesson: photos " + string.Join(";", paths.ToArray())),
+                                                            reason => LogUtils.LogError("lesson: no photo " + reason), false);
+                }));
             try
             {
                 LogUtils.LogError("lesson: channel " + NativePlugins.device.GetChannel());
