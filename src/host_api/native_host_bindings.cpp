@@ -160,6 +160,25 @@ void PickImage(std::int32_t source, float scale, ScriptRef callback) {
   Media().PickImage(static_cast<eImageSource>(source), scale, std::move(handler));
 }
 
+void SaveImageUrl(ScriptRef url, ScriptRef callback) { Media().SaveImageToGallery(std::string_view(Text(url)), WithBool(callback)); }
+void SaveImageBytes(ScriptRef bytes, ScriptRef callback) {
+  if (bytes == nullptr) {
+    Media().SaveImageToGallery(static_cast<const std::vector<std::uint8_t>*>(nullptr), WithBool(callback));
+    return;
+  }
+  const Bytes data = InBytes(bytes);
+  const std::vector<std::uint8_t> png(data.begin(), data.end());
+  Media().SaveImageToGallery(&png, WithBool(callback));
+}
+void UploadImage(ScriptRef data, ScriptRef key, ScriptRef token, ScriptRef callback) {
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (data != nullptr) {
+    const Bytes in = InBytes(data);
+    bytes.emplace(in.begin(), in.end());
+  }
+  Media().UploadImage(bytes ? &*bytes : nullptr, key == nullptr ? "" : Text(key), token == nullptr ? "" : Text(token), WithBool(callback));
+}
+
 // ---- ChivoxEngine
 
 ChivoxEngine& Speech() { return ChivoxEngine::Singleton(); }
@@ -313,6 +332,9 @@ const ScriptInternalCall kRows[] = {
     R::Of<&SetPopoverPoint>("Quorvel.MediaLibrary::SetPopoverPointNative"),
     R::Of<&SeletePhotos>("Quorvel.MediaLibrary::SeletePhotosNative"),
     R::Of<&PickImage>("Quorvel.MediaLibrary::PickImageNative"),
+    R::Of<&SaveImageUrl>("Quorvel.MediaLibrary::SaveImageUrlNative"),
+    R::Of<&SaveImageBytes>("Quorvel.MediaLibrary::SaveImageBytesNative"),
+    R::Of<&UploadImage>("Quorvel.MediaLibrary::UploadImageNative"),
     R::Of<&ChivoxNew>("Quorvel.ChivoxEngine::ChivoxNewNative"),
     R::Of<&ChivoxStart>("Quorvel.ChivoxEngine::ChivoxStartNative"),
     R::Of<&ChivoxStop>("Quorvel.ChivoxEngine::ChivoxStopNative"),

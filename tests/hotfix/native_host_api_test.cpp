@@ -12,6 +12,7 @@
 #include "support/temp_folder.h"
 #include "native/android/gt_push_binding.h"
 #include "core/manager_center.h"
+#include "native/media_library.h"
 #include "native/native_plugins.h"
 #include "native/native_web_view.h"
 #include "native/system_browser_web_view.h"
@@ -116,6 +117,19 @@ TEST_F(NativeHostApiTest, ScriptOpensAWebPageThroughTheSystemBrowser) {
     EXPECT_EQ(journal, c.journal) << c.url;
   }
   EXPECT_EQ(opened, std::vector<std::string>{nginx.Url("/lesson.html")});
+}
+
+// The three save forms end in the byte form, which the Android gallery does not answer; a missing
+// URL or picture is logged on the way. The upload keeps its key and token and hears the host's answer.
+TEST_F(NativeHostApiTest, ScriptSavesToTheGalleryAndUploads) {
+  env.Call("SharedLibary.NativeServices", "SaveAndUpload", {ScriptValue(std::string("file:///nonexistent/7.png"))});
+  EXPECT_TRUE(env.logs.Contains("[MediaLibrary] Texture download failed, URL=file:///nonexistent/7.png"));
+  MediaLibrary* media = NativePlugins::mediaLibrary();
+  EXPECT_EQ(media->m_key, "lessons/7.png");
+  EXPECT_EQ(media->m_token, "token-7");
+  env.engine.PostHostMessage("NativePlugins", "UpLoadImageFinished", "TRUE");
+  env.engine.Step(1.0 / 60);
+  EXPECT_EQ(env.Journal(), "uploaded:True");
 }
 
 TEST_F(NativeHostApiTest, ScriptShowsADialogAndPicksPhotos) {

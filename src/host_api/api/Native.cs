@@ -177,6 +177,18 @@ namespace Quorvel
         }
         public void SetPopoverPoint(Vector2 point) { SetPopoverPointNative(point.x, point.y); }
 
+        // Saving into the phone's gallery: from a URL (loaded first), a picture (its PNG) or PNG bytes.
+        // Null bytes finish at once with false; the Android gallery answers nothing here.
+        public void SaveImageToGallery(string url, Action<bool> c) { SaveImageUrlNative(url, c); }
+        public void SaveImageToGallery(Picture picture, Action<bool> c) { SaveImageBytesNative(picture == null ? null : picture.png, c); }
+        public void SaveImageToGallery(byte[] bytes, Action<bool> c) { SaveImageBytesNative(bytes, c); }
+        // An upload's object key and token, kept with its handler; the host's "UpLoadImageFinished" answers it.
+        public void PickUploadImage(byte[] data, string key, string token, Action<bool> c) { UploadImageNative(data, key, token, c); }
+        public void UploadImage(byte[] data, string key, string token, Action<bool> c) { UploadImageNative(data, key, token, c); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SaveImageUrlNative(string url, Action<bool> c);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SaveImageBytesNative(byte[] bytes, Action<bool> c);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void UploadImageNative(byte[] data, string key, string token, Action<bool> c);
+
         public bool IsCameraSupported() { return IsCameraSupportedNative(); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool IsCameraSupportedNative();

@@ -53,6 +53,16 @@ namespace SharedLibary
                 new MessageParams(() => Journal.Add("rate"), () => Journal.Add("remind"), () => Journal.Add("declined")));
         }
 
+        // Saving (three forms) and an upload's answer.
+        public static void SaveAndUpload(string missingUrl)
+        {
+            MediaLibrary media = NativePlugins.mediaLibrary;
+            media.SaveImageToGallery(missingUrl, ok => Journal.Add("saved-url:" + ok));
+            media.SaveImageToGallery((Picture)null, ok => Journal.Add("saved-picture:" + ok));
+            media.SaveImageToGallery(new byte[] { 1, 2 }, ok => Journal.Add("saved-bytes:" + ok));
+            media.PickUploadImage(new byte[] { 3 }, "lessons/7.png", "token-7", ok => Journal.Add("uploaded:" + ok));
+        }
+
         public static void Photos()
         {
             NativePlugins.mediaLibrary.SeletePhotos(paths => Journal.Add("paths:" + string.Join("|", paths.ToArray())),
