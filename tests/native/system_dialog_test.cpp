@@ -37,6 +37,20 @@ TEST(SystemDialogTest, TheAnswerRunsOneHandlerAndClosesTheDialog) {
                            "ShowMessagePopup(t|m|ok)\n-> NativePlugins.OnSystemCallback()");
 }
 
+// A dialog the host fails to show closes at once, unanswered, instead of waiting forever.
+TEST(SystemDialogTest, ADialogTheHostCannotShowClosesAtOnce) {
+  NativeEnv n;
+  SystemDialog* dialog = NativePlugins::systemDialog();
+  Script("dialog.broken", "true");
+  std::string ran;
+  dialog->ShowDialog("t", "m", "是", "否", MessageParams([&] { ran += "yes"; }, [&] { ran += "no"; }));
+  EXPECT_FALSE(dialog->waiting());
+  n.Deliver();
+  EXPECT_EQ(ran, "");
+  EXPECT_TRUE(n.env.logs.Contains("the host cannot show dialogs now", LogType::Exception));
+  EXPECT_TRUE(n.env.logs.Contains("[SystemDialog] the host could not show the dialog", LogType::Error));
+}
+
 TEST(SystemDialogTest, ANewDialogReplacesTheWaitingOne) {
   NativeEnv n;
   SystemDialog* dialog = NativePlugins::systemDialog();

@@ -92,6 +92,7 @@ public class Platform {
 
     private static void show(String kind, String title, String message, String[] buttons, int firstCode) {
         HostScript.record(kind + "(" + title + "|" + message + "|" + String.join("|", buttons) + ")");
+        if (HostScript.getBool("dialog.broken", false)) throw new IllegalStateException("the host cannot show dialogs now");
         String scripted = HostScript.get("dialog.button", null);
         if (scripted == null && presentDialogs) {
             StringBuilder json = new StringBuilder("{\"title\":").append(Json.quoted(title)).append(",\"message\":").append(Json.quoted(message));
