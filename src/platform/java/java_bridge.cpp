@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -264,14 +265,24 @@ struct BridgeState {
     return out;
   }
 
-  std::vector<jvalue> Arguments(JNIEnv* env, const Method& m, const std::vector<JavaValue>& args) const {
-    std::vector<jvalue> out;
-    out.reserve(args.size());
-    for (std::size_t i = 0; i < args.size(); ++i) out.push_back(Argument(env, m.params[i], args[i]));
-    return out;
+  // The arguments as JNI takes them; up to eight without a heap allocation.
+  struct Jvalues {
+    std::array<jvalue, 8> inline_{};
+    std::vector<jvalue> heap;
+    jvalue* data() { return heap.empty() ? inline_.data() : heap.data(); }
+  };
+  void Arguments(JNIEnv* env, const Method& m, const std::vector<JavaValue>& args, Jvalues& out) const {
+    if (args.size() > out.inline_.size()) out.heap.resize(args.size());
+    jvalue* slots = out.data();
+    for (std::size_t i = 0; i < args.size(); ++i) slots[i] = Argument(env, m.params[i], args[i]);
   }
 
-  JavaValue Invoke(JNIEnv* env, jclass type, jobject self, const Method& m, const jvalue* a, std::string_view where) {
+  // `className` and `method` name the call in a failure's text, built only then.
+  JavaValue Invoke(JNIEnv* env, jclass type, jobject self, const Method& m, const jvalue* a, const std::string& className,
+                   std::string_view method) {
+    auto check = [&] {
+      if (env->ExceptionCheck()) ThrowIfPending(env, className + "." + std::string(method));
+    };
     JavaValue result;
     switch (m.result) {
       case 'V':
@@ -294,13 +305,13 @@ struct BridgeState {
         break;
       default: {
         jobject o = self ? env->CallObjectMethodA(self, m.id, a) : env->CallStaticObjectMethodA(type, m.id, a);
-        ThrowIfPending(env, where);
+        check();
         if (o == nullptr) return std::monostate{};
         // An Object result that is really a text, a boxed number or a boolean comes back as one.
         return m.result == 'S' ? JavaValue(FromJString(env, static_cast<jstring>(o))) : Unbox(env, o);
       }
     }
-    ThrowIfPending(env, where);
+    check();
     return result;
   }
 };
@@ -627,8 +638,9 @@ JavaValue JavaBridge::CallStatic(const JavaObject& type, std::string_view method
   auto cls = static_cast<jclass>(ref.global);
   const Method& m = g_state->Resolve(env, cls, ref.className, method, true, args);
   LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
-  std::vector<jvalue> a = g_state->Arguments(env, m, args);
-  return g_state->Invoke(env, cls, nullptr, m, a.data(), ref.className + "." + std::string(method));
+  BridgeState::Jvalues a;
+  g_state->Arguments(env, m, args, a);
+  return g_state->Invoke(env, cls, nullptr, m, a.data(), ref.className, method);
 }
 
 JavaValue JavaBridge::GetStatic(const JavaObject& type, std::string_view field) {
@@ -677,8 +689,9 @@ JavaValue JavaBridge::Call(const JavaObject& object, std::string_view method, st
   LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
   jclass cls = env->GetObjectClass(ref.global);
   const Method& m = g_state->Resolve(env, cls, className, method, false, args);
-  std::vector<jvalue> a = g_state->Arguments(env, m, args);
-  return g_state->Invoke(env, cls, ref.global, m, a.data(), className + "." + std::string(method));
+  BridgeState::Jvalues a;
+  g_state->Arguments(env, m, args, a);
+  return g_state->Invoke(env, cls, ref.global, m, a.data(), className, method);
 }
 
 JavaObject JavaBridge::CreateProxy(std::string_view interfaceName, ProxyHandler handler) {
