@@ -16,13 +16,17 @@
 #include "hotfix/method_manager.h"
 #include "hotfix/startup_recovery.h"
 #include "launch/start_scene.h"
+#include "native/media_library.h"
+#include "native/system_dialog.h"
 #include "engine/engine.h"
 #include "platform/fs/file_system.h"
 #include "platform/http/http.h"
 #include "platform/json/json.h"
 #include "platform/image/png_image.h"
+#include "platform/java/java_bridge.h"
 #include "preview/preview_window.h"
 #include "product/quorvel_manager_constructor.h"
+#include "host_dialogs.h"
 #include "shell_front_end.h"
 #include "shell_options.h"
 #include "terminal_screen.h"
@@ -123,6 +127,8 @@ void NarrowToOwner(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before Mono or the JVM install any signal handler (this may restart the process once).
+  quorvel::JavaBridge::PreloadSignalChaining(argv);
   // Storage holds accounts, tokens and paid content: folders 0700, files 0600, whoever creates them.
   ::umask(077);
   quorvel::ShellOptions options = quorvel::ShellOptions::Parse({argv + 1, argv + argc});
@@ -202,6 +208,15 @@ int main(int argc, char** argv) {
     // A developer looking at the window wants the console's toggle as soon as the log switch is on.
     if (preview && quorvel::GameConfig::Singleton() && quorvel::GameConfig::Singleton()->ShowLogFlag())
       quorvel::ShowLog::Singleton()->cachedNode().setActive(true);
+    // The host's dialogs and photo picker are the shell's to show: numbered prompts, and panels in
+    // the window.
+    quorvel::SystemDialogPresenting::Enable(true);
+    quorvel::PhotoPickerPresenting::Enable(true);
+    if (preview) {
+      quorvel::AddSystemDialogOverlay(engine);
+      quorvel::AddPhotoPickerOverlay(engine);
+    }
+    options.ui.windowShowsDialogs = preview != nullptr;
     auto& frontEnd = engine.CreateNode("ShellFrontEnd").AddComponent<quorvel::ShellFrontEnd>(
         std::move(options.ui), screen, outcome, scene.launcher, scene.loading, scene.content, scene.release);
     launcher = quorvel::WeakRef<quorvel::Lancher>(scene.launcher);

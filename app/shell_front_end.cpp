@@ -13,6 +13,8 @@
 
 #include "content/download_manager.h"
 #include "hotfix/client_app.h"
+#include "native/media_library.h"
+#include "native/system_dialog.h"
 #include "platform/text/locale_format.h"
 #include "platform/text/unicode.h"
 #include "util/string_utils.h"
@@ -47,6 +49,9 @@ struct ShellFrontEnd::Prompt {
   std::vector<std::string> captions;
   std::vector<UIButtonExtension*> buttons;
   bool failure{false};  // the failed-update prompt, whose first button retries
+  bool systemDialog{false};  // a host's dialog (SystemDialogPresenting), answered through the host
+  std::vector<std::size_t> pickerEntries;  // a photo picker's prompt: the entry of each picture button
+  bool photoPicker{false};
 };
 
 ShellFrontEnd::ShellFrontEnd(ShellFrontEndOptions options, TerminalScreen& screen, ShellOutcome& outcome,
@@ -267,6 +272,26 @@ void ShellFrontEnd::CheckPrompts() {
     prompt->captions = {c.updateBtn && c.updateBtn->text() ? *c.updateBtn->text() : updateCaption,
                         c.exitText ? c.exitText->text : "退出应用"};
     prompt->buttons = {c.updateBtn, c.exitBtn};
+  } else if (const PresentedDialog* dialog = SystemDialogPresenting::Current()) {
+    prompt = std::make_unique<Prompt>();
+    prompt->panel = "SystemDialog";
+    prompt->text = dialog->title + "\n" + dialog->message;
+    prompt->captions = dialog->buttons;
+    prompt->buttons.assign(dialog->buttons.size(), nullptr);
+    prompt->systemDialog = true;
+  } else if (const PresentedPicker* picker = PhotoPickerPresenting::Current()) {
+    // The folder's first eight pictures, then cancel: a number key each.
+    prompt = std::make_unique<Prompt>();
+    prompt->panel = "PhotoPicker";
+    prompt->text = "选择照片：" + picker->folder + (picker->error.empty() ? "" : "（" + picker->error + "）");
+    for (std::size_t i = 0; i < picker->entries.size() && prompt->pickerEntries.size() < 8; ++i) {
+      if (picker->entries[i].folder) continue;
+      prompt->captions.push_back(picker->entries[i].name);
+      prompt->pickerEntries.push_back(i);
+    }
+    prompt->captions.push_back("取消");
+    prompt->buttons.assign(prompt->captions.size(), nullptr);
+    prompt->photoPicker = true;
   }
   if (!prompt) {
     m_prompt.reset();
@@ -292,7 +317,7 @@ void ShellFrontEnd::CheckPrompts() {
   fields.Set("panel", m_prompt->panel);
   fields.Set("text", m_prompt->text);
   fields.Set("buttons", std::move(captions));
-  Trace("prompt", std::move(fields));
+  Trace(m_prompt->systemDialog ? "dialog" : m_prompt->photoPicker ? "picker" : "prompt", std::move(fields));
 }
 
 void ShellFrontEnd::Answer(int button, std::string_view why) {
@@ -304,7 +329,11 @@ void ShellFrontEnd::Answer(int button, std::string_view why) {
   fields.Set("panel", m_prompt->panel);
   fields.Set("button", m_prompt->captions[index]);
   fields.Set("number", button);
-  Trace("answer", std::move(fields));
+  const bool systemDialog = m_prompt->systemDialog;
+  const bool photoPicker = m_prompt->photoPicker;
+  const std::optional<std::size_t> pickerEntry =
+      index < m_prompt->pickerEntries.size() ? std::optional<std::size_t>(m_prompt->pickerEntries[index]) : std::nullopt;
+  Trace(systemDialog ? "dialog_answer" : photoPicker ? "picker_answer" : "answer", std::move(fields));
   if (m_prompt->panel == "HotfixUpdatePanel" && !m_prompt->failure && button == 1 && m_content.get()) {
     m_restartsAtStart = DownLoadManager::Singleton() ? DownLoadManager::Singleton()->restartCount() : 0;
     m_restarted = false;
@@ -324,7 +353,16 @@ void ShellFrontEnd::Answer(int button, std::string_view why) {
   m_lastPromptKey.clear();  // the same prompt shown again is printed again
   m_prompt.reset();
   m_answerAt = -1;
-  if (target) target->Press();
+  if (systemDialog) {
+    SystemDialogPresenting::Answer(index);
+  } else if (photoPicker) {
+    if (pickerEntry)
+      PhotoPickerPresenting::PickEntry(*pickerEntry);
+    else
+      PhotoPickerPresenting::Cancel();
+  } else if (target) {
+    target->Press();
+  }
 }
 
 void ShellFrontEnd::AnswerPrompt() {
@@ -332,6 +370,11 @@ void ShellFrontEnd::AnswerPrompt() {
     const int answer = m_options.answers.front();
     m_options.answers.pop_front();
     Answer(answer);
+    return;
+  }
+  if (m_options.yesToAll && m_prompt->photoPicker) {
+    // Nothing of the user's is taken without them: --yes cancels a pick.
+    if (!m_options.windowShowsDialogs) Answer(static_cast<int>(m_prompt->buttons.size()));
     return;
   }
   if (m_options.yesToAll) {
@@ -357,7 +400,9 @@ void ShellFrontEnd::AnswerPrompt() {
     if (now >= m_answerAt) Answer(1);
     return;
   }
-  if (m_inputEnded) Answer(static_cast<int>(m_prompt->buttons.size()), "（输入已结束）");
+  // A host dialog the window also shows waits there for the mouse.
+  if (m_inputEnded && !((m_prompt->systemDialog || m_prompt->photoPicker) && m_options.windowShowsDialogs))
+    Answer(static_cast<int>(m_prompt->buttons.size()), "（输入已结束）");
 }
 
 std::optional<int> ShellFrontEnd::ReadKey() {

@@ -3,6 +3,9 @@
 // width; a prompt is printed with its buttons as number keys; every change is also written as a
 // JSON line to a trace file for tests and tools.
 //
+// A host's system dialog (SystemDialogPresenting) is a prompt too, with its own buttons, answered
+// through the host; so is its photo picker (PhotoPickerPresenting): the folder's first eight
+// pictures and cancel, which --yes and the end of input take.
 // Answers come from --answers first, then --yes, then standard input (number keys; q leaves in
 // every mode, whenever standard input can be read). When standard input has ended (or is not
 // there) and no answer is left, a prompt takes its last button, the cancel button: nothing ever
@@ -40,6 +43,7 @@ struct ShellFrontEndOptions {
   std::string tracePath;             // JSON lines of what the panels show; empty: none
   double exitAfterHandOver{-1};      // seconds to run the hot-fix application; negative: until 'q'
   bool showLog{true};                // print engine log lines above the loading line
+  bool windowShowsDialogs{false};    // host dialogs are also drawn in the window (answered by mouse)
 };
 
 // What the run came to, read by main after the engine stopped.

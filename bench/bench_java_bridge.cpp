@@ -1,6 +1,8 @@
 // One crossing into Java per native-service call: a static call, an instance call, and the static
-// agents' way (the class opened and released around every call), in one run.
+// agents' way, against the yardstick of a plain JNI call with a cached method id, in one run.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <jni.h>
 
 #include "native/java_class_static_agent.h"
 #include "platform/java/java_bridge.h"
@@ -15,6 +17,26 @@ class MathAgent : public quorvel::JavaClassStaticAgent<MathAgent> {
  public:
   std::string mJavaClassName() const override { return "java.lang.Integer"; }
 };
+
+// The yardstick: the JVM the bridge started, called as plain JNI code would, the method id cached.
+void BM_PlainJniStaticCall(benchmark::State& state) {
+  (void)JavaBridge::Instance();
+  using Created = jint(JNICALL*)(JavaVM**, jsize, jsize*);
+  auto created = reinterpret_cast<Created>(dlsym(RTLD_DEFAULT, "JNI_GetCreatedJavaVMs"));
+  JavaVM* vm = nullptr;
+  jsize count = 0;
+  JNIEnv* env = nullptr;
+  if (!created || created(&vm, 1, &count) != JNI_OK || count != 1 || vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10) != JNI_OK) {
+    state.SkipWithError("no JVM to call");
+    return;
+  }
+  jclass integer = env->FindClass("java/lang/Integer");
+  jmethodID signum = env->GetStaticMethodID(integer, "signum", "(I)I");
+  jint n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(env->CallStaticIntMethod(integer, signum, ++n));
+  env->DeleteLocalRef(integer);
+}
+BENCHMARK(BM_PlainJniStaticCall);
 
 void BM_JavaStaticCall(benchmark::State& state) {
   JavaBridge& java = JavaBridge::Instance();

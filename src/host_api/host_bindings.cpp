@@ -43,16 +43,12 @@ using host_crossing::NodeRef;
 using host_crossing::NullReference;
 using host_crossing::Out;
 using host_crossing::Rt;
+using host_crossing::InBytes;
 using host_crossing::Text;
 
 ScriptRef OutBytes(const std::optional<MemoryStream>& stream) {
   if (!stream) return nullptr;
   return Rt().ToRef(ScriptValue(Bytes(stream->Remaining().begin(), stream->Remaining().end())));
-}
-Bytes InBytes(ScriptRef bytes) {
-  if (bytes == nullptr) return {};
-  ScriptValue value = Rt().ToValue(bytes);
-  return value.Is<Bytes>() ? value.Get<Bytes>() : Bytes{};
 }
 std::vector<std::optional<std::string>> Unpack(ScriptRef packed) {
   if (packed == nullptr) return {};

@@ -21,6 +21,12 @@ inline ScriptRuntime& Rt() {
 }
 inline std::string Text(ScriptRef text) { return ScriptRuntime::StringOf(text); }
 inline ScriptRef Out(std::string text) { return Rt().ToRef(ScriptValue(std::move(text))); }
+// A byte[] argument; empty for null.
+inline Bytes InBytes(ScriptRef bytes) {
+  if (bytes == nullptr) return {};
+  ScriptValue value = Rt().ToValue(bytes);
+  return value.Is<Bytes>() ? value.Get<Bytes>() : Bytes{};
+}
 // A delegate argument as a callable of its registered shape; empty for null.
 inline ScriptDelegate InDelegate(ScriptRef callback) {
   if (callback == nullptr) return {};

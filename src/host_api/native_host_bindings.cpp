@@ -1,5 +1,6 @@
 #include "host_api/native_host_bindings.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,10 +8,13 @@
 #include "host_api/host_crossing.h"
 #include "hotfix/delegate_shapes.h"
 #include "host_api/text_array.h"
+#include "native/android/getui_push_main.h"
+#include "native/android/gt_push_binding.h"
 #include "native/chivox_engine.h"
 #include "native/device.h"
 #include "native/media_library.h"
 #include "native/native_plugins.h"
+#include "native/native_web_view.h"
 #include "native/system_dialog.h"
 #include "platform/prefs/prefs_store.h"
 #include "util/json_parse_user_info.h"
@@ -19,7 +23,9 @@
 namespace quorvel {
 namespace {
 
+using host_crossing::InBytes;
 using host_crossing::InDelegate;
+using host_crossing::LiveNode;
 using host_crossing::NullReference;
 using host_crossing::Out;
 using host_crossing::Text;
@@ -45,6 +51,11 @@ std::function<void(const std::string&)> WithText(ScriptRef callback) {
   ScriptDelegate d = InDelegate(callback);
   if (d.IsNull()) return {};
   return [d](const std::string& text) { d.Invoke({ScriptValue(text)}); };
+}
+std::function<void(const std::string&, const std::string&)> WithTexts(ScriptRef callback) {
+  ScriptDelegate d = InDelegate(callback);
+  if (d.IsNull()) return {};
+  return [d](const std::string& a, const std::string& b) { d.Invoke({ScriptValue(a), ScriptValue(b)}); };
 }
 std::function<void(bool)> WithBool(ScriptRef callback) {
   ScriptDelegate d = InDelegate(callback);
@@ -81,6 +92,11 @@ bool OpenMirandel() { return TheDevice().OpenMirandel(); }
 std::int32_t CamAuth() { return TheDevice().GetCamAuth(); }
 std::int32_t MicAuth() { return TheDevice().GetMicAuth(); }
 void TelPhone(ScriptRef number) { TheDevice().TelPhone(Text(number)); }
+bool IsMuted() { return TheDevice().IsMuted(); }
+std::int32_t BatteryLevel() { return TheDevice().GetBattery().percent; }
+std::int32_t BatteryStateOf() { return static_cast<std::int32_t>(TheDevice().GetBattery().state); }
+std::int32_t NetworkState() { return static_cast<std::int32_t>(TheDevice().GetNetworkState()); }
+std::int64_t FreeStorage() { return TheDevice().GetFreeStorage(); }
 ScriptRef CallClientFunPacked(ScriptRef funName, ScriptRef packed) {
   std::optional<Device::FunParams> params;
   if (packed != nullptr) {
@@ -144,6 +160,25 @@ void PickImage(std::int32_t source, float scale, ScriptRef callback) {
   Media().PickImage(static_cast<eImageSource>(source), scale, std::move(handler));
 }
 
+void SaveImageUrl(ScriptRef url, ScriptRef callback) { Media().SaveImageToGallery(std::string_view(Text(url)), WithBool(callback)); }
+void SaveImageBytes(ScriptRef bytes, ScriptRef callback) {
+  if (bytes == nullptr) {
+    Media().SaveImageToGallery(static_cast<const std::vector<std::uint8_t>*>(nullptr), WithBool(callback));
+    return;
+  }
+  const Bytes data = InBytes(bytes);
+  const std::vector<std::uint8_t> png(data.begin(), data.end());
+  Media().SaveImageToGallery(&png, WithBool(callback));
+}
+void UploadImage(ScriptRef data, ScriptRef key, ScriptRef token, ScriptRef callback) {
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (data != nullptr) {
+    const Bytes in = InBytes(data);
+    bytes.emplace(in.begin(), in.end());
+  }
+  Media().UploadImage(bytes ? &*bytes : nullptr, key == nullptr ? "" : Text(key), token == nullptr ? "" : Text(token), WithBool(callback));
+}
+
 // ---- ChivoxEngine
 
 ChivoxEngine& Speech() { return ChivoxEngine::Singleton(); }
@@ -156,6 +191,80 @@ void PutbackAudio() { Speech().PutbackAudio(); }
 ScriptRef Serialnumber() { return Out(Speech().GetSerialnumber()); }
 ScriptRef DeviceID() { return Out(Speech().GetDeviceID()); }
 ScriptRef GenSerialnumber(ScriptRef appKey, ScriptRef secretKey) { return Out(Speech().GenSerialnumber(Text(appKey), Text(secretKey))); }
+void ChivoxFeed(ScriptRef data) {
+  const Bytes bytes = InBytes(data);
+  Speech().ChivoxFeed(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+void AiengineOpt(std::int32_t opt, ScriptRef data, std::int32_t size) { Speech().AiengineOpt(opt, data == nullptr ? "" : Text(data), size); }
+ScriptRef RecordFile() { return Out(Speech().GetRecordFile()); }
+void SetVolumeAction(ScriptRef action) {
+  ScriptDelegate d = InDelegate(action);
+  ChivoxInterface::VolumeHandler handler;
+  if (!d.IsNull()) handler = [d](float volume) { d.Invoke({ScriptValue(volume)}); };
+  Speech().native().VolumeAction = std::move(handler);
+}
+
+// ---- Push
+
+void PushStart() {
+  Engine* engine = Engine::Current();
+  if (engine == nullptr) throw ScriptError("No engine runs");
+  (void)GetuiPushMain::Ensure(*engine);
+}
+void PushSetPayloadHandler(ScriptRef callback) {
+  ScriptDelegate d = InDelegate(callback);
+  GetuiPushMain::PayloadHandler handler;
+  if (!d.IsNull()) {
+    handler = [d](const PayloadData& p) { d.Invoke({ScriptValue(p.title), ScriptValue(p.content)}); };
+  }
+  GetuiPushMain::SetPayloadHandler(std::move(handler));
+}
+ScriptRef PushClientId() { return Out(GTPushBinding::getClientId()); }
+ScriptRef PushVersion() { return Out(GTPushBinding::getVersion()); }
+bool PushIsTurnOn() { return GTPushBinding::isPushTurnOn(); }
+void PushTurnOn() { GTPushBinding::turnOnPush(); }
+void PushTurnOff() { GTPushBinding::turnOffPush(); }
+bool PushSetTag(ScriptRef tags) { return GTPushBinding::setTag(Text(tags)); }
+bool PushBindAlias(ScriptRef alias) { return GTPushBinding::bindAlias(Text(alias)); }
+bool PushUnBindAlias(ScriptRef alias) { return GTPushBinding::unBindAlias(Text(alias)); }
+
+// ---- NativeWebView
+
+NativeWebView& WebView() {
+  NativeWebView* view = NativeWebView::Singleton();
+  if (view == nullptr) NullReference("NativeWebView.Singleton");
+  return *view;
+}
+bool HasWebView() { return NativeWebView::Singleton() != nullptr; }
+void WebViewInit(std::int64_t node, float width, float height) { WebView().Init(node == 0 ? nullptr : &LiveNode(node), width, height); }
+void WebViewLoad(ScriptRef url, ScriptRef complete, ScriptRef error, bool skipEncoding, ScriptRef readAccessURL) {
+  std::function<void(const std::string&, const std::string&)> done = WithTexts(complete), failed = WithTexts(error);
+  WebView().Load(Text(url), std::move(done), std::move(failed), skipEncoding, readAccessURL == nullptr ? "" : Text(readAccessURL));
+}
+void WebViewLoadHtml(ScriptRef html, ScriptRef baseUrl) { WebView().LoadHtml(Text(html), baseUrl == nullptr ? "" : Text(baseUrl)); }
+void WebViewRegisterFunction(ScriptRef name, ScriptRef packedAction) {
+  std::function<void(const std::string&)> packed = WithText(packedAction);
+  INativeWebViewAdapter::FunctionHandler action;
+  if (packed) {
+    action = [packed](const std::map<std::string, std::string>& args) {
+      std::string out;
+      for (const auto& [k, v] : args) {
+        Pack(out, k);
+        Pack(out, v);
+      }
+      packed(out);
+    };
+  }
+  WebView().RegisterFunction(Text(name), std::move(action));
+}
+void WebViewHide() { WebView().Hide(); }
+void WebViewDestory() { WebView().Destory(); }
+void WebViewSetUserAgent(ScriptRef text) { WebView().SetUserAgent(Text(text)); }
+void WebViewCallFunction(ScriptRef method, ScriptRef text) { WebView().CallFunction(Text(method), text == nullptr ? "" : Text(text)); }
+void WebViewGoBack() { WebView().GoBack(); }
+void WebViewGoForward() { WebView().GoForward(); }
+void WebViewReload() { WebView().Reload(); }
+void WebViewCleanCache() { WebView().CleanCache(); }
 
 // ---- PrefsStore and the user info record
 
@@ -212,12 +321,20 @@ const ScriptInternalCall kRows[] = {
     R::Of<&MicAuth>("Quorvel.Device::GetMicAuthNative"),
     R::Of<&TelPhone>("Quorvel.Device::TelPhoneNative"),
     R::Of<&CallClientFunPacked>("Quorvel.Device::CallClientFunPacked"),
+    R::Of<&IsMuted>("Quorvel.Device::IsMutedNative"),
+    R::Of<&BatteryLevel>("Quorvel.Device::GetBatteryLevelNative"),
+    R::Of<&BatteryStateOf>("Quorvel.Device::GetBatteryStateNative"),
+    R::Of<&NetworkState>("Quorvel.Device::GetNetworkStateNative"),
+    R::Of<&FreeStorage>("Quorvel.Device::GetFreeStorageNative"),
     R::Of<&ShowDialogNative>("Quorvel.SystemDialog::ShowNative"),
     R::Of<&IsCameraSupported>("Quorvel.MediaLibrary::IsCameraSupportedNative"),
     R::Of<&SetAllowsImageEditing>("Quorvel.MediaLibrary::SetAllowsImageEditingNative"),
     R::Of<&SetPopoverPoint>("Quorvel.MediaLibrary::SetPopoverPointNative"),
     R::Of<&SeletePhotos>("Quorvel.MediaLibrary::SeletePhotosNative"),
     R::Of<&PickImage>("Quorvel.MediaLibrary::PickImageNative"),
+    R::Of<&SaveImageUrl>("Quorvel.MediaLibrary::SaveImageUrlNative"),
+    R::Of<&SaveImageBytes>("Quorvel.MediaLibrary::SaveImageBytesNative"),
+    R::Of<&UploadImage>("Quorvel.MediaLibrary::UploadImageNative"),
     R::Of<&ChivoxNew>("Quorvel.ChivoxEngine::ChivoxNewNative"),
     R::Of<&ChivoxStart>("Quorvel.ChivoxEngine::ChivoxStartNative"),
     R::Of<&ChivoxStop>("Quorvel.ChivoxEngine::ChivoxStopNative"),
@@ -227,6 +344,33 @@ const ScriptInternalCall kRows[] = {
     R::Of<&Serialnumber>("Quorvel.ChivoxEngine::GetSerialnumberNative"),
     R::Of<&DeviceID>("Quorvel.ChivoxEngine::GetDeviceIDNative"),
     R::Of<&GenSerialnumber>("Quorvel.ChivoxEngine::GenSerialnumberNative"),
+    R::Of<&ChivoxFeed>("Quorvel.ChivoxEngine::ChivoxFeedNative"),
+    R::Of<&AiengineOpt>("Quorvel.ChivoxEngine::AiengineOptNative"),
+    R::Of<&RecordFile>("Quorvel.ChivoxEngine::GetRecordFileNative"),
+    R::Of<&SetVolumeAction>("Quorvel.ChivoxEngine::SetVolumeActionNative"),
+    R::Of<&PushStart>("Quorvel.GetuiPush::StartNative"),
+    R::Of<&PushSetPayloadHandler>("Quorvel.GetuiPush::SetPayloadHandlerNative"),
+    R::Of<&PushClientId>("Quorvel.GetuiPush::GetClientIdNative"),
+    R::Of<&PushVersion>("Quorvel.GetuiPush::GetVersionNative"),
+    R::Of<&PushIsTurnOn>("Quorvel.GetuiPush::IsPushTurnOnNative"),
+    R::Of<&PushTurnOn>("Quorvel.GetuiPush::TurnOnPushNative"),
+    R::Of<&PushTurnOff>("Quorvel.GetuiPush::TurnOffPushNative"),
+    R::Of<&PushSetTag>("Quorvel.GetuiPush::SetTagNative"),
+    R::Of<&PushBindAlias>("Quorvel.GetuiPush::BindAliasNative"),
+    R::Of<&PushUnBindAlias>("Quorvel.GetuiPush::UnBindAliasNative"),
+    R::Of<&HasWebView>("Quorvel.NativeWebView::HasWebView"),
+    R::Of<&WebViewInit>("Quorvel.NativeWebView::InitNative"),
+    R::Of<&WebViewLoad>("Quorvel.NativeWebView::LoadNative"),
+    R::Of<&WebViewLoadHtml>("Quorvel.NativeWebView::LoadHtmlNative"),
+    R::Of<&WebViewRegisterFunction>("Quorvel.NativeWebView::RegisterFunctionNative"),
+    R::Of<&WebViewHide>("Quorvel.NativeWebView::HideNative"),
+    R::Of<&WebViewDestory>("Quorvel.NativeWebView::DestoryNative"),
+    R::Of<&WebViewSetUserAgent>("Quorvel.NativeWebView::SetUserAgentNative"),
+    R::Of<&WebViewCallFunction>("Quorvel.NativeWebView::CallFunctionNative"),
+    R::Of<&WebViewGoBack>("Quorvel.NativeWebView::GoBackNative"),
+    R::Of<&WebViewGoForward>("Quorvel.NativeWebView::GoForwardNative"),
+    R::Of<&WebViewReload>("Quorvel.NativeWebView::ReloadNative"),
+    R::Of<&WebViewCleanCache>("Quorvel.NativeWebView::CleanCacheNative"),
     R::Of<&PrefsGet>("Quorvel.PrefsStore::GetString"),
     R::Of<&PrefsHas>("Quorvel.PrefsStore::HasKey"),
     R::Of<&PrefsSet>("Quorvel.PrefsStore::SetString"),

@@ -10,6 +10,7 @@ enum class CallBackType : int {
   Dialog_Yes = 3,       // question: yes
   Dialog_No = 4,        // question: no
   Message_Ok = 5,       // message: ok
+  NotShown = -1,        // the host could not show the dialog: no handler runs
 };
 
 }  // namespace quorvel

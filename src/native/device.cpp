@@ -1,10 +1,12 @@
 #include "native/device.h"
 
-#include "engine/device_facts.h"
+#include <cstdint>
 
 #include "core/host_call_out.h"
+#include "engine/device_facts.h"
 #include "logging/log_utils.h"
 #include "native/chivox_engine.h"
+#include "platform/fs/file_system.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
@@ -58,6 +60,22 @@ std::string Device::CallClientFun(const std::string& funName, const std::optiona
 
 std::string Device::ClientFunMessage(const std::string& funName, const std::optional<FunParams>& args) {
   return args ? HostMessage::Envelope(funName, *args) : HostMessage::Envelope(funName);
+}
+
+bool Device::IsMuted() {
+  LogUtils::Log("Mobile Only");
+  return false;
+}
+
+BatteryReading Device::GetBattery() { return PowerSupply::Battery(); }
+Reachability Device::GetNetworkState() { return NetworkReachability::Current(); }
+bool Device::IsConnectNet() { return GetNetworkState() != Reachability::NotReachable; }
+bool Device::IsWifiConnect() { return GetNetworkState() == Reachability::ReachableViaLocalAreaNetwork; }
+
+std::int64_t Device::GetFreeStorage() {
+  const std::optional<std::uint64_t> free = FileSystem::FreeSpace(engine().storage().persistentDataPath());
+  if (!free || *free > static_cast<std::uint64_t>(INT64_MAX)) return -1;
+  return static_cast<std::int64_t>(*free);
 }
 
 // The shell's one way out; on Android its messages reach the host through this facade's route.

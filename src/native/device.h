@@ -7,8 +7,10 @@
 //   Device* device = NativePlugins::device();
 //   device->GetMute([](const std::string& muted) { ... });   // "1" or "0", on Android
 //   device->QuitApp();
+//   if (device->GetBattery().percent < 10) ...;               // this machine's facts, typed
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +19,8 @@
 
 #include "core/host_message.h"
 #include "engine/engine.h"
+#include "platform/os/network_reachability.h"
+#include "platform/os/power_supply.h"
 
 namespace quorvel {
 
@@ -46,6 +50,17 @@ class Device : public Component {
   virtual std::string GetFriendApp();
   // The client-function message (HostMessage::Envelope); "params" only when a map is given.
   virtual std::string CallClientFun(const std::string& funName, const std::optional<FunParams>& args = std::nullopt);
+  // GetMute's answer as a bool (false here, with GetMute's log line; the host's on Android).
+  virtual bool IsMuted();
+
+  // Facts of this machine, typed (beside the text-typed calls above): the battery (kernel
+  // power-supply class), the network (the interfaces that are up), free storage where the app
+  // keeps its data (bytes; -1 when unknown).
+  BatteryReading GetBattery();
+  Reachability GetNetworkState();
+  bool IsConnectNet();   // reachable over any network
+  bool IsWifiConnect();  // over a local-area network (Wi-Fi or Ethernet), not only mobile data
+  std::int64_t GetFreeStorage();
 
   // Hosted in a native app: the host is told "backToNative"; otherwise the process ends.
   void QuitApp();

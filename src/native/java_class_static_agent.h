@@ -1,7 +1,8 @@
-// JavaClassStaticAgent<T>: the static side of one Java class. Each call opens the class, calls the
-// static method or reads the static field, and lets the class handle go again; any failure (no such
-// class, method or field, a Java exception, a result of another type) becomes log lines and the
-// default result, never an error to the caller.
+// JavaClassStaticAgent<T>: the static side of one Java class. A call opens the class (once: the
+// handle is kept, since classes of the system class loader never unload), calls the static method
+// or reads the static field; any failure (no such class, method or field, a Java exception, a
+// result of another type) becomes log lines and the default result, never an error to the caller.
+// A class that is missing is looked for again on the next call.
 //
 //   class AndroidGlobalPlatform : public JavaClassStaticAgent<AndroidGlobalPlatform> {
 //    public:
@@ -38,20 +39,21 @@ class JavaClassStaticAgent {
 
   virtual std::string mJavaClassName() const = 0;
 
-  void CallStatic(std::string_view methodName, std::vector<JavaValue> args = {}) const {
+  // False when the call failed (logged): a caller waiting for the host's answer knows none comes.
+  bool CallStatic(std::string_view methodName, std::vector<JavaValue> args = {}) const {
     try {
-      JavaObject type = OpenClass();
-      (void)HostJava::Bridge().CallStatic(type, methodName, std::move(args));
+      (void)HostJava::Bridge().CallStatic(OpenClass(), methodName, std::move(args));
+      return true;
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
+      return false;
     }
   }
 
   template <class R>
   R CallStatic(std::string_view methodName, std::vector<JavaValue> args = {}) const {
     try {
-      JavaObject type = OpenClass();
-      return JavaValueAs<R>(HostJava::Bridge().CallStatic(type, methodName, std::move(args)));
+      return JavaValueAs<R>(HostJava::Bridge().CallStatic(OpenClass(), methodName, std::move(args)));
     } catch (const std::exception& e) {
       LogUtils::LogError(StringUtils::LinkText("Could not call class method ", methodName, " of class ", mJavaClassName()));
       LogUtils::LogException(e);
@@ -62,8 +64,7 @@ class JavaClassStaticAgent {
   template <class R>
   R GetStatic(std::string_view fieldName) const {
     try {
-      JavaObject type = OpenClass();
-      return JavaValueAs<R>(HostJava::Bridge().GetStatic(type, fieldName));
+      return JavaValueAs<R>(HostJava::Bridge().GetStatic(OpenClass(), fieldName));
     } catch (const std::exception& e) {
       LogUtils::LogError(StringUtils::LinkText("Could not get class field ", fieldName, " of class ", mJavaClassName()));
       LogUtils::LogException(e);
@@ -75,16 +76,19 @@ class JavaClassStaticAgent {
   JavaClassStaticAgent() = default;
 
  private:
-  // The handle is released when the caller's copy goes, on every path.
-  JavaObject OpenClass() const {
+  const JavaObject& OpenClass() const {
+    if (m_type) return m_type;
     const std::string name = mJavaClassName();
     JavaObject type = HostJava::Bridge().FindClass(name);
     if (!type) {
       LogUtils::LogError(StringUtils::LinkText("Could not get class ", name));
       throw JavaError(StringUtils::LinkText("java.lang.ClassNotFoundException: ", name));
     }
-    return type;
+    m_type = std::move(type);
+    return m_type;
   }
+
+  mutable JavaObject m_type;
 };
 
 }  // namespace quorvel

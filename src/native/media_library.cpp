@@ -1,11 +1,142 @@
 #include "native/media_library.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <stdexcept>
 
 #include "logging/log_utils.h"
+#include "native/native_plugins.h"
 #include "util/string_utils.h"
 
 namespace quorvel {
+namespace {
+
+struct PickerState {
+  bool enabled{false};
+  std::optional<PresentedPicker> current;
+  PhotoPickerPresenting::AnswerRoute route;
+};
+
+PickerState& Picker() {
+  static PickerState state;
+  return state;
+}
+
+bool IsPicture(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* known : {".png", ".jpg", ".jpeg", ".gif", ".bmp", ".webp"})
+    if (ext == known) return true;
+  return false;
+}
+
+void List(PresentedPicker& picker) {
+  namespace fs = std::filesystem;
+  picker.entries.clear();
+  picker.error.clear();
+  std::error_code ec;
+  const fs::path folder = fs::absolute(picker.folder, ec).lexically_normal();
+  picker.folder = folder.string();
+  std::vector<PickerEntry> folders, pictures;
+  fs::directory_iterator it(folder, ec);
+  if (ec) {
+    picker.error = ec.message();
+  } else {
+    for (const fs::directory_entry& entry : it) {
+      if (folders.size() + pictures.size() >= PhotoPickerPresenting::kMaxEntries) break;
+      const std::string name = entry.path().filename().string();
+      if (name.empty() || name[0] == '.' || name.find(';') != std::string::npos) continue;
+      std::error_code typeError;
+      if (entry.is_directory(typeError)) {
+        folders.push_back({name, true, false});
+      } else if (entry.is_regular_file(typeError) && IsPicture(entry.path())) {
+        pictures.push_back({name, false, false});
+      }
+    }
+  }
+  auto byName = [](const PickerEntry& a, const PickerEntry& b) { return a.name < b.name; };
+  std::sort(folders.begin(), folders.end(), byName);
+  std::sort(pictures.begin(), pictures.end(), byName);
+  if (folder.has_parent_path() && folder != folder.root_path()) picker.entries.push_back({"..", true, false});
+  picker.entries.insert(picker.entries.end(), folders.begin(), folders.end());
+  picker.entries.insert(picker.entries.end(), pictures.begin(), pictures.end());
+}
+
+void AnswerPick(std::vector<std::string> paths, ePickImageFinishReason reason) {
+  PickerState& state = Picker();
+  state.current.reset();
+  if (state.route) {
+    state.route(paths, reason);
+    return;
+  }
+  if (MediaLibrary* media = NativePlugins::mediaLibrary()) {
+    std::string joined;
+    for (const std::string& p : paths) joined += (joined.empty() ? "" : ";") + p;
+    JsonValue answer = JsonValue::Object();
+    answer.Set("image-path", joined);
+    answer.Set("finish-reason", reason == ePickImageFinishReason::SELECTED ? "pick-image-selected"
+                                : reason == ePickImageFinishReason::CANCELLED ? "pick-image-cancelled" : "pick-image-failed");
+    media->PickImageFinished(answer.Dump());
+  }
+}
+
+std::string PathOf(const PresentedPicker& picker, const PickerEntry& entry) {
+  return (std::filesystem::path(picker.folder) / entry.name).string();
+}
+
+}  // namespace
+
+void PhotoPickerPresenting::Enable(bool on) { Picker().enabled = on; }
+bool PhotoPickerPresenting::enabled() { return Picker().enabled; }
+
+const PresentedPicker* PhotoPickerPresenting::Current() {
+  const auto& current = Picker().current;
+  return current ? &*current : nullptr;
+}
+
+void PhotoPickerPresenting::Present(const std::string& folder, bool multiple) {
+  PresentedPicker picker;
+  picker.folder = folder;
+  picker.multiple = multiple;
+  List(picker);
+  Picker().current = std::move(picker);
+}
+
+void PhotoPickerPresenting::Open(std::size_t index) {
+  auto& current = Picker().current;
+  if (!current || index >= current->entries.size()) return;
+  PickerEntry& entry = current->entries[index];
+  if (entry.folder) {
+    current->folder = entry.name == ".." ? std::filesystem::path(current->folder).parent_path().string() : PathOf(*current, entry);
+    List(*current);
+  } else if (current->multiple) {
+    entry.selected = !entry.selected;
+  } else {
+    PickEntry(index);
+  }
+}
+
+void PhotoPickerPresenting::PickEntry(std::size_t index) {
+  const auto& current = Picker().current;
+  if (!current || index >= current->entries.size() || current->entries[index].folder) return;
+  AnswerPick({PathOf(*current, current->entries[index])}, ePickImageFinishReason::SELECTED);
+}
+
+void PhotoPickerPresenting::Confirm() {
+  const auto& current = Picker().current;
+  if (!current) return;
+  std::vector<std::string> paths;
+  for (const PickerEntry& entry : current->entries)
+    if (entry.selected) paths.push_back(PathOf(*current, entry));
+  if (!paths.empty()) AnswerPick(std::move(paths), ePickImageFinishReason::SELECTED);
+}
+
+void PhotoPickerPresenting::Cancel() {
+  if (Picker().current) AnswerPick({}, ePickImageFinishReason::CANCELLED);
+}
+
+void PhotoPickerPresenting::SetAnswerRoute(AnswerRoute route) { Picker().route = std::move(route); }
 namespace {
 
 bool ParseTrueFalse(const std::string& text) {

@@ -25,6 +25,46 @@ enum class eImageSource : int { ALBUM = 0, CAMERA = 1, BOTH = 2 };
 enum class ePickImageFinishReason : int { SELECTED = 0, CANCELLED = 1, FAILED = 2 };
 const char* ReasonName(ePickImageFinishReason reason);
 
+// The host's photo picker as this machine's own front ends draw it (the window's file list, the
+// terminal's numbered prompt): once one enables presenting, the stand-in host hands each pick over,
+// and the choice goes back to the host, which answers "PickImageFinished" as a phone's picker
+// does. Entries are the folder's sub-folders and its pictures (.png .jpg .jpeg .gif .bmp .webp;
+// hidden files and names holding ";" left out), by name, ".." first when there is a parent; at most
+// kMaxEntries. Main thread only.
+struct PickerEntry {
+  std::string name;
+  bool folder{false};
+  bool selected{false};
+};
+
+struct PresentedPicker {
+  std::string folder;
+  bool multiple{false};
+  std::vector<PickerEntry> entries;
+  std::string error;  // why the folder could not be listed; empty when it was
+};
+
+class PhotoPickerPresenting {
+ public:
+  static constexpr std::size_t kMaxEntries = 1000;
+  using AnswerRoute = std::function<void(const std::vector<std::string>& paths, ePickImageFinishReason reason)>;
+
+  static void Enable(bool on);
+  static bool enabled();
+  static const PresentedPicker* Current();
+  // Shows the picker on `folder` (a new pick replaces a waiting one).
+  static void Present(const std::string& folder, bool multiple);
+  // A folder entry goes into it; a picture is picked at once (single choice) or toggled (multiple).
+  static void Open(std::size_t index);
+  // Picks that one picture at once, in either mode.
+  static void PickEntry(std::size_t index);
+  // Multiple choice: the selected pictures (none selected: nothing happens).
+  static void Confirm();
+  static void Cancel();
+  // Without a route the answer goes straight to the facade's PickImageFinished.
+  static void SetAnswerRoute(AnswerRoute route);
+};
+
 class MediaLibrary : public Component {
  public:
   using PickImageHandler = std::function<void(ePickImageFinishReason reason, std::shared_ptr<Picture> picture)>;

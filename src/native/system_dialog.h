@@ -5,13 +5,41 @@
 //   NativePlugins::systemDialog()->ShowDialog("标题", "text", "是", "否", MessageParams(onYes, onNo));
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "native/message_params.h"
 #include "engine/engine.h"
 
 namespace quorvel {
+
+// A host dialog that this machine's own front ends draw (the window's modal panel, the terminal's
+// numbered prompt): once one of them enables presenting, the stand-in host hands each dialog over
+// instead of answering it, and the user's press goes back to the host, which answers with its code
+// as a phone's dialog does. Main thread only.
+struct PresentedDialog {
+  std::string title;
+  std::string message;
+  std::vector<std::string> buttons;  // labels, in order
+  std::vector<int> codes;            // the button code (CallBackType) each answers with
+};
+
+class SystemDialogPresenting {
+ public:
+  static void Enable(bool on);
+  static bool enabled();
+  // The dialog to draw now; null when none waits.
+  static const PresentedDialog* Current();
+  // Replaces the dialog drawn (a new dialog replaces the waiting one, as on the phone).
+  static void Present(PresentedDialog dialog);
+  // The user pressed button `index` (out of range: nothing): the dialog closes and its code goes
+  // back through the route (the host), else straight to the facade's OnSystemCallback.
+  static void Answer(std::size_t index);
+  static void SetAnswerRoute(std::function<void(int code)> route);
+};
 
 class SystemDialog : public Component {
  public:

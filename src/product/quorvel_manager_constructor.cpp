@@ -4,6 +4,8 @@
 #include "native/android/android_native_plugins.h"
 #include "native/device.h"
 #include "native/native_plugins.h"
+#include "native/native_web_view.h"
+#include "native/system_browser_web_view.h"
 #include "net/network_manager.h"
 #include "content/downloader_manager_log.h"
 #include "util/path_utils.h"
@@ -60,6 +62,10 @@ void QuorvelManagerConstructor::Init(const std::string& methodName, bool editor)
 
   // This build is the Android flavour: the native facades talk to the host through the Java bridge.
   RegisterAndroidPlugins();
+  // No view can be laid over the app here: pages open in the system browser once they load.
+  auto webView = std::make_shared<NativeWebView>();
+  webView->SetAdapter(std::make_shared<SystemBrowserWebView>());
+  ManagerCenter::Singleton().Add(webView);
   NetWorkManager::SetSystemProxySource([] {
     Device* device = NativePlugins::device();
     return device ? device->GetURLConnection() : std::string();

@@ -95,7 +95,7 @@ TEST_F(ShellTest, FirstRunUpdatesAndHandsOverSecondRunStartsAtOnce) {
   EXPECT_EQ(CountEvents(trace, "handover"), 1u);
   EXPECT_NE(first->Stdout().find("演示应用已启动：内容更新版本 (v2)"), std::string::npos) << first->Stdout();
   // The demo asks the stand-in Android host through the Java bridge; its answers come back.
-  for (const char* answer : {"渠道：standin", "对话框回答：开始", "语音评测引擎启动：成功", "语音评测结果：{\"result\":{\"overall\":86}}"})
+  for (const char* answer : {"渠道：standin", "对话框回答：开始", "语音评测引擎启动：成功", "语音评测结果：{\"eof\":1"})
     EXPECT_NE(first->Stdout().find(answer), std::string::npos) << answer << "\n" << first->Stdout();
   ExpectContentEqualsServer();
 

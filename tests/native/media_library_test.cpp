@@ -33,7 +33,8 @@ TEST(MediaLibraryTest, PickerAnswersReachTheSelectionHandlers) {
     const char* seen;
   } cases[] = {
       {"/sd/a.jpg;/sd/b.jpg", "pick-image-selected", "paths:/sd/a.jpg|/sd/b.jpg|"},
-      {"", "pick-image-cancelled", "fail:2"},  // no paths: FAILED whatever the host says
+      {"", "pick-image-cancelled", "fail:1"},  // a cancelled pick names no paths: still a cancellation
+      {"", "pick-image-selected", "fail:2"},   // no paths otherwise: FAILED whatever the host says
       {"/sd/a.jpg", "pick-image-cancelled", "fail:1"},
       {"/sd/a.jpg", "pick-image-failed", "fail:2"},
       {"/sd/a.jpg", "pick-image-lost", ""},  // an unknown reason fails the answer: no handler runs

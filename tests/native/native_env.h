@@ -7,6 +7,7 @@
 #include "logging/log_utils.h"
 #include "native/chivox_engine.h"
 #include "native/native_plugins.h"
+#include "native/system_dialog.h"
 #include "platform/java/java_bridge.h"
 #include "support/android_host.h"
 #include "support/test_env.h"
@@ -22,6 +23,7 @@ struct NativeEnv {
     LogUtils::showLogFlag = true;
   }
   ~NativeEnv() {
+    SystemDialogPresenting::Enable(false);
     ChivoxEngine::Singleton().Reset();
     NativePlugins::ClearImplementations();
   }

@@ -29,12 +29,26 @@ TEST(SystemDialogTest, TheAnswerRunsOneHandlerAndClosesTheDialog) {
     EXPECT_FALSE(dialog->waiting()) << c.button;
   }
   EXPECT_TRUE(n.env.logs.Contains("StringToInt error from yes"));
-  EXPECT_TRUE(n.env.logs.Contains("ShowRateUsPopUPtitle=评分message=喜欢吗rate=好remind=稍后declined=不"));
+  EXPECT_TRUE(n.env.logs.Contains("ShowRateUsPopUP title=评分 message=喜欢吗 rate=好 remind=稍后 declined=不"));
   (void)HostJournal();
   dialog->ShowDialog("t", "m", "是", "否", MessageParams());
   dialog->ShowMessage("t", "m", "ok", std::nullopt);
   EXPECT_EQ(HostJournal(), "ShowDialogPopup(t|m|是|否)\n-> NativePlugins.OnSystemCallback()\n"
                            "ShowMessagePopup(t|m|ok)\n-> NativePlugins.OnSystemCallback()");
+}
+
+// A dialog the host fails to show closes at once, unanswered, instead of waiting forever.
+TEST(SystemDialogTest, ADialogTheHostCannotShowClosesAtOnce) {
+  NativeEnv n;
+  SystemDialog* dialog = NativePlugins::systemDialog();
+  Script("dialog.broken", "true");
+  std::string ran;
+  dialog->ShowDialog("t", "m", "是", "否", MessageParams([&] { ran += "yes"; }, [&] { ran += "no"; }));
+  EXPECT_FALSE(dialog->waiting());
+  n.Deliver();
+  EXPECT_EQ(ran, "");
+  EXPECT_TRUE(n.env.logs.Contains("the host cannot show dialogs now", LogType::Exception));
+  EXPECT_TRUE(n.env.logs.Contains("[SystemDialog] the host could not show the dialog", LogType::Error));
 }
 
 TEST(SystemDialogTest, ANewDialogReplacesTheWaitingOne) {

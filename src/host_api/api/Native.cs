@@ -64,7 +64,30 @@ namespace Quorvel
         public void TelPhone(string phoneNumber) { TelPhoneNative(phoneNumber); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void TelPhoneNative(string phoneNumber);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string CallClientFunPacked(string funName, string packed);
+
+        // GetMute's answer as a bool.
+        public bool IsMuted() { return IsMutedNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool IsMutedNative();
+        // This machine's battery: charge 0 to 100, -1 when unknown (no battery); its state.
+        public int GetBatteryLevel() { return GetBatteryLevelNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetBatteryLevelNative();
+        public BatteryState GetBatteryState() { return (BatteryState)GetBatteryStateNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetBatteryStateNative();
+        // The network the machine reaches out over, from the interfaces that are up.
+        public NetworkReachability GetNetworkState() { return (NetworkReachability)GetNetworkStateNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetNetworkStateNative();
+        public bool IsConnectNet() { return GetNetworkState() != NetworkReachability.NotReachable; }
+        // A local-area network (Wi-Fi or Ethernet), not only mobile data.
+        public bool IsWifiConnect() { return GetNetworkState() == NetworkReachability.ReachableViaLocalAreaNetwork; }
+        // Bytes free where the app keeps its data; -1 when unknown.
+        public long GetFreeStorage() { return GetFreeStorageNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern long GetFreeStorageNative();
     }
+
+    public enum BatteryState { NoBattery = 0, Unknown = 1, Discharging = 2, Charging = 3, Full = 4, NotCharging = 5 }
+    public enum NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 }
+    // GetMicAuth and GetCamAuth: the permission codes the stand-in host gives.
+    public enum AuthState { NotDetermined = 0, Granted = 1, Denied = 2, NoDevice = 3 }
 
     public enum CallBackType { RateUs_Rate = 0, RateUs_Remind = 1, RateUs_Declined = 2, Dialog_Yes = 3, Dialog_No = 4, Message_Ok = 5 }
 
@@ -154,6 +177,18 @@ namespace Quorvel
         }
         public void SetPopoverPoint(Vector2 point) { SetPopoverPointNative(point.x, point.y); }
 
+        // Saving into the phone's gallery: from a URL (loaded first), a picture (its PNG) or PNG bytes.
+        // Null bytes finish at once with false; the Android gallery answers nothing here.
+        public void SaveImageToGallery(string url, Action<bool> c) { SaveImageUrlNative(url, c); }
+        public void SaveImageToGallery(Picture picture, Action<bool> c) { SaveImageBytesNative(picture == null ? null : picture.png, c); }
+        public void SaveImageToGallery(byte[] bytes, Action<bool> c) { SaveImageBytesNative(bytes, c); }
+        // An upload's object key and token, kept with its handler; the host's "UpLoadImageFinished" answers it.
+        public void PickUploadImage(byte[] data, string key, string token, Action<bool> c) { UploadImageNative(data, key, token, c); }
+        public void UploadImage(byte[] data, string key, string token, Action<bool> c) { UploadImageNative(data, key, token, c); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SaveImageUrlNative(string url, Action<bool> c);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SaveImageBytesNative(byte[] bytes, Action<bool> c);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void UploadImageNative(byte[] data, string key, string token, Action<bool> c);
+
         public bool IsCameraSupported() { return IsCameraSupportedNative(); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool IsCameraSupportedNative();
@@ -190,5 +225,102 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetDeviceIDNative();
         public string GenSerialnumber(string appKey, string secretKey) { return GenSerialnumberNative(appKey, secretKey); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GenSerialnumberNative(string appKey, string secretKey);
+        public void ChivoxFeed(byte[] data) { ChivoxFeedNative(data); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ChivoxFeedNative(byte[] data);
+        public void AiengineOpt(int opt, string data, int size) { AiengineOptNative(opt, data, size); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void AiengineOptNative(int opt, string data, int size);
+        // The record file of the last evaluation (written at ChivoxStop).
+        public string GetRecordFile() { return GetRecordFileNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetRecordFileNative();
+        // Kept for the engine's input volume; the Android engine reports volume as intermediate
+        // answers ({"eof":0,"volume":v}) to ChivoxStart's handler instead.
+        Action<float> volumeAction;
+        public Action<float> VolumeAction
+        {
+            get { return volumeAction; }
+            set { volumeAction = value; SetVolumeActionNative(value); }
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetVolumeActionNative(Action<float> action);
+    }
+
+    // Push messages: Start puts the receiver on its node "GetuiPush", which registers with the push
+    // SDK (the client id is kept under "GETUICID"); each payload message shows a notification five
+    // seconds later and reaches the payload handler as (title, content).
+    public static class GetuiPush
+    {
+        public static void Start() { StartNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void StartNative();
+        public static void SetPayloadHandler(Action<string, string> handler) { SetPayloadHandlerNative(handler); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetPayloadHandlerNative(Action<string, string> handler);
+        public static string GetClientId() { return GetClientIdNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetClientIdNative();
+        public static string GetVersion() { return GetVersionNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetVersionNative();
+        public static bool IsPushTurnOn() { return IsPushTurnOnNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool IsPushTurnOnNative();
+        public static void TurnOnPush() { TurnOnPushNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void TurnOnPushNative();
+        public static void TurnOffPush() { TurnOffPushNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void TurnOffPushNative();
+        public static bool SetTag(string tags) { return SetTagNative(tags); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool SetTagNative(string tags);
+        public static bool BindAlias(string alias) { return BindAliasNative(alias); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool BindAliasNative(string alias);
+        public static bool UnBindAlias(string alias) { return UnBindAliasNative(alias); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool UnBindAliasNative(string alias);
+    }
+
+    // A web view over the app. This machine's adapter checks that a page loads, then opens it in
+    // the system browser: complete gets (url, the page's title), error (url, why).
+    public sealed class NativeWebView
+    {
+        static readonly NativeWebView instance = new NativeWebView();
+        NativeWebView() { }
+        // Null when no web view is registered.
+        public static NativeWebView Singleton { get { return HasWebView() ? instance : null; } }
+
+        public void Init(SceneNode node, float width, float height) { InitNative(node == null ? 0 : node.handle, width, height); }
+        public void Load(string url, Action<string, string> complete, Action<string, string> error, bool skipEncoding = false, string readAccessURL = "")
+        {
+            LoadNative(url, complete, error, skipEncoding, readAccessURL);
+        }
+        public void LoadHtml(string html, string baseUrl) { LoadHtmlNative(html, baseUrl); }
+        public void RegisterFunction(string funName, Action<Dictionary<string, string>> action)
+        {
+            Action<string> packed = null;
+            if (action != null)
+            {
+                packed = text =>
+                {
+                    string[] parts = TextArray.Unpack(text);
+                    var args = new Dictionary<string, string>();
+                    for (int i = 0; i + 1 < parts.Length; i += 2) args[parts[i]] = parts[i + 1];
+                    action(args);
+                };
+            }
+            RegisterFunctionNative(funName, packed);
+        }
+        public void Hide() { HideNative(); }
+        public void Destory() { DestoryNative(); }
+        public void SetUserAgent(string text) { SetUserAgentNative(text); }
+        public void CallFunction(string method, string text) { CallFunctionNative(method, text); }
+        public void GoBack() { GoBackNative(); }
+        public void GoForward() { GoForwardNative(); }
+        public void Reload() { ReloadNative(); }
+        public void CleanCache() { CleanCacheNative(); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool HasWebView();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void InitNative(long node, float width, float height);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void LoadNative(string url, Action<string, string> complete, Action<string, string> error, bool skipEncoding, string readAccessURL);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void LoadHtmlNative(string html, string baseUrl);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void RegisterFunctionNative(string funName, Action<string> packed);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void HideNative();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void DestoryNative();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetUserAgentNative(string text);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void CallFunctionNative(string method, string text);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void GoBackNative();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void GoForwardNative();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ReloadNative();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void CleanCacheNative();
     }
 }

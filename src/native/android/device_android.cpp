@@ -11,9 +11,11 @@ std::string DeviceAndroid::GetURLConnection() { return CallJava<std::string>(mPl
 std::string DeviceAndroid::GetChannel() { return CallJava<std::string>(mPluginPlatform, "GetChannel"); }
 
 void DeviceAndroid::GetMute(MuteHandler handler) {
-  const int muted = CallJava<int>(mPluginPlatform, "GetMute");
-  if (handler) handler(muted != 0 ? "1" : "0");
+  const bool muted = IsMuted();
+  if (handler) handler(muted ? "1" : "0");
 }
+
+bool DeviceAndroid::IsMuted() { return CallJava<int>(mPluginPlatform, "GetMute") != 0; }
 
 int DeviceAndroid::GetCamAuth() { return CallJava<int>(mPluginPlatform, "GetCameraAuth"); }
 int DeviceAndroid::GetMicAuth() { return CallJava<int>(mPluginPlatform, "GetMicAuth"); }

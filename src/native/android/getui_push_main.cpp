@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/host_message.h"
 #include "native/android/gt_push_binding.h"
 #include "platform/json/json.h"
 #include "platform/notify/local_notifications.h"
@@ -18,7 +19,22 @@ JsonValue ParseObject(const std::string& text, const char* what) {
   return std::move(*doc);
 }
 
+GetuiPushMain::PayloadHandler& Handler() {
+  static GetuiPushMain::PayloadHandler handler;
+  return handler;
+}
+
 }  // namespace
+
+GetuiPushMain& GetuiPushMain::Ensure(Engine& engine) {
+  const std::string name(HostMessage::kPushReceiverNode);
+  SceneNode* node = engine.FindNode(name);
+  if (node == nullptr) node = &engine.CreateNode(name);
+  if (GetuiPushMain* existing = node->GetComponent<GetuiPushMain>()) return *existing;
+  return node->AddComponent<GetuiPushMain>();
+}
+
+void GetuiPushMain::SetPayloadHandler(PayloadHandler handler) { Handler() = std::move(handler); }
 
 GetuiPushMain::GetuiPushMain() {
   ExposeMethod("onReceiveClientId", [this](const std::string& t) { onReceiveClientId(t); });
@@ -68,6 +84,7 @@ void GetuiPushMain::onReceiveMessage(const std::string& text) {
   n.sound = "default";
   n.channel = "default";
   EngineServices::Notifications().Post(n);
+  if (PayloadHandler handler = Handler()) handler(data);
 }
 
 void GetuiPushMain::onNotificationMessageArrived(const std::string& text) {

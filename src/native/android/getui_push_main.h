@@ -1,9 +1,13 @@
 // GetuiPushMain: the push receiver on its own node, by convention HostMessage::kPushReceiverNode
 // (the SDK is told the node's own name, so another works too). Before its first frame it registers
 // the node with the push SDK; it keeps the client id the SDK assigns under "GETUICID" and turns each
-// payload message into a local notification. Its log lines go to the engine's log.
+// payload message into a local notification, then hands the payload to the handler hot-fix code
+// set (SetPayloadHandler). Its log lines go to the engine's log.
+//
+//   GetuiPushMain::Ensure(engine);   // the receiver on its conventional node, made once
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/engine.h"
@@ -21,7 +25,12 @@ struct PayloadData {
 
 class GetuiPushMain : public Component {
  public:
+  using PayloadHandler = std::function<void(const PayloadData& payload)>;
+
   GetuiPushMain();
+  // The receiver on its node, made (and so registered with the SDK) on first call.
+  static GetuiPushMain& Ensure(Engine& engine);
+  static void SetPayloadHandler(PayloadHandler handler);
 
   void onCreate() override;
   void onStart() override;

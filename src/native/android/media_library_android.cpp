@@ -35,7 +35,31 @@ const std::map<std::string, ePickImageFinishReason, std::less<>>& MediaLibraryAn
 
 MediaLibraryAndroid::MediaLibraryAndroid()
     : mActivity(PlayerActivityAgent::CurrentActivity()),
-      mPluginPhoto(AndroidPhoto::Singleton().CallStatic<JavaObject>("getInstance", {mActivity})) {}
+      mPluginPhoto(AndroidPhoto::Singleton().CallStatic<JavaObject>("getInstance", {mActivity})) {
+  ExposeMethod("PresentPhotoPicker", [](const std::string& text) {
+    const std::optional<JsonValue> request = JsonValue::Parse(text);
+    const std::optional<std::string> folder = request ? request->GetString("folder") : std::nullopt;
+    if (!folder) {
+      LogUtils::LogError(StringUtils::LinkText("[MediaLibrary] the host sent a picker that cannot be drawn: ", text));
+      return;
+    }
+    PhotoPickerPresenting::Present(*folder, request->GetBool("multiple").value_or(false));
+  });
+  PhotoPickerPresenting::SetAnswerRoute([](const std::vector<std::string>& paths, ePickImageFinishReason reason) {
+    std::string joined;
+    for (const std::string& p : paths) joined += (joined.empty() ? "" : ";") + p;
+    const char* text = reason == ePickImageFinishReason::SELECTED ? kPickImageSelected
+                       : reason == ePickImageFinishReason::CANCELLED ? kPickImageCancelled : kPickImageFailed;
+    AndroidPhoto::Singleton().CallStatic("AnswerPick", {joined, std::string(text)});
+  });
+}
+
+void MediaLibraryAndroid::TellPresenting() {
+  static std::optional<bool> told;
+  const bool on = PhotoPickerPresenting::enabled();
+  if (told == on) return;
+  if (AndroidPhoto::Singleton().CallStatic("PresentPicker", {on})) told = on;
+}
 
 bool MediaLibraryAndroid::IsCameraSupported() {
   const bool supported = CallJava<bool>(mPluginPhoto, "isCameraSupported");
@@ -48,11 +72,14 @@ void MediaLibraryAndroid::SetPopoverPoint(float, float) { LogUtils::Log("iOS onl
 
 void MediaLibraryAndroid::PickImage(eImageSource source, float scale, PickImageHandler c) {
   MediaLibrary::PickImage(source, scale, std::move(c));
-  if (scale > 0.0f) CallJava(mPluginPhoto, "PickImage", {static_cast<std::int32_t>(source), scale});
+  if (scale <= 0.0f) return;
+  TellPresenting();
+  CallJava(mPluginPhoto, "PickImage", {static_cast<std::int32_t>(source), scale});
 }
 
 void MediaLibraryAndroid::SeletePhoto(FinishHandler finish, FailHandler fail, bool multiselect) {
   MediaLibrary::SeletePhoto(std::move(finish), std::move(fail), multiselect);
+  TellPresenting();
   // 3 asks the picker for a single photo without multiple choice.
   CallJava(mPluginPhoto, "PickImage", {std::int32_t{multiselect ? 0 : 3}, 1.0f});
 }
@@ -75,7 +102,9 @@ std::pair<std::optional<std::string>, ePickImageFinishReason> MediaLibraryAndroi
 
 std::pair<std::vector<std::string>, ePickImageFinishReason> MediaLibraryAndroid::ParsePickImageFinishedPaths(const JsonValue& data) {
   const std::string paths = data.GetString(kImagePath).value_or("");
-  if (paths.empty()) return {{}, ePickImageFinishReason::FAILED};
+  // A pick the user cancelled names no paths: that is a cancellation, not a failure.
+  if (paths.empty())
+    return {{}, data.GetString(kFinishReason) == kPickImageCancelled ? ePickImageFinishReason::CANCELLED : ePickImageFinishReason::FAILED};
   return {Split(paths), ReasonOf(data)};
 }
 

@@ -33,6 +33,8 @@ class MediaLibraryAndroid : public MediaLibrary {
 
  private:
   static ePickImageFinishReason ReasonOf(const JsonValue& data);
+  // Tells the host whether the shell draws the picker, when that changed.
+  static void TellPresenting();
 
   JavaObject mActivity;
   JavaObject mPluginPhoto;

@@ -1,17 +1,35 @@
 #include "platform/java/java_bridge.h"
 
+#include <dlfcn.h>
 #include <jni.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/text/unicode.h"
+
+// signal() as the C library does it, but through sigaction: libjsig warns on stderr at every start
+// when signal() is called for a signal the JVM uses (Mono sets SIGPIPE so), and its sigaction
+// records the handler for chaining all the same.
+extern "C" sighandler_t signal(int sig, sighandler_t handler) {
+  struct sigaction action {}, old{};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, sig);
+  action.sa_flags = SA_RESTART;
+  if (sigaction(sig, &action, &old) != 0) return SIG_ERR;
+  return old.sa_handler;
+}
 
 namespace quorvel {
 
@@ -34,10 +52,11 @@ struct JavaObjectAccess {
 namespace {
 
 JavaVM* g_vm = nullptr;
+std::atomic<bool> g_running{false};  // the JVM runs and the bridge's own classes are wired
 
 // The JNIEnv of this thread, attaching it as a daemon the first time.
 JNIEnv* Env() {
-  if (g_vm == nullptr) throw JavaError("The JVM is not running");
+  if (!g_running.load(std::memory_order_acquire)) throw JavaError("The JVM is not running");
   JNIEnv* env = nullptr;
   if (g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10) == JNI_OK) return env;
   if (g_vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
@@ -246,14 +265,24 @@ struct BridgeState {
     return out;
   }
 
-  std::vector<jvalue> Arguments(JNIEnv* env, const Method& m, const std::vector<JavaValue>& args) const {
-    std::vector<jvalue> out;
-    out.reserve(args.size());
-    for (std::size_t i = 0; i < args.size(); ++i) out.push_back(Argument(env, m.params[i], args[i]));
-    return out;
+  // The arguments as JNI takes them; up to eight without a heap allocation.
+  struct Jvalues {
+    std::array<jvalue, 8> inline_{};
+    std::vector<jvalue> heap;
+    jvalue* data() { return heap.empty() ? inline_.data() : heap.data(); }
+  };
+  void Arguments(JNIEnv* env, const Method& m, const std::vector<JavaValue>& args, Jvalues& out) const {
+    if (args.size() > out.inline_.size()) out.heap.resize(args.size());
+    jvalue* slots = out.data();
+    for (std::size_t i = 0; i < args.size(); ++i) slots[i] = Argument(env, m.params[i], args[i]);
   }
 
-  JavaValue Invoke(JNIEnv* env, jclass type, jobject self, const Method& m, const jvalue* a, std::string_view where) {
+  // `className` and `method` name the call in a failure's text, built only then.
+  JavaValue Invoke(JNIEnv* env, jclass type, jobject self, const Method& m, const jvalue* a, const std::string& className,
+                   std::string_view method) {
+    auto check = [&] {
+      if (env->ExceptionCheck()) ThrowIfPending(env, className + "." + std::string(method));
+    };
     JavaValue result;
     switch (m.result) {
       case 'V':
@@ -276,13 +305,13 @@ struct BridgeState {
         break;
       default: {
         jobject o = self ? env->CallObjectMethodA(self, m.id, a) : env->CallStaticObjectMethodA(type, m.id, a);
-        ThrowIfPending(env, where);
+        check();
         if (o == nullptr) return std::monostate{};
         // An Object result that is really a text, a boxed number or a boolean comes back as one.
         return m.result == 'S' ? JavaValue(FromJString(env, static_cast<jstring>(o))) : Unbox(env, o);
       }
     }
-    ThrowIfPending(env, where);
+    check();
     return result;
   }
 };
@@ -295,7 +324,6 @@ JavaBridge::HostMessageSink g_hostMessageSink;
 
 
 BridgeState* g_state = nullptr;
-std::once_flag g_startOnce;
 
 std::string ExecutableFolder() {
   std::error_code ec;
@@ -381,8 +409,49 @@ jobject JNICALL DispatchProxy(JNIEnv* env, jclass, jlong id, jstring method, job
   }
 }
 
+std::string JavaHome() {
+  for (const char* name : {"QUORVEL_JAVA_HOME", "JAVA_HOME"}) {
+    if (const char* set = std::getenv(name); set && *set) return set;
+  }
+#ifdef QUORVEL_JAVA_HOME_DEFAULT
+  return QUORVEL_JAVA_HOME_DEFAULT;
+#else
+  return "/usr/lib/jvm/default-java";
+#endif
+}
+
+std::string JsigPath(const std::string& home) { return home + "/lib/libjsig.so"; }
+
+bool JsigLoaded() { return dlsym(RTLD_DEFAULT, "JVM_begin_signal_setting") != nullptr; }
+
+using CreateJavaVmFn = jint(JNICALL*)(JavaVM**, void**, void*);
+
+// The JDK's libjvm, opened on the first native call, so a machine without a JDK still runs the shell.
+CreateJavaVmFn OpenJvm() {
+  const std::string home = JavaHome();
+  const std::string path = home + "/lib/server/libjvm.so";
+  void* jvm = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  if (jvm == nullptr) {
+    const char* why = dlerror();
+    throw JavaError("No JDK to run the Java bridge: " + std::string(why ? why : path) +
+                    " (set QUORVEL_JAVA_HOME or JAVA_HOME to a JDK 17)");
+  }
+  auto create = reinterpret_cast<CreateJavaVmFn>(dlsym(jvm, "JNI_CreateJavaVM"));
+  if (create == nullptr) throw JavaError(path + " has no JNI_CreateJavaVM: not a JDK's JVM");
+  return create;
+}
+
 void Start() {
-  const std::string classPath = "-Djava.class.path=" + ClassPath();
+  const std::string jars = ClassPath();
+  if (jars.empty()) {
+    std::string looked = "$QUORVEL_JAVA_CLASSPATH, " + ExecutableFolder() + "/java";
+#ifdef QUORVEL_JAVA_DIR_DEFAULT
+    looked += std::string(", ") + QUORVEL_JAVA_DIR_DEFAULT;
+#endif
+    throw JavaError("The Java bridge's jars are missing: no jar in " + looked);
+  }
+  CreateJavaVmFn create = OpenJvm();
+  const std::string classPath = "-Djava.class.path=" + jars;
   std::vector<std::string> texts = {
       classPath,
       "-Xrs",  // INT, TERM, HUP and QUIT stay the host's
@@ -396,12 +465,17 @@ void Start() {
   init.options = options.data();
   init.ignoreUnrecognized = JNI_FALSE;
   JNIEnv* env = nullptr;
-  if (JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&env), &init) != JNI_OK) {
+  if (const jint code = create(&g_vm, reinterpret_cast<void**>(&env), &init); code != JNI_OK) {
     g_vm = nullptr;
-    throw JavaError("The JVM could not start (class path " + ClassPath() + ")");
+    throw JavaError("The JVM could not start (JNI error " + std::to_string(code) + ", JDK " + JavaHome() + ")");
   }
+  // From here on the JVM stays (a second one cannot start in this process): a failure below is final.
   auto* s = new BridgeState();
-  s->lookup = s->GlobalClass(env, "com/quorvel/jni/Lookup");
+  try {
+    s->lookup = s->GlobalClass(env, "com/quorvel/jni/Lookup");
+  } catch (const JavaError& e) {
+    throw JavaError(std::string(e.what()) + " (class path " + jars + ")");
+  }
   s->nativeHandler = s->GlobalClass(env, "com/quorvel/jni/NativeHandler");
   jclass hostMessages = s->GlobalClass(env, "com/quorvel/jni/HostMessages");
   s->classClass = s->GlobalClass(env, "java/lang/Class");
@@ -477,16 +551,63 @@ std::string JavaObject::ClassName() const {
 }
 
 JavaBridge& JavaBridge::Instance() {
+  static std::mutex startMutex;
   static JavaBridge* bridge = nullptr;
-  std::call_once(g_startOnce, [] {
+  static std::optional<JavaError> failure;
+  if (g_running.load(std::memory_order_acquire)) return *bridge;
+  std::lock_guard lock(startMutex);
+  if (bridge != nullptr) return *bridge;
+  // The first failure and its cause are final: every later call reports that same cause.
+  if (failure) throw *failure;
+  try {
     Start();
-    bridge = new JavaBridge();
-  });
-  if (bridge == nullptr) throw JavaError("The JVM failed to start earlier in this process");
+  } catch (const JavaError& e) {
+    failure = e;
+    throw;
+  } catch (const std::exception& e) {
+    failure = JavaError(e.what());
+    throw *failure;
+  }
+  bridge = new JavaBridge();
+  g_running.store(true, std::memory_order_release);
   return *bridge;
 }
 
-bool JavaBridge::Started() { return g_state != nullptr; }
+void JavaBridge::PreloadSignalChaining(char** argv) {
+  // libjsig chains the JVM's and Mono's signal handlers only when it comes before the C library, so
+  // the process starts once more with it preloaded; a machine without a JDK runs on as it is.
+  constexpr const char* kGuard = "QUORVEL_JSIG_PRELOADED";
+  if (const char* before = std::getenv(kGuard)) {
+    // Children of the shell get the environment as it was.
+    if (*before == '=') {
+      setenv("LD_PRELOAD", before + 1, 1);
+    } else {
+      unsetenv("LD_PRELOAD");
+    }
+    unsetenv(kGuard);
+    return;
+  }
+  if (argv == nullptr || argv[0] == nullptr || JsigLoaded()) return;
+  const std::string jsig = JsigPath(JavaHome());
+  if (access(jsig.c_str(), R_OK) != 0) return;
+  const char* preload = std::getenv("LD_PRELOAD");
+  setenv(kGuard, preload ? (std::string("=") + preload).c_str() : "", 1);
+  setenv("LD_PRELOAD", (preload && *preload ? jsig + ":" + preload : jsig).c_str(), 1);
+  if (dlsym(RTLD_DEFAULT, "__asan_init") != nullptr) {
+    // A sanitized build: the runtime is linked in, so a preload before it is expected.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", ((asan && *asan ? std::string(asan) + ":" : std::string()) + "verify_asan_link_order=0").c_str(), 1);
+  }
+  execv("/proc/self/exe", argv);
+  // Not restarted: run on with the JVM's own chaining of the handlers it finds.
+  std::fprintf(stderr, "quorvel: could not restart with %s preloaded; signal chaining relies on the JVM alone\n", jsig.c_str());
+  if (preload) setenv("LD_PRELOAD", preload, 1); else unsetenv("LD_PRELOAD");
+  unsetenv(kGuard);
+}
+
+bool JavaBridge::SignalChainingLoaded() { return JsigLoaded(); }
+
+bool JavaBridge::Started() { return g_running.load(std::memory_order_acquire); }
 
 void JavaBridge::SetHostMessageSink(HostMessageSink sink) {
   std::lock_guard lock(g_hostMessageSinkMutex);
@@ -517,8 +638,9 @@ JavaValue JavaBridge::CallStatic(const JavaObject& type, std::string_view method
   auto cls = static_cast<jclass>(ref.global);
   const Method& m = g_state->Resolve(env, cls, ref.className, method, true, args);
   LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
-  std::vector<jvalue> a = g_state->Arguments(env, m, args);
-  return g_state->Invoke(env, cls, nullptr, m, a.data(), ref.className + "." + std::string(method));
+  BridgeState::Jvalues a;
+  g_state->Arguments(env, m, args, a);
+  return g_state->Invoke(env, cls, nullptr, m, a.data(), ref.className, method);
 }
 
 JavaValue JavaBridge::GetStatic(const JavaObject& type, std::string_view field) {
@@ -567,8 +689,9 @@ JavaValue JavaBridge::Call(const JavaObject& object, std::string_view method, st
   LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
   jclass cls = env->GetObjectClass(ref.global);
   const Method& m = g_state->Resolve(env, cls, className, method, false, args);
-  std::vector<jvalue> a = g_state->Arguments(env, m, args);
-  return g_state->Invoke(env, cls, ref.global, m, a.data(), className + "." + std::string(method));
+  BridgeState::Jvalues a;
+  g_state->Arguments(env, m, args, a);
+  return g_state->Invoke(env, cls, ref.global, m, a.data(), className, method);
 }
 
 JavaObject JavaBridge::CreateProxy(std::string_view interfaceName, ProxyHandler handler) {

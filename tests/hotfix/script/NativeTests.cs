@@ -20,10 +20,47 @@ namespace SharedLibary
 
         public static void Quit() { NativePlugins.device.QuitApp(); }
 
+        // A page through the web view: its title when it loads, the reason when it does not.
+        public static void WebPage(string url)
+        {
+            NativeWebView.Singleton.Load(url, (u, title) => Journal.Add("loaded:" + title), (u, why) => Journal.Add("failed:" + why));
+        }
+
+        // The push SDK's calls and the receiver, started from hot-fix code.
+        public static string Push()
+        {
+            GetuiPush.SetPayloadHandler((title, content) => Journal.Add("push:" + title + ":" + content));
+            GetuiPush.Start();
+            GetuiPush.TurnOffPush();
+            bool off = GetuiPush.IsPushTurnOn();
+            GetuiPush.TurnOnPush();
+            return GetuiPush.GetVersion() + "|" + GetuiPush.GetClientId() + "|" + GetuiPush.SetTag("a,b") + "|" + GetuiPush.BindAlias("x") + "|" +
+                   GetuiPush.UnBindAlias("x") + "|" + off + "|" + GetuiPush.IsPushTurnOn();
+        }
+
+        // The machine's facts, typed.
+        public static string Facts()
+        {
+            Device device = NativePlugins.device;
+            return device.IsMuted() + "|" + device.GetBatteryLevel() + "|" + device.GetBatteryState() + "|" + device.GetNetworkState() + "|" +
+                   device.IsConnectNet() + "|" + device.IsWifiConnect() + "|" + (device.GetFreeStorage() > 0) + "|" + (AuthState)device.GetMicAuth() +
+                   "|" + (AuthState)device.GetCamAuth();
+        }
+
         public static void Dialog()
         {
             NativePlugins.systemDialog.ShowRateUsPopUP("评分", "喜欢吗", "好", "稍后", "不",
                 new MessageParams(() => Journal.Add("rate"), () => Journal.Add("remind"), () => Journal.Add("declined")));
+        }
+
+        // Saving (three forms) and an upload's answer.
+        public static void SaveAndUpload(string missingUrl)
+        {
+            MediaLibrary media = NativePlugins.mediaLibrary;
+            media.SaveImageToGallery(missingUrl, ok => Journal.Add("saved-url:" + ok));
+            media.SaveImageToGallery((Picture)null, ok => Journal.Add("saved-picture:" + ok));
+            media.SaveImageToGallery(new byte[] { 1, 2 }, ok => Journal.Add("saved-bytes:" + ok));
+            media.PickUploadImage(new byte[] { 3 }, "lessons/7.png", "token-7", ok => Journal.Add("uploaded:" + ok));
         }
 
         public static void Photos()
@@ -37,6 +74,16 @@ namespace SharedLibary
             NativePlugins.device.GetChannel();  // the device receives the engine's answers
             ChivoxEngine.Singleton.ChivoxNew("{}", ok => Journal.Add("init:" + ok));
             return ChivoxEngine.Singleton.ChivoxStart("{\"refText\":\"apple\"}", r => Journal.Add("answer:" + r));
+        }
+
+        // The engine's other calls: feeding audio and options reach the engine (which takes no
+        // outside audio on Android), the record file is the helper's, the volume handler is kept.
+        public static string SpeechExtras()
+        {
+            ChivoxEngine.Singleton.ChivoxFeed(new byte[] { 1, 2, 3 });
+            ChivoxEngine.Singleton.AiengineOpt(1, "opt", 3);
+            ChivoxEngine.Singleton.VolumeAction = v => Journal.Add("volume");
+            return ChivoxEngine.Singleton.GetRecordFile() + ":" + (ChivoxEngine.Singleton.VolumeAction != null);
         }
 
         public static string StopSpeech()

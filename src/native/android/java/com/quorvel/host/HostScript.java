@@ -23,8 +23,9 @@ public final class HostScript {
         loaded = true;
         String file = System.getenv("QUORVEL_ANDROID_HOST_SCRIPT");
         if (file == null || file.isEmpty()) return;
+        // As UTF-8: Properties.load of a byte stream would read Latin-1 and garble every Chinese text.
         try (InputStream in = new FileInputStream(file)) {
-            answers.load(in);
+            answers.load(new java.io.InputStreamReader(in, java.nio.charset.StandardCharsets.UTF_8));
         } catch (IOException e) {
             System.err.println("[android-host] cannot read " + file + ": " + e);
         }
@@ -77,21 +78,5 @@ public final class HostScript {
         if (getBool("host.quiet", false)) return;
         System.out.println("[android-host] " + line);
         System.out.flush();
-    }
-
-    public static String quote(String text) {
-        StringBuilder b = new StringBuilder("\"");
-        for (char c : text.toCharArray()) {
-            switch (c) {
-                case '"': b.append("\\\""); break;
-                case '\\': b.append("\\\\"); break;
-                case '\n': b.append("\\n"); break;
-                case '\r': b.append("\\r"); break;
-                case '\t': b.append("\\t"); break;
-                default:
-                    if (c < 0x20) b.append(String.format("\\u%04x", (int) c)); else b.append(c);
-            }
-        }
-        return b.append('"').toString();
     }
 }

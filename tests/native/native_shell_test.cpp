@@ -1,0 +1,211 @@
+// The real shell and development server with a lesson that uses the native services, run as a
+// machine without a JDK or without the bridge's jars would run it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::size_t Count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+class NativeShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", m_work.Path("packaged"), fs::copy_options::recursive);
+    const std::string folder = m_work.Path("content/2.2.0.1");
+    fs::create_directories(m_work.Path("content"));
+    fs::copy(std::string(QUORVEL_DEMO_DIR) + "/server/content/2.2.0.1", folder, fs::copy_options::recursive);
+    fs::copy_file(std::string(QUORVEL_NATIVE_HOTFIX_DIR) + "/NativeLesson.bytes", folder + "/Quorvel.bytes",
+                  fs::copy_options::overwrite_existing);
+    ChildProcess manifest({QUORVEL_PACK_EXE, "manifest", folder});
+    ASSERT_EQ(manifest.Wait(30s), 0) << manifest.Stderr();
+    std::ofstream(m_work.Path("updates.json"))
+        << R"({"code":0,"data":[{"updateType":3,"launchType":0,"version":"2.2.0.1","resourceUrl":"{server}/2.2.0.1/version.json"}]})";
+    m_server = std::make_unique<ChildProcess>(std::vector<std::string>{
+        QUORVEL_DEVSERVER_EXE, "--updates", m_work.Path("updates.json"), "--content", m_work.Path("content"), "--port", "0",
+        "--port-file", m_work.Path("port")});
+    for (int i = 0; i < 300 && m_work.ReadFile("port").empty(); ++i) std::this_thread::sleep_for(10ms);
+    const std::string port = m_work.ReadFile("port");
+    ASSERT_FALSE(port.empty()) << m_server->Stderr();
+    std::ofstream(m_work.Path("packaged/Quorvel/Config/game.json"))
+        << R"({"version":"2.2.0","apiUrl":"http://127.0.0.1:)" << port << R"(","showLogFlag":"true"})";
+  }
+
+  // One run of the shell, started through `prefix` (an environment, a namespace); exit code and output.
+  std::pair<int, std::string> Run(std::vector<std::string> prefix, std::vector<std::string> answers = {"--yes"},
+                                  const char* exitAfter = "0.5") {
+    fs::remove_all(m_work.Path("storage"));
+    std::vector<std::string> argv = std::move(prefix);
+    for (const char* a : {QUORVEL_SHELL_EXE, "--data"}) argv.emplace_back(a);
+    argv.push_back(m_work.Path("packaged"));
+    argv.emplace_back("--storage");
+    argv.push_back(m_work.Path("storage"));
+    argv.insert(argv.end(), answers.begin(), answers.end());
+    for (const char* a : {"--dev", "--no-color", "--exit-after", exitAfter}) argv.emplace_back(a);
+    ChildProcess shell(argv);
+    const int code = shell.Wait(60s);
+    return {code, shell.Stdout() + shell.Stderr()};
+  }
+
+  // The JDK the shell was built with, hidden in a mount namespace of its own (as root), else an
+  // environment that names no JDK.
+  std::vector<std::string> WithoutJdk() {
+    const std::string empty = m_work.Path("no-jdk");
+    fs::create_directories(empty);
+    if (geteuid() == 0 && ChildProcess({"/usr/bin/unshare", "-m", "/bin/true"}).Wait(10s) == 0) {
+      return {"/usr/bin/unshare", "-m", "/bin/sh", "-c", std::string("mount -t tmpfs none ") + QUORVEL_JAVA_HOME_BUILT + " && exec \"$@\"", "sh"};
+    }
+    return {"/usr/bin/env", "JAVA_HOME=" + empty, "QUORVEL_JAVA_HOME=" + empty};
+  }
+
+  TempFolder m_work;
+  std::unique_ptr<ChildProcess> m_server;
+};
+
+TEST_F(NativeShellTest, WithoutAJdkTheLessonRunsAndItsDialogClosesAtOnceWithTheCause) {
+  auto [code, out] = Run(WithoutJdk());
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("lesson: started"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: went on"), std::string::npos) << out;
+  EXPECT_NE(out.find("No JDK to run the Java bridge"), std::string::npos) << out;
+  EXPECT_NE(out.find("the host could not show the dialog"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: no channel: No JDK to run the Java bridge"), std::string::npos) << out;
+  EXPECT_EQ(out.find("lesson: answered"), std::string::npos) << out;
+}
+
+// Without the jars the JVM starts but the bridge cannot: that cause, every time, and no second start.
+TEST_F(NativeShellTest, WithoutTheBridgesJarsEveryCallReportsTheFirstCause) {
+  auto [code, out] = Run({"/usr/bin/env", "QUORVEL_JAVA_CLASSPATH=" + m_work.Path("missing.jar")});
+  EXPECT_EQ(code, 0) << out;
+  const std::string cause = "The bridge's own class com/quorvel/jni/Lookup is missing from the class path";
+  EXPECT_GE(Count(out, cause), 3u) << out;
+  EXPECT_EQ(Count(out, "could not start"), 0u) << out;
+  EXPECT_NE(out.find("lesson: no channel: " + cause), std::string::npos) << out;
+  EXPECT_NE(out.find("the host could not show the dialog"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: went on"), std::string::npos) << out;
+}
+
+// With the JDK the shell restarts itself with libjsig preloaded, so Mono's and the JVM's handlers
+// chain whichever installs last, and says nothing of it; the scripted dialog answer reaches the lesson.
+TEST_F(NativeShellTest, WithTheJdkTheShellRunsWithSignalChainingAndTheDialogAnswers) {
+  std::ofstream(m_work.Path("host.properties")) << "dialog.button=4\n";
+  auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties"), "sh", "-c",
+                          "\"$@\" & pid=$!; for i in $(seq 400); do kill -0 $pid 2>/dev/null || break; if grep -q libjvm /proc/$pid/maps 2>/dev/null; then "
+                          "grep -q libjsig /proc/$pid/maps && echo jsig-loaded >&2; break; fi; sleep 0.05; done; wait $pid", "sh"});
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("lesson: answered no"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: channel standin"), std::string::npos) << out;
+  // The product's web view, opened with the shell's URL opener.
+  EXPECT_NE(out.find("lesson: web view True"), std::string::npos) << out;
+  EXPECT_NE(out.find("打开: file://"), std::string::npos) << out;
+  EXPECT_NE(out.find("jsig-loaded"), std::string::npos) << "libjsig is not in the shell's process\n" << out;
+  EXPECT_EQ(out.find("OpenJDK"), std::string::npos) << "a JVM warning on a quiet run\n" << out;
+}
+
+// In the terminal the host's dialog is a numbered prompt: the number typed (here scripted after the
+// content prompt's) answers through the host.
+TEST_F(NativeShellTest, TheTerminalShowsTheDialogAsANumberedPrompt) {
+  // The dialog's "no" opens the photo picker on a folder of two pictures: a prompt of them too.
+  fs::create_directories(m_work.Path("photos"));
+  for (const char* name : {"a.png", "b.jpg", "notes.txt"}) std::ofstream(m_work.Path(std::string("photos/") + name)) << "x";
+  std::ofstream(m_work.Path("host.properties")) << "picker.folder=" << m_work.Path("photos") << "\n";
+  auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties")},
+                         {"--answers", "1,2,2", "--trace", m_work.Path("trace.jsonl")}, "2");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("提交练习\n现在提交吗？\n  [1] 提交  [2] 再想想"), std::string::npos) << out;
+  EXPECT_NE(out.find("> 再想想"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: answered no"), std::string::npos) << out;
+  const std::string trace = m_work.ReadFile("trace.jsonl");
+  EXPECT_NE(trace.find(R"("event":"dialog")"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(R"("event":"dialog_answer")"), std::string::npos) << trace;
+  EXPECT_NE(out.find("  [1] a.png  [2] b.jpg  [3] 取消"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: photos " + m_work.Path("photos/b.jpg")), std::string::npos) << out;
+  EXPECT_NE(trace.find(R"("event":"picker_answer")"), std::string::npos) << trace;
+}
+
+// Spoken answers scored from their audio, end to end through C#: espeak-ng speaks the reference
+// sentence, another sentence, and sox makes silence; the stand-in takes each as the microphone's
+// recording, writes the record file and answers only once the lesson stops the recording.
+TEST_F(NativeShellTest, SpokenAnswersAreScoredFromTheirAudio) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> make;  // the program that writes the WAV, with "{}" for its path
+  } cases[] = {
+      {"right", {"/usr/bin/espeak-ng", "-w", "{}", "I would like a cup of tea please"}},
+      {"wrong", {"/usr/bin/espeak-ng", "-w", "{}", "the quick brown fox jumps over the lazy dog"}},
+      {"silence", {"/usr/bin/sox", "-n", "-r", "22050", "-b", "16", "-c", "1", "{}", "trim", "0", "1.5"}},
+  };
+  std::map<std::string, int> overall;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string wav = m_work.Path(std::string(c.what) + ".wav"), record = m_work.Path(std::string(c.what) + "-record.wav");
+    std::vector<std::string> make = c.make;
+    for (std::string& a : make) if (a == "{}") a = wav;
+    ChildProcess maker(make);
+    ASSERT_EQ(maker.Wait(30s), 0) << "scripts/setup installs espeak-ng and sox: " << maker.Stderr();
+    std::ofstream(m_work.Path("host.properties")) << "dialog.button=3\nchivox.wav=" << wav << "\nchivox.recordFile=" << record << "\n";
+    // Time for the lesson's ten frames of recording even on a busy machine.
+    auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties")}, {"--yes"}, "3");
+    EXPECT_EQ(code, 0) << out;
+    const std::size_t stopping = out.find("lesson: stopping, recording True");
+    const std::size_t final = out.find("lesson: speech {\"eof\":1");
+    ASSERT_NE(final, std::string::npos) << out;
+    EXPECT_LT(stopping, final) << "the final answer comes only after ChivoxStop\n" << out;
+    EXPECT_NE(out.find("lesson: speech {\"eof\":0,\"volume\":"), std::string::npos) << out;
+    EXPECT_NE(out.find("lesson: record file " + record), std::string::npos) << out;
+    const std::string recorded = m_work.ReadFile(std::string(c.what) + "-record.wav");
+    EXPECT_EQ(recorded.substr(0, 4), "RIFF");
+    EXPECT_GT(recorded.size(), 22050u);  // a second of 16-bit audio at least
+    const std::size_t at = out.find("\"overall\":", final);
+    ASSERT_NE(at, std::string::npos) << out;
+    overall[c.what] = std::atoi(out.c_str() + at + 10);
+  }
+  EXPECT_GE(overall["right"], 70);
+  EXPECT_GE(overall["right"], overall["wrong"] + 20);
+  EXPECT_EQ(overall["silence"], 0);
+}
+
+// A push payload from the host reaches the lesson's handler and, five seconds on, the desktop's
+// notification service over D-Bus: a private session bus (dbus-daemon) with a recording service.
+TEST_F(NativeShellTest, APushPayloadReachesTheLessonAndTheDesktop) {
+  const std::string bus = "unix:path=" + m_work.Path("bus");
+  ChildProcess daemon({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus});
+  for (int i = 0; i < 300 && !fs::exists(m_work.Path("bus")); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(fs::exists(m_work.Path("bus"))) << daemon.Stderr();
+  ChildProcess service({"/usr/bin/env", "DBUS_SESSION_BUS_ADDRESS=" + bus, QUORVEL_NOTIFICATION_SERVICE_CHILD, m_work.Path("shown.txt")});
+  for (int i = 0; i < 300 && !fs::exists(m_work.Path("shown.txt")); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(fs::exists(m_work.Path("shown.txt"))) << service.Stderr();
+
+  // A properties file keeps a backslash as two.
+  std::string payload = R"({"type":"payload","taskId":"t","msgId":"m","payload":"{\"msgType\":2,\"title\":\"第一单元\",\"content\":\"今天有新课\"}"})";
+  std::string escaped;
+  for (char c : payload) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  std::ofstream(m_work.Path("host.properties")) << "dialog.button=3\npush.clientId=cid-7\npush.payload.0=" << escaped << "\n";
+  auto [code, out] = Run({"/usr/bin/env", "DBUS_SESSION_BUS_ADDRESS=" + bus, "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties")},
+                         {"--yes"}, "6");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("lesson: push 第一单元 今天有新课"), std::string::npos) << out;
+  EXPECT_NE(out.find("GeTuiSdkDidRegisterClient clientId : cid-7"), std::string::npos) << out;
+  const std::string shown = m_work.ReadFile("shown.txt");
+  EXPECT_NE(shown.find("|0|第一单元|今天有新课|"), std::string::npos) << shown << "\n" << out;
+  service.Kill();
+  daemon.Kill();
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,54 @@
+// A lesson that asks the phone: a dialog first, then a device fact, then a spoken answer scored by
+// the speech service (stopped after half a second), each answer logged.
+using Quorvel;
+namespace SharedLibary
+{
+    public class ClientApp : HotFixAbsClass
+    {
+        int frames;
+        bool speaking;
+
+        public override void Instantiate(HotFixedObject obj) { }
+        public override void Start()
+        {
+            LogUtils.LogError("lesson: started");
+            GetuiPush.SetPayloadHandler((title, content) => LogUtils.LogError("lesson: push " + title + " " + content));
+            GetuiPush.Start();
+            NativePlugins.systemDialog.ShowDialog("提交练习", "现在提交吗？", "提交", "再想想",
+                new MessageParams(() => LogUtils.LogError("lesson: answered yes"), () =>
+                {
+                    // "Not yet": the student picks a photo of the work instead.
+                    LogUtils.LogError("lesson: answered no");
+                    NativePlugins.mediaLibrary.SeletePhotos(paths => LogUtils.LogError("lesson: photos " + string.Join(";", paths.ToArray())),
+                                                            reason => LogUtils.LogError("lesson: no photo " + reason), false);
+                }));
+            try
+            {
+                LogUtils.LogError("lesson: channel " + NativePlugins.device.GetChannel());
+                ChivoxEngine.Singleton.ChivoxNew("{\"appKey\":\"lesson\"}", ok =>
+                {
+                    int started = ChivoxEngine.Singleton.ChivoxStart("{\"refText\":\"I would like a cup of tea please\"}",
+                                                                     result => LogUtils.LogError("lesson: speech " + result));
+                    speaking = started == 0;
+                    LogUtils.LogError("lesson: speech started " + started);
+                });
+            }
+            catch (System.Exception e)
+            {
+                LogUtils.LogError("lesson: no channel: " + e.Message);
+            }
+            NativeWebView web = NativeWebView.Singleton;
+            LogUtils.LogError("lesson: web view " + (web != null));
+            if (web != null) web.LoadHtml("<html><head><title>课后练习</title></head><body>练习</body></html>", "");
+            LogUtils.LogError("lesson: went on");
+        }
+
+        public override void Update()
+        {
+            if (!speaking || ++frames < 10) return;
+            speaking = false;
+            LogUtils.LogError("lesson: stopping, recording " + ChivoxEngine.Singleton.IsRecording());
+            LogUtils.LogError("lesson: record file " + ChivoxEngine.Singleton.ChivoxStop());
+        }
+    }
+}
