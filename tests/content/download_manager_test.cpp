@@ -32,6 +32,7 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
 struct Result {
   std::optional<std::string> bytes;
   int failures{0};
+  DownloadError error;  // the latest failure's
   std::vector<std::pair<std::int64_t, std::int64_t>> progress;
   bool ended() const { return bytes || failures > 0; }
 };
@@ -65,8 +66,8 @@ class DownLoadManagerTest : public ::testing::Test {
     Result r;
     manager->HttpDownLoad(
         url, [&](const std::string&, Bytes b) { r.bytes = std::string(b.begin(), b.end()); },
-        [&](const std::string&) { ++r.failures; }, [&](std::int64_t d, std::int64_t t) { r.progress.emplace_back(d, t); },
-        md5, resume, size);
+        [&](const std::string&, const DownloadError& e) { ++r.failures, r.error = e; },
+        [&](std::int64_t d, std::int64_t t) { r.progress.emplace_back(d, t); }, {.md5 = md5, .size = size}, resume);
     EXPECT_TRUE(env.PumpUntil([&] { return r.ended(); }));
     return r;
   }
@@ -203,8 +204,8 @@ TEST_F(DownLoadManagerTest, NotFoundFailsOnceAndWritesNothing) {
     const std::string url = s_nginx->Url("/res/missing.bin");
     bool completed = false, failed = false;
     DownLoadManager::FailHandler onFail;
-    if (withFailureHandler) onFail = [&](const std::string&) { failed = true; };
-    manager->HttpDownLoad(url, [&](const std::string&, Bytes) { completed = true; }, onFail, {}, "ABC", true);
+    if (withFailureHandler) onFail = [&](const std::string&, const DownloadError&) { failed = true; };
+    manager->HttpDownLoad(url, [&](const std::string&, Bytes) { completed = true; }, onFail, {}, {.md5 = "ABC"}, true);
     env.PumpUntil([&] { return env.logs.Contains("LogDownloadFail: "); });
     EXPECT_EQ(env.logs.Count("LogDownloadFail: " + url), 1);
     EXPECT_EQ(failed, withFailureHandler);
@@ -356,7 +357,7 @@ TEST_F(DownLoadManagerTest, AbortOnlyBeforeTheFirstResponse) {
   const std::string url = s_api->Url("/res/lesson.bin");
   s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(2000)});
   int failures = 0;
-  manager->HttpDownLoad(url, {}, [&](const std::string&) { ++failures; }, {}, "", false);
+  manager->HttpDownLoad(url, {}, [&](const std::string&, const DownloadError&) { ++failures; }, {}, {}, false);
   EXPECT_TRUE(manager->AbortDownLoad(url));
   EXPECT_FALSE(manager->AbortDownLoad(url));
   ASSERT_TRUE(env.PumpUntil([&] { return failures > 0; }));
@@ -365,7 +366,8 @@ TEST_F(DownLoadManagerTest, AbortOnlyBeforeTheFirstResponse) {
   s_api->ClearFaults();
   s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::SlowTrickle, .bytes = 4096, .interval = std::chrono::milliseconds(20)});
   bool done = false;
-  manager->HttpDownLoad(url, [&](const std::string&, Bytes) { done = true; }, [&](const std::string&) { done = true; }, {}, "", false);
+  manager->HttpDownLoad(url, [&](const std::string&, Bytes) { done = true; },
+                        [&](const std::string&, const DownloadError&) { done = true; }, {}, {}, false);
   ASSERT_TRUE(env.PumpUntil([&] { return manager->downloadingCount() == 0; }));  // first batch arrived
   EXPECT_FALSE(manager->AbortDownLoad(url));
   s_api->ClearFaults();
@@ -445,13 +447,14 @@ TEST_F(DownLoadManagerTest, ToFilePlacesOnlyCheckedFilesAndKeepsTheOldOneOtherwi
     if (c.wrongSha256) sha256[0] = sha256[0] == 'a' ? 'b' : 'a';
     int completed = 0, failed = 0;
     DownLoadFailure failure = DownLoadFailure::Transfer;
-    manager->HttpDownLoadToFile(
-        s_nginx->Url(std::string("/res/") + c.file), destination, [&](const std::string&) { ++completed; },
-        [&](const std::string&) {
-          ++failed;
-          failure = manager->lastFailure();
-        },
-        {}, md5, static_cast<std::int64_t>(c.bytes->size()), sha256);
+    manager->HttpDownLoadToFile(s_nginx->Url(std::string("/res/") + c.file), destination,
+                                {.md5 = md5, .size = static_cast<std::int64_t>(c.bytes->size()), .sha256 = sha256},
+                                {.onComplete = [&](const std::string&) { ++completed; },
+                                 .onFail =
+                                     [&](const std::string&, const DownloadError& error) {
+                                       ++failed;
+                                       failure = error.kind;
+                                     }});
     ASSERT_TRUE(env.PumpUntil([&] { return completed + failed > 0; })) << where;
     EXPECT_EQ(completed, c.placed ? 1 : 0) << where;
     if (c.placed) {

@@ -85,7 +85,7 @@ class UpdateKillTest : public ::testing::Test {
     // With nothing pending the content is one version whole: the earlier one, or the server's complete.
     if (!fs::exists(Folder(env) + "pendingUpdate")) {
       const std::string version = env.ReadFile(Folder(env) + "serverVersion");
-      EXPECT_TRUE(version == "2.2.3.3" || (version == kVersion && versions.GetNeedUpdate(server.list).empty()))
+      EXPECT_TRUE(version == "2.2.3.3" || (version == kVersion && versions.GetNeedUpdate(*ContentList::Check(server.list)).empty()))
           << "serverVersion \"" << version << "\" with nothing pending, " << when;
     }
     return versions;
@@ -97,14 +97,14 @@ class UpdateKillTest : public ::testing::Test {
     versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, kVersion, "", server.nginx->Url("/v/version.json"), ""}});
     std::optional<bool> ok;
     auto onDone = [&] { ok = true; };
-    auto onFailed = [&](const std::optional<std::string>& url) { ok = false, ADD_FAILURE() << url.value_or("(no url)") << " " << when; };
+    auto onFailed = [&](const std::optional<std::string>& url, const DownloadError&) { ok = false, ADD_FAILURE() << url.value_or("(no url)") << " " << when; };
     if (!versions.ResumePendingUpdate(onDone, onFailed, {}))
-      versions.UpdateResource(versions.GetNeedUpdate(server.list), kVersion, onDone, onFailed, {});
+      versions.UpdateResource(versions.GetNeedUpdate(*ContentList::Check(server.list)), kVersion, onDone, onFailed, {});
     ASSERT_TRUE(env.PumpUntil([&] { return ok.has_value(); })) << when;
     for (const auto& [name, bytes] : server.files) ASSERT_EQ(env.ReadFile(Folder(env) + name), bytes) << name << " " << when;
     EXPECT_EQ(env.ReadFile(Folder(env) + "serverVersion"), kVersion) << when;
     EXPECT_FALSE(fs::exists(Folder(env) + "pendingUpdate")) << when;
-    EXPECT_TRUE(versions.GetNeedUpdate(server.list).empty()) << when;
+    EXPECT_TRUE(versions.GetNeedUpdate(*ContentList::Check(server.list)).empty()) << when;
   }
 };
 
