@@ -467,6 +467,51 @@ TEST_F(DownLoadManagerTest, ToFilePlacesOnlyCheckedFilesAndKeepsTheOldOneOtherwi
   }
 }
 
+// A partial file past 2 GiB resumes from its bytes on disk: the records hold 64-bit lengths. Both
+// files are sparse (holes read as zeros, which is also what the server's file holds there), so only
+// the last MiB travels and is written.
+TEST_F(DownLoadManagerTest, APartialFilePastTwoGibResumes) {
+  constexpr std::int64_t kOnDisk = (std::int64_t{2} << 30) + 100;
+  const std::string tail = RandomBytes(1 << 20, 31);
+  const auto total = static_cast<std::int64_t>(kOnDisk + tail.size());
+  {
+    std::ofstream huge(s_content->Path("res/huge.bin"), std::ios::binary);
+    huge.seekp(kOnDisk);
+    huge << tail;
+  }
+  TestEnv env;
+  const std::string partial = env.storage.Path("temp/huge.bin");
+  env.WriteFile(partial, "");
+  fs::resize_file(partial, static_cast<std::uintmax_t>(kOnDisk));
+  env.WriteFile(partial + "DownloadedLen", std::to_string(kOnDisk));
+  env.WriteFile(partial + "TottleLen", "HUGE-V1\n" + std::to_string(total));
+  const std::string url = s_nginx->Url("/res/huge.bin");
+  EXPECT_EQ(manager->BytesOnDisk(url, "HUGE-V1"), kOnDisk);
+
+  manager->verifyChecksum = false;  // hashing 2 GiB of holes would only cost time; the size is checked
+  const std::string destination = env.storage.Path("content/huge.bin");
+  bool placed = false, failed = false;
+  std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+  manager->HttpDownLoadToFile(url, destination, {.md5 = "HUGE-V1", .size = total},
+                              {.onComplete = [&](const std::string&) { placed = true; },
+                               .onFail = [&](const std::string&, const DownloadError&) { failed = true; },
+                               .onProgress = [&](std::int64_t done, std::int64_t all) { progress.emplace_back(done, all); }});
+  ASSERT_TRUE(env.PumpUntil([&] { return placed || failed || (!progress.empty() && progress.front().first < kOnDisk); }));
+  // Continued from the bytes on disk, out of the whole file; not fetched again from 0.
+  ASSERT_FALSE(progress.empty());
+  EXPECT_GE(progress.front().first, kOnDisk);
+  EXPECT_EQ(progress.front().second, total);
+  if (progress.front().first < kOnDisk) return;  // fetching 2 GiB would prove no more
+  ASSERT_TRUE(env.PumpUntil([&] { return placed || failed; }));
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(destination)), total);
+  std::ifstream in(destination, std::ios::binary);
+  in.seekg(kOnDisk);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), tail);
+  EXPECT_TRUE(TempIsEmpty(env));
+  fs::remove(s_content->Path("res/huge.bin"));
+}
+
 // The record's checksum and the caller's name the same version whatever their letter case.
 TEST_F(DownLoadManagerTest, ResumeComparesTheChecksumIgnoringCase) {
   TestEnv env;
