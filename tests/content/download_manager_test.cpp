@@ -203,12 +203,19 @@ TEST_F(DownLoadManagerTest, NotFoundFailsOnceAndWritesNothing) {
     TestEnv env;
     const std::string url = s_nginx->Url("/res/missing.bin");
     bool completed = false, failed = false;
+    DownloadError error;
     DownLoadManager::FailHandler onFail;
-    if (withFailureHandler) onFail = [&](const std::string&, const DownloadError&) { failed = true; };
+    if (withFailureHandler) onFail = [&](const std::string&, const DownloadError& e) { failed = true, error = e; };
     manager->HttpDownLoad(url, [&](const std::string&, Bytes) { completed = true; }, onFail, {}, {.md5 = "ABC"}, true);
     env.PumpUntil([&] { return env.logs.Contains("LogDownloadFail: "); });
     EXPECT_EQ(env.logs.Count("LogDownloadFail: " + url), 1);
     EXPECT_EQ(failed, withFailureHandler);
+    if (withFailureHandler) {
+      // The handler is told why: the server's answer, with its status.
+      EXPECT_EQ(error.kind, DownLoadFailure::Transfer);
+      EXPECT_EQ(error.httpStatus, 404);
+      EXPECT_EQ(error.cause, "download failed: HTTP status 404");
+    }
     EXPECT_FALSE(completed);
     EXPECT_FALSE(fs::exists(env.storage.Path("temp/missing.bin")));
   }

@@ -311,6 +311,18 @@ TEST_F(VersionUpgradeManagerTest, AFaultAtAnyFileOperationLeavesTrueRecordsAndTh
   }
 }
 
+// A pending record that names a file outside the content folder (written before names were checked
+// where lists are read) is not resumed: it would fail again at every start.
+TEST_F(VersionUpgradeManagerTest, APendingRecordWithAnUnsafeNameIsNotResumed) {
+  TestEnv env;
+  const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+  env.WriteFile(folder + "pendingUpdate", R"({"version":"2.2.0.1","resourceUrl":"http://127.0.0.1:1/c/version.json"})"
+                                          "\n" R"([{"name":"one.txt","md5":"00","size":1},{"name":"../../escape.txt","md5":"00","size":1}])");
+  VersionUpgradeManager& versions = Start(env);
+  EXPECT_FALSE(versions.HasPendingUpdate());
+  EXPECT_TRUE(env.logs.Contains("refused a resource list whose entry name leaves the content folder: ../../escape.txt", LogType::Error));
+}
+
 // A process killed inside an atomic write leaves "<name>.tmp-<12 hex digits>" behind; start-up
 // clears them from the content folder (its whole tree while an update is pending) and storage.
 TEST_F(VersionUpgradeManagerTest, StartSweepsLeftoversOfInterruptedWrites) {
