@@ -1,12 +1,11 @@
 #include "content/download_manager.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 #include "util/file_utils.h"
 #include "util/path_utils.h"
@@ -59,14 +58,14 @@ void RemoveQuietly(const std::string& path) {
 // holds: the record is renamed into place but the file's data is not synced, so after a power cut
 // it can count bytes the file lost.
 std::optional<PreDownLoadInfo> ReadRecords(const PartialDownload& partial, const std::string& fileMD5) {
-  const auto total = StringUtils::StringSplit(FileUtils::ReadAllText(partial.tottleLen), "\n");
+  const auto total = StringUtils::StringSplit(FileUtils::ReadAllText(partial.tottleLenFilePath), "\n");
   if (total[0].empty() || Upper(total[0]) != Upper(fileMD5)) return std::nullopt;
   PreDownLoadInfo info;
   info.tottleValue = total.size() < 2 || total[1].empty() ? 0 : StringUtils::StringToLong(total[1]);
-  const std::string downloaded = FileUtils::ReadAllText(partial.downloadedLen);
+  const std::string downloaded = FileUtils::ReadAllText(partial.downloadedLenFilePath);
   info.preValue = downloaded.empty() ? 0 : StringUtils::StringToLong(downloaded);
   std::error_code sizeError;
-  const std::uintmax_t held = fs::file_size(partial.file, sizeError);
+  const std::uintmax_t held = fs::file_size(partial.tmpFilePath, sizeError);
   if (sizeError || held < static_cast<std::uintmax_t>(std::max<std::int64_t>(info.preValue, 0)))
     info.preValue = sizeError ? 0 : static_cast<std::int64_t>(held);
   info.preBeginValue = info.preValue;
@@ -140,9 +139,9 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
 
   void Discard() {
     out.Close();
-    RemoveQuietly(partial.file);
-    RemoveQuietly(partial.downloadedLen);
-    RemoveQuietly(partial.tottleLen);
+    RemoveQuietly(partial.tmpFilePath);
+    RemoveQuietly(partial.downloadedLenFilePath);
+    RemoveQuietly(partial.tottleLenFilePath);
   }
 
   // Sets the temporary file up for the first batch of a response. False when the download failed.
@@ -162,20 +161,20 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
         if (onRestart) onRestart();
       }
     }
-    if (bResume && !fs::exists(partial.tottleLen)) {
+    if (bResume && !fs::exists(partial.tottleLenFilePath)) {
       const std::string length = response.headers().Get("content-length");
-      FileSystem::WriteFileAtomic(partial.tottleLen, StringUtils::LinkText(expect.md5, "\n", length));
+      FileSystem::WriteFileAtomic(partial.tottleLenFilePath, StringUtils::LinkText(expect.md5, "\n", length));
       info.tottleValue = StringUtils::StringToLong(length);
     }
     const std::int64_t keep = bResume ? info.preValue : 0;
     if (verify && (keep >= kParallelHashBytes || response.contentLength() >= kParallelHashBytes - keep))
       parallelMd5 = std::make_unique<ParallelMd5>();
     // Bytes past the recorded length (written before a kill, not yet recorded) are dropped.
-    out.Open(partial.file, static_cast<std::uint64_t>(keep));
+    out.Open(partial.tmpFilePath, static_cast<std::uint64_t>(keep));
     if (verify && keep > 0) {
       if (parallelMd5) {
-        parallelMd5->UpdateFromFile(partial.file, 0, static_cast<std::uint64_t>(keep));
-      } else if (auto existing = FileUtils::ReadFileByBytesFromLocal(partial.file)) {
+        parallelMd5->UpdateFromFile(partial.tmpFilePath, 0, static_cast<std::uint64_t>(keep));
+      } else if (auto existing = FileUtils::ReadFileByBytesFromLocal(partial.tmpFilePath)) {
         Digest().Update(existing->bytes());
       }
     }
@@ -210,12 +209,12 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
 
   // The SHA-256 of the temporary file, read in slices.
   std::string FileSha256Hex() const {
-    std::ifstream in(partial.file, std::ios::binary);
+    std::ifstream in(partial.tmpFilePath, std::ios::binary);
     Sha256 digest;
     std::vector<char> slice(1u << 20);
     while (in.read(slice.data(), static_cast<std::streamsize>(slice.size())) || in.gcount() > 0)
       digest.Update(ByteSpan(reinterpret_cast<const std::uint8_t*>(slice.data()), static_cast<std::size_t>(in.gcount())));
-    if (in.bad()) throw FileSystem::FileError(StringUtils::LinkText("cannot read ", partial.file));
+    if (in.bad()) throw FileSystem::FileError(StringUtils::LinkText("cannot read ", partial.tmpFilePath));
     return Crypto::ToHex(digest.Finish(), false);
   }
 
@@ -241,7 +240,7 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
       if (verify) {
         // Hashed as it is read, not read whole into memory first.
         parallelMd5 = std::make_unique<ParallelMd5>();
-        parallelMd5->UpdateFromFile(partial.file, 0, static_cast<std::uint64_t>(info.preValue));
+        parallelMd5->UpdateFromFile(partial.tmpFilePath, 0, static_cast<std::uint64_t>(info.preValue));
       }
       Finish();
     } catch (const std::exception& e) {
@@ -286,10 +285,10 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
       }
       const auto written = static_cast<std::int64_t>(out.size()) - onDisk;
       if (fromFile > 0)
-        parallelMd5->UpdateFromFile(partial.file, out.size() - static_cast<std::uint64_t>(fromFile), static_cast<std::uint64_t>(fromFile));
+        parallelMd5->UpdateFromFile(partial.tmpFilePath, out.size() - static_cast<std::uint64_t>(fromFile), static_cast<std::uint64_t>(fromFile));
       if (bResume) {
         info.preValue += written;
-        FileSystem::WriteFileAtomic(partial.downloadedLen, std::to_string(info.preValue));
+        FileSystem::WriteFileAtomic(partial.downloadedLenFilePath, std::to_string(info.preValue));
         // Reports held back until the server was seen to continue the partial file arrive here.
         if (hasPre && onProgress && info.tottleValue > 0) onProgress(info.preValue, info.tottleValue);
       }
@@ -315,7 +314,7 @@ class DownLoadManager::MemorySink : public DownLoadManager::Sink {
   void FromDisk(Task& task) override {
     // Read before waiting for the digest: the worker hashes the last batches meanwhile, and may be
     // reading the file itself, so it goes only once the digest is there.
-    std::optional<MemoryStream> content = FileUtils::ReadFileByBytesFromLocal(task.partial.file);
+    std::optional<MemoryStream> content = FileUtils::ReadFileByBytesFromLocal(task.partial.tmpFilePath);
     const std::string actual = content ? task.WrittenMd5() : std::string();
     task.parallelMd5.reset();
     task.Discard();
@@ -379,7 +378,7 @@ class DownLoadManager::FileSink : public DownLoadManager::Sink {
         if (task->verify) actual = Crypto::ToHex(Crypto::Md5Digest(*body), true);
       } else {
         actual = task->WrittenMd5();
-        size = static_cast<std::int64_t>(fs::file_size(task->partial.file));
+        size = static_cast<std::int64_t>(fs::file_size(task->partial.tmpFilePath));
       }
       error.cause = task->Mismatch(size, actual, [&] {
         return body ? Crypto::ToHex(Crypto::Sha256Digest(*body), false) : task->FileSha256Hex();
@@ -389,7 +388,7 @@ class DownLoadManager::FileSink : public DownLoadManager::Sink {
         if (body) {
           FileSystem::WriteFileAtomic(m_destination, std::string_view(reinterpret_cast<const char*>(body->data()), body->size()), true);
         } else {
-          FileSystem::PlaceFile(task->partial.file, m_destination);
+          FileSystem::PlaceFile(task->partial.tmpFilePath, m_destination);
         }
       }
     } catch (const FileSystem::FileError& e) {
@@ -412,12 +411,14 @@ class DownLoadManager::FileSink : public DownLoadManager::Sink {
   std::weak_ptr<BackgroundWorker> m_worker;
 };
 
+std::string PartialDownload::KeyOf(std::string_view url) { return PathUtils::GetFileNameFormURL(url, true); }
+
 PartialDownload PartialDownload::Of(std::string_view url) {
   PartialDownload partial;
-  partial.key = PathUtils::GetFileNameFormURL(url, true);
-  partial.file = PathUtils::CombinePath(PathUtils::TempPath(), partial.key);
-  partial.downloadedLen = partial.file + "DownloadedLen";
-  partial.tottleLen = partial.file + "TottleLen";
+  partial.key = KeyOf(url);
+  partial.tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), partial.key);
+  partial.downloadedLenFilePath = partial.tmpFilePath + "DownloadedLen";
+  partial.tottleLenFilePath = partial.tmpFilePath + "TottleLen";
   return partial;
 }
 
@@ -469,7 +470,7 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoadToFile(const std::stri
 
 std::shared_ptr<HttpRequest> DownLoadManager::Start(const std::shared_ptr<Task>& task) {
   const std::string& url = task->url;
-  if (!task->bResume) RemoveQuietly(task->partial.file);
+  if (!task->bResume) RemoveQuietly(task->partial.tmpFilePath);
   if (!mLeftoversSwept) {
     // A process killed inside a record rewrite leaves that write's temporary file behind.
     mLeftoversSwept = true;
@@ -560,7 +561,7 @@ bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const s
 std::int64_t DownLoadManager::BytesOnDisk(const std::string& url, const std::string& fileMD5) const {
   const PartialDownload partial = PartialDownload::Of(url);
   try {
-    if (!fs::exists(partial.file)) return 0;
+    if (!fs::exists(partial.tmpFilePath)) return 0;
     std::optional<PreDownLoadInfo> recorded = ReadRecords(partial, fileMD5);
     return recorded && recorded->preValue > 0 ? recorded->preValue : 0;
   } catch (const std::exception&) {

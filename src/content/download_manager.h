@@ -65,10 +65,12 @@ struct DownloadExpectation {
 // equal would share these files, so they must not run at once.
 struct PartialDownload {
   std::string key;
-  std::string file;           // in the temporary folder
-  std::string downloadedLen;  // the file's path followed by "DownloadedLen"
-  std::string tottleLen;      // the file's path followed by "TottleLen"
+  std::string tmpFilePath;            // the key in the temporary folder
+  std::string downloadedLenFilePath;  // tmpFilePath followed by "DownloadedLen"
+  std::string tottleLenFilePath;      // tmpFilePath followed by "TottleLen"
 
+  // The key of url's partial download, without the paths.
+  static std::string KeyOf(std::string_view url);
   static PartialDownload Of(std::string_view url);
 };
 
@@ -104,15 +106,12 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   std::shared_ptr<HttpRequest> HttpDownLoadToFile(const std::string& url, const std::string& destination,
                                                   const DownloadExpectation& expect, FileHandlers handlers);
 
-  // The key of url's partial download: downloads of equal keys must not run at once.
-  static std::string PartialKey(std::string_view url) { return PartialDownload::Of(url).key; }
-
   // True when a usable partial file exists (same checksum, something on disk, a known total);
   // otherwise the partial file and its records are deleted.
   bool PreparePreDownLoad(const std::string& tmpFilePath, const std::string& downloadedLenFilePath,
                           const std::string& tottleLenFilePath, const std::string& fileMD5, PreDownLoadInfo& info);
   bool PreparePreDownLoad(const PartialDownload& partial, const std::string& fileMD5, PreDownLoadInfo& info) {
-    return PreparePreDownLoad(partial.file, partial.downloadedLen, partial.tottleLen, fileMD5, info);
+    return PreparePreDownLoad(partial.tmpFilePath, partial.downloadedLenFilePath, partial.tottleLenFilePath, fileMD5, info);
   }
 
   // Bytes of a usable partial copy of url's file at version fileMD5 (0: none). Reads only.

@@ -36,6 +36,8 @@ class ContentList {
   ContentList Select(std::deque<ResInfo> picked) const;
 
   const std::vector<ResInfo>& entries() const { return m_entries; }
+  // The entries, moved out (the list is empty afterwards).
+  std::vector<ResInfo> Release() && { return std::move(m_entries); }
   std::size_t size() const { return m_entries.size(); }
   bool empty() const { return m_entries.empty(); }
   std::vector<ResInfo>::const_iterator begin() const { return m_entries.begin(); }

@@ -165,7 +165,7 @@ void VersionUpgradeManager::UpdateResource(std::optional<ContentList> queue, con
     return;
   }
   mPending = std::move(target);
-  Run(*mPending, *queue);
+  Run(*mPending, std::move(*queue));
 }
 
 bool VersionUpgradeManager::ResumePendingUpdate(SuccessedAction onSuccess, FailedAction onFailed, ProgressAction onProgress) {
@@ -225,12 +225,13 @@ struct VersionUpgradeManager::ContentRun {
   std::deque<Syncing> syncing;
 };
 
-void VersionUpgradeManager::Run(const PendingUpdate& target, const ContentList& queue) {
+void VersionUpgradeManager::Run(const PendingUpdate& target, ContentList queue) {
   auto run = std::make_shared<ContentRun>();
   run->total = queue.TotalSize();
   mDownLoadedSize = 0;
   run->listUrl = target.resourceUrl;
-  run->queue.assign(queue.begin(), queue.end());
+  std::vector<ResInfo> files = std::move(queue).Release();
+  run->queue.assign(std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   run->version = target.version;
   run->downloads = DownLoadManager::Singleton();
   run->folder = ContentLocation::CurrentFolder();
@@ -255,7 +256,7 @@ void VersionUpgradeManager::Pump(const std::shared_ptr<ContentRun>& run) {
     std::string url;
     for (; next != end; ++next) {
       url = FileUrl(run->listUrl, next->name);
-      if (!run->inFlightKeys.count(DownLoadManager::PartialKey(url))) break;
+      if (!run->inFlightKeys.count(PartialDownload::KeyOf(url))) break;
     }
     if (next == end) break;
     ResInfo entry = std::move(*next);
@@ -286,7 +287,7 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
     return;
   }
   std::weak_ptr<ContentRun> weak = run;
-  const std::string key = DownLoadManager::PartialKey(url);
+  const std::string key = PartialDownload::KeyOf(url);
   std::weak_ptr<VersionUpgradeManager> self = weak_from_this();
   auto ended = [this, self, weak, url, key]() -> std::shared_ptr<ContentRun> {
     auto manager = self.lock();  // the manager outlives no process-wide reset

@@ -74,7 +74,7 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   struct ContentRun;
   // A content file's URL: its name, escaped, in the folder of the list at listUrl.
   static std::string FileUrl(std::string_view listUrl, std::string_view name);
-  void Run(const PendingUpdate& target, const ContentList& queue);
+  void Run(const PendingUpdate& target, ContentList queue);
   void Pump(const std::shared_ptr<ContentRun>& run);
   void StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry, const std::string& url);
   void FailRun(const std::shared_ptr<ContentRun>& run, const std::string& url, DownloadError error);
