@@ -95,7 +95,8 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   void UnInit() override {}
 
   // Starts a download whose complete file is handed to onComplete in memory, and returns its
-  // request.
+  // request. Throws std::invalid_argument for a URL that ends in no file name (it would have no key);
+  // every other failure reaches onFail, once, with its DownloadError.
   std::shared_ptr<HttpRequest> HttpDownLoad(const std::string& url, CompleteHandler onComplete, FailHandler onFail,
                                             ProgressHandler onProgress, const DownloadExpectation& expect, bool bResume);
 
