@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <future>
 #include <limits>
 #include <map>
@@ -13,7 +14,6 @@
 #include "core/manager_center.h"
 #include "core/content_location.h"
 #include "launch/content_signature.h"
-#include "launch/server_value_check.h"
 #include "hotfix/startup_recovery.h"
 #include "core/game_config.h"
 #include "logging/log_utils.h"
