@@ -112,9 +112,9 @@ class PartialFile {
   PartialFile(const PartialFile&) = delete;
   PartialFile& operator=(const PartialFile&) = delete;
 
-  // Opens `path` for writing from byte `keep` on; a file longer than that is cut there (only then:
-  // on ext4 a truncated file is flushed whole at close), a shorter or missing one grows from its
-  // end, which must then be `keep`. Throws FileError.
+  // Opens `path` (created with its folders when missing) for writing from byte `keep` on. A file
+  // longer than that is cut there (only then: on ext4 a truncated file is flushed whole at close);
+  // a shorter one is refused, since its record counts bytes it lacks. Throws FileError.
   void Open(const std::string& path, std::uint64_t keep);
   // Appends `data` at the end. Throws FileError.
   void Append(std::string_view data);
