@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.settleFrames > 0) quorvel::StartupRecovery::settleFrames = options.settleFrames;
+  if (options.watchdogSeconds > 0) quorvel::StartupRecovery::watchdogSeconds = options.watchdogSeconds;
   if (options.httpTimeoutSeconds > 0)
     quorvel::HttpClient::Instance().SetRequestTimeout(
         std::chrono::milliseconds(static_cast<long>(options.httpTimeoutSeconds * 1000)));
@@ -214,5 +215,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (code == 1 && !outcome.failure.empty()) std::cerr << "quorvel: " << outcome.failure << "\n";
+  // The application was handed over but its own code failed the start: not a run that went well.
+  if (code == 0 && quorvel::StartupRecovery::FailedThisRun()) {
+    std::cerr << "quorvel: the hot-fix application failed to start: " << *quorvel::StartupRecovery::FailedThisRun() << "\n";
+    return 1;
+  }
   return code;
 }

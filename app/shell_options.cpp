@@ -76,6 +76,13 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& args) {
         if (v->empty() || *end != '\0' || frames < 1 || frames > 1000000) return fail("--settle-frames takes a number of frames");
         o.settleFrames = static_cast<int>(frames);
       }
+    } else if (arg == "--watchdog") {
+      if (auto v = value()) {
+        char* end = nullptr;
+        o.watchdogSeconds = std::strtod(v->c_str(), &end);
+        if (v->empty() || *end != '\0' || !(o.watchdogSeconds >= 0.1) || o.watchdogSeconds > 86400)
+          return fail("--watchdog takes seconds (0.1 to 86400)");
+      }
     } else if (arg == "--http-timeout") {
       if (auto v = value()) {
         char* end = nullptr;

@@ -19,6 +19,7 @@ struct ShellOptions {
   ShellFrontEndOptions ui;
   std::string caFile;  // --ca-file; empty: none given
   int settleFrames{0};  // --settle-frames; 0: the recovery record's default
+  double watchdogSeconds{0};  // --watchdog; 0: the recovery record's default
   double httpTimeoutSeconds{0};  // --http-timeout; 0: the client's default
   bool window{false};   // --window: the screens drawn in a window too
   std::string screenshot;  // --screenshot; empty: none written
@@ -44,6 +45,8 @@ struct ShellOptions {
       "  --http-timeout S    give up on any HTTP exchange after S seconds (default 60)\n"
       "  --settle-frames N   frames a new hot-fix application must run without a failure before its\n"
       "                      start counts as good (default 180); two bad starts roll its content back\n"
+      "  --watchdog S        a new hot-fix application that keeps the frame loop waiting S seconds\n"
+      "                      while it starts has failed its start and is ended (default 20)\n"
       "  --no-color          no terminal colours\n"
       "  --quiet-log         do not print engine log lines\n"
       "Options take their value as the next argument or after '='.\n"

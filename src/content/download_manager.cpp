@@ -558,6 +558,12 @@ bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const s
   return false;
 }
 
+void DownLoadManager::DropPartial(const std::string& url) {
+  const PartialDownload partial = PartialDownload::Of(url);
+  for (const std::string* path : {&partial.tmpFilePath, &partial.downloadedLenFilePath, &partial.tottleLenFilePath})
+    RemoveQuietly(*path);
+}
+
 std::int64_t DownLoadManager::BytesOnDisk(const std::string& url, const std::string& fileMD5) const {
   const PartialDownload partial = PartialDownload::Of(url);
   try {

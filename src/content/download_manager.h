@@ -115,6 +115,8 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
     return PreparePreDownLoad(partial.tmpFilePath, partial.downloadedLenFilePath, partial.tottleLenFilePath, fileMD5, info);
   }
 
+  // Deletes url's partial download (the temporary file and its records), if there is one.
+  static void DropPartial(const std::string& url);
   // Bytes of a usable partial copy of url's file at version fileMD5 (0: none). Reads only.
   std::int64_t BytesOnDisk(const std::string& url, const std::string& fileMD5) const;
   // Resumable downloads that started again from 0 because the server ignored their Range request.

@@ -5,6 +5,7 @@
 #include "hotfix/method_manager.h"
 #include "hotfix/startup_recovery.h"
 #include "logging/log_utils.h"
+#include "util/string_utils.h"
 #include "timer/timer_manager.h"
 
 namespace quorvel {
@@ -20,14 +21,24 @@ void ClientApp::onCreate() {
   data->hotFixedClassName = std::string(kHotFixClassName);
   data->datas = std::vector<HotFixedObject::HotFixedData>{{std::string(), &node(), this}};
   mStartFailed = true;  // until Awake and Start have returned
-  hotFixClass->Instantiate(data);
-  hotFixClass->Awake();
+  try {
+    hotFixClass->Instantiate(data);
+    hotFixClass->Awake();
+  } catch (const std::exception& e) {
+    StartupRecovery::OnStartFailed(StringUtils::LinkText("its Awake failed: ", e.what()));
+    throw;
+  }
   mAwoke = true;
 }
 
 void ClientApp::onStart() {
   if (!hotFixClass) return;
-  hotFixClass->Start();
+  try {
+    hotFixClass->Start();
+  } catch (const std::exception& e) {
+    StartupRecovery::OnStartFailed(StringUtils::LinkText("its Start failed: ", e.what()));
+    throw;
+  }
   if (mAwoke) mStartFailed = false;
 }
 
@@ -49,8 +60,12 @@ void ClientApp::onFrame() {
     }
   }
   if (TimerManager* timers = TimerManager::Singleton()) timers->Update();
+  if (!mReady) StartupRecovery::Beat();
   // Come up: Awake and Start returned and the settle period passed without a failure reaching here.
-  if (failure && !mReady) mStartFailed = true;
+  if (failure && !mReady && !mStartFailed) {
+    mStartFailed = true;
+    StartupRecovery::OnStartFailed("a frame failed before it settled");
+  }
   if (hotFixClass && !mStartFailed && !mReady && ++mSettledFrames >= StartupRecovery::settleFrames) MarkReady();
   if (failure) std::rethrow_exception(failure);
 }

@@ -120,14 +120,33 @@ void Lancher::HandOverOrResume() {
     OnUpdateSuccessed();
     return;
   }
+  // A server that answered without the pending version has withdrawn it (its files may be gone):
+  // the update is abandoned and the last complete version runs.
+  const UpdateData* offered = versions->GetUpdate(true);
+  if (versions->lastCheckAnswered() && (!offered || offered->version != versions->pendingUpdate()->version) &&
+      versions->AbandonPendingUpdate(true)) {
+    OnUpdateSuccessed();
+    return;
+  }
   // An update an earlier run began has left the folder half way between two versions: the new
-  // code must not run against it, so the update is finished from its stored target first.
+  // code must not run against it, so the update is finished from its stored target first. When it
+  // cannot be (offline), it is put off and the last complete version runs.
   mUpdateStatus = UpdateStatus::Updating;
   if (auto* loading = mPanels.empty() ? nullptr : dynamic_cast<LoadingPanel*>(mPanels.front().get()))
     loading->SetText("正在下载文件，请稍候...");
   const bool ok = RunStep("content download", [&] {
     auto [onSuccess, onFailed, onProgress] = ContentActions();
-    versions->ResumePendingUpdate(std::move(onSuccess), std::move(onFailed), std::move(onProgress));
+    WeakRef<Lancher> self(this);
+    auto putOff = [self, onFailed = std::move(onFailed)](const std::optional<std::string>& url, const DownloadError& error) {
+      VersionUpgradeManager* manager = VersionUpgradeManager::Singleton();
+      Lancher* launcher = self.get();
+      if (launcher && manager && manager->AbandonPendingUpdate(false)) {
+        launcher->OnUpdateSuccessed();
+        return;
+      }
+      onFailed(url, error);
+    };
+    versions->ResumePendingUpdate(std::move(onSuccess), std::move(putOff), std::move(onProgress));
   });
   if (!ok) OnDownLoadFailed(std::nullopt, DownloadError{DownLoadFailure::Transfer, "the content download failed to start"});
 }
@@ -215,18 +234,32 @@ void Lancher::VerifyResourceList(const std::string& url, Bytes list) {
     OnUpdateFailed(url);
     return;
   }
-  const std::string signatureUrl = url + ".sig";
+  const std::string signatureUrl = ContentSignature::SignatureUrl(url);
   WeakRef<Lancher> self(this);
   auto listBytes = std::make_shared<Bytes>(std::move(list));
   downloads->HttpDownLoad(
       signatureUrl,
-      [self, listBytes, signatureUrl](const std::string&, Bytes signature) {
+      [self, listBytes, url, signatureUrl](const std::string&, Bytes signature) {
         Lancher* launcher = self.get();
         if (!launcher) return;
         const std::string_view text(reinterpret_cast<const char*>(signature.data()), signature.size());
-        if (!ContentSignature::Verify(*listBytes, text)) {
-          LogUtils::LogError(StringUtils::LinkText("the resource list's signature does not verify: ", signatureUrl));
+        std::string why;
+        const auto statement = ContentSignature::Verify(*listBytes, text, &why);
+        if (!statement) {
+          LogUtils::LogError(StringUtils::LinkText("the resource list's signature does not verify: ", signatureUrl, ": ", why));
           launcher->OnUpdateFailed(signatureUrl);
+          return;
+        }
+        VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+        const UpdateData* content = versions ? versions->GetUpdate(true) : nullptr;
+        GameConfig* config = GameConfig::Singleton();
+        const std::string installed = config ? config->Version() : std::string();
+        ContentSignature::Offer offer{content ? content->version : std::string(), installed,
+                                      versions ? versions->InstalledListSha256(installed) : std::string(),
+                                      ContentSignature::Now()};
+        if (const auto refusal = ContentSignature::CheckOffer(*statement, offer)) {
+          LogUtils::LogError(StringUtils::LinkText("refused the resource list ", url, ": ", *refusal));
+          launcher->OnUpdateFailed(url);
           return;
         }
         launcher->OnResourceList(*listBytes);
@@ -248,6 +281,16 @@ void Lancher::OnResourceList(const Bytes& bytes) {
       return;
     }
     VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
+    const std::string listSha256 = ContentSignature::Sha256Hex(bytes);
+    // A version rolled back here is not taken again for a while, unless it comes with other bytes.
+    if (const UpdateData* content = versions->GetUpdate(true);
+        content && StartupRecovery::IsBad(content->version, listSha256, ContentSignature::Now())) {
+      LogUtils::LogWarning(StringUtils::LinkText("content ", content->version,
+                                                 " was rolled back on this device; not taken again yet"));
+      HandOverOrResume();
+      return;
+    }
+    versions->SetOfferedListSha256(listSha256);
     ContentList queue = versions->GetNeedUpdate(*list);
     if (queue.empty()) {
       versions->DropPendingUpdate();  // the folder matches the newest list
@@ -390,8 +433,10 @@ void Lancher::OnUpdateSuccessed() {
     // An assembly that will not load is a failed start, not a failed download: retrying the
     // download cannot mend it, and no client application may run without its code.
     LogUtils::LogException(e);
+    StartupRecovery::OnStartFailed(StringUtils::LinkText("its assembly does not load: ", e.what()));
     return;
   }
+  StartupRecovery::Arm();
   ClientApp::Singleton();
   if (const auto& version = StartupRecovery::RolledBack()) {
     // Heard by the hot-fix listeners once the packaged application has registered them.

@@ -18,6 +18,7 @@ void PendingUpdate::Save(const std::string& folder) const {
   JsonValue head = JsonValue::Object();
   head.Set("version", version);
   head.Set("resourceUrl", resourceUrl);
+  if (!listSha256.empty()) head.Set("listSha256", listSha256);
   FileSystem::WriteFileDurable(FilePath(folder), StringUtils::LinkText(head.Dump(), "\n", ResInfo::EncodeList(files.entries())));
 }
 
@@ -40,7 +41,7 @@ std::optional<PendingUpdate> PendingUpdate::Load(const std::string& folder) {
     LogUtils::LogError(StringUtils::LinkText("the record of an interrupted update is unreadable: ", path));
     return std::nullopt;
   }
-  return PendingUpdate{*version->AsString(), *url->AsString(), std::move(*files)};
+  return PendingUpdate{*version->AsString(), *url->AsString(), std::move(*files), head->GetString("listSha256").value_or("")};
 }
 
 void PendingUpdate::Remove(const std::string& folder) { FileUtils::FileDelete(FilePath(folder)); }

@@ -19,7 +19,8 @@ namespace quorvel {
 struct PendingUpdate {
   std::string version;      // the content version the update brings
   std::string resourceUrl;  // the server list's URL; the files lie in its folder
-  ContentList files;        // the files the update fetches
+  ContentList files;         // the files the update fetches
+  std::string listSha256{};  // SHA-256 of the signed list it comes from; empty when unsigned
 
   // nullopt when there is none, or it cannot be read or names a file outside the folder (logged).
   static std::optional<PendingUpdate> Load(const std::string& folder);

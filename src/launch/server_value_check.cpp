@@ -29,7 +29,8 @@ bool ServerValueCheck::IsVersionText(std::string_view version) {
 
 bool ServerValueCheck::IsReservedName(std::string_view name) {
   // Without case: a file system without case would take "Version.json" for the list itself.
-  static constexpr std::string_view kReserved[] = {"version.json", "version.journal", "pendingUpdate", "serverVersion"};
+  static constexpr std::string_view kReserved[] = {"version.json", "version.journal", "pendingUpdate", "serverVersion",
+                                                     "installedList"};
   for (std::string_view reserved : kReserved)
     if (SameAscii(name, reserved)) return true;
   return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <future>
 #include <limits>
 #include <map>
@@ -87,8 +88,10 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> handler) {
     auto manager = self.lock();
     if (!manager) return;
     bool needUpdate = false;
+    manager->mLastCheckAnswered = false;
     try {
       auto reply = UpdateDatas::FromJson(text);
+      manager->mLastCheckAnswered = reply.has_value();
       if (reply && reply->data && !reply->data->empty()) {
         manager->mUpdateInfos = std::move(reply->data);
         needUpdate = true;
@@ -102,7 +105,8 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> handler) {
     }
     if (handler) handler(needUpdate);
   };
-  auto onFailure = [handler](const std::string&) {
+  auto onFailure = [self = weak_from_this(), handler](const std::string&) {
+    if (auto manager = self.lock()) manager->mLastCheckAnswered = false;
     if (handler) handler(false);
   };
   std::shared_ptr<HttpRequest> request;
@@ -126,8 +130,6 @@ const UpdateData* VersionUpgradeManager::GetUpdate(bool hotFix) {
     if (!slot) continue;
     if (hotFix) {
       if (slot->updateType == 3 && config && config->CheckMainVersion(slot->version)) {
-        // A version rolled back on this device is not offered again; a newer one is.
-        if (StartupRecovery::IsBad(slot->version)) continue;
         return &*slot;
       }
     } else if (slot->updateType == 1 || slot->updateType == 2) {
@@ -155,8 +157,11 @@ void VersionUpgradeManager::UpdateResource(std::optional<ContentList> queue, con
     if (mFailedAction) mFailedAction(std::nullopt, DownloadError{DownLoadFailure::Transfer, "no content update is offered"});
     return;
   }
-  PendingUpdate target{version, content->resourceUrl, *queue};
+  PendingUpdate target{version, content->resourceUrl, *queue, mOfferedListSha256};
   try {
+    // The records of the complete version first, then the target: a pending target always has
+    // the last complete version's records to go back to.
+    KeepPreviousRecords();
     // Recorded before the first file lands, so an interrupted update is finished before hand-over.
     target.Save(ContentLocation::CurrentFolder());
   } catch (const std::exception& e) {
@@ -192,10 +197,102 @@ std::int64_t VersionUpgradeManager::BytesOnDisk(const ContentList& queue) {
   return bytes;
 }
 
+namespace {
+constexpr const char* kInstalledList = StartupRecovery::kInstalledListFile.data();
+// Beside the content folder: the last complete version's records, and the files the pending update
+// replaced (hard links), until the update completes or is abandoned.
+std::string PreviousFolder() { return ContentLocation::CurrentFolder() + ".previous"; }
+// Beside version.json: which server list the installed content version came from, so the same
+// version offered with other bytes is told apart from the one installed (and from a rolled-back one).
+std::string InstalledListRecord() {
+  return PathUtils::CombinePath(ContentLocation::CurrentFolder(), StartupRecovery::kInstalledListFile);
+}
+}  // namespace
+
+std::string VersionUpgradeManager::InstalledListSha256(const std::string& version) const {
+  const std::optional<JsonValue> record = JsonValue::Parse(FileUtils::ReadAllText(InstalledListRecord()));
+  if (!record || !record->isObject() || record->GetString("version") != version) return {};
+  return record->GetString("sha256").value_or("");
+}
+
 void VersionUpgradeManager::DropPendingUpdate() {
   if (!mPending) return;
   mPending.reset();
   PendingUpdate::Remove(ContentLocation::CurrentFolder());
+  std::error_code ec;
+  std::filesystem::remove_all(PreviousFolder(), ec);
+}
+
+void VersionUpgradeManager::KeepPreviousRecords() {
+  namespace fs = std::filesystem;
+  const std::string folder = ContentLocation::CurrentFolder(), previous = PreviousFolder();
+  // A previous folder left by an update that completed or was dropped holds nothing of now.
+  if (!mPending) fs::remove_all(previous);
+  if (fs::exists(PathUtils::CombinePath(previous, "complete"))) return;  // kept by the update this one replaces
+  fs::create_directories(PathUtils::CombinePath(previous, "files"));
+  if (fs::exists(PathUtils::CombinePath(folder, "version.json")) || fs::exists(PathUtils::CombinePath(folder, "version.journal")))
+    datas.Save();  // the journal folded in, so the one list file says it all
+  for (const char* record : {"version.json", "serverVersion", kInstalledList}) {
+    const std::string from = PathUtils::CombinePath(folder, record);
+    if (fs::is_regular_file(from)) fs::copy_file(from, PathUtils::CombinePath(previous, record), fs::copy_options::overwrite_existing);
+  }
+  FileSystem::WriteFileDurable(PathUtils::CombinePath(previous, "complete"), "");
+}
+
+void VersionUpgradeManager::KeepPreviousFile(const std::string& name, const std::string& destination) {
+  namespace fs = std::filesystem;
+  const std::string kept = PathUtils::CombinePath(PathUtils::CombinePath(PreviousFolder(), "files"), name);
+  std::error_code ec;
+  if (!fs::is_regular_file(destination, ec) || fs::exists(kept, ec)) return;
+  fs::create_directories(fs::path(kept).parent_path());
+  // A second name for the same bytes: the download replaces the name in the content folder only.
+  fs::create_hard_link(destination, kept, ec);
+  if (ec) fs::copy_file(destination, kept);
+}
+
+bool VersionUpgradeManager::AbandonPendingUpdate(bool dropPartials) {
+  namespace fs = std::filesystem;
+  if (!mPending) return true;
+  const std::string folder = ContentLocation::CurrentFolder(), previous = PreviousFolder();
+  if (!fs::exists(PathUtils::CombinePath(previous, "complete"))) {
+    LogUtils::LogError(StringUtils::LinkText("the content before the interrupted update to ", mPending->version,
+                                             " is not kept; the update stays pending"));
+    return false;
+  }
+  try {
+    const fs::path files = PathUtils::CombinePath(previous, "files");
+    // Every file kept, also those an earlier target of the same update replaced.
+    std::set<std::string> restored;
+    for (const auto& kept : fs::recursive_directory_iterator(files))
+      if (kept.is_regular_file()) {
+        const std::string name = fs::relative(kept.path(), files).generic_string();
+        fs::rename(kept.path(), fs::path(folder) / name);
+        restored.insert(name);
+      }
+    for (const ResInfo& entry : mPending->files) {
+      // New with the update (nothing was kept of it): gone, so the packaged copy, if any, shows again.
+      if (!restored.contains(entry.name)) fs::remove(PathUtils::CombinePath(folder, entry.name));
+      if (dropPartials) DownLoadManager::DropPartial(FileUrl(mPending->resourceUrl, entry.name));
+    }
+    fs::remove(PathUtils::CombinePath(folder, "version.journal"));
+    for (const char* record : {"version.json", "serverVersion", kInstalledList}) {
+      const std::string kept = PathUtils::CombinePath(previous, record), placed = PathUtils::CombinePath(folder, record);
+      if (fs::exists(kept)) {
+        fs::rename(kept, placed);
+      } else {
+        fs::remove(placed);
+      }
+    }
+  } catch (const std::exception& e) {
+    LogUtils::LogError(StringUtils::LinkText("the content before the update to ", mPending->version,
+                                             " cannot be put back: ", e.what()));
+    return false;
+  }
+  LogUtils::LogWarning(StringUtils::LinkText("the interrupted update to ", mPending->version,
+                                             " is abandoned; the last complete content runs"));
+  DropPendingUpdate();
+  datas.Load(GameConfig::methodName);
+  return true;
 }
 
 // One content update under way: the queue, the files in flight and the finished files whose
@@ -206,6 +303,7 @@ struct VersionUpgradeManager::ContentRun {
   std::deque<ResInfo> queue;
   std::int64_t total{0};
   std::string version;
+  std::string listSha256;
   std::map<std::string, std::int64_t> inFlight;  // URL -> bytes received so far
   std::set<std::string> inFlightKeys;              // their partial downloads' keys
   std::optional<std::string> failedUrl;
@@ -233,6 +331,7 @@ void VersionUpgradeManager::Run(const PendingUpdate& target, ContentList queue) 
   std::vector<ResInfo> files = std::move(queue).Release();
   run->queue.assign(std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   run->version = target.version;
+  run->listSha256 = target.listSha256;
   run->downloads = DownLoadManager::Singleton();
   run->folder = ContentLocation::CurrentFolder();
   run->signedList = ContentSignature::Required();
@@ -341,6 +440,7 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
   run->inFlight.emplace(url, 0);
   run->inFlightKeys.insert(key);
   try {
+    KeepPreviousFile(entry.name, destination);
     run->downloads->HttpDownLoadToFile(
         url, destination, {.md5 = entry.md5, .size = entry.size, .sha256 = run->signedList ? entry.sha256 : std::string()},
         {.onComplete = std::move(onComplete), .onFail = std::move(onFail), .onProgress = std::move(onProgress)});
@@ -397,6 +497,12 @@ void VersionUpgradeManager::Finish(const std::shared_ptr<ContentRun>& run) {
     return;
   }
   try {
+    if (!run->listSha256.empty()) {
+      JsonValue record = JsonValue::Object();
+      record.Set("version", run->version);
+      record.Set("sha256", run->listSha256);
+      FileSystem::WriteFileDurable(InstalledListRecord(), record.Dump());
+    }
     if (GameConfig* config = GameConfig::Singleton()) config->UpdateVersion(run->version);
     DropPendingUpdate();
   } catch (const std::exception& e) {

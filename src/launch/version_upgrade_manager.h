@@ -57,6 +57,19 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   bool HasPendingUpdate() const { return mPending.has_value(); }
   // The content folder matches the newest server list: whatever was pending is done with.
   void DropPendingUpdate();
+  // The pending update is not finished now (the server no longer offers it, or cannot be asked):
+  // the files it replaced go back, the files it added go, and its records are dropped, so the last
+  // complete version runs. With `dropPartials` its partial downloads go too (a withdrawn version).
+  // False (logged) when the earlier files are not there to put back; the pending update then stays.
+  bool AbandonPendingUpdate(bool dropPartials);
+  const std::optional<PendingUpdate>& pendingUpdate() const { return mPending; }
+  // Whether the last version request was answered with a readable reply (false: it failed).
+  bool lastCheckAnswered() const { return mLastCheckAnswered; }
+  // The signed list the next UpdateResource comes from (its SHA-256, once the launcher verified it).
+  void SetOfferedListSha256(std::string sha256) { mOfferedListSha256 = std::move(sha256); }
+  // The SHA-256 of the signed list the installed content of `version` came from; empty when none
+  // is recorded (packaged content, an unsigned update).
+  std::string InstalledListSha256(const std::string& version) const;
   // Bytes of the queue's files already on disk as partial downloads of the same version, which a
   // download continues from instead of fetching them again.
   std::int64_t BytesOnDisk(const ContentList& queue);
@@ -79,6 +92,10 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   void FailRun(const std::shared_ptr<ContentRun>& run, const std::string& url, DownloadError error);
   void CommitIfDue(const std::shared_ptr<ContentRun>& run, bool now);
   void Finish(const std::shared_ptr<ContentRun>& run);
+  // The last complete version's records, kept beside the content folder before an update starts.
+  void KeepPreviousRecords();
+  // A second name for a file the update is about to replace. Throws std::filesystem::filesystem_error.
+  void KeepPreviousFile(const std::string& name, const std::string& destination);
 
   ResourceData datas;
   std::optional<std::vector<std::optional<UpdateData>>> mUpdateInfos;
@@ -88,6 +105,8 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   std::int64_t mDownLoadedSize{0};
   std::shared_ptr<ContentRun> mRun;
   std::optional<PendingUpdate> mPending;  // the update under way, or interrupted by an earlier run
+  std::string mOfferedListSha256;
+  bool mLastCheckAnswered{false};
   bool mHaveNewVersion{false};
 };
 

@@ -70,7 +70,7 @@ class ShellTest : public ::testing::Test {
     const fs::path local = m_work.Path("storage/archive/Quorvel/2.2.0");
     const fs::path packaged = m_work.Path("packaged/Quorvel/Android");
     for (const auto& entry : fs::recursive_directory_iterator(server)) {
-      if (!entry.is_regular_file() || entry.path().filename() == "version.json") continue;
+      if (!entry.is_regular_file() || entry.path().filename().string().starts_with("version.json")) continue;
       const fs::path rel = fs::relative(entry.path(), server);
       const fs::path read = fs::exists(local / rel) ? local / rel : packaged / rel;
       ASSERT_TRUE(fs::exists(read)) << rel;
@@ -107,7 +107,7 @@ TEST_F(ShellTest, FirstRunUpdatesAndHandsOverSecondRunStartsAtOnce) {
   const std::string out = second->Stdout();
   std::size_t started = 0;
   for (std::size_t p = 0; (p = out.find("LogDownloadStarted: ", p)) != std::string::npos; ++p) ++started;
-  EXPECT_EQ(started, 1u) << "only the server's list is fetched:\n" << out;
+  EXPECT_EQ(started, 2u) << "only the server's list and its signature are fetched:\n" << out;
 }
 
 // A server that hands out a malformed but decryptable assembly (its list naming the damaged file's
@@ -136,6 +136,9 @@ TEST_F(ShellTest, AMalformedAssemblyFromTheServerIsAStartFailureNotACrash) {
         entry.size = static_cast<std::int64_t>(cipher.size());
       }
     FileUtils::WriteAllText(list, ResInfo::EncodeList(listed));
+    // Published as such: signed by the build's key, as the server's own lists are.
+    ChildProcess sign({QUORVEL_PACK_EXE, "sign", list});
+    ASSERT_EQ(sign.Wait(30s), 0) << sign.Stderr();
     fs::remove_all(m_work.Path("storage"));
     auto shell = StartShell(m_work.Path("damaged.jsonl"), {"--yes"});
     EXPECT_EQ(shell->Wait(30s), 1) << shell->Stdout() << shell->Stderr();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "launch/content_signature.h"
 #include "platform/json/json.h"
 #include "servers/fault_server.h"
 #include "servers/free_port.h"
@@ -49,11 +50,12 @@ const Stage kStages[] = {
     {"list download", "/2.2.0.1/version.json"},
     {"content file", "/2.2.0.1/media/intro.bin"},
     {"hot-fix assembly", "/2.2.0.1/Quorvel.bytes"},
+    {"list signature", "/2.2.0.1/version.json.sig"},
 };
 
 struct Row {
   NetFault fault;
-  Shown versionCheck, list, content, assembly;  // what each stage's fault leads to
+  Shown versionCheck, list, content, assembly;  // what each stage's fault leads to (the signature's as the list's)
 };
 // A failed version check is no update; a failed download of the list or of a file is the
 // failure prompt. Faults the transport absorbs still complete: no length, surplus bytes past the
@@ -148,9 +150,12 @@ class FaultMatrixTest : public ShellRunTest, public ::testing::WithParamInterfac
       EXPECT_TRUE(top == "archive" || top == "temp" || top == "log" || top == "prefs.json" || top == "HTTPCache" ||
                 top == "hotfix_start.json")
           << row << ": written outside the content folder: " << rel;
+      // The last complete version's records and files, kept until the update completes.
+      if (rel.string().starts_with("archive/Quorvel/2.2.0.previous/")) continue;
       if (top == "archive") {
         const fs::path name = fs::relative(entry.path(), storage / "archive/Quorvel/2.2.0");
-        if (name == "version.json" || name == "serverVersion" || name == "version.journal" || name == "pendingUpdate")
+        if (name == "version.json" || name == "serverVersion" || name == "version.journal" || name == "pendingUpdate" ||
+            name == "installedList")
           continue;
         ASSERT_TRUE(fs::exists(server / name)) << row << ": not a server file: " << rel;
         EXPECT_EQ(Slurp(entry.path()), Slurp(server / name)) << row << ": a broken file was kept: " << rel;
@@ -168,7 +173,7 @@ class FaultMatrixTest : public ShellRunTest, public ::testing::WithParamInterfac
     const fs::path local = work.Path("storage/archive/Quorvel/2.2.0");
     const fs::path packaged = work.Path("packaged/Quorvel/Android");
     for (const auto& entry : fs::recursive_directory_iterator(server)) {
-      if (!entry.is_regular_file() || entry.path().filename() == "version.json") continue;
+      if (!entry.is_regular_file() || entry.path().filename().string().starts_with("version.json")) continue;
       const fs::path rel = fs::relative(entry.path(), server);
       const fs::path read = fs::exists(local / rel) ? local / rel : packaged / rel;
       EXPECT_EQ(FileUtils::GenMd5Str(entry.path().string()), FileUtils::GenMd5Str(read.string())) << row << ": " << rel;
@@ -185,7 +190,7 @@ TEST_P(FaultMatrixTest, EachFaultEndsAsStatedAndALaterRunConverges) {
   server.stallFor = 4s;
   for (const Row& row : kRows) {
     const std::string name = std::string(stage.name) + " / " + NetFaultName(row.fault);
-    const Shown expected = std::array{row.versionCheck, row.list, row.content, row.assembly}[GetParam()];
+    const Shown expected = std::array{row.versionCheck, row.list, row.content, row.assembly, row.list}[GetParam()];
     TempFolder work;
     // A refused version check is a port nobody listens on; later stages reset the connection.
     const bool closedPort = row.fault == NetFault::Refuse && GetParam() == 0;
@@ -215,10 +220,10 @@ TEST_P(FaultMatrixTest, EachFaultEndsAsStatedAndALaterRunConverges) {
 }
 
 std::string StageName(const ::testing::TestParamInfo<int>& info) {
-  static const char* const kNames[] = {"VersionCheck", "ListDownload", "ContentFile", "HotFixAssembly"};
+  static const char* const kNames[] = {"VersionCheck", "ListDownload", "ContentFile", "HotFixAssembly", "ListSignature"};
   return kNames[info.param];
 }
-INSTANTIATE_TEST_SUITE_P(Stages, FaultMatrixTest, ::testing::Range(0, 4), StageName);
+INSTANTIATE_TEST_SUITE_P(Stages, FaultMatrixTest, ::testing::Range(0, 5), StageName);
 
 // A list that names one file outside the content folder is refused whole where it is read: each
 // start shows the failure prompt at the list stage, never the content prompt, and nothing is left
@@ -231,6 +236,13 @@ TEST_F(ShellRunTest, AListWithAnUnsafeNameIsRefusedAtTheListStageEveryStart) {
   ASSERT_EQ(list.back(), ']');
   list.insert(list.size() - 1, R"(,{"name":"../escape.txt","md5":"0CC175B9C0F1B6A831C399E269772661","size":1})");
   std::ofstream(listPath, std::ios::binary | std::ios::trunc) << list;
+  std::ofstream(content.Path("escape.txt")) << "a";
+  // Signed again, so the list passes its signature and is refused for its name alone.
+  if (!std::string_view(QUORVEL_CONTENT_SIGNING_KEY_FILE).empty()) {
+    std::ifstream in(QUORVEL_CONTENT_SIGNING_KEY_FILE);
+    const std::string key(std::istreambuf_iterator<char>(in), {});
+    ContentSignature::Sign(listPath, key, {.version = "2.2.0.1"});
+  }
   FaultServer server(content.path(), Slurp(std::string(QUORVEL_SOURCE_DIR) + "/demo/server/updates.json"));
   TempFolder work;
   Configure(work, server.port());

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "core/game_config.h"
 #include "core/manager_center.h"
 #include "product/quorvel_manager_constructor.h"
 #include "support/test_env.h"
+#include "util/file_utils.h"
 
 namespace quorvel {
 namespace {
@@ -29,36 +31,73 @@ struct RecoveryEnv : TestEnv {
   bool ContentInPlace() const { return fs::exists(storage.Path("archive/Quorvel/2.2.0/Quorvel.bytes")); }
 };
 
-TEST(StartupRecoveryTest, TwoFailedStartsInARowRollBackAndTheVersionIsRemembered) {
+// One start of the downloaded content that the hot-fix code fails, ending the process.
+void FailedStart(std::string_view how) {
+  StartupRecovery::BeforeHandOver();
+  if (how == "exception") StartupRecovery::OnStartFailed("its Awake failed");
+  if (how == "abort") FileUtils::WriteAllText(StartupRecovery::MarkPath(), "2.2.0.1");  // what the abort handler writes
+  StartupRecovery::ResetForTests();  // the next process
+}
+
+TEST(StartupRecoveryTest, TwoStartsTheHotFixCodeFailedRollBackAndTheVersionIsRemembered) {
+  for (const char* how : {"exception", "abort"}) {
+    SCOPED_TRACE(how);
+    RecoveryEnv env;
+    // A set-aside folder of an earlier rollback: only the newest is kept.
+    env.WriteFile(env.storage.Path("archive/Quorvel/2.2.0.failed-2.2.0.0-1/Quorvel.bytes"), "old");
+    env.WriteFile(env.storage.Path("archive/Quorvel/2.2.0/installedList"), R"({"version":"2.2.0.1","sha256":"aa"})");
+    FailedStart(how);
+    EXPECT_FALSE(StartupRecovery::AtStart());
+    FailedStart(how);
+    EXPECT_TRUE(StartupRecovery::AtStart());
+    EXPECT_FALSE(env.ContentInPlace());
+    EXPECT_EQ(StartupRecovery::RolledBack(), "2.2.0.1");
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_TRUE(StartupRecovery::IsBad("2.2.0.1", "aa", now));
+    EXPECT_FALSE(StartupRecovery::IsBad("2.2.0.2", "aa", now));
+    // Offered with other bytes, or a day later, it is taken again.
+    EXPECT_FALSE(StartupRecovery::IsBad("2.2.0.1", "bb", now));
+    EXPECT_FALSE(StartupRecovery::IsBad("2.2.0.1", "aa", now + StartupRecovery::kRetryBadAfter));
+    std::vector<std::string> aside;
+    for (const auto& entry : fs::directory_iterator(env.storage.Path("archive/Quorvel")))
+      if (entry.path().filename().string().find(".failed-") != std::string::npos) aside.push_back(entry.path().filename());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].rfind("2.2.0.failed-2.2.0.1-", 0), 0u) << aside[0];
+    EXPECT_FALSE(StartupRecovery::AtStart());  // once
+  }
+}
+
+TEST(StartupRecoveryTest, EndsFromOutsideAndNormalLeavesCountForNothing) {
   RecoveryEnv env;
-  StartupRecovery::BeforeHandOver();  // first start: never came up
+  for (int kill = 0; kill < 12; ++kill) {
+    StartupRecovery::BeforeHandOver();  // killed before it came up: no mark, no exception
+    StartupRecovery::ResetForTests();
+    EXPECT_FALSE(StartupRecovery::AtStart());
+  }
+  // A mark of another version (an older process's) is not this version's failure.
+  FileUtils::WriteAllText(StartupRecovery::MarkPath(), "2.2.0.0");
   EXPECT_FALSE(StartupRecovery::AtStart());
-  StartupRecovery::BeforeHandOver();  // second
-  EXPECT_TRUE(StartupRecovery::AtStart());
-  EXPECT_FALSE(env.ContentInPlace());
-  EXPECT_EQ(StartupRecovery::RolledBack(), "2.2.0.1");
-  EXPECT_TRUE(StartupRecovery::IsBad("2.2.0.1"));
-  EXPECT_FALSE(StartupRecovery::IsBad("2.2.0.2"));
-  bool keptAside = false;
-  for (const auto& entry : fs::directory_iterator(env.storage.Path("archive/Quorvel")))
-    keptAside |= entry.path().filename().string().rfind("2.2.0.failed-2.2.0.1-", 0) == 0;
-  EXPECT_TRUE(keptAside);
-  EXPECT_FALSE(StartupRecovery::AtStart());  // once
+  FailedStart("exception");
+  FileUtils::WriteAllText(StartupRecovery::MarkPath(), "2.2.0.0");
+  EXPECT_FALSE(StartupRecovery::AtStart());
+  EXPECT_TRUE(env.ContentInPlace());
 }
 
 TEST(StartupRecoveryTest, AStartThatCameUpEndsTheCount) {
   RecoveryEnv env;
+  FailedStart("exception");
   StartupRecovery::BeforeHandOver();
   StartupRecovery::OnAppReady();
-  StartupRecovery::BeforeHandOver();
+  FailedStart("exception");
   EXPECT_FALSE(StartupRecovery::AtStart());  // one failure, not two in a row
   EXPECT_TRUE(env.ContentInPlace());
 }
 
 TEST(StartupRecoveryTest, PackagedContentIsNeverRolledBack) {
   RecoveryEnv env(false);
-  StartupRecovery::BeforeHandOver();
-  StartupRecovery::BeforeHandOver();
+  FailedStart("exception");
+  FailedStart("exception");
   EXPECT_FALSE(StartupRecovery::AtStart());
 }
 
@@ -69,8 +108,8 @@ TEST(StartupRecoveryTest, AnUnreadableRecordStartsAfresh) {
     env.WriteFile(StartupRecovery::RecordPath(), text);
     EXPECT_FALSE(StartupRecovery::AtStart());
     EXPECT_TRUE(env.ContentInPlace());
-    StartupRecovery::BeforeHandOver();
-    StartupRecovery::BeforeHandOver();
+    FailedStart("exception");
+    FailedStart("exception");
     EXPECT_TRUE(StartupRecovery::AtStart());
   }
 }

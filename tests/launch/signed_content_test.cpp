@@ -7,7 +7,11 @@
 #include <fstream>
 
 #include "launch/content_signature.h"
+#include "core/game_config.h"
+#include "core/manager_center.h"
+#include "launch/hotfix_file_check.h"
 #include "launch/hotfix_update_panel.h"
+#include "launch/resource_data.h"
 #include "launch/launcher.h"
 #include "launch/res_info.h"
 #include "launch/start_scene.h"
@@ -16,6 +20,7 @@
 #include "product/quorvel_manager_constructor.h"
 #include "servers/api_server.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 #include "support/test_env.h"
 #include "util/string_utils.h"
 
@@ -58,7 +63,7 @@ class SignedContentTest : public ::testing::Test {
       list.push_back({name, withMd5 ? StringUtils::GetMd5Str(content) : std::string(), static_cast<std::int64_t>(content.size())});
     }
     std::ofstream(m_server.Path("c/version.json")) << ResInfo::EncodeList(list);
-    ContentSignature::Sign(m_server.Path("c/version.json"), key.privateKeyPem);
+    ContentSignature::Sign(m_server.Path("c/version.json"), key.privateKeyPem, {.version = "2.2.0.1"});
   }
 
   StartScene Start(TestEnv& env) {
@@ -74,18 +79,97 @@ class SignedContentTest : public ::testing::Test {
   static inline Ed25519KeyPair* s_other = nullptr;
 };
 
-TEST(ContentSignatureTest, SignsVerifiesAndKnowsItsDigests) {
+// A signed statement of `list` written the way the tools write it, read back as the shell reads it.
+std::string SignedStatement(const Ed25519KeyPair& key, const std::string& list, const std::string& version,
+                            std::int64_t now = ContentSignature::Now(), const std::string& endorsement = {}) {
+  TempFolder folder;
+  std::ofstream(folder.Path("version.json")) << list;
+  ContentSignature::Sign(folder.Path("version.json"), key.privateKeyPem,
+                         {.version = version, .validSeconds = 3600, .now = now, .endorsement = endorsement});
+  return folder.ReadFile("version.json.sig");
+}
+
+TEST(ContentSignatureTest, AStatementVerifiesOnlyForItsListAndItsKey) {
   // SHA-256 of "abc" (FIPS 180-2).
   EXPECT_EQ(ContentSignature::Sha256Hex(AsBytes("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   const Ed25519KeyPair pair = Crypto::Ed25519Generate();
-  const std::string list = R"([{"name":"a","md5":"0","size":1}])";
-  const std::string signature = Crypto::ToHex(Crypto::Ed25519Sign(pair.privateKeyPem, AsBytes(list)), false);
-  EXPECT_TRUE(ContentSignature::Verify(pair.publicKey, AsBytes(list), signature + "\n"));
-  EXPECT_FALSE(ContentSignature::Verify(pair.publicKey, AsBytes(list + " "), signature));
-  const auto other = Crypto::Ed25519Generate().publicKey;
-  EXPECT_FALSE(ContentSignature::Verify(other, AsBytes(list), signature));
-  for (const std::string& bad : {std::string(), std::string("zz"), signature.substr(2), signature + "00"})
+  const std::string list = "[]";  // no entries: Sign leaves the bytes as they are
+  const std::string sig = SignedStatement(pair, list, "2.2.0.1", 1000);
+  const auto statement = ContentSignature::Verify(pair.publicKey, AsBytes(list), sig + "\n");
+  ASSERT_TRUE(statement);
+  EXPECT_EQ(statement->version, "2.2.0.1");
+  EXPECT_EQ(statement->signedAt, 1000);
+  EXPECT_EQ(statement->expires, 4600);
+  EXPECT_EQ(statement->sha256, ContentSignature::Sha256Hex(AsBytes(list)));
+
+  std::string why;
+  EXPECT_FALSE(ContentSignature::Verify(pair.publicKey, AsBytes(list + " "), sig, &why));
+  EXPECT_EQ(why, "it is the signature of another list");
+  EXPECT_FALSE(ContentSignature::Verify(Crypto::Ed25519Generate().publicKey, AsBytes(list), sig, &why));
+  EXPECT_EQ(why, "its signature does not verify");
+  // Each signed member is covered: changing one breaks the signature.
+  auto edited = [&](const std::string& from, const std::string& to) {
+    std::string text = sig;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  for (const std::string& bad : {edited("2.2.0.1", "2.2.0.9"), edited("\"expires\":4600", "\"expires\":9999"),
+                                 edited("\"signedAt\":1000", "\"signedAt\":1001")})
     EXPECT_FALSE(ContentSignature::Verify(pair.publicKey, AsBytes(list), bad)) << bad;
+  // The old form (bare hex over the list's bytes) states nothing and is refused, as are malformed ones.
+  const std::string bareHex = Crypto::ToHex(Crypto::Ed25519Sign(pair.privateKeyPem, AsBytes(list)), false);
+  for (const std::string& bad : {std::string(), bareHex, std::string("{}"), edited("2.2.0.1", "2.2.0.1\\nsha256 00"),
+                                 edited("2.2.0.1", "v2"), std::string(5000, ' ') + sig})
+    EXPECT_FALSE(ContentSignature::Verify(pair.publicKey, AsBytes(list), bad)) << bad;
+}
+
+TEST(ContentSignatureTest, AListSignedByTheNextKeyVerifiesOnlyWithTheCurrentKeysEndorsement) {
+  const Ed25519KeyPair current = Crypto::Ed25519Generate(), next = Crypto::Ed25519Generate(), other = Crypto::Ed25519Generate();
+  const std::string list = "[]";
+  const std::string endorsement = ContentSignature::Endorse(current.privateKeyPem, next.publicKey);
+  const std::string sig = SignedStatement(next, list, "2.2.0.1", ContentSignature::Now(), endorsement);
+  EXPECT_TRUE(ContentSignature::Verify(current.publicKey, AsBytes(list), sig));
+  std::string why;
+  EXPECT_FALSE(ContentSignature::Verify(other.publicKey, AsBytes(list), sig, &why));
+  EXPECT_EQ(why, "its key is not endorsed by this build's key");
+  // Without the endorsement the next key is a stranger to shells that know only the current one.
+  EXPECT_FALSE(ContentSignature::Verify(current.publicKey, AsBytes(list), SignedStatement(next, list, "2.2.0.1")));
+  // An endorsement of another key does not lend itself.
+  EXPECT_THROW(SignedStatement(other, list, "2.2.0.1", ContentSignature::Now(), endorsement), std::runtime_error);
+}
+
+TEST(ContentSignatureTest, WhatTheDeviceRefusesToActOn) {
+  const ContentSignature::Statement statement{"2.2.0.2", 100, 200, std::string(64, 'a')};
+  struct Case {
+    const char* what;
+    ContentSignature::Offer offer;
+    const char* refusal;  // nullptr: accepted
+  } cases[] = {
+      {"newer than installed", {"2.2.0.2", "2.2.0.1", "", 150}, nullptr},
+      {"first update over packaged content", {"2.2.0.2", "2.2.0.0", "", 150}, nullptr},
+      {"the installed version, same bytes", {"2.2.0.2", "2.2.0.2", std::string(64, 'A'), 150}, nullptr},
+      {"the installed version, none recorded", {"2.2.0.2", "2.2.0.2", "", 150}, nullptr},
+      {"expired", {"2.2.0.2", "2.2.0.1", "", 200}, "expired"},
+      {"relabelled", {"2.2.0.3", "2.2.0.1", "", 150}, "calls it 2.2.0.3"},
+      {"downgrade", {"2.2.0.2", "2.2.0.3", "", 150}, "older than the installed"},
+      {"numbers, not text", {"2.2.0.2", "2.2.0.10", "", 150}, "older than the installed"},
+      {"the installed version, other bytes", {"2.2.0.2", "2.2.0.2", std::string(64, 'b'), 150}, "differs"},
+  };
+  for (const Case& c : cases) {
+    const auto refusal = ContentSignature::CheckOffer(statement, c.offer);
+    if (!c.refusal) {
+      EXPECT_FALSE(refusal) << c.what << ": " << *refusal;
+    } else {
+      ASSERT_TRUE(refusal) << c.what;
+      EXPECT_NE(refusal->find(c.refusal), std::string::npos) << c.what << ": " << *refusal;
+    }
+  }
+}
+
+TEST(ContentSignatureTest, TheSignatureLiesBesideTheListsPathWithTheQueryKept) {
+  EXPECT_EQ(ContentSignature::SignatureUrl("http://h/c/version.json"), "http://h/c/version.json.sig");
+  EXPECT_EQ(ContentSignature::SignatureUrl("http://h/c/version.json?token=abc"), "http://h/c/version.json.sig?token=abc");
+  EXPECT_EQ(ContentSignature::SignatureUrl("http://h/c/version.json?a=1#top"), "http://h/c/version.json.sig?a=1");
 }
 
 TEST(ContentSignatureTest, TrustedAddresses) {
@@ -120,6 +204,19 @@ TEST_F(SignedContentTest, ASignedUpdateIsDownloadedAndHandedOver) {
   auto a = std::find_if(local->begin(), local->end(), [](const ResInfo& entry) { return entry.name == "a.json"; });
   ASSERT_NE(a, local->end());
   EXPECT_EQ(a->sha256, ContentSignature::Sha256Hex(AsBytes("alpha")));
+}
+
+TEST_F(SignedContentTest, AListBehindAQueryStringVerifies) {
+  s_api->SetReply("/student/version/check",
+                  {.body = R"({"code":0,"data":[{"updateType":3,"version":"2.2.0.1","resourceUrl":")" +
+                           s_api->Url("/c/version.json?token=abc") + R"("}]})"});
+  TestEnv env;
+  Publish({{"a.json", "alpha"}}, *s_key);
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
+  scene.content->controls().confirm->Press();
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+  EXPECT_EQ(env.ReadFile(env.storage.Path("archive/Quorvel/2.2.0/a.json")), "alpha");
 }
 
 TEST_F(SignedContentTest, WhatIsNotSignedByTheKeyIsRefusedAndNothingIsHandedOver) {
@@ -202,6 +299,55 @@ TEST_F(SignedContentTest, AStoredHotFixFileChangedOnDiskIsNotRunAndIsFetchedAgai
   scene.content->controls().confirm->Press();
   ASSERT_TRUE(again.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
   EXPECT_EQ(again.ReadFile(again.storage.Path("archive/Quorvel/2.2.0/Quorvel.bytes")), hotfix);
+}
+
+TEST_F(SignedContentTest, ContentAddressesNeitherHttpsNorTheApiHostAreRefused) {
+  // The same server under another name: only the configured API origin is trusted over plain http.
+  const std::string elsewhere = "http://localhost:" + std::to_string(s_api->port()) + "/c/version.json";
+  s_api->SetReply("/student/version/check",
+                  {.body = R"({"code":0,"data":[{"updateType":3,"version":"2.2.0.1","resourceUrl":")" + elsewhere + R"("}]})"});
+  TestEnv env;
+  LogCapture logs(env.engine);
+  Publish({{"a.json", "alpha"}}, *s_key);
+  StartScene scene = Start(env);
+  ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::UpdateFailed; }));
+  EXPECT_TRUE(logs.Contains("refused content whose address is neither https nor the API host"));
+  for (const RecordedRequest& request : s_api->Requests()) EXPECT_NE(request.path, "/c/version.json");
+  EXPECT_FALSE(fs::exists(env.storage.Path("archive/Quorvel/2.2.0/a.json")));
+}
+
+// The stored hot-fix file is checked before each load by each digest its record holds: MD5 always
+// (unsigned lists carry nothing else), SHA-256 when the list was signed.
+TEST(HotFixFileCheckTest, EachRecordedDigestOfTheStoredFileIsChecked) {
+  const std::string good = "hot-fix bytes", changed = "hot-fix bytez";
+  struct Case {
+    const char* what;
+    ResInfo record;
+    const char* cause;  // nullptr: it runs
+  } cases[] = {
+      {"unsigned record, file as recorded", {"Quorvel.bytes", StringUtils::GetMd5Str(good), 13}, nullptr},
+      {"signed record, file as recorded",
+       {"Quorvel.bytes", StringUtils::GetMd5Str(good), 13, ContentSignature::Sha256Hex(AsBytes(good))}, nullptr},
+      {"unsigned record, file changed", {"Quorvel.bytes", StringUtils::GetMd5Str(changed), 13}, "its MD5 differs"},
+      // The record's MD5 rewritten to the changed file's: the signed SHA-256 still tells.
+      {"signed record, MD5 matching the change",
+       {"Quorvel.bytes", StringUtils::GetMd5Str(good), 13, ContentSignature::Sha256Hex(AsBytes(changed))},
+       "its SHA-256 differs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEnv env;
+    LogCapture logs(env.engine);
+    env.WriteConfig(R"({"version":"2.2.0"})");
+    ManagerCenter::Singleton().Add(QuorvelManagerConstructor::LoadGameConfig());
+    const std::string stored = env.storage.Path("archive/Quorvel/2.2.0/Quorvel.bytes");
+    env.WriteFile(stored, good);
+    ResourceData local;
+    local.SetResourceDatas(std::vector<ResInfo>{c.record});
+    EXPECT_EQ(HotFixFileCheck::Verify(local), c.cause == nullptr);
+    EXPECT_EQ(fs::exists(stored), c.cause == nullptr);
+    if (c.cause) EXPECT_TRUE(logs.Contains(c.cause));
+  }
 }
 
 }  // namespace

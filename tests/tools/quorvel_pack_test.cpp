@@ -120,7 +120,11 @@ TEST_F(QuorvelPackTest, FailuresAndBadCommandLinesExitWithOneLineOnStderr) {
       {{}, 2, "no command given"},
       {{"pack"}, 2, "unknown command 'pack'"},
       {{"encrypt", "in.dll"}, 2, "encrypt takes 2 arguments, not 1"},
-      {{"manifest", "c", "--key", "k"}, 2, "unknown option --key for manifest"},
+      {{"manifest", "c", "--iv", "k"}, 2, "unknown option --iv for manifest"},
+      {{"sign", "x.json", "--key", "in.dll"}, 2, "sign needs --version V"},
+      {{"sign", "x.json", "--key", "in.dll", "--version", "2.2.0.1"}, 1, "cannot sign x.json: cannot read x.json"},
+      {{"sign", "x.json", "--key", "in.dll", "--version", "2.2.0.1", "--valid-days", "0"}, 2, "--valid-days takes 1 to 3650"},
+      {{"endorse", "abc", "--key", "in.dll"}, 2, "NEXTKEY must be 64 hex digits"},
       {{"decrypt", "in.bytes", "out", "--key"}, 2, "option --key needs a value"},
   };
   for (const auto& c : cases) {

@@ -37,9 +37,11 @@ constexpr const char* kUsage =
     "  --port N          loopback port to listen on (default 8360, the packaged apiUrl's; 0: any free one)\n"
     "  --port-file FILE  also write the port there once listening\n"
     "  --rate KIB        send content files at about KIB KiB/s, so progress can be watched\n"
-    "  --sign-key FILE   sign every version.json under DIR with this private key (quorvel-pack\n"
-    "                    keygen) before serving (and again when the updates file changes), for shells\n"
-    "                    built with the matching public key\n"
+    "  --sign-key FILE   sign every version.json under DIR as the content version its folder is\n"
+    "                    named by (DIR/2.2.0.1/version.json: 2.2.0.1), valid for 30 days, with this\n"
+    "                    private key (quorvel-pack keygen) before serving, and again when the updates\n"
+    "                    file changes (default: the build's signing key, if it has one)\n"
+    "  --no-sign         serve the content as it is (its .sig files included)\n"
     "Logs one line per request. Runs until interrupted (SIGINT or SIGTERM).\n";
 
 volatile std::sig_atomic_t gStop = 0;
@@ -89,7 +91,12 @@ std::string UpdatesProblem(const std::string& text) {
 int main(int argc, char** argv) {
   // Each request's worker thread would otherwise keep an arena of freed memory for good.
   ::mallopt(M_ARENA_MAX, 2);
-  std::string updatesPath, contentDir, portFile, signKey;
+  std::string updatesPath, contentDir, portFile;
+#ifdef QUORVEL_DEVSERVER_SIGNING_KEY
+  std::string signKey = QUORVEL_DEVSERVER_SIGNING_KEY;
+#else
+  std::string signKey;
+#endif
   long rateKib = 0;
   long port = kDefaultPort;
   for (int i = 1; i < argc; ++i) {
@@ -120,6 +127,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--sign-key") {
       signKey = value();
+    } else if (arg == "--no-sign") {
+      signKey.clear();
     } else if (arg == "--rate") {
       rateKib = std::strtol(value().c_str(), nullptr, 10);
       if (rateKib <= 0) {
@@ -161,7 +170,10 @@ int main(int argc, char** argv) {
       int signedLists = 0;
       for (const auto& entry : std::filesystem::recursive_directory_iterator(contentDir))
         if (entry.is_regular_file() && entry.path().filename() == "version.json") {
-          quorvel::ContentSignature::Sign(entry.path().string(), pem);
+          // Named by its folder: a list outside a version's folder cannot be told what it describes.
+          const std::string version = entry.path().parent_path().filename().string();
+          if (!quorvel::ContentSignature::CompareVersions(version, "0")) continue;
+          quorvel::ContentSignature::Sign(entry.path().string(), pem, {.version = version});
           ++signedLists;
         }
       std::cout << "quorvel-devserver: signed " << signedLists << " resource lists" << std::endl;

@@ -57,20 +57,27 @@ commands:
   new DIR                         a folder with a starting hot-fix (ClientApp.cs)
   publish DIR [--run] [--watch]   compiles, checks, encrypts and offers a hot-fix to the shell
   keygen KEY.pem                  makes a publisher key pair for signed content
-  sign LIST --key KEY.pem         signs a resource version list (LIST.sig beside it)
+  sign LIST [--key KEY.pem]       signs a resource version list (LIST.sig beside it)
+  endorse NEXTKEY --key KEY.pem   endorses the next publisher key with the current one
 
 'quorvel-pack COMMAND --help' tells more about a command.
 Exit codes: 0 done, 1 failed (the reason on stderr), 2 bad command line.
 )";
 
-constexpr std::string_view kManifestHelp = R"(usage: quorvel-pack manifest DIR [-o OUT]
+constexpr std::string_view kManifestHelp = R"(usage: quorvel-pack manifest DIR [-o OUT] [--version V] [--key KEY.pem] [--unsigned]
 
 Writes the resource version list of every file under DIR, recursively: a JSON array of
 {"name","md5","size"} with the name relative to DIR ("/" separators), the upper-case MD5 of the
-file and its size in bytes, sorted by name.
+file and its size in bytes, sorted by name. The list is then signed (see 'sign') when the content
+version is known (--version, or DIR's name is one, as in content/2.2.0.1) and a key is: --key, else
+the build's signing key.
 
-  -o OUT    where to write the list (default DIR/version.json). The output file and a file named
-            version.json directly in DIR are never listed.
+  -o OUT         where to write the list (default DIR/version.json). The output file, its
+                 signature and a file named version.json directly in DIR are never listed.
+  --version V    the content version the list describes (default: DIR's name, if a version)
+  --key KEY.pem  the private key to sign with (default: the build's, if it has one)
+  --valid-days N days until the signature expires (default 30)
+  --unsigned     write the list only
 )";
 
 constexpr std::string_view kAssetMapHelp = R"(usage: quorvel-pack assetmap DESC.json [-o OUT]
@@ -148,13 +155,30 @@ its owner only; an existing file is not overwritten) and prints the public key, 
 the shell's build setting QUORVEL_CONTENT_PUBLIC_KEY.
 )";
 
-constexpr std::string_view kSignHelp = R"(usage: quorvel-pack sign LIST --key KEY.pem
+constexpr std::string_view kSignHelp = R"(usage: quorvel-pack sign LIST [--key KEY.pem] [--version V] [--valid-days N] [--endorsement FILE]
 
 Signs a resource version list for shells built with the matching public key: adds "sha256" to each
-entry from the file beside the list, rewrites LIST, and writes LIST.sig, the Ed25519 signature of
-its exact bytes as 128 hex digits. Sign after the last change to the list or its files.
+entry from the file beside the list, rewrites LIST, and writes LIST.sig, one JSON object stating the
+content version the list describes, the signing time, the expiry and the SHA-256 of LIST's exact
+bytes, with the Ed25519 signature of that statement. Shells refuse the list once it expires, and
+when it names another version than their version reply or one older than what they hold, so sign
+again (a new expiry) before the old one runs out. Sign after the last change to the list or its files.
 
-  --key KEY.pem   the private key that keygen wrote
+  --key KEY.pem        the private key that keygen wrote (default: the build's signing key)
+  --version V          the content version (default: the name of LIST's folder, if a version)
+  --valid-days N       days until the signature expires (default 30)
+  --endorsement FILE   signing with the next key: its endorsement by the current key (endorse)
+)";
+
+constexpr std::string_view kEndorseHelp = R"(usage: quorvel-pack endorse NEXTKEY --key KEY.pem [-o FILE]
+
+Key rotation, step one: the current key (KEY.pem) endorses the next publisher key (NEXTKEY, the
+64 hex digits keygen printed for it). Lists signed with the next key and this endorsement
+(sign --key NEXT.pem --endorsement FILE) verify on shells built with the current key and on shells
+built with the next one, so the next key can ship in a release before the current one is retired.
+
+  --key KEY.pem   the current private key
+  -o FILE         where to write the endorsement (default: NEXTKEY.endorsement)
 )";
 
 // The command failed: exit code 1, the message on stderr.
@@ -203,11 +227,29 @@ Bytes ReadInput(const std::string& path) {
 
 // ---- manifest
 
+long ValidDays(const Args& args) {
+  const std::string text = args.Option("--valid-days").value_or("30");
+  char* end = nullptr;
+  const long days = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || days <= 0 || days > 3650) throw UsageError("--valid-days takes 1 to 3650");
+  return days;
+}
+
 int RunManifest(const Args& args) {
   const std::string& dir = args.positional[0];
   const std::string out = args.Option("-o").value_or(PathUtils::CombinePath(dir, "version.json"));
   const std::size_t count = pack::WriteManifest(dir, out);
   std::cout << "wrote " << out << ": " << count << " files\n";
+  if (args.Flag("--unsigned")) return 0;
+  const std::string key = args.Option("--key").value_or(pack::DefaultSigningKeyFile());
+  const std::string version = args.Option("--version").value_or(pack::VersionOfFolder(dir));
+  if (key.empty() || version.empty()) {
+    if (args.Option("--key") || args.Option("--version"))
+      throw Failure(key.empty() ? "no key to sign with (--key)" : "the content version is not known (--version)");
+    return 0;
+  }
+  pack::SignList(out, key, version, ValidDays(args));
+  std::cout << "signed " << out << " as content version " << version << " -> " << out << ".sig\n";
   return 0;
 }
 
@@ -384,29 +426,46 @@ int RunKeygen(const Args& args) {
 }
 
 int RunSign(const Args& args) {
-  const std::optional<std::string> keyFile = args.Option("--key");
-  if (!keyFile) throw UsageError("sign needs --key KEY.pem", "sign");
-  const Bytes key = ReadInput(*keyFile);
   const std::string& list = args.positional[0];
+  const std::string key = args.Option("--key").value_or(pack::DefaultSigningKeyFile());
+  if (key.empty()) throw UsageError("sign needs --key KEY.pem (this build has no signing key)", "sign");
+  const std::string version =
+      args.Option("--version").value_or(pack::VersionOfFolder(fs::path(list).parent_path().string()));
+  if (version.empty()) throw UsageError("sign needs --version V (the list's folder is not named by a version)", "sign");
+  pack::SignList(list, key, version, ValidDays(args), args.Option("--endorsement").value_or(""));
+  std::cout << "signed " << list << " as content version " << version << " -> " << list << ".sig\n";
+  return 0;
+}
+
+int RunEndorse(const Args& args) {
+  const std::optional<std::string> keyFile = args.Option("--key");
+  if (!keyFile) throw UsageError("endorse needs --key KEY.pem (the current key)", "endorse");
+  const std::string& next = args.positional[0];
+  const std::optional<Bytes> nextKey = Crypto::FromHex(next);
+  if (!nextKey || nextKey->size() != 32) throw UsageError("NEXTKEY must be 64 hex digits (keygen prints them)", "endorse");
+  const Bytes key = ReadInput(*keyFile);
+  const std::string out = args.Option("-o").value_or(next + ".endorsement");
   try {
-    ContentSignature::Sign(list, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+    FileUtils::WriteAllText(
+        out, ContentSignature::Endorse(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), *nextKey));
   } catch (const std::exception& e) {
-    throw Failure(StringUtils::LinkText("cannot sign ", list, ": ", e.what()));
+    throw Failure(StringUtils::LinkText("cannot endorse ", next, ": ", e.what()));
   }
-  std::cout << "signed " << list << " -> " << list << ".sig\n";
+  std::cout << "endorsed " << next << " -> " << out << "\n";
   return 0;
 }
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands{
-      {"manifest", kManifestHelp, {"-o"}, 1, RunManifest},
+      {"manifest", kManifestHelp, {"-o", "--key", "--version", "--valid-days"}, 1, RunManifest, {"--unsigned"}},
       {"assetmap", kAssetMapHelp, {"-o"}, 1, RunAssetMap},
       {"encrypt", kEncryptHelp, {"--key", "--iv"}, 2, RunEncrypt},
       {"decrypt", kDecryptHelp, {"--key", "--iv"}, 2, RunDecrypt},
       {"new", kNewHelp, {}, 1, RunNew},
       {"publish", kPublishHelp, {"--work", "--base"}, 1, RunPublish, {"--watch", "--run"}, true},
       {"keygen", kKeygenHelp, {}, 1, RunKeygen},
-      {"sign", kSignHelp, {"--key"}, 1, RunSign},
+      {"sign", kSignHelp, {"--key", "--version", "--valid-days", "--endorsement"}, 1, RunSign},
+      {"endorse", kEndorseHelp, {"--key", "-o"}, 1, RunEndorse},
   };
   return commands;
 }

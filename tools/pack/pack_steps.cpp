@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hotfix/hotfix_settings.h"
+#include "launch/content_signature.h"
 #include "launch/res_info.h"
 #include "platform/crypto/crypto.h"
 #include "platform/text/unicode.h"
@@ -23,12 +24,47 @@ std::size_t WriteManifest(const std::string& dir, const std::string& out) {
     if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().lexically_relative(dir).generic_string();
     // The list never lists itself, wherever it is written.
-    if (name == "version.json" || fs::weakly_canonical(entry.path()) == outPath) continue;
+    const fs::path canonical = fs::weakly_canonical(entry.path());
+    if (name == "version.json" || name == "version.json.sig" || canonical == outPath ||
+        canonical.string() == outPath.string() + ".sig")
+      continue;
     list.push_back({name, FileUtils::GenMd5Str(entry.path().string()), static_cast<std::int64_t>(entry.file_size()), {}});
   }
   std::sort(list.begin(), list.end(), [](const ResInfo& a, const ResInfo& b) { return a.name < b.name; });
   FileUtils::WriteAllText(out, ResInfo::EncodeList(list));
   return list.size();
+}
+
+std::string DefaultSigningKeyFile() {
+#ifdef QUORVEL_PACK_SIGNING_KEY
+  return QUORVEL_PACK_SIGNING_KEY;
+#else
+  return {};
+#endif
+}
+
+std::string VersionOfFolder(const std::string& dir) {
+  const std::string name = fs::path(dir).lexically_normal().filename().string().empty()
+                               ? fs::path(dir).lexically_normal().parent_path().filename().string()
+                               : fs::path(dir).lexically_normal().filename().string();
+  return ContentSignature::CompareVersions(name, "0") ? name : std::string();
+}
+
+void SignList(const std::string& list, const std::string& keyFile, const std::string& version, long validDays,
+              const std::string& endorsementFile) {
+  auto read = [](const std::string& path) {
+    auto stream = FileUtils::ReadFileByBytesFromLocal(path);
+    if (!stream) throw PackFailure(StringUtils::LinkText("cannot read ", path));
+    return std::string(reinterpret_cast<const char*>(stream->bytes().data()), stream->bytes().size());
+  };
+  if (validDays <= 0 || validDays > 3650) throw PackFailure("the validity must be 1 to 3650 days");
+  ContentSignature::SignOptions options{.version = version, .validSeconds = validDays * 86400};
+  if (!endorsementFile.empty()) options.endorsement = read(endorsementFile);
+  try {
+    ContentSignature::Sign(list, read(keyFile), options);
+  } catch (const std::exception& e) {
+    throw PackFailure(StringUtils::LinkText("cannot sign ", list, ": ", e.what()));
+  }
 }
 
 CipherSettings DefaultCipher() { return {std::string(HotFixSettings::Key()), std::string(HotFixSettings::Iv())}; }

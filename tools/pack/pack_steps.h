@@ -13,8 +13,19 @@ class PackFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes the list of every file under dir (never the list itself) to out; returns the file count.
+// Writes the list of every file under dir (never the list itself or its signature) to out;
+// returns the file count.
 std::size_t WriteManifest(const std::string& dir, const std::string& out);
+
+// The private key this build's tools sign content with unless told otherwise (the build setting
+// QUORVEL_CONTENT_SIGNING_KEY, else the build's development key); empty when there is none.
+std::string DefaultSigningKeyFile();
+// The content version a folder's name gives ("content/2.2.0.1": "2.2.0.1"), or empty.
+std::string VersionOfFolder(const std::string& dir);
+// Signs the list as content version `version` with the key in keyFile, valid for validDays; with
+// an endorsement file (quorvel-pack endorse) when the key is the next one.
+void SignList(const std::string& list, const std::string& keyFile, const std::string& version, long validDays,
+              const std::string& endorsementFile = {});
 
 // The build's key and IV unless given; an empty IV is the key's first 16 characters.
 struct CipherSettings {

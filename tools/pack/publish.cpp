@@ -236,6 +236,7 @@ class Workspace {
     fs::copy(Packaged() + "/Quorvel/Android", folder, fs::copy_options::recursive);
     Cipher(dll, folder + "/Quorvel.bytes", CheckedCipher(DefaultCipher()), true);
     WriteManifest(folder, folder + "/version.json");
+    if (const std::string key = DefaultSigningKeyFile(); !key.empty()) SignList(folder + "/version.json", key, version, 30);
     JsonValue entry = JsonValue::Object();
     entry.Set("updateType", 3);
     entry.Set("launchType", 0);

@@ -318,10 +318,26 @@ Ed25519KeyPair Ed25519Generate() {
   return pair;
 }
 
-std::array<std::uint8_t, 64> Ed25519Sign(std::string_view privateKeyPem, ByteSpan message) {
+namespace {
+Key ReadEd25519PrivateKey(std::string_view privateKeyPem) {
   std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(privateKeyPem.data(), static_cast<int>(privateKeyPem.size())));
   Key key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr);
   if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519) throw CryptoError("not an Ed25519 private key: " + OpenSslError());
+  return key;
+}
+}  // namespace
+
+std::array<std::uint8_t, 32> Ed25519PublicKey(std::string_view privateKeyPem) {
+  const Key key = ReadEd25519PrivateKey(privateKeyPem);
+  std::array<std::uint8_t, 32> publicKey{};
+  std::size_t length = publicKey.size();
+  if (EVP_PKEY_get_raw_public_key(key.get(), publicKey.data(), &length) != 1 || length != publicKey.size())
+    throw CryptoError("Ed25519 public key export failed: " + OpenSslError());
+  return publicKey;
+}
+
+std::array<std::uint8_t, 64> Ed25519Sign(std::string_view privateKeyPem, ByteSpan message) {
+  const Key key = ReadEd25519PrivateKey(privateKeyPem);
   std::unique_ptr<EVP_MD_CTX, ContextDeleter> context(EVP_MD_CTX_new());
   std::array<std::uint8_t, 64> signature{};
   std::size_t length = signature.size();

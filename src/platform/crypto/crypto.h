@@ -90,6 +90,8 @@ namespace Crypto {
 [[nodiscard]] Ed25519KeyPair Ed25519Generate();
 [[nodiscard]] std::array<std::uint8_t, 64> Ed25519Sign(std::string_view privateKeyPem, ByteSpan message);
 [[nodiscard]] bool Ed25519Verify(ByteSpan publicKey, ByteSpan message, ByteSpan signature);
+// The public half of a PEM private key; throws CryptoError when it is not an Ed25519 key.
+[[nodiscard]] std::array<std::uint8_t, 32> Ed25519PublicKey(std::string_view privateKeyPem);
 // Hex digits (either case) to bytes; nullopt for an odd length or a character that is not a digit.
 [[nodiscard]] std::optional<Bytes> FromHex(std::string_view hex);
 

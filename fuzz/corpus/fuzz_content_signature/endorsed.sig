@@ -1,0 +1,1 @@
+{"version":"2.2.0.1","signedAt":1,"expires":2,"sha256":"00","signature":"00","key":"aa","keySignature":"bb"}
