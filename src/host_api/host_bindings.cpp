@@ -294,10 +294,22 @@ void SystemProxy() { Service().SetSystemProxy(); }
 
 // ---- QiNiuUpLoad
 
+QiNiuTools::QiNiuUpLoad::FailedAction CauseHandler(ScriptRef callback) { return TextHandler(callback); }
 void UpLoad(ScriptRef accessKey, ScriptRef secretKey, ScriptRef fileName, ScriptRef scope, ScriptRef fileBinaryData,
             ScriptRef callBack, ScriptRef failedAction) {
   QiNiuTools::QiNiuUpLoad::UpLoad(Text(accessKey), Text(secretKey), Text(fileName), Text(scope), InBytes(fileBinaryData),
-                                  TextHandler(callBack), BareHandler(failedAction));
+                                  TextHandler(callBack), CauseHandler(failedAction));
+}
+void UpLoadFile(ScriptRef accessKey, ScriptRef secretKey, ScriptRef fileName, ScriptRef scope, ScriptRef filePath,
+                ScriptRef callBack, ScriptRef progress, ScriptRef failedAction) {
+  QiNiuTools::QiNiuUpLoad::ProgressAction onProgress;
+  if (ScriptDelegate d = InDelegate(progress); !d.IsNull()) {
+    onProgress = [d](std::int64_t sent, std::int64_t total) {
+      if (!d.IsNull()) d.Invoke({ScriptValue(sent), ScriptValue(total)});
+    };
+  }
+  QiNiuTools::QiNiuUpLoad::UpLoadFile(Text(accessKey), Text(secretKey), Text(fileName), Text(scope), Text(filePath),
+                                      TextHandler(callBack), std::move(onProgress), CauseHandler(failedAction));
 }
 
 std::int32_t RequestMethod(std::int64_t h) { return static_cast<std::int32_t>(Request(h)->method()); }
@@ -504,9 +516,11 @@ void RegisterRowCallbacks(ScriptRuntime& runtime) {
           d.Invoke({ScriptValue(event)});
         };
       });
-  // CreateWithMessage, CreateWithBareFailure, UpLoad, the dispatcher's listeners: texts and bare failures.
+  // CreateWithMessage, CreateWithBareFailure, UpLoad, UpLoadFile, the dispatcher's listeners: texts
+  // and bare failures; UpLoadFile's progress: bytes stored and the file's size.
   S::Action(runtime, {S::kText});
   S::Action(runtime, {});
+  S::Action(runtime, {S::kLong, S::kLong});
   // RequestSetCompletion, RequestSetProgress.
   S::Action(runtime, {S::kRequest, S::kResponse});
   runtime.RegisterDelegateConverter<HttpRequest::CompletionHandler>(
@@ -611,7 +625,8 @@ const ScriptInternalCall kRows[] = {
     R::Of<&CreateWithBareFailure>("Quorvel.NetWorkManager::CreateWithBareFailure"),
     R::Of<&Proxy>("Quorvel.NetWorkManager::Proxy"),
     R::Of<&SystemProxy>("Quorvel.NetWorkManager::SystemProxy"),
-    R::Of<&UpLoad>("QiNiuTools.QiNiuUpLoad::UpLoad"),
+    R::Of<&UpLoad>("QiNiuTools.QiNiuUpLoad::UpLoadReportingCause"),
+    R::Of<&UpLoadFile>("QiNiuTools.QiNiuUpLoad::UpLoadFile"),
     R::Of<&RequestMethod>("Quorvel.HttpRequest::RequestMethod"),
     R::Of<&RequestUrl>("Quorvel.HttpRequest::RequestUrl"),
     R::Of<&RequestBody>("Quorvel.HttpRequest::RequestBody"),

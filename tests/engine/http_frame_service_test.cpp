@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 
@@ -30,7 +31,11 @@ TEST(HttpClientTest, EngineFramesDeliverCompletions) {
     mainThread = engine.isMainThread();
   });
   request->Send();
-  for (int i = 0; i < 6000 && frame < 0; ++i) engine.Step(1.0 / 60);
+  // Stepping takes no time of its own: each frame waits a little for the reply, as frames do.
+  for (int i = 0; i < 6000 && frame < 0; ++i) {
+    HttpClient::Instance().Wait(std::chrono::milliseconds(5));
+    engine.Step(1.0 / 60);
+  }
   EXPECT_TRUE(mainThread);
   EXPECT_GE(frame, 0);
   HttpClient::Instance().CloseIdleConnections();  // or stopping the API server waits for them

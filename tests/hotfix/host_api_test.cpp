@@ -120,15 +120,19 @@ TEST_F(HostApiTest, ScriptUploadsToTheObjectStore) {
   settings.zoneQueryHost = store.Host();
   QiNiuTools::CloudUploadSettings::Set(settings);
   struct Case {
+    const char* method;
     const char* secretKey;
     const char* bucket;
-    const char* journal;
+    std::string journal;
   } cases[] = {
-      {"script-sk", "script-bucket", R"(uploaded:{"hash":)"},
-      {"not-the-secret", "script-bucket-refused", "upload-failed"},
+      {"Upload", "script-sk", "script-bucket", R"(uploaded:{"hash":)"},
+      {"Upload", "not-the-secret", "script-bucket-refused", "upload-failed"},
+      {"UploadWithCause", "script-sk", "script-bucket-cause", R"(uploaded:{"hash":)"},
+      {"UploadWithCause", "not-the-secret", "script-bucket-cause-refused",
+       "upload-failed:upload of notes/a.txt refused by " + store.Host() + " with status 401: bad token"},
   };
   for (const Case& c : cases) {
-    env.Call("SharedLibary.Cloud", "Upload",
+    env.Call("SharedLibary.Cloud", c.method,
              {ScriptValue("script-ak"), ScriptValue(c.secretKey), ScriptValue("notes/a.txt"), ScriptValue(c.bucket)});
     std::string journal;
     ASSERT_TRUE(env.PumpUntil([&] {
@@ -137,7 +141,28 @@ TEST_F(HostApiTest, ScriptUploadsToTheObjectStore) {
     })) << journal;
   }
   EXPECT_EQ(store.Object("script-bucket", "notes/a.txt"), "from script");
+  EXPECT_EQ(store.Object("script-bucket-cause", "notes/a.txt"), "with cause");
   EXPECT_FALSE(store.Object("script-bucket-refused", "notes/a.txt"));
+
+  // A file above the threshold goes up in parts, with progress heard in script.
+  settings.partSize = 1024 * 1024;
+  settings.resumableThreshold = 1024 * 1024;
+  QiNiuTools::CloudUploadSettings::Set(settings);
+  TempFolder files;
+  const std::string content(2 * 1024 * 1024 + 5, 'q');
+  FileUtils::WriteAllText(files.Path("rec.bin"), content);
+  env.Call("SharedLibary.Cloud", "UploadFile",
+           {ScriptValue("script-ak"), ScriptValue("script-sk"), ScriptValue("rec/1.bin"), ScriptValue("script-bucket"),
+            ScriptValue(files.Path("rec.bin"))});
+  std::string journal;
+  ASSERT_TRUE(env.PumpUntil([&] {
+    journal += env.Journal();
+    return journal.find("file-") != std::string::npos;
+  })) << journal;
+  EXPECT_NE(journal.find("progress:0/2097157,"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("progress:2097157/2097157,"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("file-uploaded:{\"hash\":"), std::string::npos) << journal;
+  EXPECT_EQ(store.Object("script-bucket", "rec/1.bin"), content);
   QiNiuTools::CloudUploadSettings::Set(QiNiuTools::CloudUploadSettings::Defaults());
 }
 

@@ -36,6 +36,15 @@ bool ReadHosts(const JsonValue& object, std::string_view key, std::vector<std::s
   return true;
 }
 
+bool ReadNumber(const JsonValue& object, std::string_view key, std::int64_t low, std::int64_t high, std::int64_t& out) {
+  const JsonValue* v = object.Find(key);
+  if (!v) return true;
+  const std::optional<std::int64_t> n = v->AsInt();
+  if (!n || *n < low || *n > high) return false;
+  out = *n;
+  return true;
+}
+
 }  // namespace
 
 CloudUploadSettings CloudUploadSettings::Defaults() {
@@ -62,6 +71,16 @@ std::optional<CloudUploadSettings> CloudUploadSettings::FromJson(const JsonValue
   if (!cloudUpload.isObject()) return std::nullopt;
   CloudUploadSettings s = Defaults();
   if (!ReadHost(cloudUpload, "zoneQueryHost", s.zoneQueryHost)) return std::nullopt;
+  if (const JsonValue* v = cloudUpload.Find("zoneQuery")) {
+    if (!v->isString() || (*v->AsString() != "v2" && *v->AsString() != "v4")) return std::nullopt;
+    s.zoneQuery = *v->AsString();
+  }
+  std::int64_t inFlight = s.partsInFlight;
+  if (!ReadNumber(cloudUpload, "resumableThreshold", 0, std::int64_t{1} << 50, s.resumableThreshold) ||
+      !ReadNumber(cloudUpload, "partSize", kMinPartSize, kMaxPartSize, s.partSize) ||
+      !ReadNumber(cloudUpload, "partsInFlight", 1, kMaxPartsInFlight, inFlight))
+    return std::nullopt;
+  s.partsInFlight = static_cast<int>(inFlight);
   const JsonValue* zones = cloudUpload.Find("zones");
   if (!zones) return s;
   if (!zones->isObject()) return std::nullopt;

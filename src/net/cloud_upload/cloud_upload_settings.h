@@ -6,10 +6,14 @@
 //                    "cdnUpHosts": ["up.example"]}}}}
 //
 // Zone members: "rsHost", "rsfHost", "apiHost", "iovipHost" (texts), "srcUpHosts", "cdnUpHosts"
-// (lists of texts). Set and read on the main thread.
+// (lists of texts). Transfer members: "zoneQuery" ("v2", the default, or "v4": which form of the
+// zone query to ask), "resumableThreshold" (files larger than this many bytes go up in parts),
+// "partSize" (bytes, 1 MiB to 1 GiB) and "partsInFlight" (1 to 16). Set and read on the main
+// thread.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +26,15 @@ namespace quorvel::QiNiuTools {
 struct CloudUploadSettings {
   static constexpr std::array<std::string_view, 5> kRegionIds{"z0", "z1", "z2", "na0", "as0"};
 
+  static constexpr std::int64_t kMinPartSize = 1024 * 1024;
+  static constexpr std::int64_t kMaxPartSize = 1024 * 1024 * 1024;
+  static constexpr int kMaxPartsInFlight = 16;
+
   std::string zoneQueryHost{};
+  std::string zoneQuery{"v2"};
+  std::int64_t resumableThreshold{4 * 1024 * 1024};
+  std::int64_t partSize{4 * 1024 * 1024};
+  int partsInFlight{3};
   std::array<Zone, 5> regions{};  // in the order of kRegionIds
 
   // The store's public hosts.

@@ -15,6 +15,10 @@ struct Zone {
   std::string IovipHost{};  // download
   std::vector<std::string> SrcUpHosts{};
   std::vector<std::string> CdnUpHosts{};  // accelerated upload
+  std::vector<std::string> BackupUpHosts{};  // tried after both lists above
+
+  // The hosts an upload tries, in order: accelerated, source, backup, each host once.
+  [[nodiscard]] std::vector<std::string> UploadHosts() const;
 
   static const Zone& ZONE_CN_East();       // z0
   static const Zone& ZONE_CN_North();      // z1

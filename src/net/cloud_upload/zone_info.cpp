@@ -47,17 +47,21 @@ std::optional<UpDomain> Domain(const JsonValue& parent, std::string_view key) {
   return d;
 }
 
+int Ttl(const JsonValue& parent) {
+  const JsonValue* ttl = parent.Find("ttl");
+  if (!ttl || ttl->isNull()) return 0;
+  const std::optional<std::int64_t> n = ttl->AsInt();
+  if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) Wrong("ttl");
+  return static_cast<int>(*n);
+}
+
 }  // namespace
 
 std::optional<ZoneInfo> ZoneInfo::FromJson(const JsonValue& json) {
   if (json.isNull()) return std::nullopt;
   if (!json.isObject()) throw std::runtime_error("zone reply: not an object");
   ZoneInfo info;
-  if (const JsonValue* ttl = json.Find("ttl"); ttl && !ttl->isNull()) {
-    const std::optional<std::int64_t> n = ttl->AsInt();
-    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) Wrong("ttl");
-    info.ttl = static_cast<int>(*n);
-  }
+  info.ttl = Ttl(json);
   if (const JsonValue* io = Object(json, "io")) {
     Io read;
     if (const JsonValue* src = Object(*io, "src")) read.src = Src{Texts(*src, "main")};
@@ -65,6 +69,27 @@ std::optional<ZoneInfo> ZoneInfo::FromJson(const JsonValue& json) {
   }
   if (const JsonValue* up = Object(json, "up")) {
     info.up = Up{Domain(*up, "acc"), Domain(*up, "oldacc"), Domain(*up, "src"), Domain(*up, "oldsrc")};
+  }
+  return info;
+}
+
+std::optional<ZoneInfo> ZoneInfo::FromV4Json(const JsonValue& json) {
+  if (json.isNull()) return std::nullopt;
+  if (!json.isObject()) throw std::runtime_error("zone reply: not an object");
+  const JsonValue* hosts = json.Find("hosts");
+  if (!hosts || hosts->isNull()) return std::nullopt;
+  if (!hosts->isArray()) Wrong("hosts");
+  if (hosts->size() == 0) return std::nullopt;
+  const JsonValue& first = hosts->elements().front();
+  if (!first.isObject()) Wrong("hosts");
+  ZoneInfo info;
+  info.ttl = Ttl(first);
+  if (const JsonValue* io = Object(first, "io")) info.io = Io{Src{Texts(*io, "domains")}};
+  if (const JsonValue* up = Object(first, "up")) {
+    UpDomain src{Texts(*up, "domains"), Texts(*up, "old"), std::nullopt};
+    std::optional<std::vector<std::string>> acc = Texts(*up, "acc_domains");
+    UpDomain accDomain{acc && !acc->empty() ? acc : src.main, std::nullopt, std::nullopt};
+    info.up = Up{accDomain, std::nullopt, src, std::nullopt};
   }
   return info;
 }

@@ -205,6 +205,19 @@ namespace SharedLibary
             QiNiuTools.QiNiuUpLoad.UpLoad(accessKey, secretKey, key, bucket, Encoding.UTF8.GetBytes("from script"),
                                           reply => Journal.Add("uploaded:" + reply), () => Journal.Add("upload-failed"));
         }
+        public static void UploadWithCause(string accessKey, string secretKey, string key, string bucket)
+        {
+            QiNiuTools.QiNiuUpLoad.UpLoad(accessKey, secretKey, key, bucket, Encoding.UTF8.GetBytes("with cause"),
+                                          reply => Journal.Add("uploaded:" + reply),
+                                          (string cause) => Journal.Add("upload-failed:" + cause));
+        }
+        public static void UploadFile(string accessKey, string secretKey, string key, string bucket, string path)
+        {
+            QiNiuTools.QiNiuUpLoad.UpLoadFile(accessKey, secretKey, key, bucket, path,
+                                              reply => Journal.Add("file-uploaded:" + reply),
+                                              (sent, total) => Journal.Add("progress:" + sent + "/" + total + ","),
+                                              cause => Journal.Add("file-failed:" + cause));
+        }
     }
 
     public static class Dispatch
