@@ -85,8 +85,8 @@ double UpdateThroughShell(const std::string& storage, const std::string& package
   bool done = false;
   ok = false;
   const double start = bench::Now();
-  versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [&] { ok = done = true; },
-                          [&](const std::optional<std::string>& url) {
+  versions.UpdateResource(versions.GetNeedUpdate(*ContentList::Check(server)), "2.2.3.4", [&] { ok = done = true; },
+                          [&](const std::optional<std::string>& url, const DownloadError&) {
                             std::fprintf(stderr, "failed: %s\n", url.value_or("(no url)").c_str());
                             done = true;
                           },
@@ -105,12 +105,12 @@ double UpdateThroughPacedShell(const std::string& storage, const std::string& pa
   versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", listUrl, ""}});
   ok = false;
   const double start = bench::Now();
-  versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4",
+  versions.UpdateResource(versions.GetNeedUpdate(*ContentList::Check(server)), "2.2.3.4",
                           [&] {
                             ok = true;
                             shell.engine.Quit(0);
                           },
-                          [&](const std::optional<std::string>&) { shell.engine.Quit(1); }, {});
+                          [&](const std::optional<std::string>&, const DownloadError&) { shell.engine.Quit(1); }, {});
   shell.engine.Run();
   return bench::Now() - start;
 }
@@ -139,7 +139,7 @@ std::string ConnectionsForThree(const std::string& storage, const std::string& p
     bool done = false;
     auto request = DownLoadManager::Singleton()->HttpDownLoad(
         nginx.Url("/v3/" + server[i].name), [&](const std::string&, Bytes) { done = true; },
-        [&](const std::string&) { done = true; }, {}, server[i].md5, true);
+        [&](const std::string&, const DownloadError&) { done = true; }, {}, {.md5 = server[i].md5}, true);
     shell.PumpUntil(done);
     if (i > 0) counts += ",";
     counts += std::to_string(request->connectionsOpened());

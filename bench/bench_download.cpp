@@ -66,17 +66,17 @@ ShellRun DownloadThroughShell(const std::string& storage, const std::string& url
   std::filesystem::remove(destination);
   bench::ResetPeakRss();
   const double start = bench::Now();
-  auto onFail = [&](const std::string&) { ended = true; };
+  auto onFail = [&](const std::string&, const DownloadError&) { ended = true; };
   if (toFile) {
-    manager->HttpDownLoadToFile(
-        url, destination,
-        [&](const std::string&) {
-          run.seconds = bench::Now() - start;
-          run.peakKb = bench::StatusKb("VmHWM");
-          run.ok = std::filesystem::file_size(destination) == kFileSize;
-          ended = true;
-        },
-        onFail, {}, md5, static_cast<std::int64_t>(kFileSize));
+    manager->HttpDownLoadToFile(url, destination, {.md5 = md5, .size = static_cast<std::int64_t>(kFileSize)},
+                                {.onComplete =
+                                     [&](const std::string&) {
+                                       run.seconds = bench::Now() - start;
+                                       run.peakKb = bench::StatusKb("VmHWM");
+                                       run.ok = std::filesystem::file_size(destination) == kFileSize;
+                                       ended = true;
+                                     },
+                                 .onFail = onFail});
   } else {
     manager->HttpDownLoad(
         url,
@@ -86,7 +86,7 @@ ShellRun DownloadThroughShell(const std::string& storage, const std::string& url
           run.ok = bytes.size() == kFileSize;
           ended = true;
         },
-        onFail, {}, md5, true, static_cast<std::int64_t>(kFileSize));
+        onFail, {}, {.md5 = md5, .size = static_cast<std::int64_t>(kFileSize)}, true);
   }
   while (!ended) {
     HttpClient::Instance().Wait(std::chrono::milliseconds(10));

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <deque>
 #include <memory>
 
 #include "launch/hotfix_update_panel.h"
@@ -75,8 +74,8 @@ void RunFrames(benchmark::State& state, Screen screen) {
     StartScene scene = BuildLauncherPanels(engine);
     scene.release->Hide();
     scene.loading->SetProgress(0.4f);
-    std::deque<ResInfo> queue{ResInfo{"lessons/unit2.json", "0cc175b9c0f1b6a831c399e269772661", 1572864}};
-    scene.content->ShowUpdatePanel(queue, [](auto) {});
+    scene.content->ShowUpdatePanel(*ContentList::Check({ResInfo{"lessons/unit2.json", "0cc175b9c0f1b6a831c399e269772661", 1572864}}),
+                                   [](auto) {});
   }
   ShowLog::logs.clear();
   if (screen == Screen::ConsoleOpen) {

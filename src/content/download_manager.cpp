@@ -1,11 +1,11 @@
 #include "content/download_manager.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 #include "util/file_utils.h"
 #include "util/path_utils.h"
@@ -57,18 +57,17 @@ void RemoveQuietly(const std::string& path) {
 // than fileMD5. Throws when they cannot be read. The bytes on disk are capped at what the file
 // holds: the record is renamed into place but the file's data is not synced, so after a power cut
 // it can count bytes the file lost.
-std::optional<PreDownLoadInfo> ReadRecords(const std::string& tmpFilePath, const std::string& downloadedLenFilePath,
-                                           const std::string& tottleLenFilePath, const std::string& fileMD5) {
-  const auto total = StringUtils::StringSplit(FileUtils::ReadAllText(tottleLenFilePath), "\n");
+std::optional<PreDownLoadInfo> ReadRecords(const PartialDownload& partial, const std::string& fileMD5) {
+  const auto total = StringUtils::StringSplit(FileUtils::ReadAllText(partial.tottleLenFilePath), "\n");
   if (total[0].empty() || Upper(total[0]) != Upper(fileMD5)) return std::nullopt;
   PreDownLoadInfo info;
-  info.tottleValue = total.size() < 2 || total[1].empty() ? 0 : StringUtils::StringToInt(total[1]);
-  const std::string downloaded = FileUtils::ReadAllText(downloadedLenFilePath);
-  info.preValue = downloaded.empty() ? 0 : StringUtils::StringToInt(downloaded);
+  info.tottleValue = total.size() < 2 || total[1].empty() ? 0 : StringUtils::StringToLong(total[1]);
+  const std::string downloaded = FileUtils::ReadAllText(partial.downloadedLenFilePath);
+  info.preValue = downloaded.empty() ? 0 : StringUtils::StringToLong(downloaded);
   std::error_code sizeError;
-  const std::uintmax_t held = fs::file_size(tmpFilePath, sizeError);
-  if (!sizeError && held < static_cast<std::uintmax_t>(std::max(info.preValue, 0)))
-    info.preValue = static_cast<std::int32_t>(held);
+  const std::uintmax_t held = fs::file_size(partial.tmpFilePath, sizeError);
+  if (sizeError || held < static_cast<std::uintmax_t>(std::max<std::int64_t>(info.preValue, 0)))
+    info.preValue = sizeError ? 0 : static_cast<std::int64_t>(held);
   info.preBeginValue = info.preValue;
   return info;
 }
@@ -78,58 +77,71 @@ std::optional<PreDownLoadInfo> ReadRecords(const std::string& tmpFilePath, const
 constexpr std::int64_t kParallelHashBytes = 8 << 20;
 }  // namespace
 
+// Where a complete file goes once the transfer has ended: handed over in memory, or placed at a
+// destination. The task calls exactly one of these, once.
+class DownLoadManager::Sink {
+ public:
+  virtual ~Sink() = default;
+  // The body arrived whole in its first batch, with nothing on disk before it.
+  virtual void FromMemory(Task& task, Bytes content) = 0;
+  // The complete file is the (closed) temporary file.
+  virtual void FromDisk(Task& task) = 0;
+};
+
 // One download in flight: what it was asked for, where its bytes go, and how far it got.
 struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
   std::string url;
-  std::string fileMD5;
+  DownloadExpectation expect;  // sha256 in lower case
   bool bResume{false};
   bool hasPre{false};
   PreDownLoadInfo info;
-  std::string tmpFilePath, downloadedLenFilePath, tottleLenFilePath;
-  CompleteHandler onComplete;
-  FileCompleteHandler onFileComplete;
-  std::string destination;  // HttpDownLoadToFile: where the checked file goes
-  std::string sha256;       // and the SHA-256 it must have (lower-case hex), or empty
-  std::weak_ptr<BackgroundWorker> worker;
+  PartialDownload partial;
+  std::unique_ptr<Sink> sink;
   FailHandler onFail;
   ProgressHandler onProgress;
   std::function<void()> onRestart;
   std::shared_ptr<IDownLoadManagerLog> log;
-  std::shared_ptr<DownLoadFailure> lastFailure;
   bool verify{false};
-  std::int64_t expectedSize{-1};  // the list's size for this file; -1: not known
-  std::int64_t sizeLimit{0};      // without a declared size, the most this download may hold
+  std::int64_t sizeLimit{0};  // without a declared size, the most this download may hold
 
-  // Made with the first batch written to disk: most content files come in one batch and never are.
-  std::unique_ptr<std::ofstream> out;
+  // Opened with the first batch written to disk: most content files come in one batch and never are.
+  FileSystem::PartialFile out;
   std::unique_ptr<Md5> md5;
   Md5& Digest() {
     if (!md5) md5 = std::make_unique<Md5>();
     return *md5;
   }
-  void CloseFile() {
-    if (out) out->close();
-  }
   std::unique_ptr<ParallelMd5> parallelMd5;  // large files
   bool writing{false};  // the first batch set the file up
-  std::int64_t onDisk{0};  // length of the temporary file
   bool done{false};
 
-  void Fail(std::string_view reason, DownLoadFailure kind = DownLoadFailure::Transfer) {
+  // Ends the download with `error`; its cause is logged unless the caller logged it already.
+  void Fail(DownloadError error, bool logged = false) {
     done = true;
-    CloseFile();
+    out.Close();
     parallelMd5.reset();
-    if (!reason.empty()) LogUtils::LogError(StringUtils::LinkText(reason, " (", UrlForLog(url), ")"));
-    if (lastFailure) *lastFailure = kind;
+    if (!logged && !error.cause.empty()) LogUtils::LogError(StringUtils::LinkText(error.cause, " (", UrlForLog(url), ")"));
     if (log) log->LogDownloadFail(url);
-    if (onFail) onFail(url);
+    if (onFail) onFail(url, error);
+  }
+  void Fail(std::string_view cause, DownLoadFailure kind = DownLoadFailure::Transfer) {
+    Fail(DownloadError{kind, std::string(cause)});
+  }
+  // A fault thrown inside a handler: nothing is thrown across it, a disk failure is named as such.
+  void FailWith(const std::exception& e) {
+    if (dynamic_cast<const FileSystem::FileError*>(&e) || dynamic_cast<const fs::filesystem_error*>(&e)) {
+      Fail(e.what(), DownLoadFailure::Storage);
+      return;
+    }
+    LogUtils::LogException(e);
+    Fail(DownloadError{DownLoadFailure::Transfer, e.what()}, true);
   }
 
   void Discard() {
-    CloseFile();
-    RemoveQuietly(tmpFilePath);
-    RemoveQuietly(downloadedLenFilePath);
-    RemoveQuietly(tottleLenFilePath);
+    out.Close();
+    RemoveQuietly(partial.tmpFilePath);
+    RemoveQuietly(partial.downloadedLenFilePath);
+    RemoveQuietly(partial.tottleLenFilePath);
   }
 
   // Sets the temporary file up for the first batch of a response. False when the download failed.
@@ -149,152 +161,60 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
         if (onRestart) onRestart();
       }
     }
-    if (bResume && !fs::exists(tottleLenFilePath)) {
+    if (bResume && !fs::exists(partial.tottleLenFilePath)) {
       const std::string length = response.headers().Get("content-length");
-      FileSystem::WriteFileAtomic(tottleLenFilePath, StringUtils::LinkText(fileMD5, "\n", length));
-      info.tottleValue = StringUtils::StringToInt(length);
+      FileSystem::WriteFileAtomic(partial.tottleLenFilePath, StringUtils::LinkText(expect.md5, "\n", length));
+      info.tottleValue = StringUtils::StringToLong(length);
     }
-    fs::create_directories(fs::path(tmpFilePath).parent_path());
-    if (verify && info.preValue + response.contentLength() >= kParallelHashBytes)
+    const std::int64_t keep = bResume ? info.preValue : 0;
+    if (verify && (keep >= kParallelHashBytes || response.contentLength() >= kParallelHashBytes - keep))
       parallelMd5 = std::make_unique<ParallelMd5>();
-    if (bResume) {
-      if (!fs::exists(tmpFilePath)) std::ofstream(tmpFilePath, std::ios::binary).close();
-      // Bytes past the recorded length (written before a kill, not yet recorded) are dropped. Only
-      // then: a truncated file makes ext4 flush all of it at close, hundreds of ms for a large one.
-      std::error_code sizeError;
-      if (fs::file_size(tmpFilePath, sizeError) != static_cast<std::uintmax_t>(info.preValue) || sizeError)
-        fs::resize_file(tmpFilePath, static_cast<std::uintmax_t>(info.preValue));
-      if (verify && info.preValue > 0) {
-        if (parallelMd5) {
-          parallelMd5->UpdateFromFile(tmpFilePath, 0, static_cast<std::uint64_t>(info.preValue));
-        } else if (auto existing = FileUtils::ReadFileByBytesFromLocal(tmpFilePath)) {
-          Digest().Update(existing->bytes());
-        }
+    // Bytes past the recorded length (written before a kill, not yet recorded) are dropped.
+    out.Open(partial.tmpFilePath, static_cast<std::uint64_t>(keep));
+    if (verify && keep > 0) {
+      if (parallelMd5) {
+        parallelMd5->UpdateFromFile(partial.tmpFilePath, 0, static_cast<std::uint64_t>(keep));
+      } else if (auto existing = FileUtils::ReadFileByBytesFromLocal(partial.tmpFilePath)) {
+        Digest().Update(existing->bytes());
       }
-      out = std::make_unique<std::ofstream>(tmpFilePath, std::ios::binary | std::ios::in | std::ios::out);
-      out->seekp(info.preValue);
-    } else {
-      out = std::make_unique<std::ofstream>(tmpFilePath, std::ios::binary | std::ios::app);
     }
-    if (!*out) {
-      Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath, ": ", std::strerror(errno)),
-           DownLoadFailure::Storage);
-      return false;
-    }
-    onDisk = bResume ? info.preValue : 0;
     writing = true;
     return true;
   }
 
   void Finish() {
-    CloseFile();
-    if (!destination.empty()) {
-      PlaceOnWorker(std::nullopt);
-      return;
-    }
-    // Read before waiting for the digest: the worker hashes the last batches meanwhile, and may be
-    // reading the file itself, so it goes only once the digest is there.
-    std::optional<MemoryStream> content = FileUtils::ReadFileByBytesFromLocal(tmpFilePath);
-    std::string actual;
-    if (content && verify) actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : Digest().Finish(), true);
+    out.Close();
+    sink->FromDisk(*this);
+  }
+
+  // The digest of what was written, once the worker (if any) has hashed the last batches.
+  std::string WrittenMd5() {
+    if (!verify) return {};
+    std::string actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : Digest().Finish(), true);
     parallelMd5.reset();
-    Discard();
-    done = true;
-    if (!content) {
-      if (lastFailure) *lastFailure = DownLoadFailure::Storage;  // the temporary file went missing
-      if (log) log->LogDownloadFail(url);
-      if (onFail) onFail(url);
-      return;
-    }
-    Deliver(content->Release(), actual);
+    return actual;
   }
 
-  // Hands a complete file over, unless its digest (when checked) is not the expected one.
-  void Deliver(Bytes content, const std::string& actualMd5) {
-    if (const std::string mismatch = Mismatch(static_cast<std::int64_t>(content.size()), actualMd5); !mismatch.empty()) {
-      Fail(mismatch, DownLoadFailure::Checksum);
-      return;
-    }
-    if (!onComplete) return;
-    if (log) log->LogDownloadComplete(url);
-    onComplete(url, std::move(content));
-  }
-
-  // Why a complete file of `size` bytes and digest `actualMd5` is not the one asked for, or empty.
-  std::string Mismatch(std::int64_t size, const std::string& actualMd5) const {
-    if (expectedSize >= 0 && size != expectedSize)
-      return StringUtils::LinkText("download size mismatch: expected ", expectedSize, " bytes, got ", size);
-    if (verify && actualMd5 != Upper(fileMD5))
-      return StringUtils::LinkText("download checksum mismatch: expected ", fileMD5, " got ", actualMd5);
+  // Why a complete file of `size` bytes and digest `actualMd5` is not the one asked for, or empty;
+  // sha256Of is asked only when a SHA-256 is expected and everything else matches.
+  std::string Mismatch(std::int64_t size, const std::string& actualMd5, const std::function<std::string()>& sha256Of) const {
+    if (expect.size >= 0 && size != expect.size)
+      return StringUtils::LinkText("download size mismatch: expected ", expect.size, " bytes, got ", size);
+    if (verify && actualMd5 != Upper(expect.md5))
+      return StringUtils::LinkText("download checksum mismatch: expected ", expect.md5, " got ", actualMd5);
+    if (!expect.sha256.empty() && sha256Of() != expect.sha256)
+      return "content file does not match the SHA-256 of the signed list";
     return {};
   }
 
-  // HttpDownLoadToFile's end: the worker checks the complete file (the body in memory, or the
-  // temporary file) and puts it in place; the handlers follow on the main thread.
-  void PlaceOnWorker(std::optional<Bytes> body) {
-    done = true;
-    std::shared_ptr<BackgroundWorker> running = worker.lock();
-    if (!running) {
-      Fail("download failed: the download manager was shut down");
-      return;
-    }
-    MainThreadDispatcher::Init();  // the follow-up comes back through it, in this engine's frames
-    running->Post([task = shared_from_this(), body = std::move(body)]() mutable { return task->Place(body); });
-  }
-
-  // On the worker; the main thread does not touch the task until the follow-up runs.
-  BackgroundWorker::FollowUp Place(const std::optional<Bytes>& body) {
-    std::string failure;
-    DownLoadFailure kind = DownLoadFailure::Checksum;
-    try {
-      std::string actual;
-      std::int64_t size = 0;
-      if (body) {
-        size = static_cast<std::int64_t>(body->size());
-        if (verify) actual = Crypto::ToHex(Crypto::Md5Digest(*body), true);
-      } else {
-        if (verify) actual = Crypto::ToHex(parallelMd5 ? parallelMd5->Finish() : Digest().Finish(), true);
-        parallelMd5.reset();
-        size = static_cast<std::int64_t>(fs::file_size(tmpFilePath));
-      }
-      failure = Mismatch(size, actual);
-      if (failure.empty() && !sha256.empty() && Sha256Hex(body) != sha256)
-        failure = "content file does not match the SHA-256 of the signed list";
-      if (failure.empty()) {
-        kind = DownLoadFailure::Storage;
-        if (body) {
-          FileSystem::WriteFileAtomic(destination, std::string_view(reinterpret_cast<const char*>(body->data()), body->size()), true);
-        } else {
-          FileSystem::PlaceFile(tmpFilePath, destination);
-        }
-      }
-    } catch (const FileSystem::FileError& e) {
-      failure = e.what();
-      kind = DownLoadFailure::Storage;
-    } catch (const fs::filesystem_error& e) {
-      failure = e.what();
-      kind = DownLoadFailure::Storage;
-    } catch (const std::exception& e) {
-      failure = e.what();
-      kind = DownLoadFailure::Transfer;
-    }
-    if (!body) Discard();  // the temporary file, unless it moved, and its records
-    if (!failure.empty()) return [task = shared_from_this(), failure, kind] { task->Fail(failure, kind); };
-    return [task = shared_from_this()] {
-      if (task->log) task->log->LogDownloadComplete(task->url);
-      if (task->onFileComplete) task->onFileComplete(task->url);
-    };
-  }
-
-  // The SHA-256 of the body, or of the temporary file read in slices.
-  std::string Sha256Hex(const std::optional<Bytes>& body) const {
-    if (body) return Crypto::ToHex(Crypto::Sha256Digest(*body), false);
-    std::ifstream in(tmpFilePath, std::ios::binary);
+  // The SHA-256 of the temporary file, read in slices.
+  std::string FileSha256Hex() const {
+    std::ifstream in(partial.tmpFilePath, std::ios::binary);
     Sha256 digest;
     std::vector<char> slice(1u << 20);
     while (in.read(slice.data(), static_cast<std::streamsize>(slice.size())) || in.gcount() > 0)
       digest.Update(ByteSpan(reinterpret_cast<const std::uint8_t*>(slice.data()), static_cast<std::size_t>(in.gcount())));
-    if (in.bad()) throw FileSystem::FileError(StringUtils::LinkText("cannot read ", tmpFilePath));
+    if (in.bad()) throw FileSystem::FileError(StringUtils::LinkText("cannot read ", partial.tmpFilePath));
     return Crypto::ToHex(digest.Finish(), false);
   }
 
@@ -307,14 +227,7 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
     Bytes content;
     content.reserve(size);
     for (const Bytes& fragment : fragments) content.insert(content.end(), fragment.begin(), fragment.end());
-    if (!destination.empty()) {
-      PlaceOnWorker(std::move(content));
-      return;
-    }
-    done = true;
-    if (!bResume) Discard();  // records a resumable run may have left; a resumable start cleared them
-    const std::string actual = verify ? Crypto::ToHex(Crypto::Md5Digest(content), true) : std::string();
-    Deliver(std::move(content), actual);
+    sink->FromMemory(*this, std::move(content));
   }
 
   // A kill between recording the last batch and handing the file over leaves all of it on disk; the
@@ -327,12 +240,12 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
       if (verify) {
         // Hashed as it is read, not read whole into memory first.
         parallelMd5 = std::make_unique<ParallelMd5>();
-        parallelMd5->UpdateFromFile(tmpFilePath, 0, static_cast<std::uint64_t>(info.preValue));
+        parallelMd5->UpdateFromFile(partial.tmpFilePath, 0, static_cast<std::uint64_t>(info.preValue));
       }
       Finish();
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
-      Fail({});
+      Fail(DownloadError{DownLoadFailure::Transfer, e.what()}, true);
     }
   }
 
@@ -346,19 +259,18 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
       if (!writing && !BeginWriting(response)) return;
       std::int64_t incoming = 0;
       for (const Bytes& fragment : fragments) incoming += static_cast<std::int64_t>(fragment.size());
-      const std::int64_t limit = expectedSize >= 0 ? expectedSize : sizeLimit;
+      const std::int64_t limit = expect.size >= 0 ? expect.size : sizeLimit;
+      const auto onDisk = static_cast<std::int64_t>(out.size());
       if (incoming > limit - onDisk) {
         // An endless or overlong body would fill the disk: nothing past the declared size is kept.
         Discard();
-        Fail(StringUtils::LinkText("download runs past the ", expectedSize >= 0 ? "declared size" : "size limit", " of ",
+        Fail(StringUtils::LinkText("download runs past the ", expect.size >= 0 ? "declared size" : "size limit", " of ",
                                    limit, " bytes"));
         return;
       }
-      std::int64_t written = 0;
       std::int64_t fromFile = 0;  // bytes at the end of this batch that the worker reads back from disk
       for (Bytes& fragment : fragments) {
-        out->write(reinterpret_cast<const char*>(fragment.data()), static_cast<std::streamsize>(fragment.size()));
-        written += static_cast<std::int64_t>(fragment.size());
+        out.Append(std::string_view(reinterpret_cast<const char*>(fragment.data()), fragment.size()));
         if (!verify) continue;
         if (!parallelMd5) {
           Digest().Update(fragment);
@@ -371,33 +283,144 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
           fromFile += static_cast<std::int64_t>(fragment.size());
         }
       }
-      out->flush();
-      if (!*out) {
-        Fail(StringUtils::LinkText("cannot write the temporary file ", tmpFilePath, ": ", std::strerror(errno)),
-             DownLoadFailure::Storage);
-        return;
-      }
-      onDisk += written;
+      const auto written = static_cast<std::int64_t>(out.size()) - onDisk;
       if (fromFile > 0)
-        parallelMd5->UpdateFromFile(tmpFilePath, static_cast<std::uint64_t>(onDisk - fromFile), static_cast<std::uint64_t>(fromFile));
+        parallelMd5->UpdateFromFile(partial.tmpFilePath, out.size() - static_cast<std::uint64_t>(fromFile), static_cast<std::uint64_t>(fromFile));
       if (bResume) {
-        info.preValue = static_cast<std::int32_t>(info.preValue + written);
-        FileSystem::WriteFileAtomic(downloadedLenFilePath, std::to_string(info.preValue));
+        info.preValue += written;
+        FileSystem::WriteFileAtomic(partial.downloadedLenFilePath, std::to_string(info.preValue));
         // Reports held back until the server was seen to continue the partial file arrive here.
         if (hasPre && onProgress && info.tottleValue > 0) onProgress(info.preValue, info.tottleValue);
       }
       if (finished) Finish();
-    } catch (const FileSystem::FileError& e) {
-      // Nothing is thrown across a handler: a disk failure is a failed download, named as such.
-      Fail(e.what(), DownLoadFailure::Storage);
-    } catch (const fs::filesystem_error& e) {
-      Fail(e.what(), DownLoadFailure::Storage);
     } catch (const std::exception& e) {
-      LogUtils::LogException(e);
-      Fail({});
+      FailWith(e);
     }
   }
 };
+
+// HttpDownLoad's end: the complete file is checked and handed to the caller in memory.
+class DownLoadManager::MemorySink : public DownLoadManager::Sink {
+ public:
+  explicit MemorySink(CompleteHandler onComplete) : m_onComplete(std::move(onComplete)) {}
+
+  void FromMemory(Task& task, Bytes content) override {
+    task.done = true;
+    if (!task.bResume) task.Discard();  // records a resumable run may have left; a resumable start cleared them
+    const std::string actual = task.verify ? Crypto::ToHex(Crypto::Md5Digest(content), true) : std::string();
+    Deliver(task, std::move(content), actual);
+  }
+
+  void FromDisk(Task& task) override {
+    // Read before waiting for the digest: the worker hashes the last batches meanwhile, and may be
+    // reading the file itself, so it goes only once the digest is there.
+    std::optional<MemoryStream> content = FileUtils::ReadFileByBytesFromLocal(task.partial.tmpFilePath);
+    const std::string actual = content ? task.WrittenMd5() : std::string();
+    task.parallelMd5.reset();
+    task.Discard();
+    task.done = true;
+    if (!content) {
+      // The temporary file went missing: named as a storage failure, without a line of its own.
+      task.Fail(DownloadError{DownLoadFailure::Storage, "the temporary file went missing"}, true);
+      return;
+    }
+    Deliver(task, content->Release(), actual);
+  }
+
+ private:
+  // Hands a complete file over, unless it is not the one expected.
+  void Deliver(Task& task, Bytes content, const std::string& actualMd5) {
+    const std::string mismatch = task.Mismatch(static_cast<std::int64_t>(content.size()), actualMd5,
+                                               [&] { return Crypto::ToHex(Crypto::Sha256Digest(content), false); });
+    if (!mismatch.empty()) {
+      task.Fail(mismatch, DownLoadFailure::Checksum);
+      return;
+    }
+    if (!m_onComplete) return;
+    if (task.log) task.log->LogDownloadComplete(task.url);
+    m_onComplete(task.url, std::move(content));
+  }
+
+  CompleteHandler m_onComplete;
+};
+
+// HttpDownLoadToFile's end: a worker checks the complete file (the body in memory, or the
+// temporary file) and puts it in place; the handlers follow on the main thread.
+class DownLoadManager::FileSink : public DownLoadManager::Sink {
+ public:
+  FileSink(std::string destination, FileCompleteHandler onComplete, std::weak_ptr<BackgroundWorker> worker)
+      : m_destination(std::move(destination)), m_onComplete(std::move(onComplete)), m_worker(std::move(worker)) {}
+
+  void FromMemory(Task& task, Bytes content) override { PlaceOnWorker(task, std::move(content)); }
+  void FromDisk(Task& task) override { PlaceOnWorker(task, std::nullopt); }
+
+ private:
+  void PlaceOnWorker(Task& task, std::optional<Bytes> body) {
+    task.done = true;
+    std::shared_ptr<BackgroundWorker> running = m_worker.lock();
+    if (!running) {
+      task.Fail("download failed: the download manager was shut down");
+      return;
+    }
+    MainThreadDispatcher::Init();  // the follow-up comes back through it, in this engine's frames
+    running->Post([this, task = task.shared_from_this(), body = std::move(body)]() mutable { return Place(task, body); });
+  }
+
+  // On the worker; the main thread does not touch the task (which owns this sink) until the
+  // follow-up runs.
+  BackgroundWorker::FollowUp Place(const std::shared_ptr<Task>& task, const std::optional<Bytes>& body) {
+    DownloadError error{DownLoadFailure::Checksum};
+    try {
+      std::string actual;
+      std::int64_t size = 0;
+      if (body) {
+        size = static_cast<std::int64_t>(body->size());
+        if (task->verify) actual = Crypto::ToHex(Crypto::Md5Digest(*body), true);
+      } else {
+        actual = task->WrittenMd5();
+        size = static_cast<std::int64_t>(fs::file_size(task->partial.tmpFilePath));
+      }
+      error.cause = task->Mismatch(size, actual, [&] {
+        return body ? Crypto::ToHex(Crypto::Sha256Digest(*body), false) : task->FileSha256Hex();
+      });
+      if (error.cause.empty()) {
+        error.kind = DownLoadFailure::Storage;
+        if (body) {
+          FileSystem::WriteFileAtomic(m_destination, std::string_view(reinterpret_cast<const char*>(body->data()), body->size()), true);
+        } else {
+          FileSystem::PlaceFile(task->partial.tmpFilePath, m_destination);
+        }
+      }
+    } catch (const FileSystem::FileError& e) {
+      error = {DownLoadFailure::Storage, e.what()};
+    } catch (const fs::filesystem_error& e) {
+      error = {DownLoadFailure::Storage, e.what()};
+    } catch (const std::exception& e) {
+      error = {DownLoadFailure::Transfer, e.what()};
+    }
+    if (!body) task->Discard();  // the temporary file, unless it moved, and its records
+    if (!error.cause.empty()) return [task, error] { task->Fail(error); };
+    return [this, task] {
+      if (task->log) task->log->LogDownloadComplete(task->url);
+      if (m_onComplete) m_onComplete(task->url);
+    };
+  }
+
+  std::string m_destination;
+  FileCompleteHandler m_onComplete;
+  std::weak_ptr<BackgroundWorker> m_worker;
+};
+
+std::string PartialDownload::KeyOf(std::string_view url) { return PathUtils::GetFileNameFormURL(url, true); }
+
+PartialDownload PartialDownload::Of(std::string_view url) {
+  PartialDownload partial;
+  partial.key = KeyOf(url);
+  partial.tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), partial.key);
+  partial.downloadedLenFilePath = partial.tmpFilePath + "DownloadedLen";
+  partial.tottleLenFilePath = partial.tmpFilePath + "TottleLen";
+  return partial;
+}
 
 DownLoadManager* DownLoadManager::Singleton() { return ManagerCenter::Singleton().Get<DownLoadManager>(); }
 
@@ -408,61 +431,52 @@ std::shared_ptr<DownLoadManager> DownLoadManager::Init(std::shared_ptr<IDownLoad
 
 void DownLoadManager::Forget(const std::string& url) { mDownLoading.erase(url); }
 
-std::shared_ptr<DownLoadManager::Task> DownLoadManager::NewTask(const std::string& url, FailHandler onFail,
-                                                               ProgressHandler onProgress, const std::string& fileMD5,
-                                                               bool bResume, std::int64_t fileSize) {
+std::shared_ptr<DownLoadManager::Task> DownLoadManager::NewTask(const std::string& url, std::unique_ptr<Sink> sink,
+                                                               FailHandler onFail, ProgressHandler onProgress,
+                                                               const DownloadExpectation& expect, bool bResume) {
   auto task = std::make_shared<Task>();
   task->url = url;
-  task->fileMD5 = fileMD5;
+  task->partial = PartialDownload::Of(url);
+  // A URL that names a folder would make the temporary folder (or its parent) the partial file.
+  if (task->partial.key.empty() || task->partial.key == "." || task->partial.key == "..")
+    throw std::invalid_argument(StringUtils::LinkText("a download needs a file name at the end of its URL: ", UrlForLog(url)));
+  task->expect = expect;
+  for (char& c : task->expect.sha256) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   task->bResume = bResume;
+  task->sink = std::move(sink);
   task->onFail = std::move(onFail);
   task->onProgress = std::move(onProgress);
   task->log = downLoadLog;
-  task->lastFailure = mLastFailure;
-  task->verify = verifyChecksum && !fileMD5.empty();
-  task->expectedSize = fileSize;
+  task->verify = verifyChecksum && !expect.md5.empty();
   task->sizeLimit = maxUndeclaredBytes;
-  task->worker = mWorker;
-  if (fileSize >= 0 && fileMD5.empty())
+  if (expect.size >= 0 && expect.md5.empty())
     LogUtils::LogWarning(StringUtils::LinkText("content file without a checksum, not verified: ", UrlForLog(url)));
-  task->tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), PathUtils::GetFileNameFormURL(url, true));
-  task->downloadedLenFilePath = task->tmpFilePath + "DownloadedLen";
-  task->tottleLenFilePath = task->tmpFilePath + "TottleLen";
   return task;
 }
 
 std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoad(const std::string& url, CompleteHandler onComplete,
                                                            FailHandler onFail, ProgressHandler onProgress,
-                                                           const std::string& fileMD5, bool bResume,
-                                                           std::int64_t fileSize) {
-  std::shared_ptr<Task> task = NewTask(url, std::move(onFail), std::move(onProgress), fileMD5, bResume, fileSize);
-  task->onComplete = std::move(onComplete);
-  return Start(task);
+                                                           const DownloadExpectation& expect, bool bResume) {
+  return Start(NewTask(url, std::make_unique<MemorySink>(std::move(onComplete)), std::move(onFail), std::move(onProgress),
+                       expect, bResume));
 }
 
 std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoadToFile(const std::string& url, const std::string& destination,
-                                                                 FileCompleteHandler onComplete, FailHandler onFail,
-                                                                 ProgressHandler onProgress, const std::string& fileMD5,
-                                                                 std::int64_t fileSize, const std::string& fileSha256) {
+                                                                 const DownloadExpectation& expect, FileHandlers handlers) {
   if (destination.empty()) throw std::invalid_argument("HttpDownLoadToFile needs a destination");
-  std::shared_ptr<Task> task = NewTask(url, std::move(onFail), std::move(onProgress), fileMD5, true, fileSize);
-  task->onFileComplete = std::move(onComplete);
-  task->destination = destination;
-  task->sha256 = fileSha256;
-  for (char& c : task->sha256) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return Start(task);
+  auto sink = std::make_unique<FileSink>(destination, std::move(handlers.onComplete), mWorker);
+  return Start(NewTask(url, std::move(sink), std::move(handlers.onFail), std::move(handlers.onProgress), expect, true));
 }
 
 std::shared_ptr<HttpRequest> DownLoadManager::Start(const std::shared_ptr<Task>& task) {
   const std::string& url = task->url;
-  if (!task->bResume) RemoveQuietly(task->tmpFilePath);
+  if (!task->bResume) RemoveQuietly(task->partial.tmpFilePath);
   if (!mLeftoversSwept) {
     // A process killed inside a record rewrite leaves that write's temporary file behind.
     mLeftoversSwept = true;
     FileSystem::RemoveAtomicWriteLeftovers(PathUtils::TempPath());
   }
-  task->hasPre = task->bResume && PreparePreDownLoad(task->tmpFilePath, task->downloadedLenFilePath,
-                                                     task->tottleLenFilePath, task->fileMD5, task->info);
+  task->hasPre = task->bResume && PreparePreDownLoad(task->partial, task->expect.md5, task->info);
   if (downLoadLog) downLoadLog->LogDownloadStarted(url);
   std::weak_ptr<DownLoadManager> self = weak_from_this();
   task->onRestart = [self] {
@@ -479,11 +493,12 @@ std::shared_ptr<HttpRequest> DownLoadManager::Start(const std::shared_ptr<Task>&
       return;
     }
     if (!response || r.state() != HttpRequestState::Finished || !response->IsSuccess()) {
-      std::string reason = response ? StringUtils::LinkText("download failed: HTTP status ", response->statusCode())
-                                    : StringUtils::LinkText("download failed: ", HttpRequestStateName(r.state()), " ",
-                                                            r.errorMessage());
-      if (!r.errorTrace().empty()) reason = StringUtils::LinkText(reason, " (", r.errorTrace(), ")");
-      task->Fail(reason);
+      DownloadError error;
+      error.httpStatus = response ? response->statusCode() : 0;
+      error.cause = response ? StringUtils::LinkText("download failed: HTTP status ", response->statusCode())
+                             : StringUtils::LinkText("download failed: ", HttpRequestStateName(r.state()), " ", r.errorMessage());
+      if (!r.errorTrace().empty()) error.cause = StringUtils::LinkText(error.cause, " (", r.errorTrace(), ")");
+      task->Fail(std::move(error));
       return;
     }
     std::vector<Bytes> none;
@@ -529,7 +544,7 @@ bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const s
     return false;
   }
   try {
-    if (std::optional<PreDownLoadInfo> recorded = ReadRecords(tmpFilePath, downloadedLenFilePath, tottleLenFilePath, fileMD5)) {
+    if (std::optional<PreDownLoadInfo> recorded = ReadRecords({{}, tmpFilePath, downloadedLenFilePath, tottleLenFilePath}, fileMD5)) {
       info = *recorded;
       if (info.preValue >= 1 && info.tottleValue >= 1) return true;
     }
@@ -543,11 +558,17 @@ bool DownLoadManager::PreparePreDownLoad(const std::string& tmpFilePath, const s
   return false;
 }
 
+void DownLoadManager::DropPartial(const std::string& url) {
+  const PartialDownload partial = PartialDownload::Of(url);
+  for (const std::string* path : {&partial.tmpFilePath, &partial.downloadedLenFilePath, &partial.tottleLenFilePath})
+    RemoveQuietly(*path);
+}
+
 std::int64_t DownLoadManager::BytesOnDisk(const std::string& url, const std::string& fileMD5) const {
-  const std::string tmpFilePath = PathUtils::CombinePath(PathUtils::TempPath(), PathUtils::GetFileNameFormURL(url, true));
+  const PartialDownload partial = PartialDownload::Of(url);
   try {
-    if (!fs::exists(tmpFilePath)) return 0;
-    std::optional<PreDownLoadInfo> recorded = ReadRecords(tmpFilePath, tmpFilePath + "DownloadedLen", tmpFilePath + "TottleLen", fileMD5);
+    if (!fs::exists(partial.tmpFilePath)) return 0;
+    std::optional<PreDownLoadInfo> recorded = ReadRecords(partial, fileMD5);
     return recorded && recorded->preValue > 0 ? recorded->preValue : 0;
   } catch (const std::exception&) {
     return 0;  // unreadable records: the download will start from 0

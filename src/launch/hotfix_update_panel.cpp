@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "launch/server_value_check.h"
 #include "platform/text/locale_format.h"
 #include "util/string_utils.h"
 
@@ -30,12 +29,12 @@ void HotfixUpdatePanel::BindCancel() {
   }
 }
 
-void HotfixUpdatePanel::ShowUpdatePanel(std::deque<ResInfo> queue, ConfirmAction action, std::int64_t bytesOnDisk) {
+void HotfixUpdatePanel::ShowUpdatePanel(ContentList queue, ConfirmAction action, std::int64_t bytesOnDisk) {
   if (queue.empty()) {
     if (action) action(std::nullopt);
     return;
   }
-  const std::int64_t total = ServerValueCheck::TotalSize(queue);
+  const std::int64_t total = queue.TotalSize();
   mLastTotalBytes = total;
   mLastBytesOnDisk = std::clamp<std::int64_t>(bytesOnDisk, 0, total);
   mShowsFailure = false;

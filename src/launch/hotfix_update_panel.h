@@ -4,14 +4,13 @@
 //   panel.ShowUpdatePanel(queue, [&](auto queue) { launcher.UpdateResource(std::move(queue)); });
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "launch/base_launcher_ui.h"
-#include "launch/res_info.h"
+#include "launch/content_list.h"
 #include "engine/ui/engine_ui.h"
 #include "ui/ui_button_extension.h"
 
@@ -19,7 +18,7 @@ namespace quorvel {
 
 class HotfixUpdatePanel : public BaseLancherUI {
  public:
-  using ConfirmAction = std::function<void(std::optional<std::deque<ResInfo>>)>;
+  using ConfirmAction = std::function<void(std::optional<ContentList>)>;
 
   struct Controls {
     UIButtonExtension* confirm{nullptr};
@@ -33,7 +32,7 @@ class HotfixUpdatePanel : public BaseLancherUI {
         mCancelText(controls.cancelText), mText(controls.text) {}
 
   // bytesOnDisk: what partial downloads already hold; the message names what is left to fetch.
-  void ShowUpdatePanel(std::deque<ResInfo> queue, ConfirmAction action, std::int64_t bytesOnDisk = 0);
+  void ShowUpdatePanel(ContentList queue, ConfirmAction action, std::int64_t bytesOnDisk = 0);
   void ShowUpdateFailedPanel(std::string_view message, std::function<void()> retry);
 
   // The message for a size in bytes: "{0:N2}" megabytes, or kilobytes under 0.01 MB.

@@ -18,7 +18,6 @@
 #include "util/string_utils.h"
 #include "launch/hotfix_update_panel.h"
 #include "launch/loading_panel.h"
-#include "launch/server_value_check.h"
 #include "launch/release_update_panel.h"
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
@@ -162,18 +161,18 @@ void Lancher::HandOverOrResume() {
   const bool ok = RunStep("content download", [&] {
     auto [onSuccess, onFailed, onProgress] = ContentActions();
     WeakRef<Lancher> self(this);
-    auto putOff = [self, onFailed = std::move(onFailed)](const std::optional<std::string>& url) {
+    auto putOff = [self, onFailed = std::move(onFailed)](const std::optional<std::string>& url, const DownloadError& error) {
       VersionUpgradeManager* manager = VersionUpgradeManager::Singleton();
       Lancher* launcher = self.get();
       if (launcher && manager && manager->AbandonPendingUpdate(false)) {
         launcher->OnUpdateSuccessed();
         return;
       }
-      onFailed(url);
+      onFailed(url, error);
     };
     versions->ResumePendingUpdate(std::move(onSuccess), std::move(putOff), std::move(onProgress));
   });
-  if (!ok) OnDownLoadFailed(std::nullopt);
+  if (!ok) OnDownLoadFailed(std::nullopt, DownloadError{DownLoadFailure::Transfer, "the content download failed to start"});
 }
 
 std::tuple<VersionUpgradeManager::SuccessedAction, VersionUpgradeManager::FailedAction, VersionUpgradeManager::ProgressAction>
@@ -182,8 +181,8 @@ Lancher::ContentActions() {
   return {[self] {
             if (Lancher* launcher = self.get()) launcher->OnUpdateSuccessed();
           },
-          [self](const std::optional<std::string>& url) {
-            if (Lancher* launcher = self.get()) launcher->OnDownLoadFailed(url);
+          [self](const std::optional<std::string>& url, const DownloadError& error) {
+            if (Lancher* launcher = self.get()) launcher->OnDownLoadFailed(url, error);
           },
           [self](float progress) {
             if (Lancher* launcher = self.get()) launcher->LoadingProgress(progress);
@@ -240,10 +239,10 @@ bool Lancher::UpdateHotFixVersion() {
           launcher->OnResourceList(bytes);
         }
       },
-      [self](const std::string& url) {
+      [self](const std::string& url, const DownloadError&) {
         if (Lancher* launcher = self.get()) launcher->OnUpdateFailed(url);
       },
-      {}, "", false);
+      {}, {}, false);
   return true;
 }
 
@@ -289,21 +288,22 @@ void Lancher::VerifyResourceList(const std::string& url, Bytes list) {
         }
         launcher->OnResourceList(*listBytes);
       },
-      [self, signatureUrl](const std::string&) {
+      [self, signatureUrl](const std::string&, const DownloadError&) {
         LogUtils::LogError(StringUtils::LinkText("the resource list is not signed (no signature at ", signatureUrl, ")"));
         if (Lancher* launcher = self.get()) launcher->OnUpdateFailed(signatureUrl);
       },
-      {}, "", false);
+      {}, {}, false);
 }
 
 void Lancher::OnResourceList(const Bytes& bytes) {
   try {
-    auto list = ResInfo::DecodeList(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    // A list that is not one, or names a file outside the content folder, fails here: before the
+    // prompt, and before anything is recorded as pending.
+    auto list = ContentList::Decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!list) {
       OnUpdateFailed(std::nullopt);
       return;
     }
-    ServerValueCheck::DropRepeatedNames(*list);
     VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
     const std::string listSha256 = ContentSignature::Sha256Hex(bytes);
     // A version rolled back here is not taken again for a while, unless it comes with other bytes.
@@ -315,7 +315,7 @@ void Lancher::OnResourceList(const Bytes& bytes) {
       return;
     }
     versions->SetOfferedListSha256(listSha256);
-    std::deque<ResInfo> queue = versions->GetNeedUpdate(*list);
+    ContentList queue = versions->GetNeedUpdate(*list);
     if (queue.empty()) {
       versions->DropPendingUpdate();  // the folder matches the newest list
       OnUpdateSuccessed();
@@ -330,7 +330,7 @@ void Lancher::OnResourceList(const Bytes& bytes) {
     const std::int64_t onDisk = VersionUpgradeManager::Singleton()->BytesOnDisk(queue);
     panel->ShowUpdatePanel(
         std::move(queue),
-        [self](std::optional<std::deque<ResInfo>> confirmed) {
+        [self](std::optional<ContentList> confirmed) {
           if (Lancher* launcher = self.get()) launcher->UpdateResource(std::move(confirmed));
         },
         onDisk);
@@ -340,7 +340,7 @@ void Lancher::OnResourceList(const Bytes& bytes) {
   }
 }
 
-void Lancher::UpdateResource(std::optional<std::deque<ResInfo>> queue) {
+void Lancher::UpdateResource(std::optional<ContentList> queue) {
   auto* loading = mPanels.empty() ? nullptr : dynamic_cast<LoadingPanel*>(mPanels.front().get());
   VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
   const UpdateData* content = versions ? versions->GetUpdate(true) : nullptr;
@@ -355,7 +355,7 @@ void Lancher::UpdateResource(std::optional<std::deque<ResInfo>> queue) {
     versions->UpdateResource(std::move(queue), content ? content->version : std::string(), std::move(onSuccess),
                              std::move(onFailed), std::move(onProgress));
   });
-  if (!ok) OnDownLoadFailed(std::nullopt);
+  if (!ok) OnDownLoadFailed(std::nullopt, DownloadError{DownLoadFailure::Transfer, "the content download failed to start"});
 }
 
 void Lancher::LoadingProgress(float value) {
@@ -389,10 +389,9 @@ void Lancher::OnUpdateFailed(const std::optional<std::string>&) {
   }
 }
 
-void Lancher::OnDownLoadFailed(const std::optional<std::string>& url) {
+void Lancher::OnDownLoadFailed(const std::optional<std::string>& url, const DownloadError& error) {
   mReryCount = mMaxRetryCount;
-  VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
-  if (versions && versions->lastFailureWasStorage()) {
+  if (error.kind == DownLoadFailure::Storage) {
     // The disk, not the network: the cause is in the log; the prompt must not send the student
     // off to check the network.
     ShowFailurePrompt(
@@ -412,7 +411,7 @@ void Lancher::ShowFailurePrompt(std::string_view message) {
   }
 }
 
-bool Lancher::HasRoomFor(const std::deque<ResInfo>& queue) {
+bool Lancher::HasRoomFor(const ContentList& queue) {
   // Sizes come from the server's list: negative ones count as nothing and the sum saturates.
   constexpr std::uint64_t kMargin = 8u << 20;  // records, logs, the lists themselves
   std::uint64_t total = 0, largest = 0;

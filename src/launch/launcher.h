@@ -5,7 +5,6 @@
 //   engine.CreateNode("Lancher").AddComponent<Lancher>(std::vector<BaseLancherUI*>{&loading, &content, &release});
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
@@ -17,7 +16,7 @@
 
 #include "core/manager_constructor_entry.h"
 #include "launch/base_launcher_ui.h"
-#include "launch/res_info.h"
+#include "launch/content_list.h"
 #include "launch/update_status.h"
 #include "launch/version_upgrade_manager.h"
 #include "platform/crypto/crypto.h"
@@ -38,7 +37,7 @@ class Lancher : public Component {
   void ReqUpdate();
   bool UpdateMainVersion(std::function<void()> exitAction);
   bool UpdateHotFixVersion();
-  void UpdateResource(std::optional<std::deque<ResInfo>> queue);
+  void UpdateResource(std::optional<ContentList> queue);
   void LoadingProgress(float value);
   // Shows the panel of that class and hides the others but the loading panel.
   BaseLancherUI* ShowUI(const std::type_info& panelClass);
@@ -48,7 +47,7 @@ class Lancher : public Component {
   }
   void OnUpdateSuccessed();
   void OnUpdateFailed(const std::optional<std::string>& url);
-  void OnDownLoadFailed(const std::optional<std::string>& url);
+  void OnDownLoadFailed(const std::optional<std::string>& url, const DownloadError& error);
   void ReTry();
 
   UpdateStatus updateStatus() const { return mUpdateStatus; }
@@ -63,7 +62,7 @@ class Lancher : public Component {
   // The failure prompt with `message`; its retry starts the version check again.
   void ShowFailurePrompt(std::string_view message);
   // False, after showing the storage prompt, when the queue's files do not fit the free space.
-  bool HasRoomFor(const std::deque<ResInfo>& queue);
+  bool HasRoomFor(const ContentList& queue);
   // The success, failure and progress actions of a content download run by this launcher.
   std::tuple<VersionUpgradeManager::SuccessedAction, VersionUpgradeManager::FailedAction,
              VersionUpgradeManager::ProgressAction>

@@ -19,7 +19,7 @@ void PendingUpdate::Save(const std::string& folder) const {
   head.Set("version", version);
   head.Set("resourceUrl", resourceUrl);
   if (!listSha256.empty()) head.Set("listSha256", listSha256);
-  FileSystem::WriteFileDurable(FilePath(folder), StringUtils::LinkText(head.Dump(), "\n", ResInfo::EncodeList(files)));
+  FileSystem::WriteFileDurable(FilePath(folder), StringUtils::LinkText(head.Dump(), "\n", ResInfo::EncodeList(files.entries())));
 }
 
 std::optional<PendingUpdate> PendingUpdate::Load(const std::string& folder) {
@@ -34,7 +34,7 @@ std::optional<PendingUpdate> PendingUpdate::Load(const std::string& folder) {
   if (text.empty()) return std::nullopt;
   const std::size_t split = text.find('\n');
   std::optional<JsonValue> head = split == std::string::npos ? std::nullopt : JsonValue::Parse(std::string_view(text).substr(0, split));
-  auto files = split == std::string::npos ? std::nullopt : ResInfo::DecodeList(std::string_view(text).substr(split + 1));
+  auto files = split == std::string::npos ? std::nullopt : ContentList::Decode(std::string_view(text).substr(split + 1));
   const JsonValue* version = head && head->isObject() ? head->Find("version") : nullptr;
   const JsonValue* url = head && head->isObject() ? head->Find("resourceUrl") : nullptr;
   if (!files || !version || !version->AsString() || !url || !url->AsString()) {

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "launch/res_info.h"
+#include "launch/content_list.h"
 
 namespace quorvel {
 
 struct PendingUpdate {
   std::string version;      // the content version the update brings
   std::string resourceUrl;  // the server list's URL; the files lie in its folder
-  std::vector<ResInfo> files;  // the files the update fetches
-  std::string listSha256{};    // SHA-256 of the signed list it comes from; empty when unsigned
+  ContentList files;         // the files the update fetches
+  std::string listSha256{};  // SHA-256 of the signed list it comes from; empty when unsigned
 
-  // nullopt when there is none, or it cannot be read (logged).
+  // nullopt when there is none, or it cannot be read or names a file outside the folder (logged).
   static std::optional<PendingUpdate> Load(const std::string& folder);
   // Written durably (synced, then renamed into place). Throws FileSystem::FileError.
   void Save(const std::string& folder) const;

@@ -1,6 +1,5 @@
 #include "launch/server_value_check.h"
 
-#include <limits>
 #include <unordered_set>
 
 #include "logging/log_utils.h"
@@ -56,16 +55,6 @@ void ServerValueCheck::DropRepeatedNames(std::vector<ResInfo>& list) {
     ++kept;
   }
   list.resize(kept);
-}
-
-std::int64_t ServerValueCheck::TotalSize(const std::deque<ResInfo>& queue) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  std::int64_t total = 0;
-  for (const ResInfo& info : queue) {
-    const std::int64_t size = info.size < 0 ? 0 : info.size;
-    total = size > kMax - total ? kMax : total + size;
-  }
-  return total;
 }
 
 bool ServerValueCheck::IsWebUrl(std::string_view url) {

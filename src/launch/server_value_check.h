@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +24,18 @@ struct ServerValueCheck {
   static bool IsReservedName(std::string_view name);
   // Keeps the first entry of each name (the local comparison reads only that one) and logs the others.
   static void DropRepeatedNames(std::vector<ResInfo>& list);
-  // The sum of the sizes, INT64_MAX when it would not fit (each size is already known not negative).
-  static std::int64_t TotalSize(const std::deque<ResInfo>& queue);
+  // The sum of the sizes (negative ones count as nothing), INT64_MAX when it would not fit; over
+  // any sequence of ResInfo.
+  template <class Files = std::deque<ResInfo>>
+  static std::int64_t TotalSize(const Files& files) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    std::int64_t total = 0;
+    for (const ResInfo& info : files) {
+      const std::int64_t size = info.size < 0 ? 0 : info.size;
+      total = size > kMax - total ? kMax : total + size;
+    }
+    return total;
+  }
   // An absolute http or https URL: what a prompt may hand to the system's browser.
   static bool IsWebUrl(std::string_view url);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <limits>
@@ -14,7 +15,6 @@
 #include "core/manager_center.h"
 #include "core/content_location.h"
 #include "launch/content_signature.h"
-#include "launch/server_value_check.h"
 #include "hotfix/startup_recovery.h"
 #include "core/game_config.h"
 #include "logging/log_utils.h"
@@ -140,16 +140,13 @@ const UpdateData* VersionUpgradeManager::GetUpdate(bool hotFix) {
   return nullptr;
 }
 
-bool VersionUpgradeManager::IsSafeEntryName(std::string_view name) {
-  if (name.empty() || name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos) return false;
-  if (name.front() == '/' || (name.size() >= 2 && name[1] == ':')) return false;
-  if (ServerValueCheck::IsReservedName(name)) return false;  // would overwrite the shell's own records
-  for (const auto& segment : StringUtils::StringSplit(name, "/"))
-    if (segment.empty() || segment == "..") return false;
-  return true;
+std::string VersionUpgradeManager::FileUrl(std::string_view listUrl, std::string_view name) {
+  // The name stays as the list gives it on disk and in the records; only the URL escapes it.
+  const std::string_view folder = listUrl.substr(0, listUrl.rfind('/') + 1);
+  return PathUtils::CombinePath(folder, PathUtils::EscapeUrlPath(name));
 }
 
-void VersionUpgradeManager::UpdateResource(std::optional<std::deque<ResInfo>> queue, const std::string& version,
+void VersionUpgradeManager::UpdateResource(std::optional<ContentList> queue, const std::string& version,
                                            SuccessedAction onSuccess, FailedAction onFailed, ProgressAction onProgress) {
   if (!queue) return;
   mSuccessedAction = std::move(onSuccess);
@@ -157,11 +154,10 @@ void VersionUpgradeManager::UpdateResource(std::optional<std::deque<ResInfo>> qu
   mProgressAction = std::move(onProgress);
   const UpdateData* content = GetUpdate(true);
   if (!content || content->resourceUrl.empty()) {
-    if (mFailedAction) mFailedAction(std::nullopt);
+    if (mFailedAction) mFailedAction(std::nullopt, DownloadError{DownLoadFailure::Transfer, "no content update is offered"});
     return;
   }
-  PendingUpdate target{version, content->resourceUrl, std::vector<ResInfo>(queue->begin(), queue->end()),
-                       mOfferedListSha256};
+  PendingUpdate target{version, content->resourceUrl, *queue, mOfferedListSha256};
   try {
     // The records of the complete version first, then the target: a pending target always has
     // the last complete version's records to go back to.
@@ -170,8 +166,7 @@ void VersionUpgradeManager::UpdateResource(std::optional<std::deque<ResInfo>> qu
     target.Save(ContentLocation::CurrentFolder());
   } catch (const std::exception& e) {
     LogUtils::LogError(StringUtils::LinkText("the content update cannot start: ", e.what()));
-    mStorageFailed = true;
-    if (mFailedAction) mFailedAction(std::nullopt);
+    if (mFailedAction) mFailedAction(std::nullopt, DownloadError{DownLoadFailure::Storage, e.what()});
     return;
   }
   mPending = std::move(target);
@@ -185,24 +180,20 @@ bool VersionUpgradeManager::ResumePendingUpdate(SuccessedAction onSuccess, Faile
   mProgressAction = std::move(onProgress);
   LogUtils::LogWarning(StringUtils::LinkText("resuming the interrupted content update to ", mPending->version));
   // Files already recorded at the target's checksum are skipped; a missing local list fetches all.
-  std::deque<ResInfo> queue = datas.ResourceDatas() ? datas.NeedUpdate(mPending->files)
-                                                    : std::deque<ResInfo>(mPending->files.begin(), mPending->files.end());
-  Run(*mPending, std::move(queue));
+  Run(*mPending, datas.ResourceDatas() ? GetNeedUpdate(mPending->files) : mPending->files);
   return true;
 }
 
-std::int64_t VersionUpgradeManager::BytesOnDisk(const std::deque<ResInfo>& queue) {
+std::int64_t VersionUpgradeManager::BytesOnDisk(const ContentList& queue) {
   const UpdateData* content = GetUpdate(true);
   DownLoadManager* downloads = DownLoadManager::Singleton();
   if (!content || content->resourceUrl.empty() || !downloads) return 0;
-  const std::string baseUrl = content->resourceUrl.substr(0, content->resourceUrl.rfind('/') + 1);
   std::int64_t bytes = 0;
-  for (const ResInfo& entry : queue)
-    if (IsSafeEntryName(entry.name)) {
-      const std::int64_t add = std::min(std::max<std::int64_t>(entry.size, 0),
-                                        downloads->BytesOnDisk(PathUtils::CombinePath(baseUrl, PathUtils::EscapeUrlPath(entry.name)), entry.md5));
-      bytes = add > std::numeric_limits<std::int64_t>::max() - bytes ? std::numeric_limits<std::int64_t>::max() : bytes + add;
-    }
+  for (const ResInfo& entry : queue) {
+    const std::int64_t add =
+        std::min(std::max<std::int64_t>(entry.size, 0), downloads->BytesOnDisk(FileUrl(content->resourceUrl, entry.name), entry.md5));
+    bytes = add > std::numeric_limits<std::int64_t>::max() - bytes ? std::numeric_limits<std::int64_t>::max() : bytes + add;
+  }
   return bytes;
 }
 
@@ -279,13 +270,9 @@ bool VersionUpgradeManager::AbandonPendingUpdate(bool dropPartials) {
         restored.insert(name);
       }
     for (const ResInfo& entry : mPending->files) {
-      if (!IsSafeEntryName(entry.name)) continue;
       // New with the update (nothing was kept of it): gone, so the packaged copy, if any, shows again.
       if (!restored.contains(entry.name)) fs::remove(PathUtils::CombinePath(folder, entry.name));
-      if (dropPartials) {
-        const std::string partial = PathUtils::CombinePath(PathUtils::TempPath(), PathUtils::GetFileNameFormURL(entry.name, true));
-        for (const char* suffix : {"", "DownloadedLen", "TottleLen"}) fs::remove(partial + suffix);
-      }
+      if (dropPartials) DownLoadManager::DropPartial(FileUrl(mPending->resourceUrl, entry.name));
     }
     fs::remove(PathUtils::CombinePath(folder, "version.journal"));
     for (const char* record : {"version.json", "serverVersion", kInstalledList}) {
@@ -312,14 +299,15 @@ bool VersionUpgradeManager::AbandonPendingUpdate(bool dropPartials) {
 // records wait for their group to be synced.
 struct VersionUpgradeManager::ContentRun {
   DownLoadManager* downloads{nullptr};
-  std::string baseUrl;
+  std::string listUrl;
   std::deque<ResInfo> queue;
   std::int64_t total{0};
   std::string version;
   std::string listSha256;
   std::map<std::string, std::int64_t> inFlight;  // URL -> bytes received so far
-  std::set<std::string> inFlightNames;             // their temporary files' names
+  std::set<std::string> inFlightKeys;              // their partial downloads' keys
   std::optional<std::string> failedUrl;
+  DownloadError failure;
   bool failed{false};
   bool finished{false};
   std::string folder;  // the content folder the files go to
@@ -335,78 +323,77 @@ struct VersionUpgradeManager::ContentRun {
   std::deque<Syncing> syncing;
 };
 
-void VersionUpgradeManager::Run(const PendingUpdate& target, std::deque<ResInfo> queue) {
+void VersionUpgradeManager::Run(const PendingUpdate& target, ContentList queue) {
   auto run = std::make_shared<ContentRun>();
-  mStorageFailed = false;
-  run->total = ServerValueCheck::TotalSize(queue);
+  run->total = queue.TotalSize();
   mDownLoadedSize = 0;
-  run->baseUrl = target.resourceUrl.substr(0, target.resourceUrl.rfind('/') + 1);
-  run->queue = std::move(queue);
+  run->listUrl = target.resourceUrl;
+  std::vector<ResInfo> files = std::move(queue).Release();
+  run->queue.assign(std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   run->version = target.version;
   run->listSha256 = target.listSha256;
   run->downloads = DownLoadManager::Singleton();
   run->folder = ContentLocation::CurrentFolder();
   run->signedList = ContentSignature::Required();
   mRun = run;  // a run still going is dropped: its handlers find they are no longer current
-  if (run->baseUrl.empty()) {
+  if (run->listUrl.rfind('/') == std::string::npos) {
     run->failed = true;
     run->failedUrl = std::nullopt;
+    run->failure = {DownLoadFailure::Transfer, "the list's address names no folder"};
   }
   Pump(run);
 }
 
 void VersionUpgradeManager::Pump(const std::shared_ptr<ContentRun>& run) {
   const std::size_t parallel = std::max(1, maxParallelDownloads);
-  // Files whose temporary names clash wait for the one in flight (they would share its file); the
-  // files behind them go ahead meanwhile, looked for a short way down the queue.
+  // Files whose partial downloads share a key wait for the one in flight (they would share its
+  // files); the files behind them go ahead meanwhile, looked for a short way down the queue.
   constexpr std::size_t kLookAhead = 64;
   while (!run->failed && run->inFlight.size() < parallel && !run->queue.empty()) {
     auto next = run->queue.begin();
     const auto end = run->queue.begin() + static_cast<std::ptrdiff_t>(std::min(kLookAhead, run->queue.size()));
-    while (next != end && run->inFlightNames.count(PathUtils::GetFileNameFormURL(next->name, true))) ++next;
+    std::string url;
+    for (; next != end; ++next) {
+      url = FileUrl(run->listUrl, next->name);
+      if (!run->inFlightKeys.count(PartialDownload::KeyOf(url))) break;
+    }
     if (next == end) break;
     ResInfo entry = std::move(*next);
     run->queue.erase(next);
-    StartFile(run, std::move(entry));
+    StartFile(run, std::move(entry), url);
   }
   if (run->inFlight.empty() && (run->failed || run->queue.empty())) Finish(run);
 }
 
-void VersionUpgradeManager::FailRun(const std::shared_ptr<ContentRun>& run, const std::string& url, bool storage) {
+void VersionUpgradeManager::FailRun(const std::shared_ptr<ContentRun>& run, const std::string& url, DownloadError error) {
   if (!run->failed) {
     run->failed = true;
     run->failedUrl = url;
-    mStorageFailed = storage;
+    run->failure = std::move(error);
   }
 }
 
-void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry) {
-  // The name stays as the list gives it on disk and in the records; only the URL escapes it.
-  const std::string url = PathUtils::CombinePath(run->baseUrl, PathUtils::EscapeUrlPath(entry.name));
-  if (!IsSafeEntryName(entry.name)) {
-    LogUtils::LogError(StringUtils::LinkText("refused a content file whose name leaves the content folder: ", entry.name));
-    FailRun(run, url, false);
-    return;
-  }
+void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry, const std::string& url) {
   if (!run->downloads) {
     LogUtils::LogError("no download manager is registered");
-    FailRun(run, url, false);
+    FailRun(run, url, {DownLoadFailure::Transfer, "no download manager is registered"});
     return;
   }
   if (run->signedList && entry.sha256.empty()) {
-    LogUtils::LogError(StringUtils::LinkText("the signed list gives no SHA-256 for content file ", entry.name));
-    FailRun(run, url, false);
+    const std::string cause = StringUtils::LinkText("the signed list gives no SHA-256 for content file ", entry.name);
+    LogUtils::LogError(cause);
+    FailRun(run, url, {DownLoadFailure::Checksum, cause});
     return;
   }
   std::weak_ptr<ContentRun> weak = run;
-  const std::string tempName = PathUtils::GetFileNameFormURL(entry.name, true);
+  const std::string key = PartialDownload::KeyOf(url);
   std::weak_ptr<VersionUpgradeManager> self = weak_from_this();
-  auto ended = [this, self, weak, url, tempName]() -> std::shared_ptr<ContentRun> {
+  auto ended = [this, self, weak, url, key]() -> std::shared_ptr<ContentRun> {
     auto manager = self.lock();  // the manager outlives no process-wide reset
     auto current = weak.lock();
     if (!manager || !current || current != mRun || current->finished) return nullptr;
     current->inFlight.erase(url);
-    current->inFlightNames.erase(tempName);
+    current->inFlightKeys.erase(key);
     return current;
   };
   const std::string destination = PathUtils::CombinePath(run->folder, entry.name);
@@ -421,14 +408,14 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
       CommitIfDue(current, false);
     } catch (const std::exception& e) {
       LogUtils::LogError(StringUtils::LinkText("content file ", entry.name, " cannot be stored: ", e.what()));
-      FailRun(current, fileUrl, true);
+      FailRun(current, fileUrl, {DownLoadFailure::Storage, e.what()});
     }
     Pump(current);
   };
-  auto onFail = [this, ended](const std::string& fileUrl) {
+  auto onFail = [this, ended](const std::string& fileUrl, const DownloadError& error) {
     auto current = ended();
     if (!current) return;
-    FailRun(current, fileUrl, current->downloads->lastFailure() == DownLoadFailure::Storage);
+    FailRun(current, fileUrl, error);
     Pump(current);
   };
   auto onProgress = [this, self, weak, url](std::int64_t downloaded, std::int64_t) {
@@ -441,7 +428,7 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
       CommitIfDue(current, false);
     } catch (const std::exception& e) {
       LogUtils::LogError(StringUtils::LinkText("finished content files cannot be recorded: ", e.what()));
-      FailRun(current, url, true);
+      FailRun(current, url, {DownLoadFailure::Storage, e.what()});
     }
     if (!mProgressAction) return;
     std::int64_t inFlight = 0;
@@ -451,17 +438,18 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
     mProgressAction(static_cast<float>(fraction));
   };
   run->inFlight.emplace(url, 0);
-  run->inFlightNames.insert(tempName);
+  run->inFlightKeys.insert(key);
   try {
     KeepPreviousFile(entry.name, destination);
-    run->downloads->HttpDownLoadToFile(url, destination, std::move(onComplete), std::move(onFail), std::move(onProgress),
-                                       entry.md5, entry.size, run->signedList ? entry.sha256 : std::string());
+    run->downloads->HttpDownLoadToFile(
+        url, destination, {.md5 = entry.md5, .size = entry.size, .sha256 = run->signedList ? entry.sha256 : std::string()},
+        {.onComplete = std::move(onComplete), .onFail = std::move(onFail), .onProgress = std::move(onProgress)});
   } catch (const std::exception& e) {
     // A URL the transport refuses even escaped is a failed file, not an exception for the caller.
     run->inFlight.erase(url);
-    run->inFlightNames.erase(tempName);
+    run->inFlightKeys.erase(key);
     LogUtils::LogError(StringUtils::LinkText("content file ", entry.name, " cannot be requested: ", e.what()));
-    FailRun(run, url, false);
+    FailRun(run, url, {DownLoadFailure::Transfer, e.what()});
   }
 }
 
@@ -502,10 +490,10 @@ void VersionUpgradeManager::Finish(const std::shared_ptr<ContentRun>& run) {
     datas.Save();
   } catch (const std::exception& e) {
     LogUtils::LogError(StringUtils::LinkText("the content update cannot be recorded: ", e.what()));
-    FailRun(run, run->failedUrl.value_or(std::string()), true);
+    FailRun(run, run->failedUrl.value_or(std::string()), {DownLoadFailure::Storage, e.what()});
   }
   if (run->failed) {
-    if (mFailedAction) mFailedAction(run->failedUrl);
+    if (mFailedAction) mFailedAction(run->failedUrl, run->failure);
     return;
   }
   try {
@@ -520,8 +508,7 @@ void VersionUpgradeManager::Finish(const std::shared_ptr<ContentRun>& run) {
   } catch (const std::exception& e) {
     // The files are in place; the record stays pending, so the next start completes it.
     LogUtils::LogError(StringUtils::LinkText("the content update cannot be recorded as complete: ", e.what()));
-    mStorageFailed = true;
-    if (mFailedAction) mFailedAction(std::nullopt);
+    if (mFailedAction) mFailedAction(std::nullopt, DownloadError{DownLoadFailure::Storage, e.what()});
     return;
   }
   if (mSuccessedAction) mSuccessedAction();

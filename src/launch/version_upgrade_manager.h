@@ -6,11 +6,11 @@
 //   auto* versions = VersionUpgradeManager::Singleton();
 //   versions->ReqUpdateInfo([](bool needUpdate) { ... });
 //   const UpdateData* content = versions->GetUpdate(true);
-//   versions->UpdateResource(versions->GetNeedUpdate(serverList), content->version, onDone, onFail, onProgress);
+//   versions->UpdateResource(versions->GetNeedUpdate(*ContentList::Decode(listText)), content->version, onDone,
+//                            onFail, onProgress);
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,18 +18,19 @@
 #include <string_view>
 #include <vector>
 
+#include "content/download_manager.h"
 #include "core/i_manager.h"
+#include "launch/content_list.h"
 #include "launch/pending_update.h"
 #include "launch/resource_data.h"
 #include "launch/update_data.h"
 
 namespace quorvel {
 
-class DownLoadManager;
-
 class VersionUpgradeManager : public IManager, public std::enable_shared_from_this<VersionUpgradeManager> {
  public:
-  using FailedAction = std::function<void(const std::optional<std::string>& url)>;
+  // The failed file's URL (none when the run failed before or after its files), and why.
+  using FailedAction = std::function<void(const std::optional<std::string>& url, const DownloadError& error)>;
   using SuccessedAction = std::function<void()>;
   using ProgressAction = std::function<void(float progress)>;
 
@@ -47,8 +48,8 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   std::string BuildRequestBody() const;
   // Content entry (hotFix true: type 3 of the installed main version) or release entry (type 1 or 2).
   const UpdateData* GetUpdate(bool hotFix);
-  std::deque<ResInfo> GetNeedUpdate(const std::vector<ResInfo>& server) const { return datas.NeedUpdate(server); }
-  void UpdateResource(std::optional<std::deque<ResInfo>> queue, const std::string& version, SuccessedAction onSuccess,
+  ContentList GetNeedUpdate(const ContentList& server) const { return server.Select(datas.NeedUpdate(server.entries())); }
+  void UpdateResource(std::optional<ContentList> queue, const std::string& version, SuccessedAction onSuccess,
                       FailedAction onFailed, ProgressAction onProgress);
   // Resumes the update recorded as pending (an earlier start was interrupted) from its stored
   // target, with the same actions as UpdateResource; false when none is pending.
@@ -71,11 +72,9 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   std::string InstalledListSha256(const std::string& version) const;
   // Bytes of the queue's files already on disk as partial downloads of the same version, which a
   // download continues from instead of fetching them again.
-  std::int64_t BytesOnDisk(const std::deque<ResInfo>& queue);
+  std::int64_t BytesOnDisk(const ContentList& queue);
   void SetUpdateInfo(std::optional<std::vector<std::optional<UpdateData>>> infos) { mUpdateInfos = std::move(infos); }
   bool HaveNewVersion() const { return mHaveNewVersion; }
-  // Whether the latest failed content file failed on the storage (full, unwritable), not the network.
-  bool lastFailureWasStorage() const { return mStorageFailed; }
 
   ResourceData& resourceData() { return datas; }
   const std::optional<std::vector<std::optional<UpdateData>>>& updateInfos() const { return mUpdateInfos; }
@@ -83,16 +82,14 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   // Content files fetched at once over kept-alive connections; 1 fetches strictly in queue order.
   int maxParallelDownloads{4};
 
-  // Whether a list entry's name stays inside the content folder: no "..", no absolute, drive or
-  // backslash form, no empty segment, no NUL.
-  static bool IsSafeEntryName(std::string_view name);
-
  private:
   struct ContentRun;
-  void Run(const PendingUpdate& target, std::deque<ResInfo> queue);
+  // A content file's URL: its name, escaped, in the folder of the list at listUrl.
+  static std::string FileUrl(std::string_view listUrl, std::string_view name);
+  void Run(const PendingUpdate& target, ContentList queue);
   void Pump(const std::shared_ptr<ContentRun>& run);
-  void StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry);
-  void FailRun(const std::shared_ptr<ContentRun>& run, const std::string& url, bool storage);
+  void StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry, const std::string& url);
+  void FailRun(const std::shared_ptr<ContentRun>& run, const std::string& url, DownloadError error);
   void CommitIfDue(const std::shared_ptr<ContentRun>& run, bool now);
   void Finish(const std::shared_ptr<ContentRun>& run);
   // The last complete version's records, kept beside the content folder before an update starts.
@@ -111,7 +108,6 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   std::string mOfferedListSha256;
   bool mLastCheckAnswered{false};
   bool mHaveNewVersion{false};
-  bool mStorageFailed{false};
 };
 
 }  // namespace quorvel

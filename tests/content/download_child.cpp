@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         FileSystem::WriteFileAtomic(output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         exitCode = 0;
       },
-      [&](const std::string&) { exitCode = 1; }, {}, argv[3], true);
+      [&](const std::string&, const DownloadError&) { exitCode = 1; }, {}, {.md5 = argv[3]}, true);
   while (exitCode < 0) {
     HttpClient::Instance().Wait(std::chrono::milliseconds(20));
     engine.Step(1.0 / 60);

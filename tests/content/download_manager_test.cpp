@@ -32,6 +32,7 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
 struct Result {
   std::optional<std::string> bytes;
   int failures{0};
+  DownloadError error;  // the latest failure's
   std::vector<std::pair<std::int64_t, std::int64_t>> progress;
   bool ended() const { return bytes || failures > 0; }
 };
@@ -65,8 +66,8 @@ class DownLoadManagerTest : public ::testing::Test {
     Result r;
     manager->HttpDownLoad(
         url, [&](const std::string&, Bytes b) { r.bytes = std::string(b.begin(), b.end()); },
-        [&](const std::string&) { ++r.failures; }, [&](std::int64_t d, std::int64_t t) { r.progress.emplace_back(d, t); },
-        md5, resume, size);
+        [&](const std::string&, const DownloadError& e) { ++r.failures, r.error = e; },
+        [&](std::int64_t d, std::int64_t t) { r.progress.emplace_back(d, t); }, {.md5 = md5, .size = size}, resume);
     EXPECT_TRUE(env.PumpUntil([&] { return r.ended(); }));
     return r;
   }
@@ -202,12 +203,19 @@ TEST_F(DownLoadManagerTest, NotFoundFailsOnceAndWritesNothing) {
     TestEnv env;
     const std::string url = s_nginx->Url("/res/missing.bin");
     bool completed = false, failed = false;
+    DownloadError error;
     DownLoadManager::FailHandler onFail;
-    if (withFailureHandler) onFail = [&](const std::string&) { failed = true; };
-    manager->HttpDownLoad(url, [&](const std::string&, Bytes) { completed = true; }, onFail, {}, "ABC", true);
+    if (withFailureHandler) onFail = [&](const std::string&, const DownloadError& e) { failed = true, error = e; };
+    manager->HttpDownLoad(url, [&](const std::string&, Bytes) { completed = true; }, onFail, {}, {.md5 = "ABC"}, true);
     env.PumpUntil([&] { return env.logs.Contains("LogDownloadFail: "); });
     EXPECT_EQ(env.logs.Count("LogDownloadFail: " + url), 1);
     EXPECT_EQ(failed, withFailureHandler);
+    if (withFailureHandler) {
+      // The handler is told why: the server's answer, with its status.
+      EXPECT_EQ(error.kind, DownLoadFailure::Transfer);
+      EXPECT_EQ(error.httpStatus, 404);
+      EXPECT_EQ(error.cause, "download failed: HTTP status 404");
+    }
     EXPECT_FALSE(completed);
     EXPECT_FALSE(fs::exists(env.storage.Path("temp/missing.bin")));
   }
@@ -356,7 +364,7 @@ TEST_F(DownLoadManagerTest, AbortOnlyBeforeTheFirstResponse) {
   const std::string url = s_api->Url("/res/lesson.bin");
   s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(2000)});
   int failures = 0;
-  manager->HttpDownLoad(url, {}, [&](const std::string&) { ++failures; }, {}, "", false);
+  manager->HttpDownLoad(url, {}, [&](const std::string&, const DownloadError&) { ++failures; }, {}, {}, false);
   EXPECT_TRUE(manager->AbortDownLoad(url));
   EXPECT_FALSE(manager->AbortDownLoad(url));
   ASSERT_TRUE(env.PumpUntil([&] { return failures > 0; }));
@@ -365,7 +373,8 @@ TEST_F(DownLoadManagerTest, AbortOnlyBeforeTheFirstResponse) {
   s_api->ClearFaults();
   s_api->SetFault("/res/lesson.bin", {.fault = ServerFault::SlowTrickle, .bytes = 4096, .interval = std::chrono::milliseconds(20)});
   bool done = false;
-  manager->HttpDownLoad(url, [&](const std::string&, Bytes) { done = true; }, [&](const std::string&) { done = true; }, {}, "", false);
+  manager->HttpDownLoad(url, [&](const std::string&, Bytes) { done = true; },
+                        [&](const std::string&, const DownloadError&) { done = true; }, {}, {}, false);
   ASSERT_TRUE(env.PumpUntil([&] { return manager->downloadingCount() == 0; }));  // first batch arrived
   EXPECT_FALSE(manager->AbortDownLoad(url));
   s_api->ClearFaults();
@@ -445,13 +454,14 @@ TEST_F(DownLoadManagerTest, ToFilePlacesOnlyCheckedFilesAndKeepsTheOldOneOtherwi
     if (c.wrongSha256) sha256[0] = sha256[0] == 'a' ? 'b' : 'a';
     int completed = 0, failed = 0;
     DownLoadFailure failure = DownLoadFailure::Transfer;
-    manager->HttpDownLoadToFile(
-        s_nginx->Url(std::string("/res/") + c.file), destination, [&](const std::string&) { ++completed; },
-        [&](const std::string&) {
-          ++failed;
-          failure = manager->lastFailure();
-        },
-        {}, md5, static_cast<std::int64_t>(c.bytes->size()), sha256);
+    manager->HttpDownLoadToFile(s_nginx->Url(std::string("/res/") + c.file), destination,
+                                {.md5 = md5, .size = static_cast<std::int64_t>(c.bytes->size()), .sha256 = sha256},
+                                {.onComplete = [&](const std::string&) { ++completed; },
+                                 .onFail =
+                                     [&](const std::string&, const DownloadError& error) {
+                                       ++failed;
+                                       failure = error.kind;
+                                     }});
     ASSERT_TRUE(env.PumpUntil([&] { return completed + failed > 0; })) << where;
     EXPECT_EQ(completed, c.placed ? 1 : 0) << where;
     if (c.placed) {
@@ -462,6 +472,51 @@ TEST_F(DownLoadManagerTest, ToFilePlacesOnlyCheckedFilesAndKeepsTheOldOneOtherwi
     }
     EXPECT_TRUE(TempIsEmpty(env)) << where;
   }
+}
+
+// A partial file past 2 GiB resumes from its bytes on disk: the records hold 64-bit lengths. Both
+// files are sparse (holes read as zeros, which is also what the server's file holds there), so only
+// the last MiB travels and is written.
+TEST_F(DownLoadManagerTest, APartialFilePastTwoGibResumes) {
+  constexpr std::int64_t kOnDisk = (std::int64_t{2} << 30) + 100;
+  const std::string tail = RandomBytes(1 << 20, 31);
+  const auto total = static_cast<std::int64_t>(kOnDisk + tail.size());
+  {
+    std::ofstream huge(s_content->Path("res/huge.bin"), std::ios::binary);
+    huge.seekp(kOnDisk);
+    huge << tail;
+  }
+  TestEnv env;
+  const std::string partial = env.storage.Path("temp/huge.bin");
+  env.WriteFile(partial, "");
+  fs::resize_file(partial, static_cast<std::uintmax_t>(kOnDisk));
+  env.WriteFile(partial + "DownloadedLen", std::to_string(kOnDisk));
+  env.WriteFile(partial + "TottleLen", "HUGE-V1\n" + std::to_string(total));
+  const std::string url = s_nginx->Url("/res/huge.bin");
+  EXPECT_EQ(manager->BytesOnDisk(url, "HUGE-V1"), kOnDisk);
+
+  manager->verifyChecksum = false;  // hashing 2 GiB of holes would only cost time; the size is checked
+  const std::string destination = env.storage.Path("content/huge.bin");
+  bool placed = false, failed = false;
+  std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+  manager->HttpDownLoadToFile(url, destination, {.md5 = "HUGE-V1", .size = total},
+                              {.onComplete = [&](const std::string&) { placed = true; },
+                               .onFail = [&](const std::string&, const DownloadError&) { failed = true; },
+                               .onProgress = [&](std::int64_t done, std::int64_t all) { progress.emplace_back(done, all); }});
+  ASSERT_TRUE(env.PumpUntil([&] { return placed || failed || (!progress.empty() && progress.front().first < kOnDisk); }));
+  // Continued from the bytes on disk, out of the whole file; not fetched again from 0.
+  ASSERT_FALSE(progress.empty());
+  EXPECT_GE(progress.front().first, kOnDisk);
+  EXPECT_EQ(progress.front().second, total);
+  if (progress.front().first < kOnDisk) return;  // fetching 2 GiB would prove no more
+  ASSERT_TRUE(env.PumpUntil([&] { return placed || failed; }));
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(destination)), total);
+  std::ifstream in(destination, std::ios::binary);
+  in.seekg(kOnDisk);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), tail);
+  EXPECT_TRUE(TempIsEmpty(env));
+  fs::remove(s_content->Path("res/huge.bin"));
 }
 
 // The record's checksum and the caller's name the same version whatever their letter case.

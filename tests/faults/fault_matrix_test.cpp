@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "launch/content_signature.h"
 #include "platform/json/json.h"
 #include "servers/fault_server.h"
 #include "servers/free_port.h"
@@ -87,7 +88,8 @@ std::string Slurp(const fs::path& p) {
   return s.str();
 }
 
-class FaultMatrixTest : public ::testing::TestWithParam<int> {
+// Runs the real shell over a work folder (its packaged files and storage) and reads its trace.
+class ShellRunTest : public ::testing::Test {
  protected:
   static std::string ServerContent() { return std::string(QUORVEL_DEMO_DIR) + "/server/content"; }
 
@@ -119,6 +121,17 @@ class FaultMatrixTest : public ::testing::TestWithParam<int> {
     return run;
   }
 
+  // A work folder with the demo's packaged files, configured for the API server on `port`.
+  static void Configure(const TempFolder& work, int port) {
+    if (!fs::exists(work.Path("packaged")))
+      fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", work.Path("packaged"), fs::copy_options::recursive);
+    std::ofstream(work.Path("packaged/Quorvel/Config/game.json"))
+        << R"({"version":"2.2.0","apiUrl":"http://127.0.0.1:)" << port << R"(","showLogFlag":"true"})";
+  }
+};
+
+class FaultMatrixTest : public ShellRunTest, public ::testing::WithParamInterface<int> {
+ protected:
   static Shown Outcome(const Run& run) {
     if (run.Has("prompt", "下载文件失败")) return Shown::FailedPrompt;
     if (run.code == -1 && run.Has("prompt") && !run.Has("handover")) return Shown::StillGoing;
@@ -179,15 +192,9 @@ TEST_P(FaultMatrixTest, EachFaultEndsAsStatedAndALaterRunConverges) {
     const std::string name = std::string(stage.name) + " / " + NetFaultName(row.fault);
     const Shown expected = std::array{row.versionCheck, row.list, row.content, row.assembly, row.list}[GetParam()];
     TempFolder work;
-    fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", work.Path("packaged"), fs::copy_options::recursive);
     // A refused version check is a port nobody listens on; later stages reset the connection.
     const bool closedPort = row.fault == NetFault::Refuse && GetParam() == 0;
-    const int apiPort = closedPort ? FreeLoopbackPort() : server.port();
-    auto configure = [&](int port) {
-      std::ofstream(work.Path("packaged/Quorvel/Config/game.json"))
-          << R"({"version":"2.2.0","apiUrl":"http://127.0.0.1:)" << port << R"(","showLogFlag":"true"})";
-    };
-    configure(apiPort);
+    Configure(work, closedPort ? FreeLoopbackPort() : server.port());
     const bool rangeFault = row.fault == NetFault::IgnoreRange || row.fault == NetFault::BadContentRange;
     if (rangeFault && GetParam() == 2) {
       // Range faults need a partial file to resume: a cut-off run leaves one.
@@ -204,7 +211,7 @@ TEST_P(FaultMatrixTest, EachFaultEndsAsStatedAndALaterRunConverges) {
     ExpectSoundStorage(work, name);
 
     server.ClearFaults();
-    configure(server.port());
+    Configure(work, server.port());
     const Run clean = Shell(work, {"--yes"});
     EXPECT_EQ(clean.code, 0) << name << " (fault-free run)\n" << clean.out;
     EXPECT_TRUE(clean.Has("handover")) << name << " (fault-free run)\n" << clean.out;
@@ -217,6 +224,42 @@ std::string StageName(const ::testing::TestParamInfo<int>& info) {
   return kNames[info.param];
 }
 INSTANTIATE_TEST_SUITE_P(Stages, FaultMatrixTest, ::testing::Range(0, 5), StageName);
+
+// A list that names one file outside the content folder is refused whole where it is read: each
+// start shows the failure prompt at the list stage, never the content prompt, and nothing is left
+// pending to fail again at the next start.
+TEST_F(ShellRunTest, AListWithAnUnsafeNameIsRefusedAtTheListStageEveryStart) {
+  TempFolder content;
+  fs::copy(ServerContent(), content.path(), fs::copy_options::recursive);
+  const std::string listPath = content.Path("2.2.0.1/version.json");
+  std::string list = Slurp(listPath);
+  ASSERT_EQ(list.back(), ']');
+  list.insert(list.size() - 1, R"(,{"name":"../escape.txt","md5":"0CC175B9C0F1B6A831C399E269772661","size":1})");
+  std::ofstream(listPath, std::ios::binary | std::ios::trunc) << list;
+  std::ofstream(content.Path("escape.txt")) << "a";
+  // Signed again, so the list passes its signature and is refused for its name alone.
+  if (!std::string_view(QUORVEL_CONTENT_SIGNING_KEY_FILE).empty()) {
+    std::ifstream in(QUORVEL_CONTENT_SIGNING_KEY_FILE);
+    const std::string key(std::istreambuf_iterator<char>(in), {});
+    ContentSignature::Sign(listPath, key, {.version = "2.2.0.1"});
+  }
+  FaultServer server(content.path(), Slurp(std::string(QUORVEL_SOURCE_DIR) + "/demo/server/updates.json"));
+  TempFolder work;
+  Configure(work, server.port());
+  for (int start = 1; start <= 3; ++start) {
+    const Run run = Shell(work, {"--answers", "1,2"});  // retry the failure prompt once, then leave
+    const std::string when = "start " + std::to_string(start) + "\n" + run.out;
+    EXPECT_TRUE(run.code == 0 || run.code == 1) << when;
+    EXPECT_TRUE(run.Has("prompt", "下载文件失败")) << when;
+    EXPECT_NE(run.out.find("refused a resource list whose entry name leaves the content folder: ../escape.txt"), std::string::npos)
+        << when;
+    EXPECT_FALSE(run.Has("prompt", "发现新版本")) << when;
+    EXPECT_FALSE(run.Has("handover")) << when;
+    EXPECT_FALSE(fs::exists(work.Path("storage/archive/Quorvel/2.2.0/pendingUpdate"))) << when;
+  }
+  EXPECT_FALSE(fs::exists(work.Path("storage/archive/Quorvel/escape.txt")));
+  EXPECT_FALSE(fs::exists(work.Path("storage/temp/escape.txt")));
+}
 
 }  // namespace
 }  // namespace quorvel

@@ -562,10 +562,10 @@ TEST_F(LancherTest, APromptShownTwiceRunsOnlyItsLatestAction) {
   Offer("");
   StartScene scene = Start(env);
   int first = 0, second = 0, retries = 0;
-  scene.content->ShowUpdatePanel({ResInfo{"a", "1", 1}}, [&](std::optional<std::deque<ResInfo>>) { ++first; });
-  scene.content->ShowUpdatePanel({ResInfo{"b", "2", 2}}, [&](std::optional<std::deque<ResInfo>> q) {
+  scene.content->ShowUpdatePanel(*ContentList::Check({ResInfo{"a", "1", 1}}), [&](std::optional<ContentList>) { ++first; });
+  scene.content->ShowUpdatePanel(*ContentList::Check({ResInfo{"b", "2", 2}}), [&](std::optional<ContentList> q) {
     ++second;
-    EXPECT_EQ(q->front().name, "b");
+    EXPECT_EQ(q->entries().front().name, "b");
   });
   scene.content->Show();
   scene.content->controls().confirm->Press();

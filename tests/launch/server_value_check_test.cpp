@@ -45,8 +45,8 @@ TEST(ServerValueCheckTest, RepeatedNamesKeepTheirFirstEntry) {
 
 TEST(ServerValueCheckTest, EntriesNamedLikeTheShellsRecordsAreUnsafe) {
   for (const char* name : {"version.json", "serverVersion", "Version.JSON", "version.journal", "pendingUpdate"})
-    EXPECT_FALSE(VersionUpgradeManager::IsSafeEntryName(name)) << name;
-  EXPECT_TRUE(VersionUpgradeManager::IsSafeEntryName("lessons/version.json"));  // not the list itself
+    EXPECT_FALSE(ContentList::IsSafeEntryName(name)) << name;
+  EXPECT_TRUE(ContentList::IsSafeEntryName("lessons/version.json"));  // not the list itself
 }
 
 TEST(ServerValueCheckTest, UpdateEntriesWithForeignVersionsOrWideTypesAreRefused) {

@@ -34,13 +34,13 @@ int main(int argc, char** argv) {
   settings.echoLogToStderr = false;
   Engine engine(settings);
   EngineServices::AttachHttp();
-  std::optional<std::vector<ResInfo>> server;
+  std::optional<ContentList> server;
   if (std::FILE* list = std::fopen(argv[5], "rb")) {
     std::string text;
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, list)) > 0;) text.append(buffer, n);
     std::fclose(list);
-    server = ResInfo::DecodeList(text);
+    server = ContentList::Decode(text);
   }
   if (!server) {
     std::fprintf(stderr, "unreadable server list %s\n", argv[5]);
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   versions->SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, argv[4], "", argv[3], ""}});
   std::optional<bool> ok;
   auto onDone = [&] { ok = true; };
-  auto onFailed = [&](const std::optional<std::string>&) { ok = false; };
+  auto onFailed = [&](const std::optional<std::string>&, const DownloadError&) { ok = false; };
   if (!versions->ResumePendingUpdate(onDone, onFailed, {}))
     versions->UpdateResource(versions->GetNeedUpdate(*server), argv[4], onDone, onFailed, {});
   while (!ok) {

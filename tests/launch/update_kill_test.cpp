@@ -72,6 +72,17 @@ class UpdateKillTest : public ::testing::Test {
 
   static std::string Folder(const TestEnv& env) { return env.storage.Path("archive/Quorvel/2.2.0/"); }
 
+  // An earlier run's partial download of `name`: its first half, with records that say so. The
+  // update resumes it, so its next bytes are written to that partial file.
+  static std::size_t PreparePartial(TestEnv& env, const Server& server, const std::string& name) {
+    const std::string& bytes = server.files.at(name);
+    const std::string partial = env.storage.Path("temp/" + fs::path(name).filename().string());
+    env.WriteFile(partial, bytes.substr(0, bytes.size() / 2));
+    env.WriteFile(partial + "DownloadedLen", std::to_string(bytes.size() / 2));
+    env.WriteFile(partial + "TottleLen", StringUtils::GetMd5Str(bytes) + "\n" + std::to_string(bytes.size()));
+    return bytes.size() / 2;
+  }
+
   // A restart over the storage: what the records claim for the server's files is on disk.
   static VersionUpgradeManager& Restart(TestEnv& env, const Server& server, const std::string& when) {
     ManagerCenter::ResetForTests();
@@ -85,7 +96,7 @@ class UpdateKillTest : public ::testing::Test {
     // With nothing pending the content is one version whole: the earlier one, or the server's complete.
     if (!fs::exists(Folder(env) + "pendingUpdate")) {
       const std::string version = env.ReadFile(Folder(env) + "serverVersion");
-      EXPECT_TRUE(version == "2.2.3.3" || (version == kVersion && versions.GetNeedUpdate(server.list).empty()))
+      EXPECT_TRUE(version == "2.2.3.3" || (version == kVersion && versions.GetNeedUpdate(*ContentList::Check(server.list)).empty()))
           << "serverVersion \"" << version << "\" with nothing pending, " << when;
     }
     return versions;
@@ -97,21 +108,22 @@ class UpdateKillTest : public ::testing::Test {
     versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, kVersion, "", server.nginx->Url("/v/version.json"), ""}});
     std::optional<bool> ok;
     auto onDone = [&] { ok = true; };
-    auto onFailed = [&](const std::optional<std::string>& url) { ok = false, ADD_FAILURE() << url.value_or("(no url)") << " " << when; };
+    auto onFailed = [&](const std::optional<std::string>& url, const DownloadError&) { ok = false, ADD_FAILURE() << url.value_or("(no url)") << " " << when; };
     if (!versions.ResumePendingUpdate(onDone, onFailed, {}))
-      versions.UpdateResource(versions.GetNeedUpdate(server.list), kVersion, onDone, onFailed, {});
+      versions.UpdateResource(versions.GetNeedUpdate(*ContentList::Check(server.list)), kVersion, onDone, onFailed, {});
     ASSERT_TRUE(env.PumpUntil([&] { return ok.has_value(); })) << when;
     for (const auto& [name, bytes] : server.files) ASSERT_EQ(env.ReadFile(Folder(env) + name), bytes) << name << " " << when;
     EXPECT_EQ(env.ReadFile(Folder(env) + "serverVersion"), kVersion) << when;
     EXPECT_FALSE(fs::exists(Folder(env) + "pendingUpdate")) << when;
-    EXPECT_TRUE(versions.GetNeedUpdate(server.list).empty()) << when;
+    EXPECT_TRUE(versions.GetNeedUpdate(*ContentList::Check(server.list)).empty()) << when;
   }
 };
 
 // The process ends before its nth file operation, for every n the update reaches (about a hundred
 // here, each a process start and a restart: n is not sampled): killed, or with a power cut that
 // drops what was not synced (names undone, or names kept and only data lost), and in the power
-// modes also right after the update ends.
+// modes also right after the update ends. One file resumes an earlier run's partial download, so
+// the writes to a partial file are among the operations: a cut takes their unsynced bytes too.
 TEST_F(UpdateKillTest, EndingBeforeAnyFileOperationLeavesTrueRecordsAndConverges) {
   std::map<std::string, std::string> content;
   for (const char* name : {"a.txt", "lessons/one.json", "lessons/two.json", "media/clip.bin", "b.txt", "lessons/deep/three.json"})
@@ -124,10 +136,16 @@ TEST_F(UpdateKillTest, EndingBeforeAnyFileOperationLeavesTrueRecordsAndConverges
     for (std::uint64_t nth = 1; nth < 5000; ++nth) {
       TestEnv env;
       Prepare(env, server);
+      const std::size_t partialBytes = PreparePartial(env, server, "media/clip.bin");
       ChildProcess child(server.ChildArgs(env, modes[m], nth));
       const int code = child.Wait(std::chrono::seconds(60));
       const std::string when = std::string(modes[m]) + " before operation " + std::to_string(nth);
       ASSERT_TRUE(code == 0 || code == FileSystem::kFaultExitCode) << when << ": exit " << code << "\n" << child.Stderr();
+      // The partial file is never synced where it lies: a cut that keeps the names leaves it with
+      // no more than before the run. (With names undone it may come back as the whole file, when
+      // its data was synced after the move that the cut undid.)
+      if (std::string(modes[m]) == "names" && fs::exists(env.storage.Path("temp/clip.bin")))
+        EXPECT_LE(fs::file_size(env.storage.Path("temp/clip.bin")), partialBytes) << when;
       ExpectConverges(env, server, when);
       if (HasFailure()) return;
       if (code == 0) {  // the update ended before the nth operation

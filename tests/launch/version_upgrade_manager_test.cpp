@@ -25,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::TestEnv;
 
+ContentList Checked(std::vector<ResInfo> list) { return *ContentList::Check(std::move(list)); }
+
 class VersionUpgradeManagerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -159,8 +161,8 @@ TEST_F(VersionUpgradeManagerTest, DownloadsTheQueueFromTheListsFolderAndRecordsE
   const std::vector<ResInfo> server{Entry("one.txt"), Entry("dir/two.txt"), Entry("three.txt")};
   bool succeeded = false;
   std::vector<float> progress;
-  versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [&] { succeeded = true; },
-                          [&](const std::optional<std::string>& url) { ADD_FAILURE() << url.value_or("(none)"); },
+  versions.UpdateResource(versions.GetNeedUpdate(Checked(server)), "2.2.3.4", [&] { succeeded = true; },
+                          [&](const std::optional<std::string>& url, const DownloadError&) { ADD_FAILURE() << url.value_or("(none)"); },
                           [&](float p) { progress.push_back(p); });
   ASSERT_TRUE(env.PumpUntil([&] { return succeeded; }));
   const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
@@ -182,8 +184,8 @@ TEST_F(VersionUpgradeManagerTest, AFailingFileStopsTheQueueAfterRecordingTheOnes
   const std::vector<ResInfo> server{Entry("one.txt"), {"missing.txt", "00", 3}, Entry("three.txt")};
   std::optional<std::string> failedUrl;
   versions.maxParallelDownloads = 1;  // strict queue order: the third is never asked for
-  versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [] { ADD_FAILURE(); },
-                          [&](const std::optional<std::string>& url) { failedUrl = url.value_or("(none)"); }, {});
+  versions.UpdateResource(versions.GetNeedUpdate(Checked(server)), "2.2.3.4", [] { ADD_FAILURE(); },
+                          [&](const std::optional<std::string>& url, const DownloadError&) { failedUrl = url.value_or("(none)"); }, {});
   ASSERT_TRUE(env.PumpUntil([&] { return failedUrl.has_value(); }));
   EXPECT_EQ(*failedUrl, s_nginx->Url("/v3/missing.txt"));
   const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
@@ -195,17 +197,13 @@ TEST_F(VersionUpgradeManagerTest, AFailingFileStopsTheQueueAfterRecordingTheOnes
 
 TEST_F(VersionUpgradeManagerTest, NamesLeavingTheContentFolderAreRefused) {
   for (const char* name : {"../evil.txt", "a/../../evil.txt", "/etc/evil", "C:evil", "a\\b", "a//b", "", "a/"})
-    EXPECT_FALSE(VersionUpgradeManager::IsSafeEntryName(name)) << name;
-  for (const char* name : {"a.txt", "dir/sub/b.png", "..a", "a..b/c"}) EXPECT_TRUE(VersionUpgradeManager::IsSafeEntryName(name)) << name;
+    EXPECT_FALSE(ContentList::IsSafeEntryName(name)) << name;
+  for (const char* name : {"a.txt", "dir/sub/b.png", "..a", "a..b/c"}) EXPECT_TRUE(ContentList::IsSafeEntryName(name)) << name;
 
+  // Such a name cannot reach the update: its whole list is refused where it is checked.
   TestEnv env;
-  VersionUpgradeManager& versions = Start(env);
-  versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", s_api->Url("/v3/version.json"), ""}});
-  std::optional<std::string> failedUrl;
-  versions.UpdateResource(std::deque<ResInfo>{{"../../escape.txt", "00", 1}}, "2.2.3.4", [] { ADD_FAILURE(); },
-                          [&](const std::optional<std::string>& url) { failedUrl = url.value_or(""); }, {});
-  ASSERT_TRUE(failedUrl);
-  EXPECT_TRUE(env.logs.Contains("refused a content file whose name leaves the content folder: ../../escape.txt", LogType::Error));
+  EXPECT_FALSE(ContentList::Check({Entry("one.txt"), {"../../escape.txt", "00", 1}}));
+  EXPECT_TRUE(env.logs.Contains("refused a resource list whose entry name leaves the content folder: ../../escape.txt", LogType::Error));
   EXPECT_EQ(s_api->RequestCount(), 0u);
 }
 
@@ -214,11 +212,11 @@ TEST_F(VersionUpgradeManagerTest, NoContentEntryFailsWithoutAUrl) {
   VersionUpgradeManager& versions = Start(env);
   int failures = 0;
   std::optional<std::string> url = "unset";
-  versions.UpdateResource(std::deque<ResInfo>{Entry("one.txt")}, "2.2.3.4", {},
-                          [&](const std::optional<std::string>& u) { ++failures, url = u; }, {});
+  versions.UpdateResource(Checked({Entry("one.txt")}), "2.2.3.4", {},
+                          [&](const std::optional<std::string>& u, const DownloadError&) { ++failures, url = u; }, {});
   EXPECT_EQ(failures, 1);
   EXPECT_FALSE(url);
-  versions.UpdateResource(std::nullopt, "2.2.3.4", {}, [&](const std::optional<std::string>&) { ++failures; }, {});
+  versions.UpdateResource(std::nullopt, "2.2.3.4", {}, [&](const std::optional<std::string>&, const DownloadError&) { ++failures; }, {});
   EXPECT_EQ(failures, 1);  // an absent queue calls nothing
 }
 
@@ -232,8 +230,8 @@ TEST_F(VersionUpgradeManagerTest, FourFilesTravelAtOnceAndAFailureEndsTheRunAfte
     if (entry.name != "f2.txt") s_api->SetFault("/p/" + entry.name, {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(300)});
   server[1].md5 = "00";  // f2 fails its checksum at once
   std::optional<std::string> failedUrl;
-  versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [] { ADD_FAILURE(); },
-                          [&](const std::optional<std::string>& url) { failedUrl = url.value_or("(none)"); }, {});
+  versions.UpdateResource(versions.GetNeedUpdate(Checked(server)), "2.2.3.4", [] { ADD_FAILURE(); },
+                          [&](const std::optional<std::string>& url, const DownloadError&) { failedUrl = url.value_or("(none)"); }, {});
   ASSERT_TRUE(env.PumpUntil([&] { return s_api->RequestCount() >= 4; }));
   ASSERT_TRUE(env.PumpUntil([&] { return failedUrl.has_value(); }));
   EXPECT_EQ(*failedUrl, s_api->Url("/p/f2.txt"));
@@ -257,8 +255,8 @@ TEST_F(VersionUpgradeManagerTest, FilesSharingATemporaryNameDoNotHoldUpTheQueue)
   const std::vector<ResInfo> server = OfferFromApi(versions, "q", {"a/clip.bin", "b/clip.bin", "c.txt", "d.txt"});
   s_api->SetFault("/q/a/clip.bin", {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(1500)});
   bool succeeded = false;
-  versions.UpdateResource(versions.GetNeedUpdate(server), "2.2.3.4", [&] { succeeded = true; },
-                          [&](const std::optional<std::string>& url) { ADD_FAILURE() << url.value_or("(none)"); }, {});
+  versions.UpdateResource(versions.GetNeedUpdate(Checked(server)), "2.2.3.4", [&] { succeeded = true; },
+                          [&](const std::optional<std::string>& url, const DownloadError&) { ADD_FAILURE() << url.value_or("(none)"); }, {});
   const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
   ASSERT_TRUE(env.PumpUntil([&] { return fs::exists(folder + "c.txt") && fs::exists(folder + "d.txt"); }));
   EXPECT_FALSE(fs::exists(folder + "a/clip.bin"));  // still stalled
@@ -280,8 +278,8 @@ TEST_F(VersionUpgradeManagerTest, AFaultAtAnyFileOperationLeavesTrueRecordsAndTh
     versions->SetUpdateInfo(std::vector<std::optional<UpdateData>>{content});
     std::optional<bool> ok;
     FileSystem::InjectFault(nth);
-    versions->UpdateResource(versions->GetNeedUpdate(server), "2.2.3.4", [&] { ok = true; },
-                             [&](const std::optional<std::string>&) { ok = false; }, {});
+    versions->UpdateResource(versions->GetNeedUpdate(Checked(server)), "2.2.3.4", [&] { ok = true; },
+                             [&](const std::optional<std::string>&, const DownloadError&) { ok = false; }, {});
     ASSERT_TRUE(env.PumpUntil([&] { return ok.has_value(); })) << nth;
     const std::uint64_t made = FileSystem::InjectFault(0);
 
@@ -301,16 +299,28 @@ TEST_F(VersionUpgradeManagerTest, AFaultAtAnyFileOperationLeavesTrueRecordsAndTh
     versions->SetUpdateInfo(std::vector<std::optional<UpdateData>>{content});
     std::optional<bool> again;
     auto onDone = [&] { again = true; };
-    auto onFailed = [&](const std::optional<std::string>&) { again = false; };
+    auto onFailed = [&](const std::optional<std::string>&, const DownloadError&) { again = false; };
     if (!versions->ResumePendingUpdate(onDone, onFailed, {}))
-      versions->UpdateResource(versions->GetNeedUpdate(server), "2.2.3.4", onDone, onFailed, {});
+      versions->UpdateResource(versions->GetNeedUpdate(Checked(server)), "2.2.3.4", onDone, onFailed, {});
     ASSERT_TRUE(env.PumpUntil([&] { return again.has_value(); })) << nth;
     EXPECT_TRUE(*again) << "fault " << nth;
     for (const ResInfo& wanted : server) EXPECT_EQ(env.ReadFile(folder + wanted.name), "content of " + wanted.name) << nth;
     EXPECT_EQ(env.ReadFile(folder + "serverVersion"), "2.2.3.4") << nth;
     EXPECT_FALSE(fs::exists(folder + "pendingUpdate")) << nth;
-    EXPECT_TRUE(versions->GetNeedUpdate(server).empty()) << nth;
+    EXPECT_TRUE(versions->GetNeedUpdate(Checked(server)).empty()) << nth;
   }
+}
+
+// A pending record that names a file outside the content folder (written before names were checked
+// where lists are read) is not resumed: it would fail again at every start.
+TEST_F(VersionUpgradeManagerTest, APendingRecordWithAnUnsafeNameIsNotResumed) {
+  TestEnv env;
+  const std::string folder = env.storage.Path("archive/Quorvel/2.2.0/");
+  env.WriteFile(folder + "pendingUpdate", R"({"version":"2.2.0.1","resourceUrl":"http://127.0.0.1:1/c/version.json"})"
+                                          "\n" R"([{"name":"one.txt","md5":"00","size":1},{"name":"../../escape.txt","md5":"00","size":1}])");
+  VersionUpgradeManager& versions = Start(env);
+  EXPECT_FALSE(versions.HasPendingUpdate());
+  EXPECT_TRUE(env.logs.Contains("refused a resource list whose entry name leaves the content folder: ../../escape.txt", LogType::Error));
 }
 
 // A process killed inside an atomic write leaves "<name>.tmp-<12 hex digits>" behind; start-up

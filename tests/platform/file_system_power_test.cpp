@@ -91,6 +91,26 @@ TEST(FileSystemPowerTest, ACutKeepsWhatWasSyncedAndDropsTheRest) {
          group.Commit();
        },
        {{"a", "old"}, {"d/a", "x"}}},
+      {"partial file resumed and appended to, not synced",
+       [](const TempFolder& t) {
+         FileSystem::PartialFile file;
+         file.Open(t.Path("j"), 1);
+         file.Append("yz");
+       },
+       {{"a", "old"}, {"j", "x"}}},
+      {"partial file cut back to its record, not synced",
+       [](const TempFolder& t) {
+         FileSystem::PartialFile file;
+         file.Open(t.Path("a"), 1);
+       },
+       {{"a", "old"}, {"j", "x"}}},
+      {"new partial file in a folder it makes, names kept",
+       [](const TempFolder& t) {
+         FileSystem::PartialFile file;
+         file.Open(t.Path("d/p"), 0);
+         file.Append("data");
+       },
+       {{"a", "old"}, {"d/p", ""}, {"j", "x"}}, true},
       {"removal, folder not synced", [](const TempFolder& t) { FileSystem::RemoveFile(t.Path("a")); },
        {{"a", "old"}, {"j", "x"}}},
       {"removal, folder synced",

@@ -148,6 +148,27 @@ TEST(FileSystemTest, AppendToFileAppendsAndCreates) {
   EXPECT_THROW(FileSystem::AppendToFile(tmp.path(), "x"), FileError);
 }
 
+// A partial file continues at the length its record trusts: bytes past it go, a record that counts
+// bytes the file lacks is refused, and a failing write is a FileError, not a short file.
+TEST(FileSystemTest, APartialFileContinuesAtItsRecordedLength) {
+  TempFolder tmp;
+  FileSystem::PartialFile file;
+  file.Open(tmp.Path("temp/a.bin"), 0);  // created, with its folder
+  file.Append("abcdef");
+  file.Open(tmp.Path("temp/a.bin"), 3);
+  file.Append("XY");
+  EXPECT_EQ(file.size(), 5u);
+  file.Close();
+  EXPECT_EQ(tmp.ReadFile("temp/a.bin"), "abcXY");
+  EXPECT_THROW(file.Open(tmp.Path("temp/a.bin"), 6), FileError);
+  file.Open(tmp.Path("temp/a.bin"), 5);
+  FileSystem::InjectFault(1, ENOSPC);
+  EXPECT_THROW(file.Append("Z"), FileError);
+  FileSystem::InjectFault(0);
+  file.Close();
+  EXPECT_EQ(tmp.ReadFile("temp/a.bin"), "abcXY");
+}
+
 // Serves canned replies by request path on a loopback port of its own until destroyed.
 class LocalHttpServer {
  public:

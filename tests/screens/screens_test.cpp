@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <deque>
 #include <memory>
 
 #include "launch/hotfix_update_panel.h"
@@ -88,11 +87,9 @@ class ScreensTest : public ::testing::Test {
   StartScene scene;
 };
 
-std::deque<ResInfo> TwoFiles() {
-  std::deque<ResInfo> queue;
-  queue.push_back(ResInfo{"lessons/unit2.json", "0cc175b9c0f1b6a831c399e269772661", 1048576});
-  queue.push_back(ResInfo{"media/intro.bin", "92eb5ffee6ae2fec3ad71c777531578f", 524288});
-  return queue;
+ContentList TwoFiles() {
+  return *ContentList::Check({ResInfo{"lessons/unit2.json", "0cc175b9c0f1b6a831c399e269772661", 1048576},
+                              ResInfo{"media/intro.bin", "92eb5ffee6ae2fec3ad71c777531578f", 524288}});
 }
 
 TEST_F(ScreensTest, LoadingPanelAt40Percent) {
@@ -390,7 +387,7 @@ TEST_F(ScreensTest, ClickPathThroughConsoleAndPrompt) {
   EXPECT_TRUE(SameFrame(closed, Settled())) << "X hides the panel";
 
   // The prompt's confirm, held long enough for a long press first.
-  std::optional<std::deque<ResInfo>> confirmed;
+  std::optional<ContentList> confirmed;
   scene.content->ShowUpdatePanel(TwoFiles(), [&](auto queue) { confirmed = std::move(queue); });
   scene.content->Show();
   Frames(2);

@@ -96,6 +96,39 @@ class AppendOnlyFile {
   static constexpr int kCheckEvery = 64;
 };
 
+// The partial file of a resumable download, written through this layer so that a test's fault,
+// kill or power cut can land between its batches like anywhere else. Opened at the length its
+// record trusts (bytes past it, written before a kill and never recorded, are cut off), then
+// appended to. Nothing is synced: the record beside it says how much of it counts, and a reader
+// caps that at what the file holds. Not thread-safe.
+//
+//   FileSystem::PartialFile file;
+//   file.Open(path, recordedBytes);   // created with its folders when missing
+//   file.Append(fragment);            // one write call per fragment
+class PartialFile {
+ public:
+  PartialFile() = default;
+  ~PartialFile();
+  PartialFile(const PartialFile&) = delete;
+  PartialFile& operator=(const PartialFile&) = delete;
+
+  // Opens `path` (created with its folders when missing) for writing from byte `keep` on. A file
+  // longer than that is cut there (only then: on ext4 a truncated file is flushed whole at close);
+  // a shorter one is refused, since its record counts bytes it lacks. Throws FileError.
+  void Open(const std::string& path, std::uint64_t keep);
+  // Appends `data` at the end. Throws FileError.
+  void Append(std::string_view data);
+  void Close();
+  bool isOpen() const { return m_fd >= 0; }
+  // Bytes in the file: the length it was opened at plus what was appended since.
+  std::uint64_t size() const { return m_size; }
+
+ private:
+  int m_fd{-1};
+  std::string m_path;
+  std::uint64_t m_size{0};
+};
+
 // Files already in place made durable together: Commit syncs every added file's data and then the
 // folders that got new names, so after Commit returns a power cut keeps all of them. One fdatasync
 // per file alone costs over a millisecond; issued together, a fraction. Not thread-safe; a group

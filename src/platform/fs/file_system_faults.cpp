@@ -317,6 +317,17 @@ int SyncWith(int (*sync)(int), int fd) {
 int DataSync(int fd) { return SyncWith(::fdatasync, fd); }
 int Fsync(int fd) { return SyncWith(::fsync, fd); }
 
+int Truncate(int fd, off_t length) {
+  std::unique_lock<std::mutex> lock = Guard();
+  if (const int error = Count()) {
+    errno = error;
+    return -1;
+  }
+  if (lock.owns_lock())
+    if (ObjectRef object = KnownFd(TheModel(), fd)) object->dirty = true;
+  return ::ftruncate(fd, length);
+}
+
 int Rename(const char* from, const char* to) {
   std::unique_lock<std::mutex> lock = Guard();
   if (const int error = Count()) {

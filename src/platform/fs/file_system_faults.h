@@ -1,8 +1,9 @@
-// The system calls by which the file layer changes the disk. Every change that file_system.cpp and
-// append_only_file.cpp make goes through one of these, so the test-only hooks declared in
-// file_system.h (a failing operation, a kill, a power cut) can land before any of them. Internal to
-// src/platform/: code above it uses file_system.h. A new function of the layer that writes, syncs,
-// renames or removes uses these instead of the raw calls and is covered with no more work.
+// The system calls by which the file layer changes the disk. Every change that file_system.cpp,
+// append_only_file.cpp and partial_file.cpp make goes through one of these, so the test-only
+// hooks declared in file_system.h (a failing operation, a kill, a power cut) can land before any
+// of them. Internal to src/platform/: code above it uses file_system.h. A new function of the
+// layer that writes, syncs, renames or removes uses these instead of the raw calls and is covered
+// with no more work.
 //
 //   const int fd = Io::OpenForWrite(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 //   if (fd < 0) Fail("cannot create", temp, errno);
@@ -26,7 +27,7 @@
 //  - With namesReachDisk, the cut instead keeps every name change (as when the file system's own
 //    journal commit has carried the names but not yet the data) and drops only unsynced data.
 // Not covered, left on disk as they are: writes made outside this layer (std::ofstream, the C
-// library, std::filesystem: for example the partial download files of the content downloader);
+// library, std::filesystem);
 // files renamed or rewritten behind the layer's back after it touched them; metadata other than
 // names and content (modes, times); a torn write inside one operation (each call is all or nothing);
 // and name changes that a journal commit makes durable in a different order.
@@ -49,6 +50,8 @@ int StartWriteBack(int fd);
 int DataSync(int fd);
 // fsync(2) of a file or of an open folder (which makes the folder's names durable); 0 or -1 with errno.
 int Fsync(int fd);
+// ftruncate(2) of a file open for writing; 0 or -1 with errno.
+int Truncate(int fd, off_t length);
 // rename(2); 0 or -1 with errno.
 int Rename(const char* from, const char* to);
 // unlink(2); 0 or -1 with errno.

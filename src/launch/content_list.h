@@ -1,0 +1,52 @@
+// ContentList: a list of content files that came from outside (the server's resource version list,
+// or the record of a pending update) once every name is known to stay inside the content folder and
+// to name one entry. The content update accepts only this type, so names are checked once, where
+// the list is decoded: a list with one unsafe name is refused whole there, and never reaches the
+// prompt or the pending record.
+//
+//   std::optional<ContentList> list = ContentList::Decode(text);    // nullopt: refused (logged)
+//   ContentList queue = versions->GetNeedUpdate(*list);             // the files to fetch, still checked
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "launch/res_info.h"
+
+namespace quorvel {
+
+class ContentList {
+ public:
+  ContentList() = default;  // empty: nothing to check
+  // The list in `json`; nullopt (logged) when the text is not a list or an entry's name is unsafe.
+  // A name given again keeps its first entry (logged).
+  [[nodiscard]] static std::optional<ContentList> Decode(std::string_view json);
+  // The same checks over entries decoded already.
+  [[nodiscard]] static std::optional<ContentList> Check(std::vector<ResInfo> entries);
+
+  // Whether a list entry's name stays inside the content folder: no "..", no absolute, drive or
+  // backslash form, no empty segment, no NUL, none of the shell's own record names.
+  static bool IsSafeEntryName(std::string_view name);
+
+  // The entries of this list that `picked` names, in the order given (a selection of a checked list
+  // is checked). Throws std::logic_error for an entry whose name is not safe.
+  ContentList Select(std::deque<ResInfo> picked) const;
+
+  const std::vector<ResInfo>& entries() const { return m_entries; }
+  // The entries, moved out (the list is empty afterwards).
+  std::vector<ResInfo> Release() && { return std::move(m_entries); }
+  std::size_t size() const { return m_entries.size(); }
+  bool empty() const { return m_entries.empty(); }
+  std::vector<ResInfo>::const_iterator begin() const { return m_entries.begin(); }
+  std::vector<ResInfo>::const_iterator end() const { return m_entries.end(); }
+  // ServerValueCheck::TotalSize of the entries.
+  std::int64_t TotalSize() const;
+
+ private:
+  std::vector<ResInfo> m_entries;
+};
+
+}  // namespace quorvel
