@@ -11,6 +11,7 @@
 #include "preview/preview_window.h"
 #include "preview/system_dialog_overlay.h"
 #include "support/image_compare.h"
+#include "launch/content_list.h"
 #include "launch/hotfix_update_panel.h"
 #include "launch/release_update_panel.h"
 #include "launch/res_info.h"
@@ -53,10 +54,9 @@ TEST_F(SystemDialogWindowTest, TheDialogIsDrawnAndAClickAnswersThroughTheHost) {
   StartScene scene = BuildLauncherPanels(n.env.engine);
   Frames(1);
   scene.release->Hide();
-  std::deque<ResInfo> files;
-  files.push_back(ResInfo{"lessons/unit2.json", "0cc175b9c0f1b6a831c399e269772661", 1048576});
   bool confirmed = false;
-  scene.content->ShowUpdatePanel(files, [&](auto) { confirmed = true; });
+  scene.content->ShowUpdatePanel(*ContentList::Check({ResInfo{"lessons/unit2.json", "0cc175b9c0f1b6a831c399e269772661", 1048576}}),
+                                 [&](auto) { confirmed = true; });
   scene.content->Show();
 
   std::string ran;
