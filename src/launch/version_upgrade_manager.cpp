@@ -120,6 +120,11 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> handler) {
   }
   request->SetHeader("Content-Type", "application/json");
   request->SetRawData(std::string_view(BuildRequestBody()));
+  // A phone's link: a server that takes the request and never answers is given up in seconds, not
+  // after the client's whole-exchange time-out, which stays as the upper bound of a crawl.
+  request->SetConnectTimeout(kCheckConnectTimeout);
+  request->SetLowSpeedTimeout(kCheckStallWindow);
+  request->SetRequestTimeout(HttpClient::Instance().requestTimeout());
   request->Send();
 }
 

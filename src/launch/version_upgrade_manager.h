@@ -9,6 +9,7 @@
 //   versions->UpdateResource(versions->GetNeedUpdate(serverList), content->version, onDone, onFail, onProgress);
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -34,6 +35,10 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   using ProgressAction = std::function<void(float progress)>;
 
   static constexpr std::string_view mUpdateInterfaceName = "/student/version/check";
+  // The check's own limits: a connection up within kCheckConnectTimeout, and no stretch of
+  // kCheckStallWindow without a byte of the answer.
+  static constexpr std::chrono::seconds kCheckConnectTimeout{10};
+  static constexpr std::chrono::seconds kCheckStallWindow{10};
 
   // Loads the local resource version list.
   VersionUpgradeManager();

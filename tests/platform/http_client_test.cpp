@@ -11,6 +11,7 @@
 #include "servers/api_server.h"
 #include "servers/free_port.h"
 #include "servers/nginx_server.h"
+#include "servers/raw_server.h"
 #include "servers/silent_listener.h"
 #include "servers/test_certificate.h"
 #include "support/http_pump.h"
@@ -578,6 +579,44 @@ TEST_F(HttpClientTest, ConnectTimeOutBeforeTheConnectionIsReady) {
   EXPECT_EQ(out.state, HttpRequestState::ConnectionTimedOut);
   EXPECT_FALSE(out.hadResponse);
   EXPECT_TRUE(request->hasError());
+}
+
+// A request's own limits: a connect time-out shorter than the client's, a low-speed floor that a
+// crawl stays under (libcurl's integer rate: a byte per 100 ms is 10 B/s), and an upper bound that
+// still holds beside a low-speed window.
+TEST_F(HttpClientTest, PerRequestLimitsWinOverTheClients) {
+  SilentListener silent;
+  RawServer crawl([](RawExchange& x) {
+    if (!x.Write("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n")) return false;
+    for (int i = 0; i < 20; ++i)
+      if (!x.Pause(100ms) || !x.Write("x")) return false;
+    return false;
+  });
+  struct Case {
+    const char* name;
+    std::string url;
+    std::function<void(HttpRequest&)> limits;
+    HttpRequestState state;
+  } cases[] = {
+      {"connect time-out", "https://127.0.0.1:" + std::to_string(silent.port()) + "/x",
+       [](HttpRequest& r) { r.SetConnectTimeout(300ms); }, HttpRequestState::ConnectionTimedOut},
+      {"under the floor", crawl.Url("/a"), [](HttpRequest& r) { r.SetLowSpeedTimeout(1s, 64); }, HttpRequestState::TimedOut},
+      {"over the floor", crawl.Url("/b"), [](HttpRequest& r) { r.SetLowSpeedTimeout(1s, 1); }, HttpRequestState::Finished},
+      {"upper bound kept", crawl.Url("/c"),
+       [](HttpRequest& r) {
+         r.SetLowSpeedTimeout(5s, 1);
+         r.SetRequestTimeout(500ms);
+       },
+       HttpRequestState::TimedOut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = HttpRequest::Create(c.url);
+    c.limits(*request);
+    Outcome out = Exchange(request);
+    EXPECT_EQ(HttpRequestStateName(out.state), std::string(HttpRequestStateName(c.state)));
+    if (c.state == HttpRequestState::Finished) EXPECT_EQ(out.body, std::string(20, 'x'));
+  }
 }
 
 TEST_F(HttpClientTest, RefusedConnectionIsError) {

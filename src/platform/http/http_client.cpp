@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -380,17 +381,21 @@ void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpCli
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r.m_url.starts_with("https:") ? "https" : "http");
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.m_connectTimeout.count()));
+  const std::chrono::milliseconds connectTimeout =
+      r.m_connectTimeout && r.m_connectTimeout->count() > 0 ? *r.m_connectTimeout : settings.m_connectTimeout;
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
+  std::chrono::milliseconds requestTimeout = settings.m_requestTimeout;
   if (r.m_lowSpeedWindow.count() > 0) {
-    // A slow but moving download lives on; one that stops dies after the window.
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, 0L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    // A slow but moving download lives on; one that stops, or crawls under the floor, dies after the window.
+    requestTimeout = std::chrono::milliseconds(0);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(std::min<std::int64_t>(r.m_lowSpeedBytesPerSecond, LONG_MAX)));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.m_lowSpeedWindow.count()));
   } else {
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.m_requestTimeout.count()));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 0L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 0L);
   }
+  if (r.m_requestTimeout) requestTimeout = *r.m_requestTimeout;
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(requestTimeout.count(), 0)));
   // An empty proxy also keeps libcurl from reading http_proxy and friends from the environment.
   curl_easy_setopt(e, CURLOPT_PROXY, r.m_proxy.c_str());
   if (!settings.m_extraCaFile.empty()) {
