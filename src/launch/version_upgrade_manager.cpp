@@ -361,7 +361,8 @@ void VersionUpgradeManager::Run(const PendingUpdate& target, std::deque<ResInfo>
 }
 
 void VersionUpgradeManager::Pump(const std::shared_ptr<ContentRun>& run) {
-  const std::size_t parallel = std::max(1, maxParallelDownloads);
+  const bool multiplexed = HttpClient::Instance().Multiplexes(run->baseUrl);
+  const std::size_t parallel = std::max(1, multiplexed ? maxMultiplexedDownloads : maxParallelDownloads);
   // Files whose temporary names clash wait for the one in flight (they would share its file); the
   // files behind them go ahead meanwhile, looked for a short way down the queue.
   constexpr std::size_t kLookAhead = 64;

@@ -87,6 +87,9 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
 
   // Content files fetched at once over kept-alive connections; 1 fetches strictly in queue order.
   int maxParallelDownloads{4};
+  // In flight once the content host answered over HTTP/2: the files then share one connection, and
+  // on a link of long round trips it is the number in flight that sets the pace of small files.
+  int maxMultiplexedDownloads{32};
 
   // Whether a list entry's name stays inside the content folder: no "..", no absolute, drive or
   // backslash form, no empty segment, no NUL.

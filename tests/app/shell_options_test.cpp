@@ -8,7 +8,8 @@ namespace {
 
 TEST(ShellOptionsTest, ValuesAndFlags) {
   ShellOptions o = ShellOptions::Parse({"--data", "pkg", "--storage=st", "--yes", "--answers", "1,2", "--trace", "t.jsonl",
-                                        "--exit-after", "0.5", "--ca-file", "ca.pem", "--dev", "--no-color", "--quiet-log"});
+                                        "--exit-after", "0.5", "--ca-file", "ca.pem", "--dev", "--no-color", "--quiet-log",
+                                        "--http-version", "1.1"});
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.engine.streamingAssetsPath, "pkg");
   EXPECT_EQ(o.engine.persistentDataPath, "st");
@@ -21,6 +22,8 @@ TEST(ShellOptionsTest, ValuesAndFlags) {
   EXPECT_FALSE(o.ui.color);
   EXPECT_FALSE(o.ui.showLog);
   EXPECT_FALSE(o.engine.echoLogToStderr);
+  EXPECT_EQ(o.httpVersion, HttpVersion::Http1_1);
+  EXPECT_EQ(ShellOptions::Parse({"--http-version=2-prior-knowledge"}).httpVersion, HttpVersion::Http2PriorKnowledge);
   EXPECT_TRUE(ShellOptions::Parse({"--bogus", "--help"}).error != "");
   EXPECT_TRUE(ShellOptions::Parse({"--help", "--bogus"}).help);
 }
@@ -40,6 +43,7 @@ TEST(ShellOptionsTest, RefusedForms) {
       {{"--exit-after", "-1"}, "--exit-after takes seconds"},
       {{"--exit-after", "nan"}, "--exit-after takes seconds"},
       {{"--exit-after="}, "--exit-after takes seconds"},
+      {{"--http-version", "3"}, "--http-version takes 1.1, 2 or 2-prior-knowledge"},
       {{"--bogus"}, "unknown option --bogus"},
   };
   for (const Case& c : cases) EXPECT_EQ(ShellOptions::Parse(c.args).error, c.error) << c.args[0];

@@ -683,6 +683,52 @@ TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTrustedCertificates) {
   EXPECT_TRUE(trusted.body == s_bigFile);
 }
 
+// Many requests sent at once to one TLS origin: a server that speaks HTTP/2 serves them all over
+// one connection; one that does not, or a client held to HTTP/1.1, gets parallel connections.
+TEST_F(HttpClientTest, Http2MultiplexesOverOneConnectionAndFallsBack) {
+  const std::filesystem::path scratch = s_content / "h2";
+  std::filesystem::create_directories(scratch);
+  for (int i = 0; i < 20; ++i) std::ofstream(s_content / ("s" + std::to_string(i) + ".txt")) << "small " << i;
+  const TestCertificate cert = TestCertificate::Create(scratch);
+  HttpClient::Instance().SetExtraCaFile(cert.certificateFile);
+  struct Case {
+    const char* name;
+    bool serverHttp2;
+    HttpVersion client;
+    const char* spoken;
+    bool oneConnection;
+  } cases[] = {
+      {"both speak it", true, HttpVersion::Http2, "HTTP/2", true},
+      {"server without it", false, HttpVersion::Http2, "HTTP/1.1", false},
+      {"client held to 1.1", true, HttpVersion::Http1_1, "HTTP/1.1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NginxServer nginx(s_content, {.certificateFile = cert.certificateFile, .keyFile = cert.keyFile, .http2 = c.serverHttp2});
+    HttpClient::Instance().SetHttpVersion(c.client);
+    std::vector<std::shared_ptr<HttpRequest>> requests;
+    int done = 0;
+    for (int i = 0; i < 20; ++i) {
+      auto r = HttpRequest::Create(nginx.Url("/s" + std::to_string(i) + ".txt"), HttpMethod::Get,
+                                   [&done](HttpRequest&, HttpResponse*) { ++done; });
+      r->Send();
+      requests.push_back(r);
+    }
+    ASSERT_TRUE(PumpHttpUntil([&] { return done == 20; }));
+    long connections = 0;
+    for (int i = 0; i < 20; ++i) {
+      ASSERT_EQ(requests[i]->state(), HttpRequestState::Finished) << requests[i]->errorTrace();
+      EXPECT_EQ(requests[i]->response()->httpVersion(), c.spoken);
+      EXPECT_EQ(requests[i]->response()->DataAsText(), "small " + std::to_string(i));
+      connections += requests[i]->connectionsOpened();
+    }
+    EXPECT_EQ(connections == 1, c.oneConnection) << connections << " connections";
+    EXPECT_EQ(HttpClient::Instance().Multiplexes(nginx.Url("/")), c.oneConnection);
+    EXPECT_TRUE(HttpClient::Instance().CloseIdleConnections());
+  }
+  HttpClient::Instance().SetHttpVersion(HttpVersion::Http2);
+}
+
 // A throwing handler must not starve the other requests completing in the same update.
 TEST_F(HttpClientTest, ThrowingHandlerDoesNotStopOthers) {
   s_api->SetReply("/t", {.body = "t"});
