@@ -34,7 +34,7 @@ std::string Slurp(const fs::path& p) {
 
 ContentRelease ContentRelease::Make(const fs::path& root, const fs::path& demoContent, int count, std::int64_t size,
                                     unsigned seed) {
-  if (count < 0 || size < 0 || size > (64 << 20)) throw std::invalid_argument("content release: bad count or size");
+  if (count < 0 || size < 0 || size > (std::int64_t{1} << 30)) throw std::invalid_argument("content release: bad count or size");
   ContentRelease release;
   release.folder = root / kVersion;
   fs::create_directories(release.folder);
