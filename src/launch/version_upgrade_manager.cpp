@@ -386,9 +386,12 @@ void VersionUpgradeManager::FailRun(const std::shared_ptr<ContentRun>& run, cons
   }
 }
 
-void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry) {
-  // The name stays as the list gives it on disk and in the records; only the URL escapes it.
-  const std::string url = PathUtils::CombinePath(run->baseUrl, PathUtils::EscapeUrlPath(entry.name));
+void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry, bool pastCache) {
+  // The name stays as the list gives it on disk and in the records; only the URL escapes it. Past
+  // the caches, the URL names the checksum: an edge that kept an old copy under the plain URL has
+  // nothing under this one and asks the origin.
+  std::string url = PathUtils::CombinePath(run->baseUrl, PathUtils::EscapeUrlPath(entry.name));
+  if (pastCache) url = StringUtils::LinkText(url, "?md5=", PathUtils::EscapeUrlPath(entry.md5));
   if (!IsSafeEntryName(entry.name)) {
     LogUtils::LogError(StringUtils::LinkText("refused a content file whose name leaves the content folder: ", entry.name));
     FailRun(run, url, false);
@@ -431,10 +434,18 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
     }
     Pump(current);
   };
-  auto onFail = [this, ended](const std::string& fileUrl) {
+  auto onFail = [this, ended, entry, pastCache](const std::string& fileUrl) {
     auto current = ended();
     if (!current) return;
-    FailRun(current, fileUrl, current->downloads->lastFailure() == DownLoadFailure::Storage);
+    const DownLoadFailure failure = current->downloads->lastFailure();
+    if (failure == DownLoadFailure::Checksum && !pastCache && !entry.md5.empty() && !current->failed) {
+      // A cache on the way may have served the copy of an earlier publish: once more from the origin.
+      LogUtils::LogWarning(StringUtils::LinkText("content file ", entry.name,
+                                                 " does not match its checksum; fetching it again past the caches"));
+      StartFile(current, entry, true);
+      return;
+    }
+    FailRun(current, fileUrl, failure == DownLoadFailure::Storage);
     Pump(current);
   };
   auto onProgress = [this, self, weak, url](std::int64_t downloaded, std::int64_t) {

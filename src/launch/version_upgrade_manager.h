@@ -99,7 +99,7 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   struct ContentRun;
   void Run(const PendingUpdate& target, std::deque<ResInfo> queue);
   void Pump(const std::shared_ptr<ContentRun>& run);
-  void StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry);
+  void StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry, bool pastCache = false);
   void FailRun(const std::shared_ptr<ContentRun>& run, const std::string& url, bool storage);
   void CommitIfDue(const std::shared_ptr<ContentRun>& run, bool now);
   void Finish(const std::shared_ptr<ContentRun>& run);

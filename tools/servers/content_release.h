@@ -23,6 +23,8 @@ struct ContentRelease {
   // Throws std::runtime_error when a file cannot be written.
   static ContentRelease Make(const std::filesystem::path& root, const std::filesystem::path& demoContent, int count,
                              std::int64_t size, unsigned seed = 1);
+  // The list written anew over what `folder` holds now (a publish that changed files in place).
+  static ContentRelease Relist(const std::filesystem::path& folder);
 };
 
 }  // namespace quorvel
