@@ -13,6 +13,7 @@
 #include "util/path_utils.h"
 #include "core/manager_center.h"
 #include "core/content_location.h"
+#include "launch/content_mirrors.h"
 #include "launch/content_signature.h"
 #include "launch/server_value_check.h"
 #include "hotfix/startup_recovery.h"
@@ -325,6 +326,7 @@ struct VersionUpgradeManager::ContentRun {
   std::map<std::string, std::int64_t> inFlight;  // URL -> bytes received so far
   std::set<std::string> inFlightNames;             // their temporary files' names
   std::optional<std::string> failedUrl;
+  std::size_t host{0};  // 0: the list's host; n: contentMirrors[n - 1]
   bool failed{false};
   bool finished{false};
   std::string folder;  // the content folder the files go to
@@ -387,11 +389,13 @@ void VersionUpgradeManager::FailRun(const std::shared_ptr<ContentRun>& run, cons
 }
 
 void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry, bool pastCache) {
+  const std::size_t host = run->host;
   // The name stays as the list gives it on disk and in the records; only the URL escapes it. Past
   // the caches, the URL names the checksum: an edge that kept an old copy under the plain URL has
   // nothing under this one and asks the origin.
   std::string url = PathUtils::CombinePath(run->baseUrl, PathUtils::EscapeUrlPath(entry.name));
   if (pastCache) url = StringUtils::LinkText(url, "?md5=", PathUtils::EscapeUrlPath(entry.md5));
+  if (host > 0 && host <= contentMirrors.size()) url = ContentMirrors::OnHost(url, contentMirrors[host - 1]);
   if (!IsSafeEntryName(entry.name)) {
     LogUtils::LogError(StringUtils::LinkText("refused a content file whose name leaves the content folder: ", entry.name));
     FailRun(run, url, false);
@@ -434,10 +438,23 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
     }
     Pump(current);
   };
-  auto onFail = [this, ended, entry, pastCache](const std::string& fileUrl) {
+  auto onFail = [this, ended, entry, pastCache, host](const std::string& fileUrl) {
     auto current = ended();
     if (!current) return;
     const DownLoadFailure failure = current->downloads->lastFailure();
+    if (failure == DownLoadFailure::Transfer && !current->failed) {
+      // The host failed or stalled: it hands this file and the rest to the next one. Files that
+      // were in flight on it when another already moved on follow without moving further.
+      if (current->host == host && host < contentMirrors.size()) {
+        ++current->host;
+        LogUtils::LogWarning(StringUtils::LinkText("content host failed on ", entry.name, "; the rest comes from ",
+                                                   contentMirrors[current->host - 1]));
+      }
+      if (current->host > host) {
+        StartFile(current, entry, pastCache);
+        return;
+      }
+    }
     if (failure == DownLoadFailure::Checksum && !pastCache && !entry.md5.empty() && !current->failed) {
       // A cache on the way may have served the copy of an earlier publish: once more from the origin.
       LogUtils::LogWarning(StringUtils::LinkText("content file ", entry.name,

@@ -90,6 +90,8 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   // In flight once the content host answered over HTTP/2: the files then share one connection, and
   // on a link of long round trips it is the number in flight that sets the pace of small files.
   int maxMultiplexedDownloads{32};
+  // Hosts that serve the same files as the list's (ContentMirrors), tried in order when it fails.
+  std::vector<std::string> contentMirrors;
 
   // Whether a list entry's name stays inside the content folder: no "..", no absolute, drive or
   // backslash form, no empty segment, no NUL.
