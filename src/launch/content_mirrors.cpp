@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "logging/log_utils.h"
-#include "platform/http_client.h"
-#include "platform/json.h"
+#include "platform/http/http.h"
+#include "platform/json/json.h"
 #include "util/file_utils.h"
 #include "util/string_utils.h"
 
