@@ -309,6 +309,7 @@ bool HttpClient::CloseIdleConnections() {
   if (!fresh) return false;
   curl_multi_cleanup(impl.multi);
   impl.multi = fresh;
+  impl.multiplexedOrigins.clear();  // after a network change a host may answer otherwise
   return true;
 }
 
@@ -409,8 +410,11 @@ void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpCli
       break;
   }
   // Requests sent together wait for the first connection to tell whether it multiplexes, rather
-  // than each opening its own; over HTTP/1.1 the others then open theirs.
-  if (settings.m_httpVersion != HttpVersion::Http1_1) curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);
+  // than each opening its own; over HTTP/1.1 the others then open theirs. Only where HTTP/2 can be
+  // had: plain http without prior knowledge would wait for connections that never multiplex.
+  const bool mayMultiplex = settings.m_httpVersion == HttpVersion::Http2PriorKnowledge ||
+                            (settings.m_httpVersion == HttpVersion::Http2 && r.m_url.starts_with("https:"));
+  if (mayMultiplex) curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);
   const std::chrono::milliseconds connectTimeout =
       r.m_connectTimeout && r.m_connectTimeout->count() > 0 ? *r.m_connectTimeout : settings.m_connectTimeout;
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));

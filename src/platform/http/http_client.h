@@ -70,8 +70,9 @@ class HttpClient {
   // Which HTTP new transfers speak (default HttpVersion::Http2).
   void SetHttpVersion(HttpVersion version) { m_httpVersion = version; }
   HttpVersion httpVersion() const { return m_httpVersion; }
-  // True once a response from url's origin (scheme, host, port) came over HTTP/2: requests to it
-  // share one connection, so a caller may keep more of them in flight.
+  // True once a response from url's origin (scheme, host, port) came over HTTP/2 (until
+  // CloseIdleConnections): requests to it share one connection, so a caller may keep more of them
+  // in flight.
   [[nodiscard]] bool Multiplexes(std::string_view url) const;
   // A PEM file of CA certificates trusted besides the system store (empty: none).
   void SetExtraCaFile(std::string path) { m_extraCaFile = std::move(path); }
