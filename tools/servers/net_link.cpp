@@ -28,6 +28,13 @@ using namespace std::chrono_literals;
 // leftovers of a dead process from a live run's.
 constexpr std::string_view kPrefix = "qvnb";
 
+// The tool's full path (children started with execv need one), or empty.
+std::string OnPath(const char* tool) {
+  for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"})
+    if (std::string path = std::string(dir) + "/" + tool; ::access(path.c_str(), X_OK) == 0) return path;
+  return {};
+}
+
 // Runs argv to its end (at most 20 s); its stderr is returned in `error` when it fails.
 bool Run(const std::vector<std::string>& argv, std::string* error = nullptr, const std::string& input = {}) {
   char errPath[] = "/tmp/qvnb-err-XXXXXX";
@@ -36,6 +43,8 @@ bool Run(const std::vector<std::string>& argv, std::string* error = nullptr, con
   if (!input.empty() && ::pipe2(in, O_CLOEXEC) != 0) in[0] = in[1] = -1;
   std::vector<char*> args;
   std::vector<std::string> copy = argv;
+  // Resolved before the fork: after it, only calls that are safe in a child of a threaded process.
+  if (std::string path = OnPath(copy.front().c_str()); !path.empty()) copy.front() = path;
   for (auto& a : copy) args.push_back(a.data());
   args.push_back(nullptr);
   const pid_t pid = ::fork();
@@ -44,7 +53,7 @@ bool Run(const std::vector<std::string>& argv, std::string* error = nullptr, con
     int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, 1);
     ::dup2(in[0] >= 0 ? in[0] : null, 0);
-    ::execvp(args[0], args.data());
+    ::execv(args[0], args.data());
     ::_exit(127);
   }
   if (in[0] >= 0) {
@@ -92,12 +101,6 @@ std::vector<std::string> In(const std::string& netns, std::vector<std::string> a
   return argv;
 }
 
-// The tool's full path (children started with execv need one), or empty.
-std::string OnPath(const char* tool) {
-  for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"})
-    if (std::string path = std::string(dir) + "/" + tool; ::access(path.c_str(), X_OK) == 0) return path;
-  return {};
-}
 
 // Namespaces of runs whose process is gone: their link processes are killed and they are removed.
 void SweepLeftovers() {
@@ -294,6 +297,7 @@ void NetLink::Build() {
 
 void NetLink::StartLinkProcess(std::vector<std::string> argv, const std::string& log) {
   std::vector<std::string> full = In(m_hub, std::move(argv));
+  full.front() = OnPath("ip");
   std::vector<char*> args;
   for (auto& a : full) args.push_back(a.data());
   args.push_back(nullptr);
@@ -309,7 +313,7 @@ void NetLink::StartLinkProcess(std::vector<std::string> argv, const std::string&
       ::dup2(fd, 2);
     }
     ::dup2(m_stdinRead, 0);  // both stop at the end of their standard input: ours never ends
-    ::execvp(args[0], args.data());
+    ::execv(args[0], args.data());
     ::_exit(127);
   }
   m_pids.push_back(pid);
