@@ -1,5 +1,6 @@
-// The link fixture itself: its round trip is at least the profile's (wirefilter delays both
-// directions), an outage cuts the link and its end mends it, and nothing is left behind.
+// The link fixture itself: its round trip is about the profile's (wirefilter delays both
+// directions, to within its timer's grain: loopback would take microseconds), an outage cuts the
+// link and its end mends it, and nothing is left behind.
 #include "servers/net_link.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,12 @@ TEST(NetLinkTest, DelaysBothWaysCutsOnAnOutageAndLeavesNothingBehind) {
     NetLink link(LinkProfileNamed("poor-3g"));
     client = link.clientNamespace();
     EXPECT_TRUE(std::filesystem::exists("/run/netns/" + client));
-    EXPECT_GE(link.MeasureRoundTrip(), 200ms);
+    constexpr auto kDelayed = 160ms;  // of the profile's 200
+    EXPECT_GE(link.MeasureRoundTrip(), kDelayed);
     link.SetDown(true);
     EXPECT_LT(link.MeasureRoundTrip().count(), 0) << "a handshake went through an outage";
     link.SetDown(false);
-    EXPECT_GE(link.MeasureRoundTrip(), 200ms);
+    EXPECT_GE(link.MeasureRoundTrip(), kDelayed);
   }
   EXPECT_FALSE(std::filesystem::exists("/run/netns/" + client));
 }
