@@ -32,6 +32,8 @@ TEST(NetLinkTest, DelaysBothWaysCutsOnAnOutageAndLeavesNothingBehind) {
 TEST(NetLinkTest, EachProfileHasItsLimit) {
   // 1 MiB over 1 Mbit/s is 8.39 s, and four round trips of 200 ms add 0.8 s.
   EXPECT_NEAR(LinkProfileNamed("poor-3g").LimitSeconds(1 << 20, 4), 8.3886 + 0.8, 1e-3);
+  // Flapping: 5 Mbit/s for 10 s of every 15.
+  EXPECT_NEAR(LinkProfileNamed("flapping").LimitSeconds(1 << 20, 0), 1.6777 * 1.5, 1e-3);
   EXPECT_THROW(LinkProfileNamed("dial-up"), std::invalid_argument);
 }
 

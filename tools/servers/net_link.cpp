@@ -144,7 +144,9 @@ std::string LossRules(double lossPercent) {
 }  // namespace
 
 double LinkProfile::LimitSeconds(std::int64_t bytes, int roundTrips) const {
-  const double transfer = bitsPerSecond > 0 ? static_cast<double>(bytes) * 8.0 / static_cast<double>(bitsPerSecond) : 0.0;
+  double transfer = bitsPerSecond > 0 ? static_cast<double>(bytes) * 8.0 / static_cast<double>(bitsPerSecond) : 0.0;
+  // A flapping link carries bytes only while it is up.
+  if (upSeconds > 0 && downSeconds > 0) transfer *= static_cast<double>(upSeconds + downSeconds) / upSeconds;
   return transfer + roundTrips * rttMs / 1000.0;
 }
 

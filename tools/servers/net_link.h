@@ -34,7 +34,8 @@ struct LinkProfile {
   int downSeconds{0};
 
   std::int64_t bytesPerSecond() const { return bitsPerSecond / 8; }
-  // The least time `bytes` can take over the link: bytes ÷ bandwidth plus `roundTrips` round trips.
+  // The least time `bytes` can take over the link: bytes ÷ bandwidth (over the time it is up) plus
+  // `roundTrips` round trips.
   double LimitSeconds(std::int64_t bytes, int roundTrips) const;
 };
 
