@@ -10,6 +10,7 @@
 #include "servers/content_release.h"
 #include "servers/net_link.h"
 #include "servers/nginx_server.h"
+#include "sign_release.h"
 #include "support/child_process.h"
 #include "support/shell_trace.h"
 #include "support/temp_folder.h"
@@ -45,6 +46,7 @@ TEST(LinkProfileTest, TheShellConvergesByteForByteOnEachLink) {
     TempFolder work;
     const ContentRelease release = ContentRelease::Make(work.Path("server"), std::string(QUORVEL_DEMO_DIR) + "/server/content",
                                                         row.files, row.size);
+    SignRelease((release.folder / "version.json").string(), ContentRelease::kVersion);
     NetLink link(LinkProfileNamed(row.profile));
     NginxServer nginx(work.Path("server"), {.serverDirectives = release.checkDirectives,
                                             .netns = link.serverNamespace(),
@@ -62,7 +64,7 @@ TEST(LinkProfileTest, TheShellConvergesByteForByteOnEachLink) {
     EXPECT_TRUE(trace.Has("handover"));
     const fs::path local = work.Path("storage/archive/Quorvel/2.2.0");
     for (const auto& entry : fs::recursive_directory_iterator(release.folder)) {
-      if (!entry.is_regular_file() || entry.path().filename() == "version.json") continue;
+      if (!entry.is_regular_file() || entry.path().filename().string().starts_with("version.json")) continue;
       // A file the package already holds at the list's checksum is not fetched.
       const fs::path rel = fs::relative(entry.path(), release.folder);
       const fs::path read = fs::exists(local / rel) ? local / rel : work.Path("packaged/Quorvel/Android") / rel;

@@ -59,7 +59,7 @@ TEST(MirrorTest, AFailingOrStallingHostHandsTheRestToTheNextHost) {
     const fs::path server = content + "/2.2.0.1";
     const fs::path local = work.Path("storage/archive/Quorvel/2.2.0");
     for (const auto& entry : fs::recursive_directory_iterator(server)) {
-      if (!entry.is_regular_file() || entry.path().filename() == "version.json") continue;
+      if (!entry.is_regular_file() || entry.path().filename().string().starts_with("version.json")) continue;
       const fs::path rel = fs::relative(entry.path(), server);
       const fs::path read = fs::exists(local / rel) ? local / rel : work.Path("packaged/Quorvel/Android") / rel;
       EXPECT_EQ(FileUtils::GenMd5Str(read.string()), FileUtils::GenMd5Str(entry.path().string())) << rel;

@@ -13,8 +13,8 @@
 
 #include "servers/api_server.h"
 #include "servers/content_release.h"
-#include "servers/nginx_server.h"
 #include "servers/varnish_server.h"
+#include "sign_release.h"
 #include "support/child_process.h"
 #include "support/shell_trace.h"
 #include "support/temp_folder.h"
@@ -38,12 +38,14 @@ TEST(StaleEdgeTest, TwentyPublishesBehindAStaleEdgeHandOverNoMix) {
   constexpr int kFiles = 20, kChanged = 5, kPublishes = 20;
   ContentRelease release =
       ContentRelease::Make(work.Path("origin"), std::string(QUORVEL_DEMO_DIR) + "/server/content", kFiles, 2048);
-  NginxServer origin(work.Path("origin"));
+  // The origin answers the version check and serves the files; the API address is the edge's too
+  // (it passes the check's POST on), so the content is on the API host that a signed list trusts.
+  ApiServer origin;
+  origin.ServeFolder(work.Path("origin"));
   VarnishServer edge(origin.port());
-  ApiServer api;
   fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", work.Path("packaged"), fs::copy_options::recursive);
   std::ofstream(work.Path("packaged/Quorvel/Config/game.json"))
-      << R"({"version":"2.2.0","apiUrl":")" << api.Url("") << R"(","showLogFlag":"true"})";
+      << R"({"version":"2.2.0","apiUrl":")" << edge.Url("") << R"(","showLogFlag":"true"})";
   std::mt19937 random(7);
   int mixed = 0;
   for (int publish = 1; publish <= kPublishes; ++publish) {
@@ -60,7 +62,8 @@ TEST(StaleEdgeTest, TwentyPublishesBehindAStaleEdgeHandOverNoMix) {
       release = ContentRelease::Relist(release.folder);
     }
     const std::string version = "2.2.0." + std::to_string(publish);
-    api.SetReply("/student/version/check",
+    SignRelease((release.folder / "version.json").string(), version);
+    origin.SetReply("/student/version/check",
                  {.body = R"({"code":0,"msg":"ok","data":[{"updateType":3,"launchType":0,"version":")" + version +
                           R"(","resourceUrl":")" + edge.Url("/2.2.0.1/version.json?publish=" + std::to_string(publish)) +
                           R"(","dec":"publish"}]})"});
@@ -78,7 +81,7 @@ TEST(StaleEdgeTest, TwentyPublishesBehindAStaleEdgeHandOverNoMix) {
     const fs::path local = work.Path("storage/archive/Quorvel/2.2.0");
     bool mix = false;
     for (const auto& entry : fs::recursive_directory_iterator(release.folder)) {
-      if (!entry.is_regular_file() || entry.path().filename() == "version.json") continue;
+      if (!entry.is_regular_file() || entry.path().filename().string().starts_with("version.json")) continue;
       const fs::path rel = fs::relative(entry.path(), release.folder);
       const fs::path read = fs::exists(local / rel) ? local / rel : work.Path("packaged/Quorvel/Android") / rel;
       if (Slurp(read) != Slurp(entry.path())) {

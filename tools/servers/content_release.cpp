@@ -45,6 +45,7 @@ ContentRelease ContentRelease::Make(const fs::path& root, const fs::path& demoCo
   const fs::path folder = root / kVersion;
   fs::create_directories(folder);
   fs::copy(demoContent / kVersion, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::remove(folder / "version.json.sig");  // the list is made anew: its statement is the caller's to sign
   std::mt19937 random(seed);
   for (int i = 0; i < count; ++i) {
     std::string bytes(static_cast<std::size_t>(size), '\0');
@@ -65,7 +66,7 @@ ContentRelease ContentRelease::Relist(const fs::path& folder) {
   list << "[";
   bool first = true;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file() || entry.path().filename() == "version.json.sig") continue;
     const std::string bytes = Slurp(entry.path());
     list << (first ? "" : ",") << R"({"name":")" << fs::relative(entry.path(), folder).generic_string()
          << R"(","md5":")" << Md5Hex(bytes) << R"(","size":)" << bytes.size() << "}";

@@ -2,6 +2,7 @@
 // 2.2.0.1 (so the shell hands over to a real application) plus `count` generated files of `size`
 // bytes, with the resource version list over all of them, and the nginx directives that answer
 // the version check with that release (the list's address follows the request's host and port).
+// The list is not signed: a signing build's caller signs it (quorvel-pack sign).
 //
 //   ContentRelease release = ContentRelease::Make(root, demoContent, 300, 16 << 10);
 //   NginxServer nginx(root, {.serverDirectives = release.checkDirectives});
