@@ -29,6 +29,10 @@ VarnishServer::VarnishServer(int originPort, std::chrono::seconds ttl) {
   char scratch[] = "/tmp/quorvel-varnish-XXXXXX";
   if (!::mkdtemp(scratch)) throw std::runtime_error("cannot make a scratch folder for varnishd");
   m_scratch = scratch;
+  // varnishd reads its VCL as its own unprivileged user.
+  std::filesystem::permissions(m_scratch, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                              std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                              std::filesystem::perms::others_exec);
   for (int attempt = 0; attempt < 5; ++attempt)
     if (TryStart(FreeLoopbackPort(), originPort, ttl)) return;
   std::ifstream log(m_scratch / "varnishd.log");
@@ -51,9 +55,25 @@ std::string VarnishServer::Url(std::string_view path) const {
 
 bool VarnishServer::TryStart(int port, int originPort, std::chrono::seconds ttl) {
   const std::string s = m_scratch.string();
-  std::vector<std::string> args = {kVarnishd, "-F", "-a", "127.0.0.1:" + std::to_string(port), "-b",
-                                   "127.0.0.1:" + std::to_string(originPort), "-t", std::to_string(ttl.count()),
-                                   "-n", s + "/work", "-s", "malloc,64m"};
+  // Every answer to a GET is kept for the whole ttl, whatever the origin's headers say: the edge of
+  // a CDN configured to hold content, not to revalidate it.
+  std::ofstream(m_scratch / "edge.vcl", std::ios::trunc)
+      << "vcl 4.1;\n"
+      << "backend origin { .host = \"127.0.0.1\"; .port = \"" << originPort << "\"; }\n"
+      << "sub vcl_backend_response {\n"
+      << "  if (bereq.method == \"GET\" && beresp.status == 200) {\n"
+      << "    set beresp.ttl = " << ttl.count() << "s;\n"
+      << "    set beresp.grace = 0s;\n"
+      << "    unset beresp.http.Set-Cookie;\n"
+      << "    return (deliver);\n"
+      << "  }\n"
+      << "}\n";
+  std::filesystem::permissions(m_scratch / "edge.vcl", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write |
+                                                          std::filesystem::perms::group_read |
+                                                          std::filesystem::perms::others_read);
+  std::vector<std::string> args = {kVarnishd, "-F", "-a", "127.0.0.1:" + std::to_string(port), "-f",
+                                   s + "/edge.vcl", "-n", s + "/work", "-s", "malloc,64m"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
