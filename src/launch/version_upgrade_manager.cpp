@@ -326,7 +326,8 @@ struct VersionUpgradeManager::ContentRun {
   std::map<std::string, std::int64_t> inFlight;  // URL -> bytes received so far
   std::set<std::string> inFlightNames;             // their temporary files' names
   std::optional<std::string> failedUrl;
-  std::size_t host{0};  // 0: the list's host; n: contentMirrors[n - 1]
+  std::size_t host{0};  // 0: the list's host; n: mirrors[n - 1]
+  std::vector<std::string> mirrors;  // the configured ones this run may use
   bool failed{false};
   bool finished{false};
   std::string folder;  // the content folder the files go to
@@ -354,6 +355,14 @@ void VersionUpgradeManager::Run(const PendingUpdate& target, std::deque<ResInfo>
   run->downloads = DownLoadManager::Singleton();
   run->folder = ContentLocation::CurrentFolder();
   run->signedList = ContentSignature::Required();
+  // Signed content comes from https or the API host only, mirrors included.
+  const GameConfig* config = GameConfig::Singleton();
+  for (const std::string& mirror : contentMirrors)
+    if (!run->signedList || ContentSignature::IsTrustedUrl(mirror, config ? config->ApiURL() : std::string())) {
+      run->mirrors.push_back(mirror);
+    } else {
+      LogUtils::LogError(StringUtils::LinkText("a content mirror neither https nor the API host is not used: ", mirror));
+    }
   mRun = run;  // a run still going is dropped: its handlers find they are no longer current
   if (run->baseUrl.empty()) {
     run->failed = true;
@@ -395,7 +404,7 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
   // nothing under this one and asks the origin.
   std::string url = PathUtils::CombinePath(run->baseUrl, PathUtils::EscapeUrlPath(entry.name));
   if (pastCache) url = StringUtils::LinkText(url, "?md5=", PathUtils::EscapeUrlPath(entry.md5));
-  if (host > 0 && host <= contentMirrors.size()) url = ContentMirrors::OnHost(url, contentMirrors[host - 1]);
+  if (host > 0 && host <= run->mirrors.size()) url = ContentMirrors::OnHost(url, run->mirrors[host - 1]);
   if (!IsSafeEntryName(entry.name)) {
     LogUtils::LogError(StringUtils::LinkText("refused a content file whose name leaves the content folder: ", entry.name));
     FailRun(run, url, false);
@@ -445,10 +454,10 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
     if (failure == DownLoadFailure::Transfer && !current->failed) {
       // The host failed or stalled: it hands this file and the rest to the next one. Files that
       // were in flight on it when another already moved on follow without moving further.
-      if (current->host == host && host < contentMirrors.size()) {
+      if (current->host == host && host < current->mirrors.size()) {
         ++current->host;
         LogUtils::LogWarning(StringUtils::LinkText("content host failed on ", entry.name, "; the rest comes from ",
-                                                   contentMirrors[current->host - 1]));
+                                                   current->mirrors[current->host - 1]));
       }
       if (current->host > host) {
         StartFile(current, entry, pastCache);

@@ -1,5 +1,7 @@
 // The real shell with content mirrors in game.json: the list's host fails (resets) or stalls on
-// content files, and the update goes on from the mirror, in the same run, with no retry round.
+// content files, and the update goes on from the mirror, in the same run, with no retry round. The
+// good mirror speaks https: signed content comes from https or the API host only, so a plain-http
+// mirror on another host is left out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "servers/fault_server.h"
 #include "servers/free_port.h"
 #include "servers/nginx_server.h"
+#include "servers/test_certificate.h"
 #include "support/child_process.h"
 #include "support/shell_trace.h"
 #include "support/temp_folder.h"
@@ -31,7 +34,9 @@ TEST(MirrorTest, AFailingOrStallingHostHandsTheRestToTheNextHost) {
   const std::string content = std::string(QUORVEL_DEMO_DIR) + "/server/content";
   FaultServer primary(content, Slurp(std::string(QUORVEL_SOURCE_DIR) + "/demo/server/updates.json"));
   primary.stallFor = 60s;
-  NginxServer mirror(content);
+  TempFolder tls;
+  const TestCertificate cert = TestCertificate::Create(tls.Path(""));
+  NginxServer mirror(content, {.certificateFile = cert.certificateFile, .keyFile = cert.keyFile});
   const int nobody = FreeLoopbackPort();  // a mirror that is down comes first
   struct Row {
     const char* name;
@@ -43,14 +48,15 @@ TEST(MirrorTest, AFailingOrStallingHostHandsTheRestToTheNextHost) {
     fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", work.Path("packaged"), fs::copy_options::recursive);
     std::ofstream(work.Path("packaged/Quorvel/Config/game.json"))
         << R"({"version":"2.2.0","apiUrl":"http://127.0.0.1:)" << primary.port()
-        << R"(","showLogFlag":"true","contentMirrors":["http://127.0.0.1:)" << nobody << R"(", "not a host", "http://127.0.0.1:)"
-        << mirror.port() << R"("]})";
+        << R"(","showLogFlag":"true","contentMirrors":["https://127.0.0.1:)" << nobody << R"(", "not a host", ")"
+        << mirror.Url("") << R"("]})";
     primary.ClearFaults();
     for (const char* path : {"/2.2.0.1/media/intro.bin", "/2.2.0.1/Quorvel.bytes", "/2.2.0.1/lessons/unit1.json"})
       primary.SetFault(path, row.fault);
     const std::string tracePath = work.Path("trace.jsonl");
     ChildProcess shell({QUORVEL_SHELL_EXE, "--data", work.Path("packaged"), "--storage", work.Path("storage"), "--trace",
-                        tracePath, "--exit-after", "0", "--no-color", "--yes", "--retries", "0"});
+                        tracePath, "--exit-after", "0", "--no-color", "--yes", "--retries", "0", "--ca-file",
+                        cert.certificateFile});
     const int code = shell.Wait(90s);
     EXPECT_EQ(code, 0) << shell.Stdout() << shell.Stderr();
     const ShellTrace trace = ShellTrace::Read(tracePath);

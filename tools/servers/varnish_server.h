@@ -1,6 +1,7 @@
 // VarnishServer: Debian's Varnish as a child process, a CDN edge cache on a free loopback port in
-// front of an origin on another. It keeps every answer for `ttl` without asking the origin again
-// (and, like most edges, ignores a client's "Cache-Control: no-cache"), so a publish that changes
+// front of an origin on another. It keeps every answer to a GET for `ttl` without asking the origin
+// again, whatever the origin's headers say (and, like most edges, ignores a client's
+// "Cache-Control: no-cache"), so a publish that changes
 // files in place leaves it serving the old copies; a URL it has not seen (another query) goes
 // to the origin. Stopped by the destructor; the child gets SIGKILL if the starting thread exits.
 //
