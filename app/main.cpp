@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
   if (options.httpTimeoutSeconds > 0)
     quorvel::HttpClient::Instance().SetRequestTimeout(
         std::chrono::milliseconds(static_cast<long>(options.httpTimeoutSeconds * 1000)));
+  if (options.httpVersion) quorvel::HttpClient::Instance().SetHttpVersion(*options.httpVersion);
   std::string caSource;
   const std::string caFile = ExtraCaFile(options.caFile, caSource);
   if (!caFile.empty() && !std::filesystem::is_regular_file(caFile)) {

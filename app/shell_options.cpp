@@ -91,6 +91,11 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& args) {
         if (v->empty() || *end != '\0' || !(o.httpTimeoutSeconds > 0) || o.httpTimeoutSeconds > 86400)
           return fail("--http-timeout takes seconds");
       }
+    } else if (arg == "--http-version") {
+      if (auto v = value()) {
+        o.httpVersion = HttpVersionNamed(*v);
+        if (!o.httpVersion) return fail("--http-version takes 1.1, 2 or 2-prior-knowledge");
+      }
     } else if (arg == "--ca-file") {
       if (auto v = value()) o.caFile = *v;
     } else if (arg == "--window") {

@@ -5,11 +5,13 @@
 //   if (!options.error.empty()) { std::cerr << options.error; return 2; }
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
+#include "platform/http/http.h"
 #include "shell_front_end.h"
 
 namespace quorvel {
@@ -21,6 +23,7 @@ struct ShellOptions {
   int settleFrames{0};  // --settle-frames; 0: the recovery record's default
   double watchdogSeconds{0};  // --watchdog; 0: the recovery record's default
   double httpTimeoutSeconds{0};  // --http-timeout; 0: the client's default
+  std::optional<HttpVersion> httpVersion;  // --http-version; unset: the client's default
   bool window{false};   // --window: the screens drawn in a window too
   int windowWidth{1280};   // --window-size WxH
   int windowHeight{720};
@@ -46,6 +49,9 @@ struct ShellOptions {
       "  --screenshot FILE   with --window: write the last frame shown as a PNG when leaving\n"
       "  --dev               development build (hot-fix information logs kept)\n"
       "  --http-timeout S    give up on any HTTP exchange after S seconds (default 60)\n"
+      "  --http-version V    2 (default): HTTP/2 over TLS where the server offers it, many files over\n"
+      "                      one connection; 1.1: HTTP/1.1 with parallel connections; 2-prior-knowledge:\n"
+      "                      HTTP/2 over plain http too, for servers known to speak it\n"
       "  --settle-frames N   frames a new hot-fix application must run without a failure before its\n"
       "                      start counts as good (default 180); two bad starts roll its content back\n"
       "  --watchdog S        a new hot-fix application that keeps the frame loop waiting S seconds\n"

@@ -523,6 +523,7 @@ std::shared_ptr<HttpRequest> DownLoadManager::Start(const std::shared_ptr<Task>&
     }
   });
   request->SetLowSpeedTimeout(lowSpeedTime);
+  request->SetConnectTimeout(connectTimeout);
   // Lists and other one-shot downloads may travel compressed; a resumable file must not, since a
   // range of it would be a range of the encoding.
   request->SetAcceptCompressed(!task->bResume);

@@ -136,6 +136,8 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   // Downloads are not bounded in length (a slow link is not a dead one): one fails when no byte
   // arrived for this long. Zero falls back to the HTTP client's request time-out.
   std::chrono::seconds lowSpeedTime{15};
+  // A connection that is not up by then is given up (a lost SYN is resent after 1 and 3 s).
+  std::chrono::milliseconds connectTimeout{10'000};
 
  private:
   struct Task;

@@ -18,6 +18,8 @@
 #include "util/string_utils.h"
 #include "launch/hotfix_update_panel.h"
 #include "launch/loading_panel.h"
+#include "launch/server_value_check.h"
+#include "launch/slow_network_notice.h"
 #include "launch/release_update_panel.h"
 #include "launch/version_upgrade_manager.h"
 #include "logging/log_utils.h"
@@ -59,6 +61,11 @@ void Lancher::onCreate() {
 void Lancher::onFrame() {
   if (mUpdateStatus == UpdateStatus::Notyet && mReryCount < mMaxRetryCount) ReqUpdate();
   if (mUpdateStatus == UpdateStatus::Updated && !mPanelsLeft) LeaveToTheApplication();
+  mNetwork.Frame(engine().unscaledTime(), Loading());
+}
+
+LoadingPanel* Lancher::Loading() const {
+  return mPanels.empty() ? nullptr : dynamic_cast<LoadingPanel*>(mPanels.front().get());
 }
 
 void Lancher::LeaveToTheApplication() {
@@ -98,6 +105,7 @@ bool Lancher::RunStep(std::string_view stage, const std::function<void()>& step)
 
 void Lancher::ReqUpdate() {
   mUpdateStatus = UpdateStatus::PrePared;
+  mNetwork.Start(SlowNetworkNotice::Stage::Check, engine().unscaledTime(), mReryCount + 1);
   VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
   if (!versions) {
     OnUpdateSuccessed();
@@ -114,6 +122,7 @@ void Lancher::ReqUpdate() {
 }
 
 void Lancher::OnUpdateInfo(bool needUpdate) {
+  mNetwork.Stop(Loading());
   if (!needUpdate) {
     HandOverOrResume();
     return;
@@ -156,8 +165,8 @@ void Lancher::HandOverOrResume() {
   // code must not run against it, so the update is finished from its stored target first. When it
   // cannot be (offline), it is put off and the last complete version runs.
   mUpdateStatus = UpdateStatus::Updating;
-  if (auto* loading = mPanels.empty() ? nullptr : dynamic_cast<LoadingPanel*>(mPanels.front().get()))
-    loading->SetText("正在下载文件，请稍候...");
+  if (LoadingPanel* loading = Loading()) loading->SetText("正在下载文件，请稍候...");
+  mNetwork.Start(SlowNetworkNotice::Stage::Files, engine().unscaledTime());
   const bool ok = RunStep("content download", [&] {
     auto [onSuccess, onFailed, onProgress] = ContentActions();
     WeakRef<Lancher> self(this);
@@ -228,7 +237,8 @@ bool Lancher::UpdateHotFixVersion() {
     return true;
   }
   WeakRef<Lancher> self(this);
-  downloads->HttpDownLoad(
+  mNetwork.Start(SlowNetworkNotice::Stage::List, engine().unscaledTime(), mReryCount + 1);
+  auto request = downloads->HttpDownLoad(
       content->resourceUrl,
       [self, url = content->resourceUrl](const std::string&, Bytes bytes) {
         Lancher* launcher = self.get();
@@ -243,7 +253,14 @@ bool Lancher::UpdateHotFixVersion() {
         if (Lancher* launcher = self.get()) launcher->OnUpdateFailed(url);
       },
       {}, {}, false);
+  LimitListStall(request);
   return true;
+}
+
+void Lancher::LimitListStall(const std::shared_ptr<HttpRequest>& request) {
+  // A list is small: a server that sends it at a crawl is as good as gone, and the retries that
+  // follow are better spent on a fresh connection (set before the request starts, in the next update).
+  if (request) request->SetLowSpeedTimeout(kListStallWindow, kListLowestRate);
 }
 
 bool Lancher::IsTrustedForSignedContent(const std::string& url) {
@@ -261,7 +278,7 @@ void Lancher::VerifyResourceList(const std::string& url, Bytes list) {
   const std::string signatureUrl = ContentSignature::SignatureUrl(url);
   WeakRef<Lancher> self(this);
   auto listBytes = std::make_shared<Bytes>(std::move(list));
-  downloads->HttpDownLoad(
+  auto request = downloads->HttpDownLoad(
       signatureUrl,
       [self, listBytes, url, signatureUrl](const std::string&, Bytes signature) {
         Lancher* launcher = self.get();
@@ -293,9 +310,11 @@ void Lancher::VerifyResourceList(const std::string& url, Bytes list) {
         if (Lancher* launcher = self.get()) launcher->OnUpdateFailed(signatureUrl);
       },
       {}, {}, false);
+  LimitListStall(request);
 }
 
 void Lancher::OnResourceList(const Bytes& bytes) {
+  mNetwork.Stop(Loading());
   try {
     // A list that is not one, or names a file outside the content folder, fails here: before the
     // prompt, and before anything is recorded as pending.
@@ -341,7 +360,7 @@ void Lancher::OnResourceList(const Bytes& bytes) {
 }
 
 void Lancher::UpdateResource(std::optional<ContentList> queue) {
-  auto* loading = mPanels.empty() ? nullptr : dynamic_cast<LoadingPanel*>(mPanels.front().get());
+  LoadingPanel* loading = Loading();
   VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
   const UpdateData* content = versions ? versions->GetUpdate(true) : nullptr;
   if (!queue || !loading || !versions) {
@@ -350,6 +369,7 @@ void Lancher::UpdateResource(std::optional<ContentList> queue) {
   }
   if (!HasRoomFor(*queue)) return;
   loading->SetText("正在下载文件，请稍候...");
+  mNetwork.Start(SlowNetworkNotice::Stage::Files, engine().unscaledTime());
   const bool ok = RunStep("content download", [&] {
     auto [onSuccess, onFailed, onProgress] = ContentActions();
     versions->UpdateResource(std::move(queue), content ? content->version : std::string(), std::move(onSuccess),
@@ -359,8 +379,9 @@ void Lancher::UpdateResource(std::optional<ContentList> queue) {
 }
 
 void Lancher::LoadingProgress(float value) {
-  if (auto* loading = mPanels.empty() ? nullptr : dynamic_cast<LoadingPanel*>(mPanels.front().get()))
-    loading->SetProgress(value);
+  LoadingPanel* loading = Loading();
+  if (loading) loading->SetProgress(value);
+  mNetwork.Moved(engine().unscaledTime(), loading);
 }
 
 BaseLancherUI* Lancher::ShowUI(const std::type_info& panelClass) {
@@ -380,6 +401,7 @@ BaseLancherUI* Lancher::ShowUI(const std::type_info& panelClass) {
 }
 
 void Lancher::OnUpdateFailed(const std::optional<std::string>&) {
+  mNetwork.Stop(Loading());
   ++mReryCount;
   if (mReryCount >= mMaxRetryCount) {
     ShowFailurePrompt(
@@ -402,6 +424,7 @@ void Lancher::OnDownLoadFailed(const std::optional<std::string>& url, const Down
 }
 
 void Lancher::ShowFailurePrompt(std::string_view message) {
+  mNetwork.Stop(Loading());
   mUpdateStatus = UpdateStatus::UpdateFailed;
   if (auto* panel = ShowUI<HotfixUpdatePanel>()) {
     WeakRef<Lancher> self(this);
@@ -439,6 +462,7 @@ void Lancher::ReTry() {
 }
 
 void Lancher::OnUpdateSuccessed() {
+  mNetwork.Stop(Loading());
   VersionUpgradeManager* versions = VersionUpgradeManager::Singleton();
   if (!mHotFixFileChecked && versions) {
     // Once per start: a file dropped here is fetched by the retry, or the packaged copy runs.

@@ -5,7 +5,11 @@
 //   engine.CreateNode("Lancher").AddComponent<Lancher>(std::vector<BaseLancherUI*>{&loading, &content, &release});
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,15 +21,21 @@
 #include "core/manager_constructor_entry.h"
 #include "launch/base_launcher_ui.h"
 #include "launch/content_list.h"
+#include "launch/res_info.h"
+#include "launch/slow_network_notice.h"
 #include "launch/update_status.h"
 #include "launch/version_upgrade_manager.h"
 #include "platform/crypto/crypto.h"
+#include "platform/http/http.h"
 
 namespace quorvel {
 
 class Lancher : public Component {
  public:
   static constexpr int mMaxRetryCount = 5;
+  // The lists fail once they come slower than kListLowestRate bytes a second for the window.
+  static constexpr std::chrono::seconds kListStallWindow{10};
+  static constexpr std::int64_t kListLowestRate = 64;
 
   // The panels of the scene; the loading panel first (a slot may be empty).
   // `managerConstructors`: the application's table, searched by the registry at onCreate.
@@ -78,7 +88,11 @@ class Lancher : public Component {
   // Any address while content is unsigned; with a key, https or the configured API host only.
   static bool IsTrustedForSignedContent(const std::string& url);
 
+  LoadingPanel* Loading() const;
+  static void LimitListStall(const std::shared_ptr<HttpRequest>& request);
+
   int mReryCount{0};
+  SlowNetworkNotice mNetwork{};  // "网络较慢…" on the loading line
   std::vector<WeakRef<BaseLancherUI>> mPanels;
   std::span<const ManagerConstructorEntry> mManagerConstructors;
   bool mHotFixFileChecked{false};

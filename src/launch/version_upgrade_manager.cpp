@@ -14,6 +14,7 @@
 #include "util/path_utils.h"
 #include "core/manager_center.h"
 #include "core/content_location.h"
+#include "launch/content_mirrors.h"
 #include "launch/content_signature.h"
 #include "hotfix/startup_recovery.h"
 #include "core/game_config.h"
@@ -120,6 +121,11 @@ void VersionUpgradeManager::ReqUpdateInfo(std::function<void(bool)> handler) {
   }
   request->SetHeader("Content-Type", "application/json");
   request->SetRawData(std::string_view(BuildRequestBody()));
+  // A phone's link: a server that takes the request and never answers is given up in seconds, not
+  // after the client's whole-exchange time-out, which stays as the upper bound of a crawl.
+  request->SetConnectTimeout(kCheckConnectTimeout);
+  request->SetLowSpeedTimeout(kCheckStallWindow);
+  request->SetRequestTimeout(HttpClient::Instance().requestTimeout());
   request->Send();
 }
 
@@ -308,6 +314,8 @@ struct VersionUpgradeManager::ContentRun {
   std::set<std::string> inFlightKeys;              // their partial downloads' keys
   std::optional<std::string> failedUrl;
   DownloadError failure;
+  std::size_t host{0};  // 0: the list's host; n: mirrors[n - 1]
+  std::vector<std::string> mirrors;  // the configured ones this run may use
   bool failed{false};
   bool finished{false};
   std::string folder;  // the content folder the files go to
@@ -335,6 +343,14 @@ void VersionUpgradeManager::Run(const PendingUpdate& target, ContentList queue) 
   run->downloads = DownLoadManager::Singleton();
   run->folder = ContentLocation::CurrentFolder();
   run->signedList = ContentSignature::Required();
+  // Signed content comes from https or the API host only, mirrors included.
+  const GameConfig* config = GameConfig::Singleton();
+  for (const std::string& mirror : contentMirrors)
+    if (!run->signedList || ContentSignature::IsTrustedUrl(mirror, config ? config->ApiURL() : std::string())) {
+      run->mirrors.push_back(mirror);
+    } else {
+      LogUtils::LogError(StringUtils::LinkText("a content mirror neither https nor the API host is not used: ", mirror));
+    }
   mRun = run;  // a run still going is dropped: its handlers find they are no longer current
   if (run->listUrl.rfind('/') == std::string::npos) {
     run->failed = true;
@@ -345,7 +361,8 @@ void VersionUpgradeManager::Run(const PendingUpdate& target, ContentList queue) 
 }
 
 void VersionUpgradeManager::Pump(const std::shared_ptr<ContentRun>& run) {
-  const std::size_t parallel = std::max(1, maxParallelDownloads);
+  const bool multiplexed = HttpClient::Instance().Multiplexes(run->listUrl);
+  const std::size_t parallel = std::max(1, multiplexed ? maxMultiplexedDownloads : maxParallelDownloads);
   // Files whose partial downloads share a key wait for the one in flight (they would share its
   // files); the files behind them go ahead meanwhile, looked for a short way down the queue.
   constexpr std::size_t kLookAhead = 64;
@@ -354,13 +371,13 @@ void VersionUpgradeManager::Pump(const std::shared_ptr<ContentRun>& run) {
     const auto end = run->queue.begin() + static_cast<std::ptrdiff_t>(std::min(kLookAhead, run->queue.size()));
     std::string url;
     for (; next != end; ++next) {
-      url = FileUrl(run->listUrl, next->name);
+      url = RunFileUrl(*run, *next, false);
       if (!run->inFlightKeys.count(PartialDownload::KeyOf(url))) break;
     }
     if (next == end) break;
     ResInfo entry = std::move(*next);
     run->queue.erase(next);
-    StartFile(run, std::move(entry), url);
+    StartFile(run, std::move(entry), url, false);
   }
   if (run->inFlight.empty() && (run->failed || run->queue.empty())) Finish(run);
 }
@@ -373,7 +390,18 @@ void VersionUpgradeManager::FailRun(const std::shared_ptr<ContentRun>& run, cons
   }
 }
 
-void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry, const std::string& url) {
+std::string VersionUpgradeManager::RunFileUrl(const ContentRun& run, const ResInfo& entry, bool pastCache) {
+  // Past the caches, the URL names the checksum: an edge that kept an old copy under the plain URL
+  // has nothing under this one and asks the origin.
+  std::string url = FileUrl(run.listUrl, entry.name);
+  if (pastCache) url = StringUtils::LinkText(url, "?md5=", PathUtils::EscapeUrlPath(entry.md5));
+  if (run.host > 0 && run.host <= run.mirrors.size()) url = ContentMirrors::OnHost(url, run.mirrors[run.host - 1]);
+  return url;
+}
+
+void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry, const std::string& url,
+                                     bool pastCache) {
+  const std::size_t host = run->host;
   if (!run->downloads) {
     LogUtils::LogError("no download manager is registered");
     FailRun(run, url, {DownLoadFailure::Transfer, "no download manager is registered"});
@@ -412,9 +440,29 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
     }
     Pump(current);
   };
-  auto onFail = [this, ended](const std::string& fileUrl, const DownloadError& error) {
+  auto onFail = [this, ended, entry, pastCache, host](const std::string& fileUrl, const DownloadError& error) {
     auto current = ended();
     if (!current) return;
+    if (error.kind == DownLoadFailure::Transfer && !current->failed) {
+      // The host failed or stalled: it hands this file and the rest to the next one. Files that
+      // were in flight on it when another already moved on follow without moving further.
+      if (current->host == host && host < current->mirrors.size()) {
+        ++current->host;
+        LogUtils::LogWarning(StringUtils::LinkText("content host failed on ", entry.name, "; the rest comes from ",
+                                                   current->mirrors[current->host - 1]));
+      }
+      if (current->host > host) {
+        StartFile(current, entry, RunFileUrl(*current, entry, pastCache), pastCache);
+        return;
+      }
+    }
+    if (error.kind == DownLoadFailure::Checksum && !pastCache && !entry.md5.empty() && !current->failed) {
+      // A cache on the way may have served the copy of an earlier publish: once more from the origin.
+      LogUtils::LogWarning(StringUtils::LinkText("content file ", entry.name,
+                                                 " does not match its checksum; fetching it again past the caches"));
+      StartFile(current, entry, RunFileUrl(*current, entry, true), true);
+      return;
+    }
     FailRun(current, fileUrl, error);
     Pump(current);
   };

@@ -10,6 +10,7 @@
 //                            onFail, onProgress);
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,10 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   using ProgressAction = std::function<void(float progress)>;
 
   static constexpr std::string_view mUpdateInterfaceName = "/student/version/check";
+  // The check's own limits: a connection up within kCheckConnectTimeout, and no stretch of
+  // kCheckStallWindow without a byte of the answer.
+  static constexpr std::chrono::seconds kCheckConnectTimeout{10};
+  static constexpr std::chrono::seconds kCheckStallWindow{10};
 
   // Loads the local resource version list.
   VersionUpgradeManager();
@@ -81,6 +86,11 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
 
   // Content files fetched at once over kept-alive connections; 1 fetches strictly in queue order.
   int maxParallelDownloads{4};
+  // In flight once the content host answered over HTTP/2: the files then share one connection, and
+  // on a link of long round trips it is the number in flight that sets the pace of small files.
+  int maxMultiplexedDownloads{32};
+  // Hosts that serve the same files as the list's (ContentMirrors), tried in order when it fails.
+  std::vector<std::string> contentMirrors;
 
  private:
   struct ContentRun;
@@ -88,7 +98,9 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   static std::string FileUrl(std::string_view listUrl, std::string_view name);
   void Run(const PendingUpdate& target, ContentList queue);
   void Pump(const std::shared_ptr<ContentRun>& run);
-  void StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry, const std::string& url);
+  // The URL of a file of the run: on the run's current host, past the caches when asked.
+  static std::string RunFileUrl(const ContentRun& run, const ResInfo& entry, bool pastCache);
+  void StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry, const std::string& url, bool pastCache);
   void FailRun(const std::shared_ptr<ContentRun>& run, const std::string& url, DownloadError error);
   void CommitIfDue(const std::shared_ptr<ContentRun>& run, bool now);
   void Finish(const std::shared_ptr<ContentRun>& run);

@@ -15,6 +15,7 @@
 #include "hotfix/method_manager.h"
 #include "console/show_log.h"
 #include "core/game_config.h"
+#include "launch/content_mirrors.h"
 #include "launch/version_upgrade_manager.h"
 #include "net/cloud_upload/cloud_upload_settings.h"
 #include "logging/log_utils.h"
@@ -58,7 +59,9 @@ void QuorvelManagerConstructor::Init(const std::string& methodName, bool editor)
   ManagerCenter::Singleton().Add(std::make_shared<DownLoadManager>()->Init(std::make_shared<DownloaderManagerLog>()));
   ManagerCenter::Singleton().Add(std::make_shared<RAssetMap>());
   ManagerCenter::Singleton().Add(std::make_shared<TimerManager>());
-  ManagerCenter::Singleton().Add(std::make_shared<VersionUpgradeManager>());
+  auto versions = std::make_shared<VersionUpgradeManager>();
+  versions->contentMirrors = ContentMirrors::Load(GameConfig::GameConfigFile());
+  ManagerCenter::Singleton().Add(versions);
 
   // This build is the Android flavour: the native facades talk to the host through the Java bridge.
   RegisterAndroidPlugins();

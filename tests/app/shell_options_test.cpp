@@ -9,7 +9,7 @@ namespace {
 TEST(ShellOptionsTest, ValuesAndFlags) {
   ShellOptions o = ShellOptions::Parse({"--data", "pkg", "--storage=st", "--yes", "--answers", "1,2", "--trace", "t.jsonl",
                                         "--exit-after", "0.5", "--ca-file", "ca.pem", "--dev", "--no-color", "--quiet-log",
-                                        "--window-size", "2340x1080"});
+                                        "--window-size", "2340x1080", "--http-version", "1.1"});
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.engine.streamingAssetsPath, "pkg");
   EXPECT_EQ(o.engine.persistentDataPath, "st");
@@ -25,6 +25,8 @@ TEST(ShellOptionsTest, ValuesAndFlags) {
   EXPECT_EQ(o.windowWidth, 2340);
   EXPECT_EQ(o.windowHeight, 1080);
   EXPECT_EQ(ShellOptions::Parse({}).windowWidth, 1280);
+  EXPECT_EQ(o.httpVersion, HttpVersion::Http1_1);
+  EXPECT_EQ(ShellOptions::Parse({"--http-version=2-prior-knowledge"}).httpVersion, HttpVersion::Http2PriorKnowledge);
   EXPECT_TRUE(ShellOptions::Parse({"--bogus", "--help"}).error != "");
   EXPECT_TRUE(ShellOptions::Parse({"--help", "--bogus"}).help);
 }
@@ -48,6 +50,7 @@ TEST(ShellOptionsTest, RefusedForms) {
       {{"--window-size", "1280x720x3"}, "--window-size takes a landscape WIDTHxHEIGHT, e.g. 1280x720"},
       {{"--window-size", "99999x720"}, "--window-size takes a landscape WIDTHxHEIGHT, e.g. 1280x720"},
       {{"--window-size", "1280"}, "--window-size takes a landscape WIDTHxHEIGHT, e.g. 1280x720"},
+      {{"--http-version", "3"}, "--http-version takes 1.1, 2 or 2-prior-knowledge"},
       {{"--bogus"}, "unknown option --bogus"},
   };
   for (const Case& c : cases) EXPECT_EQ(ShellOptions::Parse(c.args).error, c.error) << c.args[0];

@@ -228,7 +228,7 @@ TEST_F(VersionUpgradeManagerTest, FourFilesTravelAtOnceAndAFailureEndsTheRunAfte
   std::vector<ResInfo> server = OfferFromApi(versions, "p", {"f1.txt", "f2.txt", "f3.txt", "f4.txt", "f5.txt", "f6.txt"});
   for (const ResInfo& entry : server)
     if (entry.name != "f2.txt") s_api->SetFault("/p/" + entry.name, {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(300)});
-  server[1].md5 = "00";  // f2 fails its checksum at once
+  s_api->SetFault("/p/f2.txt", {.fault = ServerFault::NotFound});  // f2 fails at once
   std::optional<std::string> failedUrl;
   versions.UpdateResource(versions.GetNeedUpdate(Checked(server)), "2.2.3.4", [] { ADD_FAILURE(); },
                           [&](const std::optional<std::string>& url, const DownloadError&) { failedUrl = url.value_or("(none)"); }, {});

@@ -11,6 +11,7 @@
 #include "servers/api_server.h"
 #include "servers/free_port.h"
 #include "servers/nginx_server.h"
+#include "servers/raw_server.h"
 #include "servers/silent_listener.h"
 #include "servers/test_certificate.h"
 #include "support/http_pump.h"
@@ -580,6 +581,44 @@ TEST_F(HttpClientTest, ConnectTimeOutBeforeTheConnectionIsReady) {
   EXPECT_TRUE(request->hasError());
 }
 
+// A request's own limits: a connect time-out shorter than the client's, a low-speed floor that a
+// crawl stays under (libcurl's integer rate: a byte per 100 ms is 10 B/s), and an upper bound that
+// still holds beside a low-speed window.
+TEST_F(HttpClientTest, PerRequestLimitsWinOverTheClients) {
+  SilentListener silent;
+  RawServer crawl([](RawExchange& x) {
+    if (!x.Write("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n")) return false;
+    for (int i = 0; i < 20; ++i)
+      if (!x.Pause(100ms) || !x.Write("x")) return false;
+    return false;
+  });
+  struct Case {
+    const char* name;
+    std::string url;
+    std::function<void(HttpRequest&)> limits;
+    HttpRequestState state;
+  } cases[] = {
+      {"connect time-out", "https://127.0.0.1:" + std::to_string(silent.port()) + "/x",
+       [](HttpRequest& r) { r.SetConnectTimeout(300ms); }, HttpRequestState::ConnectionTimedOut},
+      {"under the floor", crawl.Url("/a"), [](HttpRequest& r) { r.SetLowSpeedTimeout(1s, 64); }, HttpRequestState::TimedOut},
+      {"over the floor", crawl.Url("/b"), [](HttpRequest& r) { r.SetLowSpeedTimeout(1s, 1); }, HttpRequestState::Finished},
+      {"upper bound kept", crawl.Url("/c"),
+       [](HttpRequest& r) {
+         r.SetLowSpeedTimeout(5s, 1);
+         r.SetRequestTimeout(500ms);
+       },
+       HttpRequestState::TimedOut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = HttpRequest::Create(c.url);
+    c.limits(*request);
+    Outcome out = Exchange(request);
+    EXPECT_EQ(HttpRequestStateName(out.state), std::string(HttpRequestStateName(c.state)));
+    if (c.state == HttpRequestState::Finished) EXPECT_EQ(out.body, std::string(20, 'x'));
+  }
+}
+
 TEST_F(HttpClientTest, RefusedConnectionIsError) {
   auto request = HttpRequest::Create("http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/x");
   Outcome out = Exchange(request);
@@ -642,6 +681,52 @@ TEST_F(HttpClientTest, HttpsVerifiesThePeerAgainstTrustedCertificates) {
   EXPECT_EQ(trusted.state, HttpRequestState::Finished);
   EXPECT_EQ(trusted.status, 200);
   EXPECT_TRUE(trusted.body == s_bigFile);
+}
+
+// Many requests sent at once to one TLS origin: a server that speaks HTTP/2 serves them all over
+// one connection; one that does not, or a client held to HTTP/1.1, gets parallel connections.
+TEST_F(HttpClientTest, Http2MultiplexesOverOneConnectionAndFallsBack) {
+  const std::filesystem::path scratch = s_content / "h2";
+  std::filesystem::create_directories(scratch);
+  for (int i = 0; i < 20; ++i) std::ofstream(s_content / ("s" + std::to_string(i) + ".txt")) << "small " << i;
+  const TestCertificate cert = TestCertificate::Create(scratch);
+  HttpClient::Instance().SetExtraCaFile(cert.certificateFile);
+  struct Case {
+    const char* name;
+    bool serverHttp2;
+    HttpVersion client;
+    const char* spoken;
+    bool oneConnection;
+  } cases[] = {
+      {"both speak it", true, HttpVersion::Http2, "HTTP/2", true},
+      {"server without it", false, HttpVersion::Http2, "HTTP/1.1", false},
+      {"client held to 1.1", true, HttpVersion::Http1_1, "HTTP/1.1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NginxServer nginx(s_content, {.certificateFile = cert.certificateFile, .keyFile = cert.keyFile, .http2 = c.serverHttp2});
+    HttpClient::Instance().SetHttpVersion(c.client);
+    std::vector<std::shared_ptr<HttpRequest>> requests;
+    int done = 0;
+    for (int i = 0; i < 20; ++i) {
+      auto r = HttpRequest::Create(nginx.Url("/s" + std::to_string(i) + ".txt"), HttpMethod::Get,
+                                   [&done](HttpRequest&, HttpResponse*) { ++done; });
+      r->Send();
+      requests.push_back(r);
+    }
+    ASSERT_TRUE(PumpHttpUntil([&] { return done == 20; }));
+    long connections = 0;
+    for (int i = 0; i < 20; ++i) {
+      ASSERT_EQ(requests[i]->state(), HttpRequestState::Finished) << requests[i]->errorTrace();
+      EXPECT_EQ(requests[i]->response()->httpVersion(), c.spoken);
+      EXPECT_EQ(requests[i]->response()->DataAsText(), "small " + std::to_string(i));
+      connections += requests[i]->connectionsOpened();
+    }
+    EXPECT_EQ(connections == 1, c.oneConnection) << connections << " connections";
+    EXPECT_EQ(HttpClient::Instance().Multiplexes(nginx.Url("/")), c.oneConnection);
+    EXPECT_TRUE(HttpClient::Instance().CloseIdleConnections());
+  }
+  HttpClient::Instance().SetHttpVersion(HttpVersion::Http2);
 }
 
 // A throwing handler must not starve the other requests completing in the same update.

@@ -35,12 +35,13 @@ int FreeLoopbackPort() {
   return ntohs(addr.sin_port);
 }
 
-bool WaitUntilAccepting(int port, std::chrono::milliseconds timeout) {
+bool WaitUntilAccepting(int port, std::chrono::milliseconds timeout, const char* address) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return false;
     sockaddr_in addr = Loopback(port);
+    ::inet_pton(AF_INET, address, &addr.sin_addr);
     const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
     ::close(fd);
     if (ok) return true;

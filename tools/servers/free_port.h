@@ -13,7 +13,7 @@ namespace quorvel {
 // caller binds it, so callers retry on a bind failure.
 int FreeLoopbackPort();
 
-// Tries to connect to 127.0.0.1:port until it succeeds or the time-out passes.
-bool WaitUntilAccepting(int port, std::chrono::milliseconds timeout);
+// Tries to connect to address:port until it succeeds or the time-out passes.
+bool WaitUntilAccepting(int port, std::chrono::milliseconds timeout, const char* address = "127.0.0.1");
 
 }  // namespace quorvel

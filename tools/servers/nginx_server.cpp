@@ -1,6 +1,7 @@
 #include "servers/nginx_server.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "servers/free_port.h"
+#include "servers/net_link.h"
 
 namespace quorvel {
 namespace {
@@ -50,7 +52,7 @@ NginxServer::~NginxServer() {
 
 std::string NginxServer::Url(std::string_view path) const {
   const bool tls = !m_options.certificateFile.empty() && !m_options.keyFile.empty();
-  return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+  return std::string(tls ? "https" : "http") + "://" + m_options.listenAddress + ":" + std::to_string(m_port) + std::string(path);
 }
 
 bool NginxServer::TryStart(int port) {
@@ -77,7 +79,8 @@ bool NginxServer::TryStart(int port) {
        << "  uwsgi_temp_path " << s << "/uwsgi;\n"
        << "  scgi_temp_path " << s << "/scgi;\n"
        << "  server {\n"
-       << "    listen 127.0.0.1:" << port << (tls ? " ssl" : "") << ";\n"
+       << "    listen " << m_options.listenAddress << ":" << port << (tls ? " ssl" : "")
+       << (tls && m_options.http2 ? " http2" : "") << ";\n"
        << "    server_name localhost;\n"
        << "    root " << m_root.string() << ";\n";
   if (tls) {
@@ -98,12 +101,18 @@ bool NginxServer::TryStart(int port) {
   argv.push_back(nullptr);
   const std::string logPath = s + "/stderr.log";
   const pid_t parent = ::getpid();
+  const std::string netnsPath = m_options.netns.empty() ? std::string() : "/run/netns/" + m_options.netns;
 
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);
+    if (!netnsPath.empty()) {
+      const int ns = ::open(netnsPath.c_str(), O_RDONLY);
+      if (ns < 0 || ::setns(ns, CLONE_NEWNET) != 0) ::_exit(126);
+      ::close(ns);
+    }
     int fd = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd >= 0) {
       ::dup2(fd, 1);
@@ -118,7 +127,15 @@ bool NginxServer::TryStart(int port) {
   while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) return false;  // exited: most likely the port was taken
-    if (WaitUntilAccepting(port, std::chrono::milliseconds(0))) {
+    bool accepting = false;
+    if (m_options.netns.empty()) {
+      accepting = WaitUntilAccepting(port, std::chrono::milliseconds(0));
+    } else {
+      NetLink::RunIn(m_options.netns, [&] {
+        accepting = WaitUntilAccepting(port, std::chrono::milliseconds(0), m_options.listenAddress.c_str());
+      });
+    }
+    if (accepting) {
       m_pid = pid;
       m_port = port;
       return true;

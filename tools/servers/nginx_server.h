@@ -24,6 +24,12 @@ struct NginxOptions {
   std::string keyFile{};
   // Extra directives for the server block (for example "limit_rate 1m;").
   std::string serverDirectives{};
+  // HTTP/2 on the TLS port (clients that do not offer it in the TLS handshake get HTTP/1.1).
+  bool http2{false};
+  // Another network namespace to serve in (a name under /run/netns, see NetLink) and the address
+  // to listen on there.
+  std::string netns{};
+  std::string listenAddress{"127.0.0.1"};
 };
 
 class NginxServer {
@@ -36,7 +42,7 @@ class NginxServer {
 
   int port() const { return m_port; }
   const std::filesystem::path& root() const { return m_root; }
-  // Scheme, loopback address and port, followed by path (which starts with '/').
+  // Scheme, listen address and port, followed by path (which starts with '/').
   std::string Url(std::string_view path = "/") const;
   // Stops the server now (the destructor does it otherwise).
   void Stop();

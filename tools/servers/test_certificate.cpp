@@ -28,7 +28,7 @@ void AddExtension(X509* cert, int nid, const char* value) {
 
 }  // namespace
 
-TestCertificate TestCertificate::Create(const std::filesystem::path& folder) {
+TestCertificate TestCertificate::Create(const std::filesystem::path& folder, const std::string& extraAddress) {
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), &EVP_PKEY_free);
   Check(key != nullptr, "key");
   std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), &X509_free);
@@ -43,7 +43,8 @@ TestCertificate TestCertificate::Create(const std::filesystem::path& folder) {
   X509_set_issuer_name(cert.get(), name);
   AddExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE");
   AddExtension(cert.get(), NID_key_usage, "critical,digitalSignature,keyCertSign");
-  AddExtension(cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+  const std::string names = "IP:127.0.0.1,DNS:localhost" + (extraAddress.empty() ? std::string() : ",IP:" + extraAddress);
+  AddExtension(cert.get(), NID_subject_alt_name, names.c_str());
   AddExtension(cert.get(), NID_subject_key_identifier, "hash");
   Check(X509_sign(cert.get(), key.get(), EVP_sha256()) > 0, "signature");
 

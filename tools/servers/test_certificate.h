@@ -14,8 +14,9 @@ struct TestCertificate {
   std::string certificateFile{};  // also the CA file that trusts it
   std::string keyFile{};
 
-  // Writes cert.pem and key.pem (P-256, valid for a day) into folder. Throws std::runtime_error.
-  static TestCertificate Create(const std::filesystem::path& folder);
+  // Writes cert.pem and key.pem (P-256, valid for a day) into folder; `extraAddress` (an IPv4
+  // address, such as a test host's in a network namespace) is certified too. Throws std::runtime_error.
+  static TestCertificate Create(const std::filesystem::path& folder, const std::string& extraAddress = {});
 };
 
 }  // namespace quorvel

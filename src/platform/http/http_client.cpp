@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <exception>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -81,6 +83,13 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// "https://host:port" of an absolute URL.
+std::string Origin(std::string_view url) {
+  const std::size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos) return std::string(url);
+  return std::string(url.substr(0, url.find('/', scheme + 3)));
+}
+
 }  // namespace
 
 struct HttpClient::Impl {
@@ -96,6 +105,7 @@ struct HttpClient::Impl {
   bool inUpdate{false};
   std::exception_ptr firstError{};
   std::function<void(const std::string&)> problemReporter{};
+  std::set<std::string> multiplexedOrigins{};  // answered over HTTP/2
 
   void ReportProblem(const std::string& text) {
     if (problemReporter) Guard([&] { problemReporter(text); });
@@ -281,6 +291,14 @@ void HttpClient::SetProblemReporter(std::function<void(const std::string&)> repo
   m_impl->problemReporter = std::move(reporter);
 }
 
+bool HttpClient::Multiplexes(std::string_view url) const {
+  try {
+    return m_impl->multiplexedOrigins.count(Origin(NormaliseUrl(url))) > 0;
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
+}
+
 bool HttpClient::CloseIdleConnections() {
   Impl& impl = *m_impl;
   if (impl.inUpdate || !impl.active.empty()) return false;
@@ -291,6 +309,7 @@ bool HttpClient::CloseIdleConnections() {
   if (!fresh) return false;
   curl_multi_cleanup(impl.multi);
   impl.multi = fresh;
+  impl.multiplexedOrigins.clear();  // after a network change a host may answer otherwise
   return true;
 }
 
@@ -379,18 +398,38 @@ void HttpClient::Impl::Start(std::shared_ptr<HttpRequest> request, const HttpCli
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r.m_url.starts_with("https:") ? "https" : "http");
-  curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.m_connectTimeout.count()));
+  switch (settings.m_httpVersion) {
+    case HttpVersion::Http1_1:
+      curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+      break;
+    case HttpVersion::Http2:
+      curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+      break;
+    case HttpVersion::Http2PriorKnowledge:
+      curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2_PRIOR_KNOWLEDGE));
+      break;
+  }
+  // Requests sent together wait for the first connection to tell whether it multiplexes, rather
+  // than each opening its own; over HTTP/1.1 the others then open theirs. Only where HTTP/2 can be
+  // had: plain http without prior knowledge would wait for connections that never multiplex.
+  const bool mayMultiplex = settings.m_httpVersion == HttpVersion::Http2PriorKnowledge ||
+                            (settings.m_httpVersion == HttpVersion::Http2 && r.m_url.starts_with("https:"));
+  if (mayMultiplex) curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);
+  const std::chrono::milliseconds connectTimeout =
+      r.m_connectTimeout && r.m_connectTimeout->count() > 0 ? *r.m_connectTimeout : settings.m_connectTimeout;
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
+  std::chrono::milliseconds requestTimeout = settings.m_requestTimeout;
   if (r.m_lowSpeedWindow.count() > 0) {
-    // A slow but moving download lives on; one that stops dies after the window.
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, 0L);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    // A slow but moving download lives on; one that stops, or crawls under the floor, dies after the window.
+    requestTimeout = std::chrono::milliseconds(0);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(std::min<std::int64_t>(r.m_lowSpeedBytesPerSecond, LONG_MAX)));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.m_lowSpeedWindow.count()));
   } else {
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.m_requestTimeout.count()));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 0L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 0L);
   }
+  if (r.m_requestTimeout) requestTimeout = *r.m_requestTimeout;
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(requestTimeout.count(), 0)));
   // An empty proxy also keeps libcurl from reading http_proxy and friends from the environment.
   curl_easy_setopt(e, CURLOPT_PROXY, r.m_proxy.c_str());
   if (!settings.m_extraCaFile.empty()) {
@@ -530,6 +569,7 @@ void HttpClient::Impl::Finish(HttpTransfer& t) {
     if (t.result == CURLE_OK) {
       SetState(r, HttpRequestState::Finished);
       r.m_response = t.response ? std::move(t.response) : std::make_unique<HttpResponse>();
+      if (r.m_response->m_httpVersion.starts_with("HTTP/2")) multiplexedOrigins.insert(Origin(r.m_url));
       if (t.decoded && t.lengthAnnounced) r.m_response->m_contentLength = t.received;
     } else {
       if (t.result == CURLE_OPERATION_TIMEDOUT) {

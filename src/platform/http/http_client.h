@@ -13,8 +13,10 @@
 // cacheFolder only names the folder (persistent/HTTPCache once attached to an engine), and a
 // request with caching disabled sends "Cache-Control: no-cache" so no cache on the way answers
 // it. Only http and https are spoken; redirects are followed (at most 10) within the scheme, and
-// one to another scheme fails the request (Error). HTTP/1.1 is used so every response keeps its
-// reason phrase.
+// one to another scheme fails the request (Error). HTTP/2 is spoken over TLS with servers that
+// offer it (SetHttpVersion): requests to one origin then share one connection, many at a time,
+// instead of opening one connection each; its responses carry no reason phrase. Plain http stays
+// HTTP/1.1 unless prior knowledge is chosen.
 //
 // Platform note: every transfer gets a fresh easy handle. libcurl 7.88 (Debian 12) keeps a pointer
 // into freed header storage when a reused handle receives a response whose first header line is
@@ -65,6 +67,13 @@ class HttpClient {
   // more, fails the request (Error, errorTrace names the limit). Streamed bodies are not limited.
   void SetBodyLimit(std::size_t bytes) { m_bodyLimit = bytes; }
   std::size_t bodyLimit() const { return m_bodyLimit; }
+  // Which HTTP new transfers speak (default HttpVersion::Http2).
+  void SetHttpVersion(HttpVersion version) { m_httpVersion = version; }
+  HttpVersion httpVersion() const { return m_httpVersion; }
+  // True once a response from url's origin (scheme, host, port) came over HTTP/2 (until
+  // CloseIdleConnections): requests to it share one connection, so a caller may keep more of them
+  // in flight.
+  [[nodiscard]] bool Multiplexes(std::string_view url) const;
   // A PEM file of CA certificates trusted besides the system store (empty: none).
   void SetExtraCaFile(std::string path) { m_extraCaFile = std::move(path); }
   const std::string& extraCaFile() const { return m_extraCaFile; }
@@ -114,6 +123,7 @@ class HttpClient {
   bool m_cacheFolderSet{false};
   std::string m_extraCaFile{};
   std::size_t m_bodyLimit{kDefaultBodyLimit};
+  HttpVersion m_httpVersion{HttpVersion::Http2};
 };
 
 }  // namespace quorvel

@@ -8,6 +8,7 @@
 //   req->Send();
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -110,10 +111,22 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // batch, then its completion.
   void SetStreaming(bool on, BatchHandler onBatch = {});
   bool streaming() const { return m_streaming; }
-  // Downloads of any length: instead of the client's request time-out, the transfer fails once
-  // no byte arrived for `window` (whole seconds; zero restores the request time-out).
-  void SetLowSpeedTimeout(std::chrono::seconds window) { m_lowSpeedWindow = window; }
+  // Downloads of any length: the transfer fails once fewer than `bytesPerSecond` arrived per
+  // second (libcurl's average of the last few seconds) for `window`, the wait for the answer
+  // included. It takes the place of the client's request time-out unless SetRequestTimeout set
+  // one for this request. Whole seconds; a zero window restores the request time-out.
+  void SetLowSpeedTimeout(std::chrono::seconds window, std::int64_t bytesPerSecond = 1) {
+    m_lowSpeedWindow = window;
+    m_lowSpeedBytesPerSecond = std::max<std::int64_t>(bytesPerSecond, 1);
+  }
   std::chrono::seconds lowSpeedTimeout() const { return m_lowSpeedWindow; }
+  std::int64_t lowSpeedBytesPerSecond() const { return m_lowSpeedBytesPerSecond; }
+  // This request's own limits instead of the client's (zero for the connect time-out: the
+  // client's; zero for the request time-out: none). Unset: the client's.
+  void SetConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
+  void SetRequestTimeout(std::chrono::milliseconds timeout) { m_requestTimeout = timeout; }
+  const std::optional<std::chrono::milliseconds>& connectTimeout() const { return m_connectTimeout; }
+  const std::optional<std::chrono::milliseconds>& requestTimeout() const { return m_requestTimeout; }
   void SetProgressHandler(ProgressHandler onProgress) { m_onProgress = std::move(onProgress); }
   void SetCompletionHandler(CompletionHandler onFinished) { m_onFinished = std::move(onFinished); }
   // The process-wide proxy when the request was made; empty: direct.
@@ -160,6 +173,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool m_streaming{false};
   std::optional<bool> m_acceptCompressed{};
   std::chrono::seconds m_lowSpeedWindow{0};
+  std::int64_t m_lowSpeedBytesPerSecond{1};
+  std::optional<std::chrono::milliseconds> m_connectTimeout{};
+  std::optional<std::chrono::milliseconds> m_requestTimeout{};
   std::string m_proxy{};
   CompletionHandler m_onFinished{};
   BatchHandler m_onBatch{};

@@ -114,4 +114,19 @@ std::string HttpHeaders::Get(std::string_view name) const {
   return v ? *v : std::string();
 }
 
+const char* HttpVersionName(HttpVersion version) {
+  switch (version) {
+    case HttpVersion::Http1_1: return "1.1";
+    case HttpVersion::Http2: return "2";
+    case HttpVersion::Http2PriorKnowledge: return "2-prior-knowledge";
+  }
+  return "?";
+}
+
+std::optional<HttpVersion> HttpVersionNamed(std::string_view name) {
+  for (HttpVersion v : {HttpVersion::Http1_1, HttpVersion::Http2, HttpVersion::Http2PriorKnowledge})
+    if (name == HttpVersionName(v)) return v;
+  return std::nullopt;
+}
+
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,16 @@ enum class HttpMethod : std::uint8_t {
 const char* HttpMethodName(HttpMethod method);
 
 // Where a request is; the completion handler sees one of the last five.
+// Which HTTP the client speaks.
+enum class HttpVersion : int {
+  Http1_1 = 0,              // HTTP/1.1 only; parallel requests to one host open parallel connections
+  Http2 = 1,                // HTTP/2 over TLS where the server offers it (ALPN), else HTTP/1.1; plain http is HTTP/1.1
+  Http2PriorKnowledge = 2,  // HTTP/2 without asking, plain http too (h2c): only for servers known to speak it
+};
+// "1.1", "2", "2-prior-knowledge"; and back (nullopt for any other text).
+const char* HttpVersionName(HttpVersion version);
+std::optional<HttpVersion> HttpVersionNamed(std::string_view name);
+
 enum class HttpRequestState : int {
   Initial = 0,             // made, not sent yet
   Queued = 1,              // sent, waiting for the client's next update to start it
