@@ -191,8 +191,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     // A developer looking at the window wants the console's toggle as soon as the log switch is on.
-    if (preview && quorvel::GameConfig::Singleton() && quorvel::GameConfig::Singleton()->ShowLogFlag())
-      quorvel::ShowLog::Singleton()->cachedNode().setActive(true);
+    if (preview && quorvel::GameConfig::Singleton() && quorvel::GameConfig::Singleton()->ShowLogFlag()) {
+      quorvel::ShowLog* console = quorvel::ShowLog::Singleton();
+      console->cachedNode().setActive(true);
+      if (options.console) console->SetPanelShown(true);
+    }
     auto& frontEnd = engine.CreateNode("ShellFrontEnd").AddComponent<quorvel::ShellFrontEnd>(
         std::move(options.ui), screen, outcome, scene.launcher, scene.loading, scene.content, scene.release);
     launcher = quorvel::WeakRef<quorvel::Lancher>(scene.launcher);

@@ -96,6 +96,8 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& args) {
       if (flag()) o.window = true;
     } else if (arg == "--screenshot") {
       if (auto v = value()) o.screenshot = *v;
+    } else if (arg == "--console") {
+      if (flag()) o.console = true;
     } else if (arg == "--dev") {
       if (flag()) o.engine.developmentBuild = true;
     } else if (arg == "--no-color") {

@@ -23,6 +23,7 @@ struct ShellOptions {
   double httpTimeoutSeconds{0};  // --http-timeout; 0: the client's default
   bool window{false};   // --window: the screens drawn in a window too
   std::string screenshot;  // --screenshot; empty: none written
+  bool console{false};  // --console: the log console's panel open from the start
   bool help{false};
   std::string error;   // not empty: bad usage
 
@@ -41,6 +42,7 @@ struct ShellOptions {
       "  --window            also draw the screens in a 1280x720 window (needs a display; without\n"
       "                      one the terminal only)\n"
       "  --screenshot FILE   with --window: write the last frame shown as a PNG when leaving\n"
+      "  --console           with --window and the log switch on: open the log console's panel\n"
       "  --dev               development build (hot-fix information logs kept)\n"
       "  --http-timeout S    give up on any HTTP exchange after S seconds (default 60)\n"
       "  --settle-frames N   frames a new hot-fix application must run without a failure before its\n"

@@ -132,6 +132,8 @@ void HeadlessGui::Label(std::string_view text) {
   Label(Place(0.5f * size * static_cast<float>(text.size()), lines * (size + 4)), text);
 }
 
+void HeadlessGui::Box(const Rect& rect) { Record(Command::Kind::Box, rect, {}, GuiStyle::None); }
+
 void HeadlessGui::Label(const Rect& rect, std::string_view text) {
   Record(Command::Kind::Label, rect, text, GuiStyle::Label);
 }

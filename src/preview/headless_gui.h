@@ -29,6 +29,7 @@ class HeadlessGui final : public ImmediateGui {
       Space,            // Space in a layout row or column
       BeginScrollView,  // BeginScrollView; `scroll` is the position passed in
       EndScrollView,    // EndScrollView
+      Box,              // Box
     };
     Kind kind{Kind::Label};
     Rect rect;              // where it went; laid-out controls in a scroll view are in content pixels
@@ -77,6 +78,7 @@ class HeadlessGui final : public ImmediateGui {
   bool Button(const Rect& rect, std::string_view text) override;
   bool RepeatButton(const Rect& rect, std::string_view text, GuiStyle style) override;
   void Label(const Rect& rect, std::string_view text) override;
+  void Box(const Rect& rect) override;
   Vector2 PointerPosition() const override { return m_pointer; }
   bool PointerWentDown() const override { return m_wentDown; }
   bool PointerHeld() const override { return m_held; }

@@ -135,6 +135,13 @@ bool WindowGui::RepeatButton(const Rect& rect, std::string_view text, GuiStyle s
   return fired;
 }
 
+void WindowGui::Box(const Rect& rect) {
+  if (!(rect.width > 0) || !(rect.height > 0)) return;
+  const Rect screen = ToScreen(rect, true);
+  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(screen.x, screen.y),
+                                            ImVec2(screen.x + screen.width, screen.y + screen.height), ToImColor(m_color));
+}
+
 void WindowGui::Label(const Rect& rect, std::string_view text) {
   const Rect screen = ToScreen(rect, false);
   TextStyle style;

@@ -37,6 +37,7 @@ class WindowGui final : public ImmediateGui {
   bool Button(const Rect& rect, std::string_view text) override;
   bool RepeatButton(const Rect& rect, std::string_view text, GuiStyle style) override;
   void Label(const Rect& rect, std::string_view text) override;
+  void Box(const Rect& rect) override;
   Vector2 PointerPosition() const override { return Vector2{m_pointer.x, m_screenHeight - m_pointer.y}; }
   bool PointerWentDown() const override { return m_wentDown; }
   bool PointerHeld() const override { return m_held; }
