@@ -12,6 +12,7 @@
 
 #include "console/show_log.h"
 #include "core/game_config.h"
+#include "hotfix/error_banner.h"
 #include "hotfix/method_manager.h"
 #include "hotfix/startup_recovery.h"
 #include "launch/start_scene.h"
@@ -183,6 +184,11 @@ int main(int argc, char** argv) {
         screen.Print(ScreenLogLine(text, stackTrace, type));
       });
     std::unique_ptr<quorvel::PreviewWindow> preview = OpenWindow(engine, options.window);
+    // Made before the start scene, so an exception while the application starts shows too.
+    if (preview && options.engine.developmentBuild) {
+      auto& banner = engine.CreateNode("ErrorBanner").AddComponent<quorvel::ErrorBanner>();
+      banner.WatchBuildStatus(options.buildStatus);
+    }
     quorvel::StartScene scene;
     try {
       scene = quorvel::BuildStartScene(engine, quorvel::ApplicationManagerConstructors());

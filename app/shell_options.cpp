@@ -96,6 +96,8 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& args) {
       if (flag()) o.window = true;
     } else if (arg == "--screenshot") {
       if (auto v = value()) o.screenshot = *v;
+    } else if (arg == "--build-status") {
+      if (auto v = value()) o.buildStatus = *v;
     } else if (arg == "--console") {
       if (flag()) o.console = true;
     } else if (arg == "--dev") {

@@ -24,6 +24,7 @@ struct ShellOptions {
   bool window{false};   // --window: the screens drawn in a window too
   std::string screenshot;  // --screenshot; empty: none written
   bool console{false};  // --console: the log console's panel open from the start
+  std::string buildStatus;  // --build-status; empty: none watched
   bool help{false};
   std::string error;   // not empty: bad usage
 
@@ -43,7 +44,10 @@ struct ShellOptions {
       "                      one the terminal only)\n"
       "  --screenshot FILE   with --window: write the last frame shown as a PNG when leaving\n"
       "  --console           with --window and the log switch on: open the log console's panel\n"
-      "  --dev               development build (hot-fix information logs kept)\n"
+      "  --dev               development build (hot-fix information logs kept, symbols read; with\n"
+      "                      --window an uncaught hot-fix exception shows as a banner)\n"
+      "  --build-status FILE with --dev and --window: show a banner while FILE (written by\n"
+      "                      quorvel-pack publish --watch) says the last save did not compile\n"
       "  --http-timeout S    give up on any HTTP exchange after S seconds (default 60)\n"
       "  --settle-frames N   frames a new hot-fix application must run without a failure before its\n"
       "                      start counts as good (default 180); two bad starts roll its content back\n"

@@ -212,6 +212,8 @@ class Workspace {
   std::string Updates() const { return m_root + "/server/updates.json"; }
   std::string Storage() const { return m_root + "/storage"; }
   std::string Root() const { return m_root; }
+  // Read by a development shell (--build-status): while it says a build failed, the window says so.
+  std::string BuildStatus() const { return m_root + "/build-status.json"; }
 
   // Compiles, checks, encrypts and offers a new content version; returns it.
   std::string Publish() {
@@ -224,9 +226,18 @@ class Workspace {
     std::vector<std::string> command{QUORVEL_PACK_MCS, "-nologo", "-target:library", "-debug", "-r:" + hostApi, "-out:" + dll};
     command.insert(command.end(), sources.begin(), sources.end());
     const Captured compiled = RunCaptured(command);
-    std::cout << CompilerMessages(compiled.output);
-    if (compiled.code != 0) throw PackFailure("compiling failed (see above)");
-    CheckEntryClass(hostApi, dll);
+    const std::string messages = CompilerMessages(compiled.output);
+    std::cout << messages;
+    if (compiled.code != 0) {
+      WriteBuildStatus(FirstError(messages));
+      throw PackFailure("compiling failed (see above)");
+    }
+    try {
+      CheckEntryClass(hostApi, dll);
+    } catch (const PackFailure& e) {
+      WriteBuildStatus(e.what());
+      throw;
+    }
 
     const std::string version = NextVersion();
     const std::string folder = Content() + "/" + version;
@@ -235,6 +246,8 @@ class Workspace {
     // The content version holds what the package holds, with the new assembly.
     fs::copy(Packaged() + "/Quorvel/Android", folder, fs::copy_options::recursive);
     Cipher(dll, folder + "/Quorvel.bytes", CheckedCipher(DefaultCipher()), true);
+    // The symbols go along, encrypted like the assembly: a development shell shows file:line.
+    Cipher(dll + ".mdb", folder + "/Quorvel.bytes.mdb", CheckedCipher(DefaultCipher()), true);
     WriteManifest(folder, folder + "/version.json");
     if (const std::string key = DefaultSigningKeyFile(); !key.empty()) SignList(folder + "/version.json", key, version, 30);
     JsonValue entry = JsonValue::Object();
@@ -252,6 +265,7 @@ class Workspace {
     reply.Set("data", std::move(data));
     // Whole or not at all: the development server reads the file again as soon as it changes.
     FileSystem::WriteFileAtomic(Updates(), reply.Dump());
+    WriteBuildStatus({});
     std::cout << "published content version " << version << " (" << sources.size() << " source files)" << std::endl;
     return version;
   }
@@ -266,6 +280,30 @@ class Workspace {
   }
 
  private:
+  // The first error of the compiler's messages, its path relative to the sources folder.
+  std::string FirstError(const std::string& messages) const {
+    for (const std::string& line : StringUtils::StringSplit(messages, "\n")) {
+      if (line.find(": error ") == std::string::npos) continue;
+      // The compiler names each file as the folder was given, so that is the prefix to drop.
+      const std::string& folder = m_sources;
+      if (!folder.empty() && line.starts_with(folder)) {
+        std::string rest = line.substr(folder.size());
+        while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+        return rest;
+      }
+      return line;
+    }
+    return "compiling failed";
+  }
+
+  // An empty failure means the build went well.
+  void WriteBuildStatus(const std::string& failure) const {
+    JsonValue status = JsonValue::Object();
+    status.Set("ok", failure.empty());
+    if (!failure.empty()) status.Set("error", failure);
+    FileSystem::WriteFileAtomic(BuildStatus(), status.Dump());
+  }
+
   // The package's version with a fourth part one above the last published.
   std::string NextVersion() const {
     std::optional<JsonValue> config = JsonValue::Parse(FileUtils::ReadAllText(Packaged() + "/Quorvel/Config/game.json"));
@@ -367,7 +405,7 @@ int RunPublish(const PublishRequest& request) {
     std::cout << "development server on http://127.0.0.1:" << server->port() << std::endl;
   }
   std::vector<std::string> shell{Companion("quorvel", QUORVEL_PACK_SHELL), "--data", work.Packaged(), "--storage",
-                                 work.Storage(), "--dev", "--yes"};
+                                 work.Storage(), "--dev", "--yes", "--build-status", work.BuildStatus()};
   shell.insert(shell.end(), request.shellArgs.begin(), request.shellArgs.end());
 
   std::signal(SIGINT, OnStop);
