@@ -17,7 +17,7 @@ constexpr std::string_view kHotFixSeparator = "\n-------------------------------
 constexpr Color kExceptionGround{0.56f, 0.09f, 0.10f, 0.96f};
 constexpr Color kBuildGround{0.50f, 0.27f, 0.02f, 0.96f};
 constexpr Color kInk{1, 1, 1, 1};
-constexpr double kStatusReadInterval = 0.25;  // seconds of real time between looks at the status file
+constexpr double kStatusReadInterval = 0.25;  // seconds (unscaled) between looks at the status file
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -115,8 +115,8 @@ void ErrorBanner::OnLog(const std::string& text, const std::string& stackTrace, 
 }
 
 void ErrorBanner::onFrame() {
-  if (m_statusPath.empty() || engine().realtimeSinceStartup() < m_nextStatusRead) return;
-  m_nextStatusRead = engine().realtimeSinceStartup() + kStatusReadInterval;
+  if (m_statusPath.empty() || engine().unscaledTime() < m_nextStatusRead) return;
+  m_nextStatusRead = engine().unscaledTime() + kStatusReadInterval;
   ReadBuildStatus();
 }
 

@@ -113,6 +113,9 @@ std::optional<MemoryStream> MethodManager::AesDecrypt(const std::string& path, c
 
 MethodManager& MethodManager::Init() {
   if (bInit) return *this;
+  // An author's small handler that throws must keep its frame; the first runtime decides for the
+  // process.
+  if (const Engine* engine = Engine::Current(); engine && engine->isDevelopmentBuild()) (void)ScriptRuntime::KeepEveryFrame();
   Runtime = std::make_shared<ScriptRuntime>(methodName.empty() ? std::string("quorvel-hotfix") : methodName);
   LoadHotFixAssembly();
   mNetWorkManager->Init(Runtime.get(), methodName);

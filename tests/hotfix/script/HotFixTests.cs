@@ -9,6 +9,15 @@ using Quorvel;
 
 namespace SharedLibary
 {
+    public static class Faults
+    {
+        // Not inlined: the frames are what the tests look for.
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        public static void Throw() { Fail(); }
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        static void Fail() { throw new InvalidOperationException("thrown on purpose"); }
+    }
+
     public static class Journal
     {
         static readonly StringBuilder entries = new StringBuilder();
