@@ -13,6 +13,7 @@
 
 #include "content/r_asset_map.h"
 #include "hotfix/hotfix_settings.h"
+#include "launch/content_signature.h"
 #include "launch/res_info.h"
 #include "platform/crypto/crypto.h"
 #include "platform/image/png_image.h"
@@ -215,6 +216,46 @@ TEST_F(QuorvelPackTest, PublishOffersEachBuildAsTheNextContentVersion) {
     EXPECT_NE(updates.find(StringUtils::LinkText("\"resourceUrl\":\"{server}/", version, "/version.json\"")), std::string::npos)
         << updates;
   }
+}
+
+// A lesson is its folder: the pictures and data beside the sources reach the content version under
+// the names the lesson loads them by, each in the list with its checksum (and, signed, its sha256).
+TEST_F(QuorvelPackTest, PublishShipsTheLessonsFilesBesideTheAssembly) {
+  ASSERT_EQ(Pack({"new", "lesson"}).code, 0);
+  const std::string picture("\x89PNG\r\n\x1a\nnot really a picture", 25);
+  Write("lesson/lessons/garden.png", picture);
+  Write("lesson/lessons/unit2.json", R"({"unit":2})");
+  Write("lesson/audio/intro.ogg", "OggS");
+  Write("lesson/.notes/todo.txt", "hidden: not published");
+  const std::string key = Path("publisher.pem");
+  ASSERT_EQ(Pack({"keygen", key}).code, 0);
+  const Result r = Pack({"publish", "lesson", "--key", key});
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("3 lesson files, signed"), std::string::npos) << r.out;
+  const std::string folder = "lesson/.quorvel/server/content/2.2.0.1";
+  auto list = ResInfo::DecodeList(Read(folder + "/version.json"));
+  ASSERT_TRUE(list);
+  const struct {
+    const char* name;
+    std::string content;
+  } shipped[] = {{"lessons/garden.png", picture}, {"lessons/unit2.json", R"({"unit":2})"}, {"audio/intro.ogg", "OggS"}};
+  for (const auto& file : shipped) {
+    SCOPED_TRACE(file.name);
+    EXPECT_EQ(Read(folder + "/" + file.name), file.content);
+    auto entry = std::find_if(list->begin(), list->end(), [&](const ResInfo& e) { return e.name == file.name; });
+    ASSERT_NE(entry, list->end());
+    EXPECT_EQ(entry->md5, Md5(file.content));
+    EXPECT_EQ(entry->sha256, ContentSignature::Sha256Hex(AsBytes(file.content)));
+  }
+  EXPECT_FALSE(fs::exists(Path(folder + "/.notes")));
+  EXPECT_FALSE(fs::exists(Path(folder + "/ClientApp.cs")));  // sources go in the assembly only
+  EXPECT_TRUE(fs::exists(Path(folder + "/version.json.sig")));
+
+  // A lesson file may not take the name of one of the shell's own.
+  Write("lesson/version.json", "[]");
+  const Result refused = Pack({"publish", "lesson"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("lesson/version.json: the shell's own name for a content file"), std::string::npos) << refused.err;
 }
 
 TEST_F(QuorvelPackTest, PublishShowsCompileErrorsWithFileAndLine) {

@@ -16,6 +16,7 @@
 #include <regex>
 #include <thread>
 
+#include "launch/content_signature.h"
 #include "pack_steps.h"
 #include "platform/fs/file_system.h"
 #include "platform/json/json.h"
@@ -152,27 +153,43 @@ std::string CompilerMessages(const std::string& output) {
   return out;
 }
 
-std::vector<std::string> Sources(const std::string& folder) {
-  std::vector<std::string> sources;
+// Every file of a lesson folder: the .cs sources and the content beside them (pictures, JSON,
+// audio). Hidden files and folders are left out: the workspace lives inside the folder by default,
+// and editors keep their own files there.
+std::vector<std::string> LessonFiles(const std::string& folder) {
+  std::vector<std::string> files;
   for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-    // The workspace lives inside the sources folder by default: never compile what it holds.
-    if (it->is_directory() && it->path().filename().string().starts_with(".")) {
-      it.disable_recursion_pending();
+    if (it->path().filename().string().starts_with(".")) {
+      if (it->is_directory()) it.disable_recursion_pending();
       continue;
     }
-    if (it->is_regular_file() && it->path().extension() == ".cs") sources.push_back(it->path().string());
+    if (it->is_regular_file()) files.push_back(it->path().string());
   }
-  std::sort(sources.begin(), sources.end());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool IsSource(const std::string& file) { return fs::path(file).extension() == ".cs"; }
+
+std::vector<std::string> Sources(const std::string& folder) {
+  std::vector<std::string> sources = LessonFiles(folder);
+  std::erase_if(sources, [](const std::string& f) { return !IsSource(f); });
   return sources;
 }
 
-// The newest change among the sources, to notice a save.
+// The newest change in the lesson folder, to notice a save (of a source or of a picture).
 fs::file_time_type NewestChange(const std::string& folder) {
   // (file_clock counts from an epoch after now: a default value would be newer than every file)
   fs::file_time_type newest = fs::file_time_type::min();
   std::error_code ec;
-  for (const std::string& source : Sources(folder)) newest = std::max(newest, fs::last_write_time(source, ec));
+  for (const std::string& file : LessonFiles(folder)) newest = std::max(newest, fs::last_write_time(file, ec));
   return newest;
+}
+
+// Names the shell gives its own files in a content version: a lesson file must not take one.
+bool ReservedContentName(const std::string& relative) {
+  return relative == "Quorvel.bytes" || relative == "Quorvel.bytes.mdb" || relative == "version.json" ||
+         relative == "version.json.sig";
 }
 
 void CheckEntryClass(const std::string& hostApi, const std::string& dll) {
@@ -196,7 +213,8 @@ class Workspace {
  public:
   Workspace(const PublishRequest& request)
       : m_root(request.work.empty() ? (fs::path(request.sources) / ".quorvel").string() : request.work),
-        m_sources(request.sources) {
+        m_sources(request.sources),
+        m_signingKey(request.signingKey) {
     if (!fs::exists(Packaged() + "/Quorvel/Config/game.json")) {
       const std::string base = BasePackage(request.base);
       if (!fs::exists(base + "/Quorvel/Config/game.json"))
@@ -243,13 +261,26 @@ class Workspace {
     const std::string folder = Content() + "/" + version;
     fs::remove_all(folder);
     fs::create_directories(folder);
-    // The content version holds what the package holds, with the new assembly.
+    // The content version holds what the package holds, with the new assembly and the lesson's
+    // own files under the names it loads them by (its folder is the content's root).
     fs::copy(Packaged() + "/Quorvel/Android", folder, fs::copy_options::recursive);
+    std::size_t lessonFiles = 0;
+    for (const std::string& file : LessonFiles(m_sources)) {
+      if (IsSource(file)) continue;
+      const std::string relative = fs::path(file).lexically_relative(m_sources).generic_string();
+      if (ReservedContentName(relative))
+        throw PackFailure(StringUtils::LinkText(file, ": the shell's own name for a content file; rename it"));
+      fs::create_directories(fs::path(folder + "/" + relative).parent_path());
+      fs::copy_file(file, folder + "/" + relative, fs::copy_options::overwrite_existing);
+      ++lessonFiles;
+    }
     Cipher(dll, folder + "/Quorvel.bytes", CheckedCipher(DefaultCipher()), true);
     // The symbols go along, encrypted like the assembly: a development shell shows file:line.
     Cipher(dll + ".mdb", folder + "/Quorvel.bytes.mdb", CheckedCipher(DefaultCipher()), true);
     WriteManifest(folder, folder + "/version.json");
-    if (const std::string key = DefaultSigningKeyFile(); !key.empty()) SignList(folder + "/version.json", key, version, 30);
+    // The build's own publisher key unless --key names another.
+    const std::string signingKey = m_signingKey.empty() ? DefaultSigningKeyFile() : m_signingKey;
+    if (!signingKey.empty()) SignList(folder + "/version.json", signingKey, version, 30);
     JsonValue entry = JsonValue::Object();
     entry.Set("updateType", 3);
     entry.Set("launchType", 0);
@@ -266,7 +297,8 @@ class Workspace {
     // Whole or not at all: the development server reads the file again as soon as it changes.
     FileSystem::WriteFileAtomic(Updates(), reply.Dump());
     WriteBuildStatus({});
-    std::cout << "published content version " << version << " (" << sources.size() << " source files)" << std::endl;
+    std::cout << "published content version " << version << " (" << sources.size() << " source files, " << lessonFiles
+              << " lesson files" << (signingKey.empty() ? "" : ", signed") << ")" << std::endl;
     return version;
   }
 
@@ -325,6 +357,7 @@ class Workspace {
 
   std::string m_root;
   std::string m_sources;
+  std::string m_signingKey;
 };
 
 // The development server on a free port over the workspace; stopped with the object.
