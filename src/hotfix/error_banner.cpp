@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "logging/log_utils.h"
-#include "platform/immediate_gui.h"
-#include "platform/json.h"
+#include "engine/ui/immediate_gui.h"
+#include "platform/json/json.h"
 #include "util/file_utils.h"
 #include "util/string_utils.h"
 

@@ -7,7 +7,7 @@
 
 #include "hot_fix_env.h"
 #include "hotfix/client_app.h"
-#include "platform/headless_gui.h"
+#include "preview/headless_gui.h"
 #include "timer/timer_manager.h"
 
 namespace quorvel {
