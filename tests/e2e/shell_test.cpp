@@ -261,10 +261,10 @@ Image Crop(const Image& image, int x, int y, int width, int height) {
   Image out;
   out.width = width;
   out.height = height;
-  out.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
   for (int row = 0; row < height; ++row)
-    std::copy_n(image.rgba.begin() + ((static_cast<std::ptrdiff_t>(y + row) * image.width + x) * 4), width * 4,
-                out.rgba.begin() + static_cast<std::ptrdiff_t>(row) * width * 4);
+    std::copy_n(image.rgba.data() + ((static_cast<std::ptrdiff_t>(y + row) * image.width + x) * 4), width * 4,
+                out.rgba.data() + static_cast<std::ptrdiff_t>(row) * width * 4);
   return out;
 }
 
@@ -276,7 +276,7 @@ int LevelColouredTextRows(const Image& image, int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y) {
     bool coloured = false;
     for (int x = x0; x < x1 && !coloured; ++x) {
-      const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+      const std::uint8_t* p = image.rgba.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
       const bool green = p[1] > 150 && p[0] < 100 && p[2] < 100;
       const bool yellow = p[0] > 150 && p[1] > 150 && p[2] < 100;
       const bool red = p[0] > 150 && p[1] < 100 && p[2] < 100;
