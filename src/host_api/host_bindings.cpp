@@ -3,6 +3,8 @@
 #include "host_api/ui_bindings.h"
 
 #include <charconv>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -160,6 +162,7 @@ ScriptRef ConfigEnvironment() { return Out(Config().Environment()); }
 void ConfigSetEnvironment(ScriptRef environment) { Config().SetEnvironment(Text(environment)); }
 ScriptRef ConfigLocalEnvironment() { return Out(Config().LocalEnvironment()); }
 ScriptRef ConfigLocalVersion() { return Out(Config().LocalVersion()); }
+ScriptRef ConfigApiUrl() { return Out(Config().ApiURL()); }
 
 // ---- StringUtils, Tools
 
@@ -284,6 +287,39 @@ ScriptRef CreateWithBareFailure(std::int32_t method, ScriptRef url, ScriptRef on
                                                BareHandler(onFailure));
   return RequestRef(std::move(request));
 }
+
+// A failure as the author's typed handler gets it: status (0 without a response), kind, a
+// one-line message, and the response's body.
+ScriptValue FailureOf(const HttpRequest& request, const HttpResponse* response) {
+  HttpErrorKind kind = request.errorKind();
+  const int status = response ? response->statusCode() : 0;
+  if (kind == HttpErrorKind::None) kind = HttpErrorKind::HttpStatus;
+  const std::string url = UrlForLog(request.url());
+  std::string message;
+  switch (kind) {
+    case HttpErrorKind::HttpStatus: message = StringUtils::LinkText("HTTP ", status, " from ", url); break;
+    case HttpErrorKind::Cancelled: message = StringUtils::LinkText("cancelled: ", url); break;
+    default:
+      message = StringUtils::LinkText(request.errorMessage(), request.errorTrace().empty() ? "" : " (", request.errorTrace(),
+                                      request.errorTrace().empty() ? "" : ")", ": ", url);
+  }
+  return ScriptValue(Rt().CreateInstance("Quorvel.HttpFailure",
+                                         {ScriptValue(status), ScriptValue(static_cast<std::int32_t>(kind)), ScriptValue(message),
+                                          ScriptValue(response ? response->DataAsText() : std::string())}));
+}
+ScriptRef CreateWithFailure(std::int32_t method, ScriptRef url, ScriptRef onSuccess, ScriptRef onFailure) {
+  ScriptDelegate failed = InDelegate(onFailure);
+  auto request = NetWorkManager::CreateMessage(static_cast<HttpMethod>(method), Text(url), TextHandler(onSuccess),
+                                               NetWorkManager::FailureHandler{});
+  // The service's handler decides success and logs; a failure then goes to the typed handler.
+  HttpRequest::CompletionHandler service = request->completionHandler();
+  request->SetCompletionHandler([service, failed](HttpRequest& r, HttpResponse* response) {
+    if (service) service(r, response);
+    const bool ok = response && r.state() == HttpRequestState::Finished && response->statusCode() == 200;
+    if (!ok && !failed.IsNull()) failed.Invoke({FailureOf(r, response)});
+  });
+  return RequestRef(std::move(request));
+}
 NetWorkManager& Service() {
   NetWorkManager* service = Loader().GetNetWrokManager();
   if (service == nullptr) NullReference("NetWorkManager");
@@ -327,10 +363,37 @@ void RequestSetForm(std::int64_t h, std::int64_t form) {
   if (!held) NullReference("HttpForm");
   Request(h)->SetForm(*held);
 }
+// The author's completion handler runs after the request's own (a message's onSuccess or
+// onFailure), not instead of it; a later one replaces the earlier author's handler only.
+struct AuthorCompletion {
+  HttpRequest::CompletionHandler own;
+  HttpRequest::CompletionHandler author;
+};
+std::map<const HttpRequest*, std::weak_ptr<AuthorCompletion>>& AuthorCompletions() {
+  static std::map<const HttpRequest*, std::weak_ptr<AuthorCompletion>> completions;
+  return completions;
+}
 void RequestSetCompletion(std::int64_t h, ScriptRef onFinished) {
-  Request(h)->SetCompletionHandler(
+  std::shared_ptr<HttpRequest> request = Request(h);
+  HttpRequest::CompletionHandler author =
       onFinished == nullptr ? HttpRequest::CompletionHandler{}
-                            : Rt().ConvertDelegate<HttpRequest::CompletionHandler>(ScriptObject(onFinished)));
+                            : Rt().ConvertDelegate<HttpRequest::CompletionHandler>(ScriptObject(onFinished));
+  auto& completions = AuthorCompletions();
+  std::erase_if(completions, [](const auto& entry) { return entry.second.expired(); });
+  if (auto found = completions.find(request.get()); found != completions.end()) {
+    if (auto held = found->second.lock()) {
+      held->author = std::move(author);
+      return;
+    }
+  }
+  auto both = std::make_shared<AuthorCompletion>();
+  both->own = request->completionHandler();
+  both->author = std::move(author);
+  completions[request.get()] = both;
+  request->SetCompletionHandler([both](HttpRequest& r, HttpResponse* response) {
+    if (both->own) both->own(r, response);
+    if (both->author) both->author(r, response);
+  });
 }
 void RequestSetProgress(std::int64_t h, ScriptRef onProgress) {
   Request(h)->SetProgressHandler(onProgress == nullptr
@@ -576,6 +639,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&ConfigHasSingleton>("Quorvel.GameConfig::HasSingleton"),
     R::Of<&ConfigModel>("Quorvel.GameConfig::Model"),
     R::Of<&ConfigShowLogFlag>("Quorvel.GameConfig::GetShowLogFlag"),
+    R::Of<&ConfigApiUrl>("Quorvel.GameConfig::GetApiUrl"),
     R::Of<&ConfigVersion>("Quorvel.GameConfig::GetVersion"),
     R::Of<&ConfigEnvironment>("Quorvel.GameConfig::GetEnvironment"),
     R::Of<&ConfigSetEnvironment>("Quorvel.GameConfig::SetEnvironment"),
@@ -637,6 +701,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&RequestAddBinaryData>("Quorvel.HttpRequest::RequestAddBinaryData"),
     R::Of<&RequestSetForm>("Quorvel.HttpRequest::RequestSetForm"),
     R::Of<&RequestSetCompletion>("Quorvel.HttpRequest::RequestSetCompletion"),
+    R::Of<&CreateWithFailure>("Quorvel.NetWorkManager::CreateWithFailure"),
     R::Of<&RequestSetProgress>("Quorvel.HttpRequest::RequestSetProgress"),
     R::Of<&RequestSend>("Quorvel.HttpRequest::RequestSend"),
     R::Of<&RequestResponse>("Quorvel.HttpRequest::RequestResponse"),

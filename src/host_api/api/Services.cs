@@ -57,6 +57,8 @@ namespace Quorvel
         public string Environment { get { return GetEnvironment(); } set { SetEnvironment(value); } }
         public string LocalEnvironment() { return GetLocalEnvironment(); }
         public string LocalVersion() { return GetLocalVersion(); }
+        /// <summary>The API server's address from game.json ("apiUrl"), as the shell uses it, e.g. "https://api.example.cn". Main thread.</summary>
+        public string ApiUrl() { return GetApiUrl(); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool HasSingleton();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int Model();
@@ -66,6 +68,7 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetEnvironment(string environment);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetLocalEnvironment();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetLocalVersion();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetApiUrl();
     }
 
     public static class StringUtils
@@ -184,13 +187,64 @@ namespace Quorvel
         {
             return CreateWithBareFailure((int)method, url, onSuccess, onFailure);
         }
+        /// <summary>
+        /// A request whose failure comes typed: <paramref name="onSuccess"/> gets the body of a 200 reply,
+        /// <paramref name="onFailure"/> everything else as an <see cref="HttpFailure"/> (status code, kind, a
+        /// one-line message). Either may be null. Not sent until <see cref="HttpRequest.Send"/>; both run on
+        /// the main thread, before a handler set with <see cref="HttpRequest.SetCompletionHandler"/>.
+        /// </summary>
+        public static HttpRequest CreateRequest(HttpMethod method, string url, Action<string> onSuccess, Action<HttpFailure> onFailure)
+        {
+            return CreateWithFailure((int)method, url, onSuccess, onFailure);
+        }
         public void SetProxy(string url) { Proxy(url); }
         public void SetSystemProxy() { SystemProxy(); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern HttpRequest CreateWithMessage(int method, string url, Action<string> onSuccess, Action<string> onFailure);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern HttpRequest CreateWithBareFailure(int method, string url, Action<string> onSuccess, Action onFailure);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern HttpRequest CreateWithFailure(int method, string url, Action<string> onSuccess, Action<HttpFailure> onFailure);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Proxy(string url);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SystemProxy();
+    }
+
+    /// <summary>Why a request brought no usable reply.</summary>
+    public enum HttpErrorKind
+    {
+        /// <summary>Not a failure.</summary>
+        None = 0,
+        /// <summary>No connection: refused, host unreachable, name not resolved.</summary>
+        Refused = 1,
+        /// <summary>The connect or the request time-out passed (<see cref="HttpClient.SetRequestTimeout"/>).</summary>
+        Timeout = 2,
+        /// <summary>The TLS handshake or the certificate check failed.</summary>
+        Tls = 3,
+        /// <summary>A reply came, with a status other than 200 (see <see cref="HttpFailure.statusCode"/>).</summary>
+        HttpStatus = 4,
+        /// <summary>The reply's body passed the shell's size limit.</summary>
+        TooLarge = 5,
+        /// <summary>The request was aborted before it finished.</summary>
+        Cancelled = 6,
+        /// <summary>Any other transport failure: reset, cut-off body, unexpected encoding.</summary>
+        Network = 7,
+    }
+
+    /// <summary>A failed request as <see cref="NetWorkManager.CreateRequest"/>'s failure handler gets it.</summary>
+    public sealed class HttpFailure
+    {
+        /// <summary>The reply's status code; 0 when no reply came.</summary>
+        public readonly int statusCode;
+        /// <summary>What went wrong.</summary>
+        public readonly HttpErrorKind kind;
+        /// <summary>One line for a person: "HTTP 404 from http://host/path", "Couldn't connect to server (…): http://host/path". The query is left out.</summary>
+        public readonly string message;
+        /// <summary>The reply's body as text; empty when no reply came.</summary>
+        public readonly string body;
+        internal HttpFailure(int statusCode, int kind, string message, string body)
+        {
+            this.statusCode = statusCode; this.kind = (HttpErrorKind)kind; this.message = message; this.body = body;
+        }
+        /// <summary>The <see cref="message"/>.</summary>
+        public override string ToString() { return message; }
     }
 
     public sealed class HttpRequest : HostObject
@@ -207,6 +261,12 @@ namespace Quorvel
         public void AddField(string name, string value) { RequestAddField(handle, name, value); }
         public void AddBinaryData(string name, byte[] content, string fileName) { RequestAddBinaryData(handle, name, content, fileName); }
         public void SetForm(HttpForm form) { RequestSetForm(handle, form == null ? 0 : form.handle); }
+        /// <summary>
+        /// Called once when the request ends, with the request and its response (null when none came:
+        /// refused, timed out, aborted). It runs after the onSuccess or onFailure given to CreateMessage or
+        /// CreateRequest, which keep working; calling this again replaces only the earlier handler set
+        /// here, and null removes it. Main thread.
+        /// </summary>
         public void SetCompletionHandler(Action<HttpRequest, HttpResponse> onFinished) { RequestSetCompletion(handle, onFinished); }
         public void SetProgressHandler(Action<HttpRequest, long, long> onProgress) { RequestSetProgress(handle, onProgress); }
         public void Send() { RequestSend(handle); }

@@ -195,6 +195,23 @@ namespace SharedLibary
             catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
         }
 
+        // A typed failure, and a completion handler beside the message's own handlers.
+        public static string Typed(string url)
+        {
+            try
+            {
+                HttpRequest r = NetWorkManager.CreateRequest(HttpMethod.Get, url, s => Journal.Add("ok:" + s),
+                    f => Journal.Add("fail:" + f.statusCode + ":" + f.kind + ":" + f.message + ":" + f.body));
+                r.SetCompletionHandler((req, resp) => Journal.Add("first-completion"));
+                r.SetCompletionHandler((req, resp) => Journal.Add("done"));
+                r.Send();
+                return "sent";
+            }
+            catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
+        }
+
+        public static string ApiUrl() { return GameConfig.Singleton.ApiUrl(); }
+
         public static string Bare(string url)
         {
             try
