@@ -3,6 +3,7 @@
 #include "host_api/ui_bindings.h"
 
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -186,6 +187,32 @@ ScriptRef GetStringMd5(ScriptRef text) { return Out(Tools::GetStringMd5(Text(tex
 ScriptRef GetPlatformDefines() { return Out(Tools::GetPlatformDefines()); }
 std::int32_t GetRandom(std::int32_t min, std::int32_t max) { return Tools::GetRandom(min, max); }
 bool IsPhoneNumberValid(ScriptRef text) { return Tools::IsPhoneNumberValid(Text(text)); }
+bool IsEmailValid(ScriptRef text) { return Tools::IsEmailValid(Text(text)); }
+bool IsChinese(ScriptRef text) { return Tools::IsChinese(Text(text)); }
+bool IsChineseOrLetterOrNumber(ScriptRef text) { return Tools::IsChineseOrLetterOrNumber(Text(text)); }
+float GetRandomFloat(float min, float max) {
+  // NaN or infinity from script arithmetic would poison the generator's range.
+  return Tools::GetRandom(std::isfinite(min) ? min : 0.0f, std::isfinite(max) ? max : 0.0f);
+}
+void SetTimeScaleZero() { Tools::SetTimeScaleZero(); }
+void ResetTimeScale() { Tools::ResetTimeScale(); }
+std::int32_t GetIntSomeBit(std::int32_t src, std::int32_t mask) { return Tools::GetIntSomeBit(src, mask); }
+std::int32_t SetIntSomeBit(std::int32_t src, std::int32_t mask, bool flag) { return Tools::SetIntSomeBit(src, mask, flag); }
+void SetLayer(std::int64_t node, std::int32_t layer, bool includeChild) { Tools::SetLayer(LiveNode(node), layer, includeChild); }
+// The numbers one a line ("3\r\n1\r\n2\r\n"); empty when the range cannot give that many.
+ScriptRef NoRepeatRandomPacked(std::int32_t start, std::int32_t end, std::int32_t n) {
+  return Out(Tools::ListToString(Tools::GetNoRepeatRandom(start, end, n)));
+}
+// "<md5>\n<size>"; an empty hash when the file cannot be read.
+ScriptRef FileHashAndSizePacked(ScriptRef fileName) {
+  std::int64_t size = 0;
+  const std::string hash = Tools::GetFileHashAndSize(Text(fileName), size);
+  return Out(StringUtils::LinkText(hash, "\n", size));
+}
+ScriptRef MemoryFileHash(ScriptRef bytes) {
+  const MemoryStream stream(InBytes(bytes));
+  return Out(Tools::GetMemoryFileHash(&stream));
+}
 std::uint32_t HexToColorPacked(ScriptRef hex) {
   Color32 c = Tools::HexToColor(Text(hex));
   return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
@@ -661,6 +688,18 @@ const ScriptInternalCall kRows[] = {
     R::Of<&GetPlatformDefines>("Quorvel.Tools::GetPlatformDefines"),
     R::Of<&GetRandom>("Quorvel.Tools::GetRandom"),
     R::Of<&IsPhoneNumberValid>("Quorvel.Tools::IsPhoneNumberValid"),
+    R::Of<&IsEmailValid>("Quorvel.Tools::IsEmailValid"),
+    R::Of<&IsChinese>("Quorvel.Tools::IsChinese"),
+    R::Of<&IsChineseOrLetterOrNumber>("Quorvel.Tools::IsChineseOrLetterOrNumber"),
+    R::Of<&GetRandomFloat>("Quorvel.Tools::GetRandomFloat"),
+    R::Of<&SetTimeScaleZero>("Quorvel.Tools::SetTimeScaleZero"),
+    R::Of<&ResetTimeScale>("Quorvel.Tools::ResetTimeScale"),
+    R::Of<&GetIntSomeBit>("Quorvel.Tools::GetIntSomeBit"),
+    R::Of<&SetIntSomeBit>("Quorvel.Tools::SetIntSomeBitValue"),
+    R::Of<&SetLayer>("Quorvel.Tools::SetLayerNative"),
+    R::Of<&NoRepeatRandomPacked>("Quorvel.Tools::NoRepeatRandomPacked"),
+    R::Of<&FileHashAndSizePacked>("Quorvel.Tools::FileHashAndSizePacked"),
+    R::Of<&MemoryFileHash>("Quorvel.Tools::MemoryFileHash"),
     R::Of<&HexToColorPacked>("Quorvel.Tools::HexToColorPacked"),
     R::Of<&CombinePathPacked>("Quorvel.PathUtils::CombinePathPacked"),
     R::Of<&TempPath>("Quorvel.PathUtils::TempPath"),

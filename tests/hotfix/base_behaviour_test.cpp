@@ -281,6 +281,37 @@ TEST_F(HotFixHostTest, TypedFailuresSayStatusKindAndWhere) {
   HttpClient::Instance().SetRequestTimeout(timeout);
 }
 
+// The conveniences an author reaches for, through the host's own implementations.
+TEST_F(HotFixHostTest, ConveniencesReachHotFixCode) {
+  auto call = [&](const char* method, std::initializer_list<ScriptValue> args = {}) {
+    return env.Call("SharedLibary.Conveniences", method, args).Get<std::string>();
+  };
+  EXPECT_EQ(call("Colour", {ScriptValue("#FF8000")}), "1,0.5019608,0,1|True");
+  EXPECT_EQ(call("Colour", {ScriptValue("00000080")}), "0,0,0,0.5019608|True");
+  const struct {
+    const char* json;
+    const char* read;
+  } speech[] = {
+      {R"({"result":{"overall":86}})", "86"},
+      {R"({"result":{"overall":72.6,"details":[{"char":"ap\tple","score":80},{"word":"pie","score":61}]}})", "72|apple=80|pie=61"},
+      {R"({"error":"no microphone"})", "null"},
+      {"not json", "null"},
+  };
+  for (const auto& s : speech) EXPECT_EQ(call("Speech", {ScriptValue(s.json)}), s.read) << s.json;
+  EXPECT_EQ(call("Texts", {ScriptValue("student@example.cn")}), "True,False,False");
+  EXPECT_EQ(call("Texts", {ScriptValue("园林")}), "False,True,True");
+  EXPECT_EQ(call("Numbers"), "1,2,3,4,5|True|4,1|True");  // bit 2 set, then read
+  env.WriteFile(env.storage.Path("hash.txt"), "abc");
+  EXPECT_EQ(call("Hashes", {ScriptValue(env.storage.Path("hash.txt"))}),
+            "900150983CD24FB0D6963F7D28E17F72:3|900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(call("TimeScale"), "0,1");
+  SceneNode& node = env.engine.CreateNode("label");
+  SceneNode& child = env.engine.CreateNode("child", &node);
+  ScriptValue wrapper = HostHandles::Wrapper(env.Runtime(), HostHandles::ForNode(&node), "Quorvel.SceneNode");
+  EXPECT_EQ(call("Enums", {wrapper}), "8,True,4,True");
+  EXPECT_EQ(child.layer(), 5);
+}
+
 TEST_F(HotFixHostTest, TheApiAddressIsReadable) {
   env.WriteConfig(R"({"version":"2.2.0","apiUrl":"https://api.example.cn"})");
   ManagerCenter::Singleton().Add(QuorvelManagerConstructor::LoadGameConfig());

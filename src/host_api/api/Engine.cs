@@ -41,8 +41,43 @@ namespace Quorvel
             Submit = 12, Cancel = 13;
     }
 
+    /// <summary>The engine's UI event kinds, with the codes of <see cref="UiEventKind"/>.</summary>
+    public enum UiEventType
+    {
+        /// <summary>The pointer entered the node.</summary>
+        PointerEnter = 0,
+        /// <summary>The pointer left the node.</summary>
+        PointerExit = 1,
+        /// <summary>Pressed on the node.</summary>
+        PointerDown = 2,
+        /// <summary>Released after a press on the node.</summary>
+        PointerUp = 3,
+        /// <summary>Pressed and released on the node.</summary>
+        PointerClick = 4,
+        /// <summary>Each move of a drag that began on the node.</summary>
+        Drag = 5,
+        /// <summary>A drag ended over the node.</summary>
+        Drop = 6,
+        /// <summary>The wheel turned over the node.</summary>
+        Scroll = 7,
+        /// <summary>The node became the selected one.</summary>
+        Select = 8,
+        /// <summary>The node stopped being the selected one.</summary>
+        Deselect = 9,
+        /// <summary>A drag began on the node.</summary>
+        BeginDrag = 10,
+        /// <summary>A drag that began on the node ended.</summary>
+        EndDrag = 11,
+        /// <summary>The submit key on the selected node.</summary>
+        Submit = 12,
+        /// <summary>The cancel key on the selected node.</summary>
+        Cancel = 13,
+    }
+
     public sealed class UiEventData
     {
+        /// <summary>The <see cref="kind"/> as a <see cref="UiEventType"/>.</summary>
+        public UiEventType type { get { return (UiEventType)kind; } }
         public readonly int kind;
         public readonly float x;
         public readonly float y;
@@ -53,7 +88,27 @@ namespace Quorvel
         }
     }
 
-    public struct Color { public float r, g, b, a; }
+    /// <summary>A colour of four channels from 0 to 1.</summary>
+    public struct Color
+    {
+        /// <summary>Red, 0 to 1.</summary>
+        public float r;
+        /// <summary>Green, 0 to 1.</summary>
+        public float g;
+        /// <summary>Blue, 0 to 1.</summary>
+        public float b;
+        /// <summary>Alpha, 0 (clear) to 1 (opaque).</summary>
+        public float a;
+        /// <summary>A colour of these channels, each 0 to 1.</summary>
+        public Color(float r, float g, float b, float a) { this.r = r; this.g = g; this.b = b; this.a = a; }
+        /// <summary>
+        /// A colour from hex digits: "#2F6B4F" or "2F6B4FFF" (RRGGBB, alpha opaque, or RRGGBBAA). Text that is
+        /// not a colour gives what <see cref="Tools.HexToColor"/> gives for it.
+        /// </summary>
+        public static Color FromHex(string hex) { return Tools.HexToColor(hex); }
+        /// <summary>A byte colour as channels from 0 to 1, so <see cref="Tools.HexToColor"/>'s result goes where a Color does.</summary>
+        public static implicit operator Color(Color32 c) { return new Color(c.r / 255f, c.g / 255f, c.b / 255f, c.a / 255f); }
+    }
     public struct Color32 { public byte r, g, b, a; }
     public struct Vector2 { public float x, y; }
     public struct Vector3 { public float x, y, z; }

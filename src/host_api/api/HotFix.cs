@@ -18,6 +18,8 @@ namespace Quorvel
         public virtual void FixedUpdate() { }
 
         // Calls `callback` for UI events of kind `eventType` (a UiEventKind code) on `go`.
+        /// <summary>Calls <paramref name="callback"/> on the main thread for UI events of that kind on <paramref name="go"/>.</summary>
+        public static void ListenerEvent(SceneNode go, UiEventType eventType, Action<UiEventData> callback) { ListenerEvent(go, (int)eventType, callback); }
         public static void ListenerEvent(SceneNode go, int eventType, Action<UiEventData> callback)
         {
             ListenerEventNative(go == null ? 0 : go.handle, eventType, callback);

@@ -50,6 +50,12 @@ namespace Quorvel
         public void QuitApp() { QuitAppNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void QuitAppNative();
         public void GetMute(Action<string> handler) { GetMuteNative(handler); }
+        /// <summary>Asks whether the phone is muted; <paramref name="handler"/> gets true for muted, later, on the main thread (the text answer of <see cref="GetMute"/> read as "1").</summary>
+        public void IsMuted(Action<bool> handler) { GetMuteNative(handler == null ? (Action<string>)null : text => handler(text == "1" || text == "true" || text == "True")); }
+        /// <summary>The microphone permission, as the host reports it.</summary>
+        public PermissionState MicPermission() { return (PermissionState)GetMicAuthNative(); }
+        /// <summary>The camera permission, as the host reports it.</summary>
+        public PermissionState CameraPermission() { return (PermissionState)GetCamAuthNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void GetMuteNative(Action<string> handler);
         public bool HasInstallWechat() { return HasInstallWechatNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool HasInstallWechatNative();
@@ -64,6 +70,15 @@ namespace Quorvel
         public void TelPhone(string phoneNumber) { TelPhoneNative(phoneNumber); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void TelPhoneNative(string phoneNumber);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string CallClientFunPacked(string funName, string packed);
+    }
+
+    /// <summary>A permission's state as the host's GetMicAuth and GetCamAuth codes give it.</summary>
+    public enum PermissionState
+    {
+        /// <summary>Not granted (code 0).</summary>
+        Denied = 0,
+        /// <summary>Granted (code 1).</summary>
+        Granted = 1,
     }
 
     public enum CallBackType { RateUs_Rate = 0, RateUs_Remind = 1, RateUs_Declined = 2, Dialog_Yes = 3, Dialog_No = 4, Message_Ok = 5 }
@@ -162,6 +177,46 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetPopoverPointNative(float x, float y);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SeletePhotosNative(Action<string> finish, Action<int> fail, bool multiselect);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void PickImageNative(int source, float scale, Action<int, object> c);
+    }
+
+    /// <summary>A speech evaluation's answer, read: the overall score and the score of each word.</summary>
+    public sealed class SpeechResult
+    {
+        /// <summary>One word of the reference text and its score.</summary>
+        public struct Word
+        {
+            /// <summary>The word as the result names it.</summary>
+            public string text;
+            /// <summary>Its score, 0 to 100.</summary>
+            public int score;
+        }
+        /// <summary>The overall score, 0 to 100.</summary>
+        public readonly int overall;
+        /// <summary>The words in order; empty when the result has no details.</summary>
+        public readonly Word[] words;
+        SpeechResult(int overall, Word[] words) { this.overall = overall; this.words = words; }
+
+        /// <summary>
+        /// Reads the text <see cref="ChivoxEngine.ChivoxStart"/>'s callback got
+        /// ({"result":{"overall":86,"details":[{"char":"apple","score":86}]}}); null when it is not a result
+        /// (an error answer, or not JSON). Any thread that may call the host; usually the main thread.
+        /// </summary>
+        public static SpeechResult Parse(string json)
+        {
+            if (json == null) return null;
+            string packed = SpeechResultPacked(json);
+            if (packed == null) return null;
+            string[] lines = packed.Split('\n');
+            Word[] words = new Word[lines.Length - 1];
+            for (int i = 1; i < lines.Length; ++i)
+            {
+                int tab = lines[i].LastIndexOf('\t');
+                words[i - 1] = new Word { text = lines[i].Substring(0, tab), score = int.Parse(lines[i].Substring(tab + 1), System.Globalization.CultureInfo.InvariantCulture) };
+            }
+            return new SpeechResult(int.Parse(lines[0], System.Globalization.CultureInfo.InvariantCulture), words);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string SpeechResultPacked(string json);
     }
 
     // Speech evaluation: configuration and requests are the lesson's JSON; answers come later.

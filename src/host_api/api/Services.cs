@@ -95,6 +95,39 @@ namespace Quorvel
             uint packed = HexToColorPacked(strHex);
             return new Color32 { r = (byte)(packed >> 24), g = (byte)(packed >> 16), b = (byte)(packed >> 8), a = (byte)packed };
         }
+        public static float GetRandom(float min, float max) { return GetRandomFloat(min, max); }
+        public static int[] GetNoRepeatRandom(int start, int end, int n)
+        {
+            string packed = NoRepeatRandomPacked(start, end, n);
+            if (string.IsNullOrEmpty(packed)) return null;
+            string[] parts = packed.Split(new[] { "\r\n" }, StringSplitOptions.RemoveEmptyEntries);
+            int[] numbers = new int[parts.Length];
+            for (int i = 0; i < parts.Length; ++i) numbers[i] = int.Parse(parts[i], System.Globalization.CultureInfo.InvariantCulture);
+            return numbers;
+        }
+        public static string GetFileHashAndSize(string fileName, out long size)
+        {
+            string packed = FileHashAndSizePacked(fileName);
+            int newline = packed.LastIndexOf('\n');
+            size = long.Parse(packed.Substring(newline + 1), System.Globalization.CultureInfo.InvariantCulture);
+            return packed.Substring(0, newline);
+        }
+        public static string GetMemoryFileHash(byte[] bytes) { return MemoryFileHash(bytes); }
+        public static void SetLayer(SceneNode go, int layer, bool includeChild) { SetLayerNative(UI.Of(go), layer, includeChild); }
+        public static int SetIntSomeBit(ref int src, int mask, bool flag) { src = SetIntSomeBitValue(src, mask, flag); return src; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsEmailValid(string strEmail);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsChinese(string str);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsChineseOrLetterOrNumber(string str);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetTimeScaleZero();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ResetTimeScale();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetIntSomeBit(int src, int mask);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetRandomFloat(float min, float max);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int SetIntSomeBitValue(int src, int mask, bool flag);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetLayerNative(long node, int layer, bool includeChild);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string NoRepeatRandomPacked(int start, int end, int n);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string FileHashAndSizePacked(string fileName);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string MemoryFileHash(byte[] bytes);
 
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern ulong GetGuidUI64();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern float GetTimeScale();

@@ -62,6 +62,29 @@ namespace Quorvel
             MiddleRight = 5, LowerLeft = 6, LowerCenter = 7, LowerRight = 8;
     }
 
+    /// <summary>A text label's alignment, with the codes of <see cref="TextAlignment"/>.</summary>
+    public enum Alignment
+    {
+        /// <summary>Top, left.</summary>
+        UpperLeft = 0,
+        /// <summary>Top, centred.</summary>
+        UpperCenter = 1,
+        /// <summary>Top, right.</summary>
+        UpperRight = 2,
+        /// <summary>Middle, left.</summary>
+        MiddleLeft = 3,
+        /// <summary>Middle, centred.</summary>
+        MiddleCenter = 4,
+        /// <summary>Middle, right.</summary>
+        MiddleRight = 5,
+        /// <summary>Bottom, left.</summary>
+        LowerLeft = 6,
+        /// <summary>Bottom, centred.</summary>
+        LowerCenter = 7,
+        /// <summary>Bottom, right.</summary>
+        LowerRight = 8,
+    }
+
     // Something drawn: its colour (alpha included).
     public abstract class Graphic : HostObject
     {
@@ -88,6 +111,8 @@ namespace Quorvel
         public bool richText { get { return LabelRichText(handle); } set { LabelSetRichText(handle, value); } }
         // A TextAlignment code.
         public int alignment { get { return LabelAlignment(handle); } set { LabelSetAlignment(handle, value); } }
+        /// <summary>The <see cref="alignment"/> as an <see cref="Alignment"/>.</summary>
+        public Alignment textAlignment { get { return (Alignment)LabelAlignment(handle); } set { LabelSetAlignment(handle, (int)value); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern TextLabel LabelAdd(long node);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern TextLabel LabelGet(long node);
