@@ -37,6 +37,7 @@
 #include "platform/json/json.h"
 #include "platform/text/unicode.h"
 #include "util/string_utils.h"
+#include "docs.h"
 #include "pack_steps.h"
 #include "publish.h"
 
@@ -57,6 +58,7 @@ commands:
   new DIR                         a folder with a starting hot-fix (ClientApp.cs)
   publish DIR [--run] [--watch]   compiles, checks, encrypts and offers a hot-fix to the shell
   keygen KEY.pem                  makes a publisher key pair for signed content
+  docs [-o FILE]                  writes the host API reference (Markdown) for hot-fix authors
   sign LIST [--key KEY.pem]       signs a resource version list (LIST.sig beside it)
   endorse NEXTKEY --key KEY.pem   endorses the next publisher key with the current one
 
@@ -154,6 +156,13 @@ Compiler messages read FILE:LINE:COLUMN: error ....
             built with the matching public key
   --work WS the workspace folder
   --base PKG the packaged files a new workspace starts from
+)";
+
+constexpr std::string_view kDocsHelp = R"(usage: quorvel-pack docs [-o FILE]
+
+Writes the host API reference for hot-fix authors as Markdown: every public type and member of
+Quorvel.HostApi.dll with its doc comment (units, ranges, threads, what null means), read from the
+Quorvel.HostApi.xml that the build writes beside the assembly. Without -o, to standard output.
 )";
 
 constexpr std::string_view kKeygenHelp = R"(usage: quorvel-pack keygen KEY.pem
@@ -416,6 +425,20 @@ int RunPublish(const Args& args) {
   return pack::RunPublish(request);
 }
 
+int RunDocs(const Args& args) {
+  const std::string xml = pack::HostApiDocFile();
+  const Bytes text = ReadInput(xml);
+  const std::string page = pack::HostApiReference(std::string(text.begin(), text.end()));
+  const std::optional<std::string> out = args.Option("-o");
+  if (!out) {
+    std::cout << page;
+    return 0;
+  }
+  FileUtils::WriteAllText(*out, page);
+  std::cout << "wrote " << *out << " from " << xml << "\n";
+  return 0;
+}
+
 int RunEncrypt(const Args& args) { return RunCipher(args, true); }
 int RunDecrypt(const Args& args) { return RunCipher(args, false); }
 
@@ -473,6 +496,7 @@ const std::vector<Command>& Commands() {
       {"new", kNewHelp, {}, 1, RunNew},
       {"publish", kPublishHelp, {"--work", "--base", "--key"}, 1, RunPublish, {"--watch", "--run"}, true},
       {"keygen", kKeygenHelp, {}, 1, RunKeygen},
+      {"docs", kDocsHelp, {"-o"}, 0, RunDocs},
       {"sign", kSignHelp, {"--key", "--version", "--valid-days", "--endorsement"}, 1, RunSign},
       {"endorse", kEndorseHelp, {"--key", "-o"}, 1, RunEndorse},
   };

@@ -72,10 +72,6 @@ std::string Companion(std::string_view name, std::string_view builtAt) {
   return std::string(builtAt);
 }
 
-std::string HostApiDll() {
-  if (const char* env = std::getenv("QUORVEL_HOST_API_DLL"); env && *env) return env;
-  return Companion("Quorvel.HostApi.dll", QUORVEL_PACK_HOST_API_DLL);
-}
 
 std::string BasePackage(const std::string& requested) {
   if (!requested.empty()) return requested;
@@ -403,6 +399,11 @@ class DevServer {
 };
 
 }  // namespace
+
+std::string HostApiDll() {
+  if (const char* env = std::getenv("QUORVEL_HOST_API_DLL"); env && *env) return env;
+  return Companion("Quorvel.HostApi.dll", QUORVEL_PACK_HOST_API_DLL);
+}
 
 int RunNew(const std::string& folder) {
   if (fs::exists(fs::path(folder) / "ClientApp.cs")) throw PackFailure(StringUtils::LinkText(folder, "/ClientApp.cs exists already"));

@@ -23,6 +23,9 @@ struct PublishRequest {
 };
 
 int RunPublish(const PublishRequest& request);
+// The host API assembly hot-fix code compiles against: QUORVEL_HOST_API_DLL, else beside the tool,
+// else where this build put it.
+std::string HostApiDll();
 // Writes a starting hot-fix (ClientApp.cs) into a new folder.
 int RunNew(const std::string& folder);
 
