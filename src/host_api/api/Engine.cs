@@ -139,7 +139,7 @@ namespace Quorvel
         public Color(float r, float g, float b, float a) { this.r = r; this.g = g; this.b = b; this.a = a; }
         /// <summary>
         /// A colour from hex digits: "#2F6B4F" or "2F6B4FFF" (RRGGBB, alpha opaque, or RRGGBBAA). Text that is
-        /// not a colour gives what <see cref="Tools.HexToColor"/> gives for it.
+        /// not a colour throws an ArgumentException.
         /// </summary>
         public static Color FromHex(string hex) { return Tools.HexToColor(hex); }
         /// <summary>A byte colour as channels from 0 to 1, so <see cref="Tools.HexToColor"/>'s result goes where a Color does.</summary>
