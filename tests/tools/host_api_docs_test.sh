@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every public member of the host API has a doc comment, and quorvel-pack docs writes the reference
 # from them: compiles the API's sources as the build does, with the missing-comment warning as an
-# error, then writes the reference and looks for a few members in it.
+# error, then writes the reference, looks for a few members in it, and compares it with the copy in
+# docs/ that the README links.
 # usage: host_api_docs_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1
@@ -19,4 +20,10 @@ for wanted in '## HttpFailure' '- `CreateRequest(HttpMethod, String, Action<Stri
   grep -qF -- "$wanted" "$work/reference.md" || { echo "host_api_docs_test: the reference lacks: $wanted"; exit 1; }
 done
 if grep -n '`: *$' "$work/reference.md"; then echo "host_api_docs_test: members without a text"; exit 1; fi
+# The reference the README links is the one the sources make.
+if ! diff -u "$source_dir/docs/host-api.md" "$work/reference.md" >"$work/diff"; then
+  head -40 "$work/diff"
+  echo "host_api_docs_test: docs/host-api.md is stale; write it again with: build/tools/quorvel-pack docs -o docs/host-api.md"
+  exit 1
+fi
 echo "host_api_docs_test: ok"

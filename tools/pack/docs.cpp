@@ -32,11 +32,13 @@ std::string ReadableType(std::string text) {
   return spaced;
 }
 
-// References inside a comment as code: <see cref="T:Quorvel.HttpRequest"/> reads `HttpRequest`.
+// References inside a comment as code: <see cref="T:Quorvel.HttpRequest"/> reads `HttpRequest`, as
+// do <paramref name="url"/> and <c>…</c>.
 std::string InlineReferences(const std::string& xml) {
   static const std::regex see(R"re(<see cref="[A-Z]:(?:Quorvel\.)?([^"(]*)[^"]*"\s*/>)re");
   static const std::regex param(R"re(<(?:paramref|typeparamref) name="([^"]*)"\s*/>)re");
-  return std::regex_replace(std::regex_replace(xml, see, "`$1`"), param, "`$1`");
+  static const std::regex code(R"re(<c>([^<]*)</c>)re");
+  return std::regex_replace(std::regex_replace(std::regex_replace(xml, see, "`$1`"), param, "`$1`"), code, "`$1`");
 }
 
 std::string OneLine(const std::string& text) {

@@ -39,7 +39,7 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string ComponentType(long handle);
     }
 
-    /// <summary>Codes of the engine's UI event kinds, as <see cref="HotFixAbsClass.ListenerEvent"/> takes them; <see cref="UiEventType"/> names the same codes.</summary>
+    /// <summary>Codes of the engine's UI event kinds, as <c>HotFixAbsClass.ListenerEvent</c> takes them; <see cref="UiEventType"/> names the same codes.</summary>
     public static class UiEventKind
     {
         /// <summary>The pointer entered the node.</summary>
@@ -105,7 +105,7 @@ namespace Quorvel
         Cancel = 13,
     }
 
-    /// <summary>One UI event as a listener of <see cref="HotFixAbsClass.ListenerEvent"/> gets it.</summary>
+    /// <summary>One UI event as a listener of <c>HotFixAbsClass.ListenerEvent</c> gets it.</summary>
     public sealed class UiEventData
     {
         /// <summary>The <see cref="kind"/> as a <see cref="UiEventType"/>.</summary>

@@ -10,7 +10,7 @@ namespace Quorvel
     {
         internal TimeLine(long handle) : base(handle) { }
 
-        /// <summary>The timeline's id, as <see cref="TimerManager.UnRegister"/> takes it.</summary>
+        /// <summary>The timeline's id, as <c>TimerManager.UnRegister</c> takes it.</summary>
         public ulong LineId { get { return LineIdOf(handle); } }
         /// <summary>How often the callbacks run, in the clock's units (seconds, or milliseconds for <see cref="TimerManager.RegisterMsec"/>); setting it calls them once at once and then every that many units.</summary>
         public int CallbackInterval { get { return GetInterval(handle); } set { SetInterval(handle, value); } }
@@ -45,7 +45,7 @@ namespace Quorvel
         }
         /// <summary>A timeline of <paramref name="duration"/> whole milliseconds of game time; <paramref name="callback"/> runs at its interval and at the end.</summary>
         public static TimeLine RegisterMsec(long duration, Action<TimeLine> callback) { return RegisterMillis(duration, callback); }
-        /// <summary>Calls <paramref name="callback"/> at once and then every <paramref name="interval"/> seconds of game time, until <see cref="TimerManager.UnRegister"/>; returns its id.</summary>
+        /// <summary>Calls <paramref name="callback"/> at once and then every <paramref name="interval"/> seconds of game time, until <c>TimerManager.UnRegister</c>; returns its id.</summary>
         public static ulong RegisterPermanent(int interval, Action callback) { return RegisterForever(interval, callback); }
         /// <summary>Stops that timeline; null does nothing.</summary>
         public static void UnRegister(TimeLine timeLine) { if (timeLine != null) UnRegisterLine(timeLine.handle); }
