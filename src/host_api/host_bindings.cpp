@@ -611,6 +611,8 @@ void RegisterRowCallbacks(ScriptRuntime& runtime) {
   S::Action(runtime, {S::kText});
   S::Action(runtime, {});
   S::Action(runtime, {S::kLong, S::kLong});
+  // CreateWithFailure: a typed failure.
+  S::Action(runtime, {"Quorvel.HttpFailure"});
   // RequestSetCompletion, RequestSetProgress.
   S::Action(runtime, {S::kRequest, S::kResponse});
   runtime.RegisterDelegateConverter<HttpRequest::CompletionHandler>(

@@ -95,12 +95,12 @@ std::optional<ErrorBanner::Report> ErrorBanner::FromLog(const std::string& text,
 
 void ErrorBanner::onCreate() {
   WeakRef<ErrorBanner> self(this);
-  m_listener = engine().AddLogListener([self](const std::string& text, const std::string& stackTrace, LogType type) {
+  m_listener = engine().log().AddListener([self](const std::string& text, const std::string& stackTrace, LogType type) {
     if (ErrorBanner* banner = self.get()) banner->OnLog(text, stackTrace, type);
   });
 }
 
-void ErrorBanner::onDestroy() { engine().RemoveLogListener(m_listener); }
+void ErrorBanner::onDestroy() { engine().log().RemoveListener(m_listener); }
 
 void ErrorBanner::OnLog(const std::string& text, const std::string& stackTrace, LogType type) {
   if (type != LogType::Exception) return;

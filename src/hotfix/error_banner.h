@@ -53,7 +53,7 @@ class ErrorBanner : public Component {
   void OnLog(const std::string& text, const std::string& stackTrace, LogType type);
   void ReadBuildStatus();
 
-  Engine::ListenerId m_listener{0};
+  EngineLog::ListenerId m_listener{0};
   std::optional<Report> m_exception;
   std::optional<std::string> m_buildFailure;
   std::string m_statusPath;

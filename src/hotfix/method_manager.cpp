@@ -115,7 +115,7 @@ MethodManager& MethodManager::Init() {
   if (bInit) return *this;
   // An author's small handler that throws must keep its frame; the first runtime decides for the
   // process.
-  if (const Engine* engine = Engine::Current(); engine && engine->isDevelopmentBuild()) (void)ScriptRuntime::KeepEveryFrame();
+  if (const Engine* engine = Engine::Current(); engine && engine->log().isDevelopmentBuild()) (void)ScriptRuntime::KeepEveryFrame();
   Runtime = std::make_shared<ScriptRuntime>(methodName.empty() ? std::string("quorvel-hotfix") : methodName);
   LoadHotFixAssembly();
   mNetWorkManager->Init(Runtime.get(), methodName);
@@ -139,7 +139,7 @@ void MethodManager::LoadHotFixAssembly() {
 std::optional<MemoryStream> MethodManager::DevelopmentSymbols() const {
   // A student's device has no use for source lines; only a development build reads them.
   const Engine* engine = Engine::Current();
-  if (!engine || !engine->isDevelopmentBuild()) return std::nullopt;
+  if (!engine || !engine->log().isDevelopmentBuild()) return std::nullopt;
   const std::string path = GetResPath(methodName + std::string(kSymbolsSuffix));
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;

@@ -140,7 +140,7 @@ TEST_F(ShowLogTest, ButtonsNeverCoverTheLines) {
   const struct {
     int width, height;
   } sizes[] = {{640, 360}, {854, 480}, {1136, 639}, {1280, 720}, {1920, 1080}, {2560, 1440}};
-  for (int i = 0; i < 30; ++i) engine.Log(LogType::Log, "line " + std::to_string(i));
+  for (int i = 0; i < 30; ++i) engine.log().Write(LogType::Log, "line " + std::to_string(i));
   OpenConsole();
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));

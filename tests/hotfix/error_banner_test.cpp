@@ -42,7 +42,7 @@ TEST(HotFixSymbolsTest, StacksCarryFileAndLineInDevelopmentBuildsWithSymbols) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HotFixEnv env;
-    env.engine.setDevelopmentBuild(c.development);
+    env.engine.log().setDevelopmentBuild(c.development);
     env.PlaceDownloaded();
     const std::string symbols = env.DownloadedPath() + ".mdb";
     if (std::string_view(c.symbols) == "shipped")
@@ -114,7 +114,7 @@ class ErrorBannerGuiTest : public ::testing::Test {
 // A handler of the hot-fix code throws: the banner shows the first exception until dismissed, and
 // counts those that follow it.
 TEST_F(ErrorBannerGuiTest, AnUncaughtHandlerExceptionShowsUntilDismissed) {
-  env.engine.setDevelopmentBuild(true);
+  env.engine.log().setDevelopmentBuild(true);
   env.PlaceDownloaded();
   test::WriteBinary(env.DownloadedPath() + ".mdb", test::ReadBinary(test::TestAssembly("Downloaded", ".bytes.mdb")));
   env.loader->Init();
@@ -133,7 +133,7 @@ TEST_F(ErrorBannerGuiTest, AnUncaughtHandlerExceptionShowsUntilDismissed) {
   EXPECT_TRUE(Shows("at Faults.Fail  HotFixTests.cs:"));
   EXPECT_NE(gui.Find(Kind::Box, ""), nullptr);
 
-  env.engine.Log(LogType::Exception, "System.Exception: later", "  at SharedLibary.X.Y () [0x0] in /a/X.cs:3");
+  env.engine.log().Write(LogType::Exception, "System.Exception: later", "  at SharedLibary.X.Y () [0x0] in /a/X.cs:3");
   Frame();
   EXPECT_TRUE(Shows("之后又有 1 个"));
   EXPECT_TRUE(Shows("thrown on purpose"));  // the first stays: it is the cause
