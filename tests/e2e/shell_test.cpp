@@ -295,7 +295,7 @@ TEST_F(ShellTest, WindowConsoleShowsTheRunsOwnLines) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   StartServer();
   auto shell = StartShell(m_work.Path("console.jsonl"),
-                          {"--yes", "--dev", "--window", "--console", "--screenshot", m_work.Path("console.png")});
+                          {"--yes", "--dev", "--window", "--console", "--exit-after", "2", "--screenshot", m_work.Path("console.png")});
   ASSERT_EQ(shell->Wait(60s), 0) << shell->Stdout() << shell->Stderr();
   const std::string out = shell->Stdout();
   const auto trace = ReadTrace(m_work, "console.jsonl");
@@ -313,9 +313,10 @@ TEST_F(ShellTest, WindowConsoleShowsTheRunsOwnLines) {
   auto has = [&](const std::string& wanted) {
     return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(wanted) != std::string::npos; });
   };
-  EXPECT_TRUE(has("LogDownloadStarted: http://127.0.0.1:" + m_work.ReadFile("port") + "/2.2.0.1/version.json"));
-  EXPECT_TRUE(has("演示应用已启动：内容更新版本 (v2)"));
-  EXPECT_TRUE(has("课程页面 1：移步换景"));
+  const std::string shown = console->Dump();
+  EXPECT_TRUE(has("LogDownloadStarted: http://127.0.0.1:" + m_work.ReadFile("port") + "/2.2.0.1/version.json")) << shown;
+  EXPECT_TRUE(has("演示应用已启动：内容更新版本 (v2)")) << shown << "\n" << out;
+  EXPECT_TRUE(has("课程页面 1：移步换景")) << shown;
 
   std::optional<Image> frame = ReadPngFile(m_work.Path("console.png"));
   ASSERT_TRUE(frame.has_value()) << shell->Stderr();
@@ -325,7 +326,7 @@ TEST_F(ShellTest, WindowConsoleShowsTheRunsOwnLines) {
   EXPECT_GE(LevelColouredTextRows(*frame, 0, 63, 640, 670), static_cast<int>(texts.size()) - 1);
   std::optional<Image> lesson = ReadPngFile(std::string(QUORVEL_SOURCE_DIR) + "/tests/screens/reference/lesson.png");
   ASSERT_TRUE(lesson.has_value());
-  EXPECT_TRUE(test::SameFrame(Crop(*lesson, 640, 0, 550, 720), Crop(*frame, 640, 0, 550, 720)));
+  EXPECT_TRUE(test::SameFrame(Crop(*lesson, 640, 0, 550, 720), Crop(*frame, 640, 0, 550, 720))) << out;
   if (std::getenv("QUORVEL_UPDATE_SCREENSHOTS")) fs::copy_file(m_work.Path("console.png"),
       std::string(QUORVEL_SOURCE_DIR) + "/docs/screens/console_demo.png", fs::copy_options::overwrite_existing);
 }
