@@ -258,6 +258,17 @@ TEST_F(QuorvelPackTest, PublishShipsTheLessonsFilesBesideTheAssembly) {
   EXPECT_NE(refused.err.find("lesson/version.json: the shell's own name for a content file"), std::string::npos) << refused.err;
 }
 
+// Each save under --watch is a version: only the newest five stay in the workspace.
+TEST_F(QuorvelPackTest, PublishKeepsTheNewestFiveVersions) {
+  ASSERT_EQ(Pack({"new", "hello"}).code, 0);
+  for (int i = 1; i <= 7; ++i) ASSERT_EQ(Pack({"publish", "hello"}).code, 0) << i;
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(Path("hello/.quorvel/server/content"))) kept.push_back(entry.path().filename().string());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"2.2.0.3", "2.2.0.4", "2.2.0.5", "2.2.0.6", "2.2.0.7"}));
+  EXPECT_NE(Read("hello/.quorvel/server/updates.json").find("2.2.0.7"), std::string::npos);
+}
+
 TEST_F(QuorvelPackTest, PublishShowsCompileErrorsWithFileAndLine) {
   Write("bad/ClientApp.cs", "namespace SharedLibary {\n  public class ClientApp : Quorvel.HotFixAbsClass {\n    int x = ;\n  }\n}\n");
   const Result r = Pack({"publish", "bad"});

@@ -293,6 +293,7 @@ class Workspace {
     // Whole or not at all: the development server reads the file again as soon as it changes.
     FileSystem::WriteFileAtomic(Updates(), reply.Dump());
     WriteBuildStatus({});
+    PruneOldVersions(version);
     std::cout << "published content version " << version << " (" << sources.size() << " source files, " << lessonFiles
               << " lesson files" << (signingKey.empty() ? "" : ", signed") << ")" << std::endl;
     return version;
@@ -308,6 +309,24 @@ class Workspace {
   }
 
  private:
+  // A save a minute under --watch would fill the disk: only the newest few versions stay (a shell
+  // still downloading an older one is restarted on the newest anyway).
+  static constexpr std::size_t kVersionsKept = 5;
+  void PruneOldVersions(const std::string& newest) const {
+    const std::string main = newest.substr(0, newest.rfind('.'));
+    std::vector<std::pair<long, fs::path>> versions;
+    for (const auto& entry : fs::directory_iterator(Content())) {
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_directory() || !name.starts_with(main + ".")) continue;
+      const std::string tail = name.substr(main.size() + 1);
+      if (!tail.empty() && tail.size() < 9 && std::all_of(tail.begin(), tail.end(), ::isdigit))
+        versions.emplace_back(std::stol(tail), entry.path());
+    }
+    if (versions.size() <= kVersionsKept) return;
+    std::sort(versions.begin(), versions.end());
+    for (std::size_t i = 0; i + kVersionsKept < versions.size(); ++i) fs::remove_all(versions[i].second);
+  }
+
   // The first error of the compiler's messages, its path relative to the sources folder.
   std::string FirstError(const std::string& messages) const {
     for (const std::string& line : StringUtils::StringSplit(messages, "\n")) {
