@@ -344,14 +344,15 @@ TEST_F(QuorvelPackTest, AnExceptionShowsWithFileAndLineInTheTerminalAndTheBanner
     const char* body;  // the class body; line 5 of the file is its first line
     const char* terminal;  // in the terminal's stack
     const char* reference;
+    int code;  // a start that fails is a failed start
   } cases[] = {
       // A small method: inlined by the JIT it would leave no frame of its own.
       {"in a handler", "public override void Start() { TimerManager.RegisterMsec(50, line => Submit()); }\n"
                        "void Submit() { throw new System.InvalidOperationException(\"提交失败\"); }\n",
-       "at SharedLibary.ClientApp.Submit () ", "error_banner_handler"},
+       "at SharedLibary.ClientApp.Submit () ", "error_banner_handler", 0},
       {"at start", "public override void Start() { Load(); }\n"
                    "void Load() { throw new System.IO.FileNotFoundException(\"lessons/unit9.json\"); }\n",
-       "at SharedLibary.ClientApp.Load () ", "error_banner_start"},
+       "at SharedLibary.ClientApp.Load () ", "error_banner_start", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -361,7 +362,7 @@ TEST_F(QuorvelPackTest, AnExceptionShowsWithFileAndLineInTheTerminalAndTheBanner
                                      c.body + "}\n}\n");
     const Result r = Pack({"publish", "lesson", "--run", "--", "--no-color", "--window", "--exit-after", "1",
                            "--screenshot", Path("banner.png")});
-    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.code, c.code) << r.out << r.err;
     // The terminal: the exception, then its frames with the lesson's file and line.
     const std::size_t frame = r.out.find(c.terminal);
     ASSERT_NE(frame, std::string::npos) << r.out;

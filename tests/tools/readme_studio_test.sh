@@ -20,6 +20,7 @@ expect() { grep -qF -- "$1" <<<"$out" || { echo "readme_studio_test: missing fro
 expect '词语：{"words":["移步换景","借景","框景"]}'
 expect "at SharedLibary.ClientApp.Show (System.Int32 index)"
 expect "$work/garden/ClientApp.cs:46"
+expect "exit 1: the lesson did not start"
 expect "restarting the shell"
 for picture in garden.png error.png watch.png; do
   [ -s "$picture" ] || { echo "readme_studio_test: no $picture"; exit 1; }
