@@ -13,6 +13,7 @@
 
 #include "console/show_log.h"
 #include "core/game_config.h"
+#include "hotfix/error_banner.h"
 #include "hotfix/method_manager.h"
 #include "hotfix/startup_recovery.h"
 #include "launch/start_scene.h"
@@ -199,6 +200,11 @@ int main(int argc, char** argv) {
         OpenWindow(engine, options.window, options.windowWidth, options.windowHeight, [&front](char key) {
           if (quorvel::ShellFrontEnd* f = front.get()) f->PressKey(key);
         });
+    // Made before the start scene, so an exception while the application starts shows too.
+    if (preview && options.engine.developmentBuild) {
+      auto& banner = engine.CreateNode("ErrorBanner").AddComponent<quorvel::ErrorBanner>();
+      banner.WatchBuildStatus(options.buildStatus);
+    }
     quorvel::StartScene scene;
     try {
       scene = quorvel::BuildStartScene(engine, quorvel::ApplicationManagerConstructors());
@@ -207,8 +213,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     // A developer looking at the window wants the console's toggle as soon as the log switch is on.
-    if (preview && quorvel::GameConfig::Singleton() && quorvel::GameConfig::Singleton()->ShowLogFlag())
-      quorvel::ShowLog::Singleton()->cachedNode().setActive(true);
+    if (preview && quorvel::GameConfig::Singleton() && quorvel::GameConfig::Singleton()->ShowLogFlag()) {
+      quorvel::ShowLog* console = quorvel::ShowLog::Singleton();
+      console->cachedNode().setActive(true);
+      if (options.console) console->SetPanelShown(true);
+    }
     // The host's dialogs and photo picker are the shell's to show: numbered prompts, and panels in
     // the window.
     quorvel::SystemDialogPresenting::Enable(true);

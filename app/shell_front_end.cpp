@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/show_log.h"
 #include "content/download_manager.h"
 #include "hotfix/client_app.h"
 #include "native/media_library.h"
@@ -437,6 +438,19 @@ void ShellFrontEnd::Leave(int code, std::string_view reason) {
   JsonValue fields = JsonValue::Object();
   fields.Set("reason", reason);
   fields.Set("code", code);
+  // What the log console held at the end, for whoever compares it with the run's own lines.
+  if (!ShowLog::logs.empty()) {
+    JsonValue lines = JsonValue::Array();
+    for (const ConsoleLogData& entry : ShowLog::logs) {
+      JsonValue line = JsonValue::Object();
+      line.Set("level", LogTypeName(entry.type));
+      line.Set("text", entry.log);
+      lines.Append(std::move(line));
+    }
+    JsonValue console = JsonValue::Object();
+    console.Set("lines", std::move(lines));
+    Trace("console", std::move(console));
+  }
   Trace("exit", std::move(fields));
   engine().Quit(code);
 }

@@ -113,6 +113,10 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& args) {
       }
     } else if (arg == "--screenshot") {
       if (auto v = value()) o.screenshot = *v;
+    } else if (arg == "--build-status") {
+      if (auto v = value()) o.buildStatus = *v;
+    } else if (arg == "--console") {
+      if (flag()) o.console = true;
     } else if (arg == "--dev") {
       if (flag()) o.engine.developmentBuild = true;
     } else if (arg == "--no-color") {

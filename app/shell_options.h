@@ -28,6 +28,8 @@ struct ShellOptions {
   int windowWidth{1280};   // --window-size WxH
   int windowHeight{720};
   std::string screenshot;  // --screenshot; empty: none written
+  bool console{false};  // --console: the log console's panel open from the start
+  std::string buildStatus;  // --build-status; empty: none watched
   bool help{false};
   std::string error;   // not empty: bad usage
 
@@ -47,7 +49,11 @@ struct ShellOptions {
       "                      one the terminal only)\n"
       "  --window-size WxH   with --window: the window's size in pixels (landscape, e.g. 2340x1080)\n"
       "  --screenshot FILE   with --window: write the last frame shown as a PNG when leaving\n"
-      "  --dev               development build (hot-fix information logs kept)\n"
+      "  --console           with --window and the log switch on: open the log console's panel\n"
+      "  --dev               development build (hot-fix information logs kept, symbols read; with\n"
+      "                      --window an uncaught hot-fix exception shows as a banner)\n"
+      "  --build-status FILE with --dev and --window: show a banner while FILE (written by\n"
+      "                      quorvel-pack publish --watch) says the last save did not compile\n"
       "  --http-timeout S    give up on any HTTP exchange after S seconds (default 60)\n"
       "  --http-version V    2 (default): HTTP/2 over TLS where the server offers it, many files over\n"
       "                      one connection; 1.1: HTTP/1.1 with parallel connections; 2-prior-knowledge:\n"

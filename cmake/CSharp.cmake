@@ -6,11 +6,12 @@
 # Makes a target NAME that builds OUTPUT_DIR/NAME.dll (and its .dll.mdb symbols). A REFERENCES entry
 # is another library made by this function (by name: it is built first), a path to a .dll, or a
 # framework assembly name passed to mcs as it stands. The dll's path is in the target property
-# CSHARP_ASSEMBLY. UNSAFE allows pointer code (reading host memory without a call per value).
+# CSHARP_ASSEMBLY. UNSAFE allows pointer code (reading host memory without a call per value). DOC
+# also writes OUTPUT_DIR/NAME.xml, the doc comments of its public members.
 find_program(QUORVEL_MCS mcs REQUIRED)
 
 function(quorvel_add_csharp_library)
-  cmake_parse_arguments(CS "UNSAFE" "NAME;OUTPUT_DIR" "SOURCES;REFERENCES" ${ARGN})
+  cmake_parse_arguments(CS "UNSAFE;DOC" "NAME;OUTPUT_DIR" "SOURCES;REFERENCES" ${ARGN})
   if(NOT CS_NAME OR NOT CS_SOURCES)
     message(FATAL_ERROR "quorvel_add_csharp_library needs NAME and SOURCES")
   endif()
@@ -21,6 +22,13 @@ function(quorvel_add_csharp_library)
   set(unsafe_flag)
   if(CS_UNSAFE)
     set(unsafe_flag -unsafe)
+  endif()
+  set(doc_flags)
+  set(doc_output)
+  if(CS_DOC)
+    # A member without a comment is the docs test's to name, not a reason to stop the build.
+    set(doc_flags -doc:${CS_OUTPUT_DIR}/${CS_NAME}.xml -nowarn:1591)
+    set(doc_output ${CS_OUTPUT_DIR}/${CS_NAME}.xml)
   endif()
 
   set(sources)
@@ -48,9 +56,9 @@ function(quorvel_add_csharp_library)
   endforeach()
 
   add_custom_command(
-    OUTPUT ${out} ${out}.mdb
+    OUTPUT ${out} ${out}.mdb ${doc_output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CS_OUTPUT_DIR}
-    COMMAND ${QUORVEL_MCS} -nologo -target:library -debug -optimize+ -warnaserror+ ${unsafe_flag} -out:${out} ${ref_flags} ${sources}
+    COMMAND ${QUORVEL_MCS} -nologo -target:library -debug -optimize+ -warnaserror+ ${unsafe_flag} ${doc_flags} -out:${out} ${ref_flags} ${sources}
     DEPENDS ${sources} ${ref_files} ${ref_targets}
     COMMENT "Compiling C# assembly ${CS_NAME}"
     VERBATIM)

@@ -13,6 +13,8 @@ int ScreenHeight() {
   return engine ? engine->screenHeight() : 0;
 }
 
+constexpr Color kPanelColor{0.06f, 0.07f, 0.10f, 0.92f};
+
 Color LevelColor(LogType type) {
   switch (type) {
     case LogType::Error:
@@ -28,9 +30,10 @@ Color LevelColor(LogType type) {
 
 void ShowLog::Create() { cachedNode().setActive(false); }
 
-// Whole steps of 640 pixels, so the console keeps one of three sizes; computed in float so that
-// 0.9 × 70 comes out as 63. A screen under 640 pixels gets the first step, not buttons of nothing.
-float ShowLog::Scale() { return std::min(static_cast<float>(std::max(1, ScreenHeight() / 640)) * 0.9f, 1.5f); }
+// Whole steps of 640 pixels, so the console keeps one of two sizes; computed in float so that
+// 0.9 × 70 comes out as 63. Screens under 640 pixels keep the smaller size: a scale of 0 there
+// would leave a toggle nobody can see or press.
+float ShowLog::Scale() { return std::min(static_cast<float>(std::max(ScreenHeight() / 640, 1)) * 0.9f, 1.5f); }
 int ShowLog::ButtonWidth() { return static_cast<int>(Scale() * 100.0f); }
 int ShowLog::ButtonHeight() { return static_cast<int>(Scale() * 70.0f); }
 int ShowLog::FontSize() { return static_cast<int>(Scale() * 14.0f); }
@@ -70,14 +73,16 @@ void ShowLog::onGui() {
   gui->EndHorizontal();
   if (!m_IsShowLog) return;
 
+  // The panel has its own ground, so its lines stay readable over any lesson, and a press on it
+  // never reaches the lesson's buttons below.
+  const float panelWidth = width * 0.5f;
+  gui->SetColor(kPanelColor);
+  gui->Box(Rect{0, 0, panelWidth, height - 50});
+  gui->SetColor(Color{1, 1, 1, 1});
+
   if (gui->PointerWentDown()) oldMousePostion = gui->PointerPosition();
   const float panelHeight = height - bh - 50;
-  // The panel's own backdrop: its buttons and entries sit on it, not loose over the app's texts.
-  const Color ink = gui->color();
-  gui->SetColor(Color{0.04f, 0.05f, 0.08f, 0.88f});
-  gui->Box(Rect{0, 0, width * 0.5f, bh + panelHeight});
-  gui->SetColor(ink);
-  if (gui->RepeatButton(Rect{0, bh, width * 0.5f, panelHeight}, "", GuiStyle::None)) {
+  if (gui->RepeatButton(Rect{0, bh, panelWidth, panelHeight}, "", GuiStyle::None)) {
     const Vector2 pointer = gui->PointerPosition();
     const Vector2 delta{oldMousePostion.x - pointer.x, oldMousePostion.y - pointer.y};
     // Pointer y grows upwards, GUI y downwards.
@@ -87,9 +92,10 @@ void ShowLog::onGui() {
   }
 
   if (gui->Button(Rect{0, 0, bw, bh}, "Clear")) logs.clear();
-  if (gui->Button(Rect{width * 0.5f - bh - 10, 0, bh, bh}, "X")) m_IsShowLog = false;
+  if (gui->Button(Rect{panelWidth - bh - 10, 0, bh, bh}, "X")) m_IsShowLog = false;
 
-  m_ScrollPosition = gui->BeginScrollView(m_ScrollPosition, width * 0.5f, panelHeight);
+  // Laid out below the row of the toggle, so no button covers a line.
+  m_ScrollPosition = gui->BeginScrollView(m_ScrollPosition, panelWidth, panelHeight);
   for (const ConsoleLogData& entry : logs) {
     gui->SetColor(LevelColor(entry.type));
     gui->Label(entry.log);

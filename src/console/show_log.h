@@ -33,6 +33,10 @@ class ShowLog : public SingletonMono<ShowLog> {
   [[nodiscard]] static int ButtonHeight();
   [[nodiscard]] static int FontSize();
 
+  // Opens or closes the panel, as its toggle does.
+  void SetPanelShown(bool shown) { m_IsShowLog = shown; }
+  [[nodiscard]] bool PanelShown() const { return m_IsShowLog; }
+
   void onCreate() override;
   void onGui() override;
 

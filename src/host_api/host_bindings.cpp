@@ -3,6 +3,9 @@
 #include "host_api/ui_bindings.h"
 
 #include <charconv>
+#include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -156,6 +159,7 @@ ScriptRef ConfigEnvironment() { return Out(Config().Environment()); }
 void ConfigSetEnvironment(ScriptRef environment) { Config().SetEnvironment(Text(environment)); }
 ScriptRef ConfigLocalEnvironment() { return Out(Config().LocalEnvironment()); }
 ScriptRef ConfigLocalVersion() { return Out(Config().LocalVersion()); }
+ScriptRef ConfigApiUrl() { return Out(Config().ApiURL()); }
 
 // ---- StringUtils, Tools
 
@@ -179,6 +183,32 @@ ScriptRef GetStringMd5(ScriptRef text) { return Out(Tools::GetStringMd5(Text(tex
 ScriptRef GetPlatformDefines() { return Out(Tools::GetPlatformDefines()); }
 std::int32_t GetRandom(std::int32_t min, std::int32_t max) { return Tools::GetRandom(min, max); }
 bool IsPhoneNumberValid(ScriptRef text) { return Tools::IsPhoneNumberValid(Text(text)); }
+bool IsEmailValid(ScriptRef text) { return Tools::IsEmailValid(Text(text)); }
+bool IsChinese(ScriptRef text) { return Tools::IsChinese(Text(text)); }
+bool IsChineseOrLetterOrNumber(ScriptRef text) { return Tools::IsChineseOrLetterOrNumber(Text(text)); }
+float GetRandomFloat(float min, float max) {
+  // NaN or infinity from script arithmetic would poison the generator's range.
+  return Tools::GetRandom(std::isfinite(min) ? min : 0.0f, std::isfinite(max) ? max : 0.0f);
+}
+void SetTimeScaleZero() { Tools::SetTimeScaleZero(); }
+void ResetTimeScale() { Tools::ResetTimeScale(); }
+std::int32_t GetIntSomeBit(std::int32_t src, std::int32_t mask) { return Tools::GetIntSomeBit(src, mask); }
+std::int32_t SetIntSomeBit(std::int32_t src, std::int32_t mask, bool flag) { return Tools::SetIntSomeBit(src, mask, flag); }
+void SetLayer(std::int64_t node, std::int32_t layer, bool includeChild) { Tools::SetLayer(LiveNode(node), layer, includeChild); }
+// The numbers one a line ("3\r\n1\r\n2\r\n"); empty when the range cannot give that many.
+ScriptRef NoRepeatRandomPacked(std::int32_t start, std::int32_t end, std::int32_t n) {
+  return Out(Tools::ListToString(Tools::GetNoRepeatRandom(start, end, n)));
+}
+// "<md5>\n<size>"; an empty hash when the file cannot be read.
+ScriptRef FileHashAndSizePacked(ScriptRef fileName) {
+  std::int64_t size = 0;
+  const std::string hash = Tools::GetFileHashAndSize(Text(fileName), size);
+  return Out(StringUtils::LinkText(hash, "\n", size));
+}
+ScriptRef MemoryFileHash(ScriptRef bytes) {
+  const MemoryStream stream(InBytes(bytes));
+  return Out(Tools::GetMemoryFileHash(&stream));
+}
 std::uint32_t HexToColorPacked(ScriptRef hex) {
   Color32 c = Tools::HexToColor(Text(hex));
   return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
@@ -280,6 +310,39 @@ ScriptRef CreateWithBareFailure(std::int32_t method, ScriptRef url, ScriptRef on
                                                BareHandler(onFailure));
   return RequestRef(std::move(request));
 }
+
+// A failure as the author's typed handler gets it: status (0 without a response), kind, a
+// one-line message, and the response's body.
+ScriptValue FailureOf(const HttpRequest& request, const HttpResponse* response) {
+  HttpErrorKind kind = request.errorKind();
+  const int status = response ? response->statusCode() : 0;
+  if (kind == HttpErrorKind::None) kind = HttpErrorKind::HttpStatus;
+  const std::string url = UrlForLog(request.url());
+  std::string message;
+  switch (kind) {
+    case HttpErrorKind::HttpStatus: message = StringUtils::LinkText("HTTP ", status, " from ", url); break;
+    case HttpErrorKind::Cancelled: message = StringUtils::LinkText("cancelled: ", url); break;
+    default:
+      message = StringUtils::LinkText(request.errorMessage(), request.errorTrace().empty() ? "" : " (", request.errorTrace(),
+                                      request.errorTrace().empty() ? "" : ")", ": ", url);
+  }
+  return ScriptValue(Rt().CreateInstance("Quorvel.HttpFailure",
+                                         {ScriptValue(status), ScriptValue(static_cast<std::int32_t>(kind)), ScriptValue(message),
+                                          ScriptValue(response ? response->DataAsText() : std::string())}));
+}
+ScriptRef CreateWithFailure(std::int32_t method, ScriptRef url, ScriptRef onSuccess, ScriptRef onFailure) {
+  ScriptDelegate failed = InDelegate(onFailure);
+  auto request = NetWorkManager::CreateMessage(static_cast<HttpMethod>(method), Text(url), TextHandler(onSuccess),
+                                               NetWorkManager::FailureHandler{});
+  // The service's handler decides success and logs; a failure then goes to the typed handler.
+  HttpRequest::CompletionHandler service = request->completionHandler();
+  request->SetCompletionHandler([service, failed](HttpRequest& r, HttpResponse* response) {
+    if (service) service(r, response);
+    const bool ok = response && r.state() == HttpRequestState::Finished && response->statusCode() == 200;
+    if (!ok && !failed.IsNull()) failed.Invoke({FailureOf(r, response)});
+  });
+  return RequestRef(std::move(request));
+}
 NetWorkManager& Service() {
   NetWorkManager* service = Loader().GetNetWrokManager();
   if (service == nullptr) NullReference("NetWorkManager");
@@ -323,10 +386,37 @@ void RequestSetForm(std::int64_t h, std::int64_t form) {
   if (!held) NullReference("HttpForm");
   Request(h)->SetForm(*held);
 }
+// The author's completion handler runs after the request's own (a message's onSuccess or
+// onFailure), not instead of it; a later one replaces the earlier author's handler only.
+struct AuthorCompletion {
+  HttpRequest::CompletionHandler own;
+  HttpRequest::CompletionHandler author;
+};
+std::map<const HttpRequest*, std::weak_ptr<AuthorCompletion>>& AuthorCompletions() {
+  static std::map<const HttpRequest*, std::weak_ptr<AuthorCompletion>> completions;
+  return completions;
+}
 void RequestSetCompletion(std::int64_t h, ScriptRef onFinished) {
-  Request(h)->SetCompletionHandler(
+  std::shared_ptr<HttpRequest> request = Request(h);
+  HttpRequest::CompletionHandler author =
       onFinished == nullptr ? HttpRequest::CompletionHandler{}
-                            : Rt().ConvertDelegate<HttpRequest::CompletionHandler>(ScriptObject(onFinished)));
+                            : Rt().ConvertDelegate<HttpRequest::CompletionHandler>(ScriptObject(onFinished));
+  auto& completions = AuthorCompletions();
+  std::erase_if(completions, [](const auto& entry) { return entry.second.expired(); });
+  if (auto found = completions.find(request.get()); found != completions.end()) {
+    if (auto held = found->second.lock()) {
+      held->author = std::move(author);
+      return;
+    }
+  }
+  auto both = std::make_shared<AuthorCompletion>();
+  both->own = request->completionHandler();
+  both->author = std::move(author);
+  completions[request.get()] = both;
+  request->SetCompletionHandler([both](HttpRequest& r, HttpResponse* response) {
+    if (both->own) both->own(r, response);
+    if (both->author) both->author(r, response);
+  });
 }
 void RequestSetProgress(std::int64_t h, ScriptRef onProgress) {
   Request(h)->SetProgressHandler(onProgress == nullptr
@@ -517,6 +607,8 @@ void RegisterRowCallbacks(ScriptRuntime& runtime) {
   S::Action(runtime, {S::kText});
   S::Action(runtime, {});
   S::Action(runtime, {S::kLong, S::kLong});
+  // CreateWithFailure: a typed failure.
+  S::Action(runtime, {"Quorvel.HttpFailure"});
   // RequestSetCompletion, RequestSetProgress.
   S::Action(runtime, {S::kRequest, S::kResponse});
   runtime.RegisterDelegateConverter<HttpRequest::CompletionHandler>(
@@ -572,6 +664,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&ConfigHasSingleton>("Quorvel.GameConfig::HasSingleton"),
     R::Of<&ConfigModel>("Quorvel.GameConfig::Model"),
     R::Of<&ConfigShowLogFlag>("Quorvel.GameConfig::GetShowLogFlag"),
+    R::Of<&ConfigApiUrl>("Quorvel.GameConfig::GetApiUrl"),
     R::Of<&ConfigVersion>("Quorvel.GameConfig::GetVersion"),
     R::Of<&ConfigEnvironment>("Quorvel.GameConfig::GetEnvironment"),
     R::Of<&ConfigSetEnvironment>("Quorvel.GameConfig::SetEnvironment"),
@@ -593,6 +686,18 @@ const ScriptInternalCall kRows[] = {
     R::Of<&GetPlatformDefines>("Quorvel.Tools::GetPlatformDefines"),
     R::Of<&GetRandom>("Quorvel.Tools::GetRandom"),
     R::Of<&IsPhoneNumberValid>("Quorvel.Tools::IsPhoneNumberValid"),
+    R::Of<&IsEmailValid>("Quorvel.Tools::IsEmailValid"),
+    R::Of<&IsChinese>("Quorvel.Tools::IsChinese"),
+    R::Of<&IsChineseOrLetterOrNumber>("Quorvel.Tools::IsChineseOrLetterOrNumber"),
+    R::Of<&GetRandomFloat>("Quorvel.Tools::GetRandomFloat"),
+    R::Of<&SetTimeScaleZero>("Quorvel.Tools::SetTimeScaleZero"),
+    R::Of<&ResetTimeScale>("Quorvel.Tools::ResetTimeScale"),
+    R::Of<&GetIntSomeBit>("Quorvel.Tools::GetIntSomeBit"),
+    R::Of<&SetIntSomeBit>("Quorvel.Tools::SetIntSomeBitValue"),
+    R::Of<&SetLayer>("Quorvel.Tools::SetLayerNative"),
+    R::Of<&NoRepeatRandomPacked>("Quorvel.Tools::NoRepeatRandomPacked"),
+    R::Of<&FileHashAndSizePacked>("Quorvel.Tools::FileHashAndSizePacked"),
+    R::Of<&MemoryFileHash>("Quorvel.Tools::MemoryFileHash"),
     R::Of<&HexToColorPacked>("Quorvel.Tools::HexToColorPacked"),
     R::Of<&CombinePathPacked>("Quorvel.PathUtils::CombinePathPacked"),
     R::Of<&TempPath>("Quorvel.PathUtils::TempPath"),
@@ -633,6 +738,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&RequestAddBinaryData>("Quorvel.HttpRequest::RequestAddBinaryData"),
     R::Of<&RequestSetForm>("Quorvel.HttpRequest::RequestSetForm"),
     R::Of<&RequestSetCompletion>("Quorvel.HttpRequest::RequestSetCompletion"),
+    R::Of<&CreateWithFailure>("Quorvel.NetWorkManager::CreateWithFailure"),
     R::Of<&RequestSetProgress>("Quorvel.HttpRequest::RequestSetProgress"),
     R::Of<&RequestSend>("Quorvel.HttpRequest::RequestSend"),
     R::Of<&RequestResponse>("Quorvel.HttpRequest::RequestResponse"),

@@ -16,6 +16,7 @@
 #include "native/native_plugins.h"
 #include "native/native_web_view.h"
 #include "native/system_dialog.h"
+#include "platform/json/json.h"
 #include "platform/prefs/prefs_store.h"
 #include "util/json_parse_user_info.h"
 #include "engine/services/engine_services.h"
@@ -187,6 +188,30 @@ std::int32_t ChivoxStart(ScriptRef param, ScriptRef callback) { return Speech().
 ScriptRef ChivoxStop() { return Out(Speech().ChivoxStop()); }
 std::int32_t ChivoxDelete() { return Speech().ChivoxDelete(); }
 bool IsRecording() { return Speech().IsRecording(); }
+// A speech result read for hot-fix code: "<overall>\n<word>\t<score>\n…", or null when the text is not
+// a result ({"result":{"overall":86,"details":[{"char":"apple","score":86}]}}). Scores are whole
+// numbers; at most 1,000 words are read.
+ScriptRef SpeechResultPacked(ScriptRef json) {
+  const std::optional<JsonValue> parsed = JsonValue::Parse(Text(json));
+  const JsonValue* result = parsed && parsed->isObject() ? parsed->Find("result") : nullptr;
+  if (!result || !result->isObject()) return nullptr;
+  const JsonValue* overall = result->Find("overall");
+  if (!overall || !overall->AsDouble()) return nullptr;
+  auto score = [](const JsonValue* v) { return static_cast<std::int64_t>(v && v->AsDouble() ? *v->AsDouble() : 0.0); };
+  std::string packed = std::to_string(score(overall));
+  if (const JsonValue* details = result->Find("details"); details && details->isArray()) {
+    std::size_t read = 0;
+    for (const JsonValue& word : details->elements()) {
+      if (++read > 1000) break;
+      std::optional<std::string> text = word.GetString("char");
+      if (!text) text = word.GetString("word");
+      if (!text) continue;
+      std::erase_if(*text, [](char c) { return c == '\n' || c == '\t'; });
+      packed.append("\n").append(*text).append("\t").append(std::to_string(score(word.Find("score"))));
+    }
+  }
+  return Out(packed);
+}
 void PutbackAudio() { Speech().PutbackAudio(); }
 ScriptRef Serialnumber() { return Out(Speech().GetSerialnumber()); }
 ScriptRef DeviceID() { return Out(Speech().GetDeviceID()); }
@@ -340,6 +365,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&ChivoxStop>("Quorvel.ChivoxEngine::ChivoxStopNative"),
     R::Of<&ChivoxDelete>("Quorvel.ChivoxEngine::ChivoxDeleteNative"),
     R::Of<&IsRecording>("Quorvel.ChivoxEngine::IsRecordingNative"),
+    R::Of<&SpeechResultPacked>("Quorvel.SpeechResult::SpeechResultPacked"),
     R::Of<&PutbackAudio>("Quorvel.ChivoxEngine::PutbackAudioNative"),
     R::Of<&Serialnumber>("Quorvel.ChivoxEngine::GetSerialnumberNative"),
     R::Of<&DeviceID>("Quorvel.ChivoxEngine::GetDeviceIDNative"),

@@ -1,5 +1,6 @@
 #include "hotfix/method_manager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "net/network_manager.h"
 #include "platform/crypto/crypto.h"
 #include "platform/text/unicode.h"
+#include "util/string_utils.h"
 #include "util/tools.h"
 
 #ifndef QUORVEL_HOST_API_DLL_DEFAULT
@@ -111,6 +113,9 @@ std::optional<MemoryStream> MethodManager::AesDecrypt(const std::string& path, c
 
 MethodManager& MethodManager::Init() {
   if (bInit) return *this;
+  // An author's small handler that throws must keep its frame; the first runtime decides for the
+  // process.
+  if (const Engine* engine = Engine::Current(); engine && engine->log().isDevelopmentBuild()) (void)ScriptRuntime::KeepEveryFrame();
   Runtime = std::make_shared<ScriptRuntime>(methodName.empty() ? std::string("quorvel-hotfix") : methodName);
   LoadHotFixAssembly();
   mNetWorkManager->Init(Runtime.get(), methodName);
@@ -123,11 +128,32 @@ void MethodManager::LoadHotFixAssembly() {
   Runtime->LoadAssembly(HostApiImage());
   const std::string path = GetResPath(methodName + ".bytes");
   std::optional<MemoryStream> plain = AesDecrypt(path, std::string(HotFixSettings::Key()), std::string(HotFixSettings::Iv()));
+  const std::optional<MemoryStream> symbols = DevelopmentSymbols();
   // Nothing decrypted: the runtime refuses the empty image, and that failure is Init's.
-  Runtime->LoadAssembly(plain ? plain->bytes() : Bytes{});
+  Runtime->LoadAssembly(plain ? plain->bytes() : Bytes{}, symbols ? ByteSpan(symbols->bytes()) : ByteSpan{});
   InitializeRuntime();
   (void)Runtime->StartDebugService(kDebugPort);
   LogUtils::Log("Appdomain Loaded!");
+}
+
+std::optional<MemoryStream> MethodManager::DevelopmentSymbols() const {
+  // A student's device has no use for source lines; only a development build reads them.
+  const Engine* engine = Engine::Current();
+  if (!engine || !engine->log().isDevelopmentBuild()) return std::nullopt;
+  const std::string path = GetResPath(methodName + std::string(kSymbolsSuffix));
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  try {
+    std::optional<MemoryStream> symbols = AesDecrypt(path, std::string(HotFixSettings::Key()), std::string(HotFixSettings::Iv()));
+    // The symbol reader trusts its input: only a file that starts as symbols reaches it.
+    constexpr std::uint8_t kMagic[8] = {0x14, 0xa6, 0x7f, 0xfd, 0x23, 0x26, 0xe8, 0x45};
+    if (symbols && symbols->size() >= sizeof kMagic && std::equal(kMagic, kMagic + sizeof kMagic, symbols->bytes().begin()))
+      return symbols;
+    LogUtils::LogWarning(StringUtils::LinkText("the hot-fix symbols ", path, " are not debug symbols; stacks without lines"));
+  } catch (const std::exception& e) {
+    LogUtils::LogWarning(StringUtils::LinkText("the hot-fix symbols ", path, " cannot be read: ", e.what()));
+  }
+  return std::nullopt;
 }
 
 void MethodManager::InitializeRuntime() {

@@ -36,6 +36,9 @@ class MethodManager : public IManager {
  public:
   static constexpr std::uint16_t kDebugPort = 56000;
   static constexpr std::string_view kHostApiFileName = "Quorvel.HostApi.dll";
+  // The hot-fix assembly's debug symbols beside it ("Quorvel.bytes.mdb"), encrypted like it; read
+  // in development builds only, for file and line in managed stacks.
+  static constexpr std::string_view kSymbolsSuffix = ".bytes.mdb";
 
   // A null adapter means a DefaultMethodAdapter. Does not touch the runtime.
   // Runs the host API's binding table in a new runtime; the composition root hands it down, since
@@ -97,6 +100,9 @@ class MethodManager : public IManager {
 
  private:
   void LoadHotFixAssembly();
+  // The decrypted symbols of a development build, or nullopt (none shipped, a release build, or a
+  // file that is not symbols: then a warning, and stacks without lines).
+  [[nodiscard]] std::optional<MemoryStream> DevelopmentSymbols() const;
   void InitializeRuntime();
   void RedirectionRegister();
   void CrossAdapterRegister();

@@ -42,9 +42,9 @@ std::array<FileSystem::AppendOnlyFile, 5>& LevelFiles() {
   return files;
 }
 
-// A LogUtils line as it goes into a file: "D/[ClientLog]:<time>:text" without "<time>:", since the
-// entry has its own stamp. Other texts stay as they are.
-std::string_view WithoutConsoleTime(std::string_view condition) {
+}  // namespace
+
+std::string_view LogUtils::WithoutConsoleTime(std::string_view condition) {
   static constexpr std::string_view kPrefixes[] = {"D/[ClientLog]:", "W/[ClientLog]:", "E/[ClientLog]:",
                                                    "FAULT/[ClientLog]:"};
   for (std::string_view prefix : kPrefixes) {
@@ -62,8 +62,6 @@ std::string_view WithoutConsoleTime(std::string_view condition) {
   }
   return condition;
 }
-
-}  // namespace
 
 std::map<std::string, std::mutex, std::less<>>& LogUtils::m_sLogFileLocker() {
   static std::map<std::string, std::mutex, std::less<>> lockers = [] {
@@ -121,10 +119,10 @@ std::string LogUtils::FormatLine(std::string_view prefix, std::string_view messa
   return Concat(prefix, LocaleFormat::GeneralDateTimeNow(), ":", message);
 }
 
-void LogUtils::Write(LogType type, std::string_view prefix, std::string_view message) {
+void LogUtils::Write(LogType type, std::string_view prefix, std::string_view message, std::string_view stackTrace) {
   std::string line = FormatLine(prefix, message);
   if (Engine* engine = RunningEngine()) {
-    engine->log().Write(type, line);
+    engine->log().Write(type, line, stackTrace);
   } else {
     std::cerr << line << '\n';  // before the engine exists or after it is gone
   }
@@ -143,6 +141,12 @@ void LogUtils::LogError(std::string_view message) { Write(LogType::Error, "E/[Cl
 void LogUtils::LogException(std::string_view message) { Write(LogType::Exception, "FAULT/[ClientLog]:", message); }
 
 void LogUtils::LogException(const std::exception& e) {
+  // A hot-fix exception caught by a host handler: its managed type and stack are what its author
+  // needs (with symbols loaded, with file and line), not the host's wrapper type.
+  if (const auto* script = dynamic_cast<const ScriptError*>(&e); script && !script->TypeName().empty()) {
+    Write(LogType::Exception, "FAULT/[ClientLog]:", script->what(), script->StackTrace());
+    return;
+  }
   LogException(Concat(TypeName::Full(typeid(e)), ": ", e.what()));
 }
 

@@ -65,6 +65,9 @@ class LogUtils {
   // Detaches and drops the adapter and clears the switch, so a test can start from nothing.
   static void ResetForTests();
 
+  // A console line without its prefix and time ("D/[ClientLog]:<time>:text" gives "text"); other
+  // texts as they are.
+  static std::string_view WithoutConsoleTime(std::string_view condition);
   // The prefixed console line: prefix, local date and time, ":", message.
   static std::string FormatLine(std::string_view prefix, std::string_view message);
 
@@ -74,7 +77,7 @@ class LogUtils {
 
  private:
   struct LevelFile;
-  static void Write(LogType type, std::string_view prefix, std::string_view message);
+  static void Write(LogType type, std::string_view prefix, std::string_view message, std::string_view stackTrace = {});
   static void RefreshPaths();
   static void ReportWriteFailure(const std::exception& e);
   static void PruneRotated(const std::string& stem);

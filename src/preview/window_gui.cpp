@@ -137,9 +137,9 @@ bool WindowGui::RepeatButton(const Rect& rect, std::string_view text, GuiStyle s
 
 void WindowGui::Box(const Rect& rect) {
   if (!(rect.width > 0) || !(rect.height > 0)) return;
-  const Rect screen = ToScreen(rect, false);
-  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(screen.x, screen.y), ImVec2(screen.x + screen.width, screen.y + screen.height),
-                                            ToImColor(m_color));
+  const Rect screen = ToScreen(rect, true);
+  ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(screen.x, screen.y),
+                                            ImVec2(screen.x + screen.width, screen.y + screen.height), ToImColor(m_color));
 }
 
 void WindowGui::Label(const Rect& rect, std::string_view text) {

@@ -4,6 +4,11 @@
 
 namespace quorvel {
 
-void QuorvelLogAdapter::Init() { CrashReporter::Init(QUORVEL_CRASH_APP_ID); }
+void QuorvelLogAdapter::Init() {
+  CrashReporter::Init(QUORVEL_CRASH_APP_ID);
+  DefaultLogAdapter::Init();
+}
+
+void QuorvelLogAdapter::Clear() { DefaultLogAdapter::Clear(); }
 
 }  // namespace quorvel

@@ -9,7 +9,8 @@ namespace {
 TEST(ShellOptionsTest, ValuesAndFlags) {
   ShellOptions o = ShellOptions::Parse({"--data", "pkg", "--storage=st", "--yes", "--answers", "1,2", "--trace", "t.jsonl",
                                         "--exit-after", "0.5", "--ca-file", "ca.pem", "--dev", "--no-color", "--quiet-log",
-                                        "--window-size", "2340x1080", "--http-version", "1.1"});
+                                        "--window-size", "2340x1080", "--http-version", "1.1",
+                                        "--console", "--build-status", "build-status.json"});
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.engine.streamingAssetsPath, "pkg");
   EXPECT_EQ(o.engine.persistentDataPath, "st");
@@ -27,6 +28,8 @@ TEST(ShellOptionsTest, ValuesAndFlags) {
   EXPECT_EQ(ShellOptions::Parse({}).windowWidth, 1280);
   EXPECT_EQ(o.httpVersion, HttpVersion::Http1_1);
   EXPECT_EQ(ShellOptions::Parse({"--http-version=2-prior-knowledge"}).httpVersion, HttpVersion::Http2PriorKnowledge);
+  EXPECT_TRUE(o.console);
+  EXPECT_EQ(o.buildStatus, "build-status.json");
   EXPECT_TRUE(ShellOptions::Parse({"--bogus", "--help"}).error != "");
   EXPECT_TRUE(ShellOptions::Parse({"--help", "--bogus"}).help);
 }
@@ -41,6 +44,8 @@ TEST(ShellOptionsTest, RefusedForms) {
       {{"--data", "--storage", "s"}, "--data needs a value"},
       {{"--storage"}, "--storage needs a value"},
       {{"--yes=1"}, "--yes takes no value"},
+      {{"--console=1"}, "--console takes no value"},
+      {{"--build-status"}, "--build-status needs a value"},
       {{"--answers", "1,x"}, "--answers takes button numbers 1 to 9"},
       {{"--answers", "0"}, "--answers takes button numbers 1 to 9"},
       {{"--exit-after", "-1"}, "--exit-after takes seconds"},

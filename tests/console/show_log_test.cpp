@@ -85,21 +85,21 @@ TEST_F(ShowLogTest, FilterKeepsTheFirstLineOnly) {
   }
 }
 
-TEST_F(ShowLogTest, OnlyTheDefaultAdapterFeedsTheConsole) {
-  struct Case {
-    bool product;
-    std::size_t entries;
-  } cases[] = {{false, 2}, {true, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.product);
+// The product's adapter feeds the console too: with the log switch on, an empty console would only
+// mislead whoever looks at it.
+TEST_F(ShowLogTest, BothAdaptersFeedTheConsole) {
+  for (const bool product : {false, true}) {
+    SCOPED_TRACE(product);
     ShowLog::logs.clear();
-    if (c.product) LogUtils::Init(std::make_shared<QuorvelLogAdapter>());
+    if (product) LogUtils::Init(std::make_shared<QuorvelLogAdapter>());
     else LogUtils::Init(std::make_shared<DefaultLogAdapter>());
     // A console subscribes on creation, to the adapter installed then.
     engine.CreateNode("Console").AddComponent<ShowLog>();
     LogUtils::LogError("from host code");
     engine.log().Write(LogType::Exception, "from the engine");
-    EXPECT_EQ(ShowLog::logs.size(), c.entries);
+    ASSERT_EQ(ShowLog::logs.size(), 2u);
+    EXPECT_EQ(ShowLog::logs.back().type, LogType::Exception);
+    EXPECT_EQ(ShowLog::logs.back().log, "from the engine");
   }
 }
 
@@ -109,7 +109,9 @@ TEST_F(ShowLogTest, SizesFollowTheScreenHeight) {
     int buttonWidth, buttonHeight, fontSize;
   } cases[] = {
       {1280, 720, 90, 63, 12}, {2560, 1440, 150, 105, 21}, {1920, 1280, 150, 105, 21},
-      {1138, 640, 90, 63, 12}, {1136, 639, 90, 63, 12}, {800, 480, 90, 63, 12},  // under 640: still the first size
+      {1138, 640, 90, 63, 12},
+      // Under 640 pixels the console keeps its smaller size: its toggle must stay pressable.
+      {1136, 639, 90, 63, 12}, {800, 480, 90, 63, 12}, {640, 360, 90, 63, 12},
   };
   ShowLog::Singleton();
   for (const Case& c : cases) {
@@ -125,6 +127,48 @@ TEST_F(ShowLogTest, SizesFollowTheScreenHeight) {
     const auto bw = static_cast<float>(c.buttonWidth), bh = static_cast<float>(c.buttonHeight);
     EXPECT_EQ(toggle->rect, (Rect{static_cast<float>(c.width) - bw, 0, bw, bh}));
     EXPECT_EQ(toggle->fontSize, c.fontSize);
+  }
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The open panel at every window size a lesson runs in: no button over the lines, a ground of its
+// own under the buttons and the lines, and the toggle on the screen.
+TEST_F(ShowLogTest, ButtonsNeverCoverTheLines) {
+  const struct {
+    int width, height;
+  } sizes[] = {{640, 360}, {854, 480}, {1136, 639}, {1280, 720}, {1920, 1080}, {2560, 1440}};
+  for (int i = 0; i < 30; ++i) engine.log().Write(LogType::Log, "line " + std::to_string(i));
+  OpenConsole();
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    engine.setScreenSize(size.width, size.height);
+    Frame();
+    const auto* view = gui.Find(Kind::BeginScrollView, "");
+    const auto* ground = gui.Find(Kind::Box, "");
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(ground, nullptr);
+    EXPECT_GT(view->rect.height, 0);
+    std::vector<Rect> buttons;
+    for (const auto& command : gui.commands())
+      if (command.kind == Kind::Button) buttons.push_back(command.rect);
+    ASSERT_EQ(buttons.size(), 3u);  // the toggle, "Clear", "X"
+    for (const Rect& button : buttons) {
+      EXPECT_FALSE(Overlap(button, view->rect)) << button.x << "," << button.y;
+      EXPECT_GT(button.width, 0);
+      EXPECT_LE(button.x + button.width, static_cast<float>(size.width));
+      for (const Rect& other : buttons)
+        if (&other != &button) EXPECT_FALSE(Overlap(button, other));
+    }
+    for (const Rect& inside : {buttons[1], buttons[2], view->rect}) {
+      EXPECT_GE(inside.x, ground->rect.x);
+      EXPECT_LE(inside.x + inside.width, ground->rect.x + ground->rect.width);
+      EXPECT_LE(inside.y + inside.height, ground->rect.y + ground->rect.height);
+    }
+    EXPECT_LT(ground->color.r, 0.2f);  // a dark ground under the bright level colours
+    EXPECT_GT(ground->color.a, 0.5f);
   }
 }
 

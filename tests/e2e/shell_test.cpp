@@ -275,6 +275,80 @@ TEST_F(ShellTest, WindowShowsTheLessonAtOtherLandscapeSizes) {
   }
 }
 
+Image Crop(const Image& image, int x, int y, int width, int height) {
+  Image out;
+  out.width = width;
+  out.height = height;
+  out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+  for (int row = 0; row < height; ++row)
+    std::copy_n(image.rgba.data() + ((static_cast<std::ptrdiff_t>(y + row) * image.width + x) * 4), width * 4,
+                out.rgba.data() + static_cast<std::ptrdiff_t>(row) * width * 4);
+  return out;
+}
+
+// Rows of text in a level colour (green, yellow, red) inside a rectangle, counted as bands of
+// pixel rows: one per drawn line.
+int LevelColouredTextRows(const Image& image, int x0, int y0, int x1, int y1) {
+  int bands = 0;
+  bool inBand = false;
+  for (int y = y0; y < y1; ++y) {
+    bool coloured = false;
+    for (int x = x0; x < x1 && !coloured; ++x) {
+      const std::uint8_t* p = image.rgba.data() + (static_cast<std::size_t>(y) * image.width + x) * 4;
+      const bool green = p[1] > 150 && p[0] < 100 && p[2] < 100;
+      const bool yellow = p[0] > 150 && p[1] > 150 && p[2] < 100;
+      const bool red = p[0] > 150 && p[1] < 100 && p[2] < 100;
+      coloured = green || yellow || red;
+    }
+    if (coloured && !inBand) ++bands;
+    inBand = coloured;
+  }
+  return bands;
+}
+
+// The log console of a real run of the demo: the lines the run printed, the download lines and the
+// hot-fix application's own among them, reach the console and are drawn in it over the lesson.
+TEST_F(ShellTest, WindowConsoleShowsTheRunsOwnLines) {
+  if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  StartServer();
+  auto shell = StartShell(m_work.Path("console.jsonl"),
+                          {"--yes", "--dev", "--window", "--console", "--exit-after", "2", "--screenshot", m_work.Path("console.png")});
+  ASSERT_EQ(shell->Wait(60s), 0) << shell->Stdout() << shell->Stderr();
+  const std::string out = shell->Stdout();
+  const auto trace = ReadTrace(m_work, "console.jsonl");
+  auto console = std::find_if(trace.begin(), trace.end(), [](const JsonValue& e) { return e.GetString("event") == "console"; });
+  ASSERT_NE(console, trace.end()) << "no console lines traced";
+  const JsonValue* lines = console->Find("lines");
+  ASSERT_TRUE(lines && lines->isArray());
+  std::vector<std::string> texts;
+  for (const JsonValue& line : lines->elements()) {
+    const std::string text = line.GetString("text").value_or("");
+    texts.push_back(text);
+    // Each console line is one the run printed on the terminal, at its level.
+    EXPECT_NE(out.find("[" + line.GetString("level").value_or("?") + "] " + text), std::string::npos) << text;
+  }
+  auto has = [&](const std::string& wanted) {
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(wanted) != std::string::npos; });
+  };
+  const std::string shown = console->Dump();
+  EXPECT_TRUE(has("LogDownloadStarted: http://127.0.0.1:" + m_work.ReadFile("port") + "/2.2.0.1/version.json")) << shown;
+  EXPECT_TRUE(has("演示应用已启动：内容更新版本 (v2)")) << shown << "\n" << out;
+  EXPECT_TRUE(has("课程页面 1：移步换景")) << shown;
+
+  std::optional<Image> frame = ReadPngFile(m_work.Path("console.png"));
+  ASSERT_TRUE(frame.has_value()) << shell->Stderr();
+  ASSERT_EQ(frame->width, 1280);
+  ASSERT_EQ(frame->height, 720);
+  // The panel takes the left half under its buttons (63 px at 720); the lesson keeps the rest.
+  EXPECT_GE(LevelColouredTextRows(*frame, 0, 63, 640, 670), static_cast<int>(texts.size()) - 1);
+  std::optional<Image> lesson = ReadPngFile(std::string(QUORVEL_SOURCE_DIR) + "/tests/screens/reference/lesson.png");
+  ASSERT_TRUE(lesson.has_value());
+  EXPECT_TRUE(test::SameFrame(Crop(*lesson, 640, 0, 550, 720), Crop(*frame, 640, 0, 550, 720))) << out;
+  if (std::getenv("QUORVEL_UPDATE_SCREENSHOTS")) fs::copy_file(m_work.Path("console.png"),
+      std::string(QUORVEL_SOURCE_DIR) + "/docs/screens/console_demo.png", fs::copy_options::overwrite_existing);
+}
+
 TEST_F(ShellTest, UsageErrorsAndHelp) {
   ChildProcess help({QUORVEL_SHELL_EXE, "--help"});
   EXPECT_EQ(help.Wait(10s), 0);

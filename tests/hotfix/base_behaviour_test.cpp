@@ -17,6 +17,8 @@
 #include "engine/ui/event_trigger.h"
 #include "platform/http/http.h"
 #include "servers/api_server.h"
+#include "servers/free_port.h"
+#include "util/string_utils.h"
 
 namespace quorvel {
 namespace {
@@ -237,8 +239,8 @@ TEST_F(HotFixHostTest, RequestCallbacksSeeTheSameRequestObject) {
   EXPECT_EQ(env.Call("SharedLibary.Net", "Create", {ScriptValue(api.Url("/ok"))}),
             ScriptValue("Post " + api.Url("/ok") + R"( {"a":1})"));
   ASSERT_TRUE(env.PumpUntil([&] { return HttpClient::Instance().pendingCount() == 0; }));
-  // The script's own completion handler replaced the service's one.
-  EXPECT_EQ(env.Journal(), "done:True:200/True");
+  // The script's own completion handler runs after the message's success handler, not instead.
+  EXPECT_EQ(env.Journal(), "ok:pong,done:True:200/True");
   const auto recorded = api.Requests();
   const auto& headers = recorded.back().headers;
   EXPECT_TRUE(std::any_of(headers.begin(), headers.end(), [](const auto& h) { return h.first == "X-Test" && h.second == "1"; }));
@@ -246,6 +248,74 @@ TEST_F(HotFixHostTest, RequestCallbacksSeeTheSameRequestObject) {
   EXPECT_EQ(env.Call("SharedLibary.Net", "Bare", {ScriptValue(api.Url("/missing"))}), ScriptValue("sent"));
   ASSERT_TRUE(env.PumpUntil([&] { return HttpClient::Instance().pendingCount() == 0; }));
   EXPECT_EQ(env.Journal(), "bare-fail");
+}
+
+// What an author's typed failure handler gets, for each way a request goes wrong; the last
+// completion handler set runs after it.
+TEST_F(HotFixHostTest, TypedFailuresSayStatusKindAndWhere) {
+  ApiServer api;
+  api.SetReply("/ok", {.status = 200, .body = "pong"});
+  api.SetReply("/missing", {.status = 404, .body = "no such lesson"});
+  api.SetFault("/slow", {.fault = ServerFault::Stall, .duration = std::chrono::milliseconds(3000)});
+  const int closed = FreeLoopbackPort();
+  struct Case {
+    std::string url;
+    std::string journal;
+  } cases[] = {
+      {api.Url("/ok"), "ok:pong,done"},
+      {api.Url("/missing?token=secret"), "fail:404:HttpStatus:HTTP 404 from " + api.Url("/missing") + ":no such lesson,done"},
+      {StringUtils::LinkText("http://127.0.0.1:", closed, "/x"), "fail:0:Refused:Couldn't connect to server"},
+      {api.Url("/slow"), "fail:0:Timeout:Timeout was reached"},
+  };
+  const auto timeout = HttpClient::Instance().requestTimeout();
+  HttpClient::Instance().SetRequestTimeout(std::chrono::milliseconds(300));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(env.Call("SharedLibary.Net", "Typed", {ScriptValue(c.url)}), ScriptValue("sent"));
+    ASSERT_TRUE(env.PumpUntil([&] { return HttpClient::Instance().pendingCount() == 0; }));
+    const std::string journal = env.Journal();
+    EXPECT_TRUE(journal.starts_with(c.journal)) << journal;
+    EXPECT_TRUE(journal.ends_with(",done")) << journal;
+    EXPECT_EQ(journal.find("secret"), std::string::npos) << journal;
+  }
+  HttpClient::Instance().SetRequestTimeout(timeout);
+}
+
+// The conveniences an author reaches for, through the host's own implementations.
+TEST_F(HotFixHostTest, ConveniencesReachHotFixCode) {
+  auto call = [&](const char* method, std::initializer_list<ScriptValue> args = {}) {
+    return env.Call("SharedLibary.Conveniences", method, args).Get<std::string>();
+  };
+  EXPECT_EQ(call("Colour", {ScriptValue("#FF8000")}), "1,0.5019608,0,1|True");
+  EXPECT_EQ(call("Colour", {ScriptValue("00000080")}), "0,0,0,0.5019608|True");
+  const struct {
+    const char* json;
+    const char* read;
+  } speech[] = {
+      {R"({"result":{"overall":86}})", "86"},
+      {R"({"result":{"overall":72.6,"details":[{"char":"ap\tple","score":80},{"word":"pie","score":61}]}})", "72|apple=80|pie=61"},
+      {R"({"error":"no microphone"})", "null"},
+      {"not json", "null"},
+  };
+  for (const auto& s : speech) EXPECT_EQ(call("Speech", {ScriptValue(s.json)}), s.read) << s.json;
+  EXPECT_EQ(call("Texts", {ScriptValue("student@example.cn")}), "True,False,False");
+  EXPECT_EQ(call("Texts", {ScriptValue("园林")}), "False,True,True");
+  EXPECT_EQ(call("Numbers"), "1,2,3,4,5|True|4,1|True");  // bit 2 set, then read
+  env.WriteFile(env.storage.Path("hash.txt"), "abc");
+  EXPECT_EQ(call("Hashes", {ScriptValue(env.storage.Path("hash.txt"))}),
+            "900150983CD24FB0D6963F7D28E17F72:3|900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(call("TimeScale"), "0,1");
+  SceneNode& node = env.engine.CreateNode("label");
+  SceneNode& child = env.engine.CreateNode("child", &node);
+  ScriptValue wrapper = HostHandles::Wrapper(env.Runtime(), HostHandles::ForNode(&node), "Quorvel.SceneNode");
+  EXPECT_EQ(call("Enums", {wrapper}), "8,True,4,True");
+  EXPECT_EQ(child.layer(), 5);
+}
+
+TEST_F(HotFixHostTest, TheApiAddressIsReadable) {
+  env.WriteConfig(R"({"version":"2.2.0","apiUrl":"https://api.example.cn"})");
+  ManagerCenter::Singleton().Add(QuorvelManagerConstructor::LoadGameConfig());
+  EXPECT_EQ(env.Call("SharedLibary.Net", "ApiUrl"), ScriptValue("https://api.example.cn"));
 }
 
 TEST_F(HotFixHostTest, HostCollectionsUseHotFixComparers) {

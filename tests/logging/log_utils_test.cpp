@@ -143,14 +143,16 @@ TEST(LogUtilsTest, AWriteFailureIsReportedOnceWithoutLooping) {
   EXPECT_EQ(env.logs.Count("FAULT/[ClientLog]:"), 1u);
 }
 
-TEST(LogUtilsTest, ProductAdapterFeedsFilesNotTheConsole) {
+// Both listeners: the files through the crash reporter, and the console (with the log switch on, a
+// console that stays empty would only mislead).
+TEST(LogUtilsTest, ProductAdapterFeedsFilesAndTheConsole) {
   TestEnv env;
   int consoleCalls = 0;
   LogUtils::Init(std::make_shared<QuorvelLogAdapter>());
   LogUtils::SetAddLogInConsoleDelegate([&](const ConsoleLogData&) { ++consoleCalls; });
   EXPECT_TRUE(CrashReporter::initialized());
   LogUtils::LogError("to-file");
-  EXPECT_EQ(consoleCalls, 0);
+  EXPECT_EQ(consoleCalls, 1);
   EXPECT_NE(env.ReadFile(env.storage.Path("log/Error.log")).find("E/[ClientLog]:"), std::string::npos);
 }
 

@@ -13,9 +13,12 @@
 
 #include "content/r_asset_map.h"
 #include "hotfix/hotfix_settings.h"
+#include "launch/content_signature.h"
 #include "launch/res_info.h"
 #include "platform/crypto/crypto.h"
+#include "platform/image/png_image.h"
 #include "support/child_process.h"
+#include "support/image_compare.h"
 #include "support/test_env.h"
 #include "util/string_utils.h"
 
@@ -201,11 +204,69 @@ TEST_F(QuorvelPackTest, PublishOffersEachBuildAsTheNextContentVersion) {
     EXPECT_TRUE(fs::exists(Path(folder + "/Quorvel.bytes"))) << r.out;
     auto list = ResInfo::DecodeList(Read(folder + "/version.json"));
     ASSERT_TRUE(list);
-    EXPECT_TRUE(std::any_of(list->begin(), list->end(), [](const ResInfo& e) { return e.name == "Quorvel.bytes"; }));
+    // The symbols go along, encrypted like the assembly, for file:line in a development shell.
+    for (const char* shipped : {"Quorvel.bytes", "Quorvel.bytes.mdb"})
+      EXPECT_TRUE(std::any_of(list->begin(), list->end(), [&](const ResInfo& e) { return e.name == shipped; })) << shipped;
+    const Bytes key(HotFixSettings::Key().begin(), HotFixSettings::Key().end());
+    const Bytes iv(HotFixSettings::Iv().begin(), HotFixSettings::Iv().end());
+    const std::string symbols = Read(folder + "/Quorvel.bytes.mdb");
+    EXPECT_EQ(Text(Crypto::AesCbcDecrypt(key, iv, AsBytes(symbols))), Read("hello/.quorvel/build/HotFix.dll.mdb"));
+    EXPECT_EQ(Read("hello/.quorvel/build-status.json"), R"({"ok":true})");
     const std::string updates = Read("hello/.quorvel/server/updates.json");
     EXPECT_NE(updates.find(StringUtils::LinkText("\"resourceUrl\":\"{server}/", version, "/version.json\"")), std::string::npos)
         << updates;
   }
+}
+
+// A lesson is its folder: the pictures and data beside the sources reach the content version under
+// the names the lesson loads them by, each in the list with its checksum (and, signed, its sha256).
+TEST_F(QuorvelPackTest, PublishShipsTheLessonsFilesBesideTheAssembly) {
+  ASSERT_EQ(Pack({"new", "lesson"}).code, 0);
+  const std::string picture("\x89PNG\r\n\x1a\nnot really a picture", 25);
+  Write("lesson/lessons/garden.png", picture);
+  Write("lesson/lessons/unit2.json", R"({"unit":2})");
+  Write("lesson/audio/intro.ogg", "OggS");
+  Write("lesson/.notes/todo.txt", "hidden: not published");
+  const std::string key = Path("publisher.pem");
+  ASSERT_EQ(Pack({"keygen", key}).code, 0);
+  const Result r = Pack({"publish", "lesson", "--key", key});
+  ASSERT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("3 lesson files, signed"), std::string::npos) << r.out;
+  const std::string folder = "lesson/.quorvel/server/content/2.2.0.1";
+  auto list = ResInfo::DecodeList(Read(folder + "/version.json"));
+  ASSERT_TRUE(list);
+  const struct {
+    const char* name;
+    std::string content;
+  } shipped[] = {{"lessons/garden.png", picture}, {"lessons/unit2.json", R"({"unit":2})"}, {"audio/intro.ogg", "OggS"}};
+  for (const auto& file : shipped) {
+    SCOPED_TRACE(file.name);
+    EXPECT_EQ(Read(folder + "/" + file.name), file.content);
+    auto entry = std::find_if(list->begin(), list->end(), [&](const ResInfo& e) { return e.name == file.name; });
+    ASSERT_NE(entry, list->end());
+    EXPECT_EQ(entry->md5, Md5(file.content));
+    EXPECT_EQ(entry->sha256, ContentSignature::Sha256Hex(AsBytes(file.content)));
+  }
+  EXPECT_FALSE(fs::exists(Path(folder + "/.notes")));
+  EXPECT_FALSE(fs::exists(Path(folder + "/ClientApp.cs")));  // sources go in the assembly only
+  EXPECT_TRUE(fs::exists(Path(folder + "/version.json.sig")));
+
+  // A lesson file may not take the name of one of the shell's own.
+  Write("lesson/version.json", "[]");
+  const Result refused = Pack({"publish", "lesson"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("lesson/version.json: the shell's own name for a content file"), std::string::npos) << refused.err;
+}
+
+// Each save under --watch is a version: only the newest five stay in the workspace.
+TEST_F(QuorvelPackTest, PublishKeepsTheNewestFiveVersions) {
+  ASSERT_EQ(Pack({"new", "hello"}).code, 0);
+  for (int i = 1; i <= 7; ++i) ASSERT_EQ(Pack({"publish", "hello"}).code, 0) << i;
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(Path("hello/.quorvel/server/content"))) kept.push_back(entry.path().filename().string());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"2.2.0.3", "2.2.0.4", "2.2.0.5", "2.2.0.6", "2.2.0.7"}));
+  EXPECT_NE(Read("hello/.quorvel/server/updates.json").find("2.2.0.7"), std::string::npos);
 }
 
 TEST_F(QuorvelPackTest, PublishShowsCompileErrorsWithFileAndLine) {
@@ -215,6 +276,9 @@ TEST_F(QuorvelPackTest, PublishShowsCompileErrorsWithFileAndLine) {
   EXPECT_NE(r.out.find("bad/ClientApp.cs:3:"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("compiling failed"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(Path("bad/.quorvel/server/updates.json")));
+  // What a watching shell reads: the first error, named from the lesson folder.
+  const std::string status = Read("bad/.quorvel/build-status.json");
+  EXPECT_NE(status.find(R"({"ok":false,"error":"ClientApp.cs:3:)"), std::string::npos) << status;
 }
 
 TEST_F(QuorvelPackTest, PublishRefusesAHotFixWithoutTheEntryClass) {
@@ -262,6 +326,85 @@ TEST_F(QuorvelPackTest, WatchPutsASavedSourceIntoTheRunningShell) {
   std::cout << "save to running: " << seconds << " s\n";
   loop.Terminate();
   EXPECT_EQ(loop.Wait(std::chrono::seconds(20)), 0) << loop.Stderr();
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// An author's lesson that goes wrong, published and run as an author runs it, in the window: the
+// terminal and the banner over the lesson name the exception with the file and line it came from.
+TEST_F(QuorvelPackTest, AnExceptionShowsWithFileAndLineInTheTerminalAndTheBanner) {
+  if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  struct Case {
+    const char* what;
+    const char* body;  // the class body; line 5 of the file is its first line
+    const char* terminal;  // in the terminal's stack
+    const char* reference;
+    int code;  // a start that fails is a failed start
+  } cases[] = {
+      // A small method: inlined by the JIT it would leave no frame of its own.
+      {"in a handler", "public override void Start() { TimerManager.RegisterMsec(50, line => Submit()); }\n"
+                       "void Submit() { throw new System.InvalidOperationException(\"提交失败\"); }\n",
+       "at SharedLibary.ClientApp.Submit () ", "error_banner_handler", 0},
+      {"at start", "public override void Start() { Load(); }\n"
+                   "void Load() { throw new System.IO.FileNotFoundException(\"lessons/unit9.json\"); }\n",
+       "at SharedLibary.ClientApp.Load () ", "error_banner_start", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Path("lesson"));
+    Write("lesson/ClientApp.cs", std::string("using Quorvel;\nnamespace SharedLibary {\npublic class ClientApp : HotFixAbsClass {\n"
+                                             "public override void Instantiate(HotFixedObject obj) { }\n") +
+                                     c.body + "}\n}\n");
+    const Result r = Pack({"publish", "lesson", "--run", "--", "--no-color", "--window", "--exit-after", "1",
+                           "--screenshot", Path("banner.png")});
+    EXPECT_EQ(r.code, c.code) << r.out << r.err;
+    // The terminal: the exception, then its frames with the lesson's file and line.
+    const std::size_t frame = r.out.find(c.terminal);
+    ASSERT_NE(frame, std::string::npos) << r.out;
+    const std::string line = r.out.substr(frame, r.out.find('\n', frame) - frame);
+    EXPECT_NE(line.find(" in " + Path("lesson/ClientApp.cs:6")), std::string::npos) << line;
+    std::optional<Image> shot = ReadPngFile(Path("banner.png"));
+    ASSERT_TRUE(shot.has_value()) << r.err;
+    EXPECT_TRUE(test::MatchesReference(*shot, c.reference));
+  }
+}
+
+// A save that does not compile under --watch: the shell keeps the last good version and its
+// window says so, with the first error and its place, until a good save.
+TEST_F(QuorvelPackTest, WatchShowsACompileFailureOverTheLastGoodVersion) {
+  if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_EQ(Pack({"new", "hello"}).code, 0);
+  ChildProcess loop({QUORVEL_PACK_EXE, "publish", "hello", "--watch", "--run", "--", "--no-color", "--window",
+                     "--exit-after", "4", "--screenshot", Path("compile.png")});
+  struct Stop {
+    ChildProcess& child;
+    ~Stop() { child.Terminate(); (void)child.Wait(std::chrono::seconds(20)); }
+  } stop{loop};
+  auto waitFor = [&](std::string_view text, bool err = false) {
+    for (int i = 0; i < 3000; ++i) {
+      if ((err ? loop.Stderr() : loop.Stdout()).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitFor("你好，世界")) << loop.Stdout() << loop.Stderr();
+  std::string source = Read("hello/ClientApp.cs");
+  source.replace(source.find("LogUtils.Log(\"你好，世界\");"), std::string_view("LogUtils.Log(\"你好，世界\");").size(),
+                 "LogUtils.Log(\"你好\")");
+  Write("hello/ClientApp.cs", source);
+  ASSERT_TRUE(waitFor("still serving the last good version", true)) << loop.Stdout() << loop.Stderr();
+  // The shell leaves by itself (--exit-after), and the loop with it.
+  EXPECT_EQ(loop.Wait(std::chrono::seconds(30)), 0) << loop.Stderr();
+  EXPECT_EQ(loop.Stdout().find("restarting the shell"), std::string::npos);
+  std::optional<Image> shot = ReadPngFile(Path("compile.png"));
+  ASSERT_TRUE(shot.has_value()) << loop.Stderr();
+  EXPECT_TRUE(test::MatchesReference(*shot, "compile_banner"));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "platform/json/json.h"
 #include "platform/text/unicode.h"
 #include "util/string_utils.h"
+#include "docs.h"
 #include "pack_steps.h"
 #include "publish.h"
 
@@ -57,6 +58,7 @@ commands:
   new DIR                         a folder with a starting hot-fix (ClientApp.cs)
   publish DIR [--run] [--watch]   compiles, checks, encrypts and offers a hot-fix to the shell
   keygen KEY.pem                  makes a publisher key pair for signed content
+  docs [-o FILE]                  writes the host API reference (Markdown) for hot-fix authors
   sign LIST [--key KEY.pem]       signs a resource version list (LIST.sig beside it)
   endorse NEXTKEY --key KEY.pem   endorses the next publisher key with the current one
 
@@ -127,14 +129,20 @@ Makes DIR with ClientApp.cs: the class SharedLibary.ClientApp deriving from HotF
 entry the shell creates after its update check, logging one line when it starts.
 )";
 
-constexpr std::string_view kPublishHelp = R"(usage: quorvel-pack publish DIR [--run] [--watch] [--work WS] [--base PKG] [-- SHELL-ARGS]
+constexpr std::string_view kPublishHelp = R"(usage: quorvel-pack publish DIR [--run] [--watch] [--work WS] [--base PKG] [--key KEY.pem] [-- SHELL-ARGS]
 
-Compiles every .cs file under DIR with mcs against the host API (Quorvel.HostApi.dll), refuses an
-assembly without `SharedLibary.ClientApp : HotFixAbsClass`, encrypts it, and offers it as the next
-content version of a development workspace (default DIR/.quorvel):
+Compiles every .cs file under DIR (the lesson folder) with mcs against the host API
+(Quorvel.HostApi.dll), refuses an assembly without `SharedLibary.ClientApp : HotFixAbsClass`,
+encrypts it with its debug symbols, and offers it as the next content version of a development
+workspace (default DIR/.quorvel). Every other file under DIR (pictures, JSON, audio; hidden files
+and folders left out) is published beside the assembly under its path in DIR, the name the lesson
+loads it by (MethodManager.GetResPath("lessons/unit2.json")):
 
   WS/packaged/                  the packaged files (copied from PKG, default the demo package)
-  WS/server/content/<version>/  the content version: the package's files, Quorvel.bytes, version.json
+  WS/server/content/<version>/  the content version: the package's files, the lesson's files,
+                                Quorvel.bytes, Quorvel.bytes.mdb, version.json (MD5 of each)
+  WS/build-status.json          whether the last build went well, with its first error; a shell
+                                started by --run shows a failure in its window
   WS/server/updates.json        the version check's reply, offering the newest version
 
 Versions are the package's version with a fourth part counting up (2.2.0.1, 2.2.0.2, ...).
@@ -142,10 +150,19 @@ Compiler messages read FILE:LINE:COLUMN: error ....
 
   --run     start the development server on a free port, point the package at it and start the
             shell with --dev --yes on WS/storage (SHELL-ARGS are added); ends with the shell
-  --watch   publish again whenever a source is saved; with --run the shell is started again on
+  --watch   publish again whenever a file of DIR is saved; with --run the shell is started again on
             the new version
+  --key KEY.pem  sign each version's list (sha256 of every file and version.json.sig), for shells
+            built with the matching public key
   --work WS the workspace folder
   --base PKG the packaged files a new workspace starts from
+)";
+
+constexpr std::string_view kDocsHelp = R"(usage: quorvel-pack docs [-o FILE]
+
+Writes the host API reference for hot-fix authors as Markdown: every public type and member of
+Quorvel.HostApi.dll with its doc comment (units, ranges, threads, what null means), read from the
+Quorvel.HostApi.xml that the build writes beside the assembly. Without -o, to standard output.
 )";
 
 constexpr std::string_view kKeygenHelp = R"(usage: quorvel-pack keygen KEY.pem
@@ -401,10 +418,25 @@ int RunPublish(const Args& args) {
   request.sources = args.positional[0];
   request.work = args.Option("--work").value_or("");
   request.base = args.Option("--base").value_or("");
+  request.signingKey = args.Option("--key").value_or("");
   request.watch = args.Flag("--watch");
   request.run = args.Flag("--run");
   request.shellArgs = args.passThrough;
   return pack::RunPublish(request);
+}
+
+int RunDocs(const Args& args) {
+  const std::string xml = pack::HostApiDocFile();
+  const Bytes text = ReadInput(xml);
+  const std::string page = pack::HostApiReference(std::string(text.begin(), text.end()));
+  const std::optional<std::string> out = args.Option("-o");
+  if (!out) {
+    std::cout << page;
+    return 0;
+  }
+  FileUtils::WriteAllText(*out, page);
+  std::cout << "wrote " << *out << " from " << xml << "\n";
+  return 0;
 }
 
 int RunEncrypt(const Args& args) { return RunCipher(args, true); }
@@ -462,8 +494,9 @@ const std::vector<Command>& Commands() {
       {"encrypt", kEncryptHelp, {"--key", "--iv"}, 2, RunEncrypt},
       {"decrypt", kDecryptHelp, {"--key", "--iv"}, 2, RunDecrypt},
       {"new", kNewHelp, {}, 1, RunNew},
-      {"publish", kPublishHelp, {"--work", "--base"}, 1, RunPublish, {"--watch", "--run"}, true},
+      {"publish", kPublishHelp, {"--work", "--base", "--key"}, 1, RunPublish, {"--watch", "--run"}, true},
       {"keygen", kKeygenHelp, {}, 1, RunKeygen},
+      {"docs", kDocsHelp, {"-o"}, 0, RunDocs},
       {"sign", kSignHelp, {"--key", "--version", "--valid-days", "--endorsement"}, 1, RunSign},
       {"endorse", kEndorseHelp, {"--key", "-o"}, 1, RunEndorse},
   };

@@ -16,6 +16,7 @@
 #include <regex>
 #include <thread>
 
+#include "launch/content_signature.h"
 #include "pack_steps.h"
 #include "platform/fs/file_system.h"
 #include "platform/json/json.h"
@@ -71,10 +72,6 @@ std::string Companion(std::string_view name, std::string_view builtAt) {
   return std::string(builtAt);
 }
 
-std::string HostApiDll() {
-  if (const char* env = std::getenv("QUORVEL_HOST_API_DLL"); env && *env) return env;
-  return Companion("Quorvel.HostApi.dll", QUORVEL_PACK_HOST_API_DLL);
-}
 
 std::string BasePackage(const std::string& requested) {
   if (!requested.empty()) return requested;
@@ -152,27 +149,43 @@ std::string CompilerMessages(const std::string& output) {
   return out;
 }
 
-std::vector<std::string> Sources(const std::string& folder) {
-  std::vector<std::string> sources;
+// Every file of a lesson folder: the .cs sources and the content beside them (pictures, JSON,
+// audio). Hidden files and folders are left out: the workspace lives inside the folder by default,
+// and editors keep their own files there.
+std::vector<std::string> LessonFiles(const std::string& folder) {
+  std::vector<std::string> files;
   for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-    // The workspace lives inside the sources folder by default: never compile what it holds.
-    if (it->is_directory() && it->path().filename().string().starts_with(".")) {
-      it.disable_recursion_pending();
+    if (it->path().filename().string().starts_with(".")) {
+      if (it->is_directory()) it.disable_recursion_pending();
       continue;
     }
-    if (it->is_regular_file() && it->path().extension() == ".cs") sources.push_back(it->path().string());
+    if (it->is_regular_file()) files.push_back(it->path().string());
   }
-  std::sort(sources.begin(), sources.end());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool IsSource(const std::string& file) { return fs::path(file).extension() == ".cs"; }
+
+std::vector<std::string> Sources(const std::string& folder) {
+  std::vector<std::string> sources = LessonFiles(folder);
+  std::erase_if(sources, [](const std::string& f) { return !IsSource(f); });
   return sources;
 }
 
-// The newest change among the sources, to notice a save.
+// The newest change in the lesson folder, to notice a save (of a source or of a picture).
 fs::file_time_type NewestChange(const std::string& folder) {
   // (file_clock counts from an epoch after now: a default value would be newer than every file)
   fs::file_time_type newest = fs::file_time_type::min();
   std::error_code ec;
-  for (const std::string& source : Sources(folder)) newest = std::max(newest, fs::last_write_time(source, ec));
+  for (const std::string& file : LessonFiles(folder)) newest = std::max(newest, fs::last_write_time(file, ec));
   return newest;
+}
+
+// Names the shell gives its own files in a content version: a lesson file must not take one.
+bool ReservedContentName(const std::string& relative) {
+  return relative == "Quorvel.bytes" || relative == "Quorvel.bytes.mdb" || relative == "version.json" ||
+         relative == "version.json.sig";
 }
 
 void CheckEntryClass(const std::string& hostApi, const std::string& dll) {
@@ -196,7 +209,8 @@ class Workspace {
  public:
   Workspace(const PublishRequest& request)
       : m_root(request.work.empty() ? (fs::path(request.sources) / ".quorvel").string() : request.work),
-        m_sources(request.sources) {
+        m_sources(request.sources),
+        m_signingKey(request.signingKey) {
     if (!fs::exists(Packaged() + "/Quorvel/Config/game.json")) {
       const std::string base = BasePackage(request.base);
       if (!fs::exists(base + "/Quorvel/Config/game.json"))
@@ -212,6 +226,8 @@ class Workspace {
   std::string Updates() const { return m_root + "/server/updates.json"; }
   std::string Storage() const { return m_root + "/storage"; }
   std::string Root() const { return m_root; }
+  // Read by a development shell (--build-status): while it says a build failed, the window says so.
+  std::string BuildStatus() const { return m_root + "/build-status.json"; }
 
   // Compiles, checks, encrypts and offers a new content version; returns it.
   std::string Publish() {
@@ -224,19 +240,43 @@ class Workspace {
     std::vector<std::string> command{QUORVEL_PACK_MCS, "-nologo", "-target:library", "-debug", "-r:" + hostApi, "-out:" + dll};
     command.insert(command.end(), sources.begin(), sources.end());
     const Captured compiled = RunCaptured(command);
-    std::cout << CompilerMessages(compiled.output);
-    if (compiled.code != 0) throw PackFailure("compiling failed (see above)");
-    CheckEntryClass(hostApi, dll);
+    const std::string messages = CompilerMessages(compiled.output);
+    std::cout << messages;
+    if (compiled.code != 0) {
+      WriteBuildStatus(FirstError(messages));
+      throw PackFailure("compiling failed (see above)");
+    }
+    try {
+      CheckEntryClass(hostApi, dll);
+    } catch (const PackFailure& e) {
+      WriteBuildStatus(e.what());
+      throw;
+    }
 
     const std::string version = NextVersion();
     const std::string folder = Content() + "/" + version;
     fs::remove_all(folder);
     fs::create_directories(folder);
-    // The content version holds what the package holds, with the new assembly.
+    // The content version holds what the package holds, with the new assembly and the lesson's
+    // own files under the names it loads them by (its folder is the content's root).
     fs::copy(Packaged() + "/Quorvel/Android", folder, fs::copy_options::recursive);
+    std::size_t lessonFiles = 0;
+    for (const std::string& file : LessonFiles(m_sources)) {
+      if (IsSource(file)) continue;
+      const std::string relative = fs::path(file).lexically_relative(m_sources).generic_string();
+      if (ReservedContentName(relative))
+        throw PackFailure(StringUtils::LinkText(file, ": the shell's own name for a content file; rename it"));
+      fs::create_directories(fs::path(folder + "/" + relative).parent_path());
+      fs::copy_file(file, folder + "/" + relative, fs::copy_options::overwrite_existing);
+      ++lessonFiles;
+    }
     Cipher(dll, folder + "/Quorvel.bytes", CheckedCipher(DefaultCipher()), true);
+    // The symbols go along, encrypted like the assembly: a development shell shows file:line.
+    Cipher(dll + ".mdb", folder + "/Quorvel.bytes.mdb", CheckedCipher(DefaultCipher()), true);
     WriteManifest(folder, folder + "/version.json");
-    if (const std::string key = DefaultSigningKeyFile(); !key.empty()) SignList(folder + "/version.json", key, version, 30);
+    // The build's own publisher key unless --key names another.
+    const std::string signingKey = m_signingKey.empty() ? DefaultSigningKeyFile() : m_signingKey;
+    if (!signingKey.empty()) SignList(folder + "/version.json", signingKey, version, 30);
     JsonValue entry = JsonValue::Object();
     entry.Set("updateType", 3);
     entry.Set("launchType", 0);
@@ -252,7 +292,10 @@ class Workspace {
     reply.Set("data", std::move(data));
     // Whole or not at all: the development server reads the file again as soon as it changes.
     FileSystem::WriteFileAtomic(Updates(), reply.Dump());
-    std::cout << "published content version " << version << " (" << sources.size() << " source files)" << std::endl;
+    WriteBuildStatus({});
+    PruneOldVersions(version);
+    std::cout << "published content version " << version << " (" << sources.size() << " source files, " << lessonFiles
+              << " lesson files" << (signingKey.empty() ? "" : ", signed") << ")" << std::endl;
     return version;
   }
 
@@ -266,6 +309,48 @@ class Workspace {
   }
 
  private:
+  // A save a minute under --watch would fill the disk: only the newest few versions stay (a shell
+  // still downloading an older one is restarted on the newest anyway).
+  static constexpr std::size_t kVersionsKept = 5;
+  void PruneOldVersions(const std::string& newest) const {
+    const std::string main = newest.substr(0, newest.rfind('.'));
+    std::vector<std::pair<long, fs::path>> versions;
+    for (const auto& entry : fs::directory_iterator(Content())) {
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_directory() || !name.starts_with(main + ".")) continue;
+      const std::string tail = name.substr(main.size() + 1);
+      if (!tail.empty() && tail.size() < 9 && std::all_of(tail.begin(), tail.end(), ::isdigit))
+        versions.emplace_back(std::stol(tail), entry.path());
+    }
+    if (versions.size() <= kVersionsKept) return;
+    std::sort(versions.begin(), versions.end());
+    for (std::size_t i = 0; i + kVersionsKept < versions.size(); ++i) fs::remove_all(versions[i].second);
+  }
+
+  // The first error of the compiler's messages, its path relative to the sources folder.
+  std::string FirstError(const std::string& messages) const {
+    for (const std::string& line : StringUtils::StringSplit(messages, "\n")) {
+      if (line.find(": error ") == std::string::npos) continue;
+      // The compiler names each file as the folder was given, so that is the prefix to drop.
+      const std::string& folder = m_sources;
+      if (!folder.empty() && line.starts_with(folder)) {
+        std::string rest = line.substr(folder.size());
+        while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+        return rest;
+      }
+      return line;
+    }
+    return "compiling failed";
+  }
+
+  // An empty failure means the build went well.
+  void WriteBuildStatus(const std::string& failure) const {
+    JsonValue status = JsonValue::Object();
+    status.Set("ok", failure.empty());
+    if (!failure.empty()) status.Set("error", failure);
+    FileSystem::WriteFileAtomic(BuildStatus(), status.Dump());
+  }
+
   // The package's version with a fourth part one above the last published.
   std::string NextVersion() const {
     std::optional<JsonValue> config = JsonValue::Parse(FileUtils::ReadAllText(Packaged() + "/Quorvel/Config/game.json"));
@@ -287,6 +372,7 @@ class Workspace {
 
   std::string m_root;
   std::string m_sources;
+  std::string m_signingKey;
 };
 
 // The development server on a free port over the workspace; stopped with the object.
@@ -333,6 +419,11 @@ class DevServer {
 
 }  // namespace
 
+std::string HostApiDll() {
+  if (const char* env = std::getenv("QUORVEL_HOST_API_DLL"); env && *env) return env;
+  return Companion("Quorvel.HostApi.dll", QUORVEL_PACK_HOST_API_DLL);
+}
+
 int RunNew(const std::string& folder) {
   if (fs::exists(fs::path(folder) / "ClientApp.cs")) throw PackFailure(StringUtils::LinkText(folder, "/ClientApp.cs exists already"));
   fs::create_directories(folder);
@@ -367,7 +458,7 @@ int RunPublish(const PublishRequest& request) {
     std::cout << "development server on http://127.0.0.1:" << server->port() << std::endl;
   }
   std::vector<std::string> shell{Companion("quorvel", QUORVEL_PACK_SHELL), "--data", work.Packaged(), "--storage",
-                                 work.Storage(), "--dev", "--yes"};
+                                 work.Storage(), "--dev", "--yes", "--build-status", work.BuildStatus()};
   shell.insert(shell.end(), request.shellArgs.begin(), request.shellArgs.end());
 
   std::signal(SIGINT, OnStop);

@@ -13,15 +13,19 @@
 namespace quorvel::pack {
 
 struct PublishRequest {
-  std::string sources;                 // folder of .cs files (searched recursively)
+  std::string sources;                 // the lesson folder: .cs files, and content files published beside the assembly
   std::string work;                    // workspace; empty: <sources>/.quorvel
   std::string base;                    // packaged files to start from; empty: the demo package
+  std::string signingKey;              // a publisher key (PEM): the list gets sha256 and a signature
   bool watch{false};
   bool run{false};
   std::vector<std::string> shellArgs;  // extra arguments for the shell
 };
 
 int RunPublish(const PublishRequest& request);
+// The host API assembly hot-fix code compiles against: QUORVEL_HOST_API_DLL, else beside the tool,
+// else where this build put it.
+std::string HostApiDll();
 // Writes a starting hot-fix (ClientApp.cs) into a new folder.
 int RunNew(const std::string& folder);
 

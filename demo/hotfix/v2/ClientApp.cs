@@ -1,7 +1,9 @@
 // The demo hot-fix application of content version 2.2.0.1: one lesson of the unit the update
 // brought, drawn with the host's UI: a title, pages of text with a picture, and buttons between
-// the pages; the last page has a scroll view of example sentences and a date picker for the
-// practice reminder. It also logs what it reads, for the terminal and the tests.
+// the pages; the last page has a scroll view of example sentences, a date picker for the
+// practice reminder and a button that scores a spoken answer. It also logs what it reads, for
+// the terminal and the tests. This folder is a lesson folder: quorvel-pack publish ships the
+// pictures and data under lessons/ beside the assembly, under the names loaded here.
 using Quorvel;
 
 namespace SharedLibary
@@ -27,17 +29,18 @@ namespace SharedLibary
                      "仿佛就是园中的一部分。\n\n<size=24>想一想：你家附近有没有可以“借”的景？</size>",
                      "lessons/garden"),
             new Page("说一说",
-                     "请用一句话说说你最喜欢的园林景色。\n\n<size=24><color=#9C9EB8FF>口语练习在这里开始：" +
-                     "按下按钮后说出你的句子。</color></size>",
+                     "请用一句话说说你最喜欢的园林景色。\n\n<size=24><color=#9C9EB8FF>口语练习：" +
+                     "按下“开始朗读”后说出你的句子，评分会显示在下面。</color></size>",
                      ""),
         };
 
         int frames;
         int page;
         SceneNode canvas;
-        TextLabel heading, body, pageNumber;
+        TextLabel heading, body, pageNumber, score;
         ImageView picture;
-        UIButtonExtension previous, next;
+        UIButtonExtension previous, next, speak;
+        bool speechReady;
         SceneNode practice;
         DatePicker reminder;
 
@@ -76,7 +79,20 @@ namespace SharedLibary
             ChivoxEngine.Singleton.ChivoxNew("{\"appKey\":\"demo\"}", ok =>
             {
                 LogUtils.Log(StringUtils.LinkText("语音评测引擎启动：", ok ? "成功" : "失败"));
-                ChivoxEngine.Singleton.ChivoxStart("{\"refText\":\"apple\"}", result => LogUtils.Log(StringUtils.LinkText("语音评测结果：", result)));
+                speechReady = ok;
+                // One evaluation at once, as a check of the microphone; the button asks for more.
+                if (ok) Speak();
+            });
+        }
+
+        void Speak()
+        {
+            if (!speechReady) { score.text = "语音评测不可用"; return; }
+            score.text = "正在听…";
+            ChivoxEngine.Singleton.ChivoxStart("{\"refText\":\"apple\"}", result =>
+            {
+                LogUtils.Log(StringUtils.LinkText("语音评测结果：", result));
+                score.text = StringUtils.LinkText("评测结果：", result);
             });
         }
 
@@ -101,6 +117,9 @@ namespace SharedLibary
             previous.onClick.AddListener(() => ShowPage(page - 1));
             next.onClick.AddListener(() => ShowPage(page + 1));
             BuildPractice();
+            speak = Button("Speak", 220, "开始朗读", Jade, White);
+            speak.onClick.AddListener(Speak);
+            score = Label(Node("Score", canvas, 0.5f, 0.5f, 0.5f, 0.5f, -300, -200, 520, 40), "", 24, Jade, TextAlignment.MiddleLeft);
         }
 
         // The last page: example sentences to scroll through where the picture was, and when to be
@@ -173,6 +192,8 @@ namespace SharedLibary
             previous.node.SetActive(index > 0);
             next.node.SetActive(index < pages.Length - 1);
             practice.SetActive(index == pages.Length - 1);
+            speak.node.SetActive(index == pages.Length - 1);
+            score.node.SetActive(index == pages.Length - 1);
             LogUtils.Log(StringUtils.LinkText("课程页面 ", (index + 1).ToString(), "：", p.heading));
         }
 

@@ -84,7 +84,8 @@ class ImmediateGui {
   // True in every pass while the pointer holds the button down.
   [[nodiscard]] virtual bool RepeatButton(const Rect& rect, std::string_view text, GuiStyle style) = 0;
   virtual void Label(const Rect& rect, std::string_view text) = 0;
-  // A plain backdrop in the current colour, under what is drawn after it; takes no input.
+  // A filled panel in the current colour; pointer input over it belongs to the GUI, not to the
+  // scene below.
   virtual void Box(const Rect& rect) = 0;
 
   // ---- The primary pointer, in screen pixels with y growing upwards (as pointer input reports it).

@@ -6,26 +6,30 @@ using System.Runtime.CompilerServices;
 
 namespace Quorvel
 {
+    /// <summary>Nodes of hot-fix screens. Coordinates are canvas units (a 1280 x 720 canvas scaled to the screen), y up. Main thread.</summary>
     public static class UI
     {
-        // A node with a UI rectangle, under `parent` (null: at the scene root).
+        /// <summary>A node with a UI rectangle under <paramref name="parent"/> (null: at the scene root).</summary>
         public static SceneNode CreateNode(string name, SceneNode parent) { return UiCreateNode(name, Of(parent)); }
-        // The first active node of that name, or null.
+        /// <summary>The first active node of that name; null when none.</summary>
         public static SceneNode FindNode(string name) { return UiFindNode(name); }
-        // The descendant at a "/"-separated path of child names, or null.
+        /// <summary>The descendant at a "/"-separated path of child names ("Viewport/Content"); null when none.</summary>
         public static SceneNode FindChild(SceneNode node, string path) { return UiFindChild(Of(node), path); }
+        /// <summary>Destroys the node and everything under it at the end of the frame.</summary>
         public static void Destroy(SceneNode node) { UiDestroy(Of(node)); }
+        /// <summary>The node's position in its parent, in canvas units.</summary>
         public static void SetLocalPosition(SceneNode node, Vector3 p) { UiSetLocalPosition(Of(node), p.x, p.y, p.z); }
+        /// <summary>The node's position in its parent, in canvas units.</summary>
         public static Vector3 GetLocalPosition(SceneNode node)
         {
             long h = Of(node);
             return new Vector3 { x = UiLocalPosition(h, 0), y = UiLocalPosition(h, 1), z = UiLocalPosition(h, 2) };
         }
+        /// <summary>The node's rectangle's size, in canvas units.</summary>
         public static void SetSize(SceneNode node, float width, float height) { UiSetSize(Of(node), width, height); }
-        // A canvas laid out for a 1280 x 720 landscape screen, scaled to the real one.
+        /// <summary>A canvas laid out for a 1280 x 720 landscape screen, scaled to the real one: the root of a screen.</summary>
         public static SceneNode CreateCanvas(string name) { return UiCreateCanvas(name); }
-        // Anchors as fractions of the parent (y up, 0 to 1), the offset of the centre from them and
-        // the size beyond them, in canvas units.
+        /// <summary>The node's rectangle: anchors as fractions of the parent (0 to 1, y up), the offset of its centre from them and its size beyond them, in canvas units.</summary>
         public static void SetRect(SceneNode node, float anchorMinX, float anchorMinY, float anchorMaxX, float anchorMaxY,
                                    float x, float y, float width, float height)
         {
@@ -47,11 +51,14 @@ namespace Quorvel
                                      float x, float y, float width, float height);
     }
 
-    // One finger of the touch input: its id, where it is and how far it moved since the last frame.
+    /// <summary>One finger of the touch input.</summary>
     public struct TouchFinger
     {
+        /// <summary>The finger's id, from 0, kept while it touches.</summary>
         public int fingerId;
+        /// <summary>Where it is, in screen pixels (y up).</summary>
         public Vector2 position;
+        /// <summary>How far it moved since the last frame, in screen pixels.</summary>
         public Vector2 deltaPosition;
     }
 
@@ -74,18 +81,59 @@ namespace Quorvel
         public const int Clamped = 2;
     }
 
-    // Codes of a text label's alignment (TextAlignment on the host).
+    /// <summary>Codes of a text label's alignment, as <see cref="TextLabel.alignment"/> takes them; <see cref="Alignment"/> names the same codes.</summary>
     public static class TextAlignment
     {
-        public const int UpperLeft = 0, UpperCenter = 1, UpperRight = 2, MiddleLeft = 3, MiddleCenter = 4,
-            MiddleRight = 5, LowerLeft = 6, LowerCenter = 7, LowerRight = 8;
+        /// <summary>Top, left.</summary>
+        public const int UpperLeft = 0;
+        /// <summary>Top, centred.</summary>
+        public const int UpperCenter = 1;
+        /// <summary>Top, right.</summary>
+        public const int UpperRight = 2;
+        /// <summary>Middle, left.</summary>
+        public const int MiddleLeft = 3;
+        /// <summary>Middle, centred.</summary>
+        public const int MiddleCenter = 4;
+        /// <summary>Middle, right.</summary>
+        public const int MiddleRight = 5;
+        /// <summary>Bottom, left.</summary>
+        public const int LowerLeft = 6;
+        /// <summary>Bottom, centred.</summary>
+        public const int LowerCenter = 7;
+        /// <summary>Bottom, right.</summary>
+        public const int LowerRight = 8;
     }
 
-    // Something drawn: its colour (alpha included).
+    /// <summary>A text label's alignment, with the codes of <see cref="TextAlignment"/>.</summary>
+    public enum Alignment
+    {
+        /// <summary>Top, left.</summary>
+        UpperLeft = 0,
+        /// <summary>Top, centred.</summary>
+        UpperCenter = 1,
+        /// <summary>Top, right.</summary>
+        UpperRight = 2,
+        /// <summary>Middle, left.</summary>
+        MiddleLeft = 3,
+        /// <summary>Middle, centred.</summary>
+        MiddleCenter = 4,
+        /// <summary>Middle, right.</summary>
+        MiddleRight = 5,
+        /// <summary>Bottom, left.</summary>
+        LowerLeft = 6,
+        /// <summary>Bottom, centred.</summary>
+        LowerCenter = 7,
+        /// <summary>Bottom, right.</summary>
+        LowerRight = 8,
+    }
+
+    /// <summary>Something drawn, with its colour (alpha included).</summary>
     public abstract class Graphic : HostObject
     {
         internal Graphic(long handle) : base(handle) { }
+        /// <summary>The node it is on.</summary>
         public SceneNode node { get { return GraphicNode(handle); } }
+        /// <summary>Its colour, channels 0 to 1; a label's text colour.</summary>
         public Color color
         {
             get { return new Color { r = GraphicColor(handle, 0), g = GraphicColor(handle, 1), b = GraphicColor(handle, 2), a = GraphicColor(handle, 3) }; }
@@ -97,18 +145,26 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void GraphicSetColor(long handle, float r, float g, float b, float a);
     }
 
+    /// <summary>A text on a node. Rich text tags "color" and "size" are honoured.</summary>
     public sealed class TextLabel : Graphic
     {
         internal TextLabel(long handle) : base(handle) { }
+        /// <summary>Adds a label to the node and returns it.</summary>
         public static TextLabel Add(SceneNode node) { return LabelAdd(UI.Of(node)); }
+        /// <summary>The node's label; null when it has none.</summary>
         public static TextLabel Get(SceneNode node) { return LabelGet(UI.Of(node)); }
+        /// <summary>The text; null reads as empty.</summary>
         public string text { get { return LabelText(handle); } set { LabelSetText(handle, value); } }
+        /// <summary>The text's size in canvas pixels.</summary>
         public int fontSize { get { return LabelFontSize(handle); } set { LabelSetFontSize(handle, value); } }
+        /// <summary>Whether the "color" and "size" tags are read (on by default).</summary>
         public bool richText { get { return LabelRichText(handle); } set { LabelSetRichText(handle, value); } }
         // TextOverflow: what the label does with text past its rectangle.
         public int overflow { get { return LabelOverflow(handle); } set { LabelSetOverflow(handle, value); } }
-        // A TextAlignment code.
+        /// <summary>The <see cref="TextAlignment"/> code of the text's place in the rectangle.</summary>
         public int alignment { get { return LabelAlignment(handle); } set { LabelSetAlignment(handle, value); } }
+        /// <summary>The <see cref="alignment"/> as an <see cref="Alignment"/>.</summary>
+        public Alignment textAlignment { get { return (Alignment)LabelAlignment(handle); } set { LabelSetAlignment(handle, (int)value); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern TextLabel LabelAdd(long node);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern TextLabel LabelGet(long node);
@@ -124,12 +180,17 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void LabelSetRichText(long handle, bool on);
     }
 
+    /// <summary>A picture (or a plain colour) on a node.</summary>
     public sealed class ImageView : Graphic
     {
         internal ImageView(long handle) : base(handle) { }
+        /// <summary>Adds an image to the node and returns it.</summary>
         public static ImageView Add(SceneNode node) { return ImageAdd(UI.Of(node)); }
+        /// <summary>The node's image; null when it has none.</summary>
         public static ImageView Get(SceneNode node) { return ImageGet(UI.Of(node)); }
+        /// <summary>The picture's content name without ".png" ("lessons/garden"); null: a plain colour.</summary>
         public string sprite { get { return ImageSprite(handle); } set { ImageSetSprite(handle, value); } }
+        /// <summary>How much of the picture is drawn, 0 to 1.</summary>
         public float fillAmount { get { return ImageFill(handle); } set { ImageSetFill(handle, value); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ImageView ImageAdd(long node);
@@ -140,14 +201,17 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ImageSetFill(long handle, float amount);
     }
 
-    // One of a button's events of parameterless listeners.
+    /// <summary>One event of a button; its listeners take nothing.</summary>
     public sealed class ButtonClickedEvent
     {
         readonly UIButtonExtension button;
         readonly int which;
         internal ButtonClickedEvent(UIButtonExtension button, int which) { this.button = button; this.which = which; }
+        /// <summary>Adds a listener; it runs on the main thread when the event fires.</summary>
         public void AddListener(Action call) { ButtonAddListener(button.handle, which, call); }
+        /// <summary>Drops every listener added here.</summary>
         public void RemoveAllListeners() { ButtonRemoveListeners(button.handle, which); }
+        /// <summary>Fires the event now.</summary>
         public void Invoke() { ButtonInvoke(button.handle, which); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ButtonAddListener(long handle, int which, Action call);
@@ -155,39 +219,63 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ButtonInvoke(long handle, int which);
     }
 
+    /// <summary>The product's button: click, long press, down, up, enter and exit events, on a node with a picture.</summary>
     public sealed class UIButtonExtension : HostObject
     {
         internal UIButtonExtension(long handle) : base(handle) { }
+        /// <summary>Makes the node a button and returns it.</summary>
         public static UIButtonExtension Add(SceneNode node) { return ButtonAdd(UI.Of(node)); }
+        /// <summary>The node's button; null when it has none.</summary>
         public static UIButtonExtension Get(SceneNode node) { return ButtonGet(UI.Of(node)); }
 
+        /// <summary>The button's node.</summary>
         public SceneNode node { get { return ButtonNode(handle); } }
+        /// <summary>Pressed and released on the button.</summary>
         public ButtonClickedEvent onClick { get { return new ButtonClickedEvent(this, 0); } }
+        /// <summary>Held for <see cref="UIButtonExtension.onLongWaitTime"/> seconds.</summary>
         public ButtonClickedEvent onLongClick { get { return new ButtonClickedEvent(this, 1); } }
+        /// <summary>Pressed.</summary>
         public ButtonClickedEvent onDown { get { return new ButtonClickedEvent(this, 2); } }
+        /// <summary>Released.</summary>
         public ButtonClickedEvent onUp { get { return new ButtonClickedEvent(this, 3); } }
+        /// <summary>The pointer entered the button.</summary>
         public ButtonClickedEvent onEnter { get { return new ButtonClickedEvent(this, 4); } }
+        /// <summary>The pointer left the button.</summary>
         public ButtonClickedEvent onExit { get { return new ButtonClickedEvent(this, 5); } }
+        /// <summary>Whether the button is held now.</summary>
         public bool isDown { get { return ButtonIsDown(handle); } }
+        /// <summary>Whether the pointer is over the button now.</summary>
         public bool isEnter { get { return ButtonIsEnter(handle); } }
-        // Null without a caption label; setting it then does nothing.
+        /// <summary>The caption's text; null without a caption label (setting it then does nothing).</summary>
         public string text { get { return ButtonText(handle); } set { ButtonSetText(handle, value); } }
+        /// <summary>Seconds a press takes to count as long.</summary>
         public float onLongWaitTime { get { return ButtonLongWait(handle); } set { ButtonSetLongWait(handle, value); } }
+        /// <summary>Whether a long press fires again and again while held.</summary>
         public bool onLongContinue { get { return ButtonLongContinue(handle); } set { ButtonSetLongContinue(handle, value); } }
+        /// <summary>Whether the button takes input.</summary>
         public bool interactable { get { return ButtonInteractable(handle); } set { ButtonSetInteractable(handle, value); } }
+        /// <summary>Acts as a click.</summary>
         public void Press() { ButtonPress(handle); }
-        // Starts the long-press watcher, as a press does.
+        /// <summary>Starts the long-press watcher, as a press does.</summary>
         public void grow() { ButtonGrow(handle); }
 
+        /// <summary>A new node of that size (canvas units) at the scene root.</summary>
         public static SceneNode CreateUIElementRoot(string name, float w, float h) { return ButtonCreateRoot(name, w, h); }
+        /// <summary>A new node of that size (canvas units) at the scene root.</summary>
         public static SceneNode CreateUIElementRoot(string name, Vector2 size) { return ButtonCreateRoot(name, size.x, size.y); }
+        /// <summary>A new UI node under <paramref name="parent"/>.</summary>
         public static SceneNode CreateUIObject(string name, SceneNode parent) { return ButtonCreateObject(name, UI.Of(parent)); }
+        /// <summary>A new node with a label of <paramref name="text"/> under <paramref name="parent"/>.</summary>
         public static SceneNode CreateUIText(string name, string text, SceneNode parent) { return ButtonCreateText(name, text, UI.Of(parent)); }
+        /// <summary>Gives the label the default size and colour of a button's caption.</summary>
         public static void SetDefaultTextValues(TextLabel lbl) { ButtonDefaultTextValues(UI.Of(lbl)); }
+        /// <summary>Moves <paramref name="child"/> under <paramref name="parent"/>, at its origin, on its layer.</summary>
         public static void SetParentAndAlign(SceneNode child, SceneNode parent) { ButtonParentAndAlign(UI.Of(child), UI.Of(parent)); }
+        /// <summary>Puts <paramref name="go"/> and everything under it on the layer <paramref name="layer"/> (0 to 31).</summary>
         public static void SetLayerRecursively(SceneNode go, int layer) { ButtonLayerRecursively(UI.Of(go), layer); }
+        /// <summary>A new canvas with a button on it.</summary>
         public static SceneNode CreateNewUI() { return ButtonCreateNewUI(); }
-        // The first node of that name, inactive ones included, or null.
+        /// <summary>The first node of that name, inactive ones included; null when none.</summary>
         public static SceneNode findRes(string name) { return ButtonFindRes(name); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern UIButtonExtension ButtonAdd(long node);
@@ -215,12 +303,17 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern SceneNode ButtonFindRes(string name);
     }
 
+    /// <summary>A group of toggles of which at most one is on.</summary>
     public sealed class ToggleGroup : HostObject
     {
         internal ToggleGroup(long handle) : base(handle) { }
+        /// <summary>Adds a group to the node and returns it.</summary>
         public static ToggleGroup Add(SceneNode node) { return GroupAdd(UI.Of(node)); }
+        /// <summary>Whether the group may have none on.</summary>
         public bool allowSwitchOff { get { return GroupAllowSwitchOff(handle); } set { GroupSetAllowSwitchOff(handle, value); } }
+        /// <summary>Whether one of its toggles is on.</summary>
         public bool AnyTogglesOn() { return GroupAnyOn(handle); }
+        /// <summary>Turns every toggle of the group off.</summary>
         public void SetAllTogglesOff() { GroupAllOff(handle); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ToggleGroup GroupAdd(long node);
@@ -230,15 +323,23 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void GroupAllOff(long handle);
     }
 
+    /// <summary>A toggle: on or off, alone or in a <see cref="ToggleGroup"/>.</summary>
     public sealed class ToggleControl : HostObject
     {
         internal ToggleControl(long handle) : base(handle) { }
+        /// <summary>Makes the node a toggle and returns it.</summary>
         public static ToggleControl Add(SceneNode node) { return ToggleAdd(UI.Of(node)); }
+        /// <summary>The node's toggle; null when it has none.</summary>
         public static ToggleControl Get(SceneNode node) { return ToggleGet(UI.Of(node)); }
+        /// <summary>The toggle's node.</summary>
         public SceneNode node { get { return ToggleNode(handle); } }
+        /// <summary>Whether it is on; setting it tells the listeners.</summary>
         public bool isOn { get { return ToggleIsOn(handle); } set { ToggleSetIsOn(handle, value, true); } }
+        /// <summary>Sets it without telling the listeners.</summary>
         public void SetIsOnWithoutNotify(bool on) { ToggleSetIsOn(handle, on, false); }
+        /// <summary>Puts the toggle in a group; null takes it out.</summary>
         public ToggleGroup group { set { ToggleSetGroup(handle, UI.Of(value)); } }
+        /// <summary><paramref name="call"/> gets the new state on each change, on the main thread.</summary>
         public void AddValueChanged(Action<bool> call) { ToggleAddValueChanged(handle, call); }
         // The check: shown while on, faded out while off; null for none. Without one the toggle
         // shows `mark` (none by default: the face's colour says on or off).
@@ -267,14 +368,16 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ToggleAddValueChanged(long handle, Action<bool> call);
     }
 
+    /// <summary>A marker that follows the toggle that is on in a group.</summary>
     public sealed class ToggleGroupMarker : HostObject
     {
         internal ToggleGroupMarker(long handle) : base(handle) { }
-        // On the group's node: follows that group's toggles with `target`.
+        /// <summary>On the group's node: moves <paramref name="target"/> to the toggle that is on (plus <paramref name="offset"/>), gliding when <paramref name="useAnimation"/>.</summary>
         public static ToggleGroupMarker Add(SceneNode groupNode, SceneNode target, bool useAnimation, Vector3 offset)
         {
             return MarkerAdd(UI.Of(groupNode), UI.Of(target), useAnimation, offset.x, offset.y, offset.z);
         }
+        /// <summary>How fast the marker glides, in canvas units a second.</summary>
         public float speed { get { return MarkerSpeed(handle); } set { MarkerSetSpeed(handle, value); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ToggleGroupMarker MarkerAdd(long node, long target, bool useAnimation, float x, float y, float z);
@@ -282,11 +385,15 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void MarkerSetSpeed(long handle, float seconds);
     }
 
+    /// <summary>A slider of a value from 0 to 1.</summary>
     public sealed class SliderControl : HostObject
     {
         internal SliderControl(long handle) : base(handle) { }
+        /// <summary>Makes the node a slider and returns it.</summary>
         public static SliderControl Add(SceneNode node) { return SliderAdd(UI.Of(node)); }
+        /// <summary>The value, 0 to 1.</summary>
         public float value { get { return SliderValue(handle); } set { SliderSetValue(handle, value); } }
+        /// <summary><paramref name="call"/> gets the new value on each change, on the main thread.</summary>
         public void AddValueChanged(Action<float> call) { SliderAddValueChanged(handle, call); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern SliderControl SliderAdd(long node);
@@ -295,14 +402,17 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SliderAddValueChanged(long handle, Action<float> call);
     }
 
+    /// <summary>A view that scrolls its content by drags and the wheel.</summary>
     public sealed class ScrollView : HostObject
     {
         internal ScrollView(long handle) : base(handle) { }
-        // The view moves `content` (given a rectangle when it has none).
+        /// <summary>Makes the node a scroll view that moves <paramref name="content"/> (given a rectangle when it has none).</summary>
         public static ScrollView Add(SceneNode node, SceneNode content) { return ScrollAdd(UI.Of(node), UI.Of(content)); }
+        /// <summary>Whether it scrolls sideways.</summary>
         public bool horizontal { get { return ScrollAxis(handle, 0); } set { ScrollSetAxis(handle, 0, value); } }
+        /// <summary>Whether it scrolls up and down.</summary>
         public bool vertical { get { return ScrollAxis(handle, 1); } set { ScrollSetAxis(handle, 1, value); } }
-        // Told the content's offset after every movement: its local position (UI.GetLocalPosition).
+        /// <summary><paramref name="call"/> gets the content's position after every movement, on the main thread.</summary>
         public void AddValueChanged(Action<Vector2> call) { ScrollAddValueChanged(handle, call); }
         // ScrollMovement: 0 unrestricted, 1 elastic (the default), 2 clamped.
         public int movementType { get { return ScrollMovementType(handle); } set { ScrollSetMovementType(handle, value); } }
@@ -337,20 +447,31 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ScrollStop(long handle);
     }
 
+    /// <summary>The product's dropdown list.</summary>
     public sealed class VeskDropdown : HostObject
     {
         internal VeskDropdown(long handle) : base(handle) { }
-        // The list is built from `templateNode` ("Viewport/Content/Item" under it) when it opens.
+        /// <summary>Makes the node a dropdown whose list is built from <paramref name="templateNode"/> ("Viewport/Content/Item" under it) when it opens.</summary>
         public static VeskDropdown Add(SceneNode node, SceneNode templateNode) { return DropdownAdd(UI.Of(node), UI.Of(templateNode)); }
+        /// <summary>Adds an option at the end.</summary>
         public void AddOption(string text) { DropdownAddOption(handle, text); }
+        /// <summary>Removes every option.</summary>
         public void ClearOptions() { DropdownClearOptions(handle); }
+        /// <summary>The chosen option's index, from 0.</summary>
         public int value { get { return DropdownValue(handle); } set { DropdownSetValue(handle, value); } }
+        /// <summary>Whether choosing the option already chosen tells the listeners too.</summary>
         public bool AlwaysCallback { get { return DropdownAlways(handle); } set { DropdownSetAlways(handle, value); } }
+        /// <summary>Whether the list is open.</summary>
         public bool IsShow { get { return DropdownIsShow(handle); } }
+        /// <summary>Whether the list is fully open (its opening animation done).</summary>
         public bool IsExpanded { get { return DropdownExpanded(handle); } }
+        /// <summary>Told true when the list opens and false when it closes.</summary>
         public Action<bool> OnShow { set { DropdownSetOnShow(handle, value); } }
+        /// <summary><paramref name="call"/> gets the chosen index on each choice, on the main thread.</summary>
         public void AddValueChanged(Action<int> call) { DropdownAddValueChanged(handle, call); }
+        /// <summary>Opens the list.</summary>
         public void Show() { DropdownShow(handle); }
+        /// <summary>Closes the list.</summary>
         public void Hide() { DropdownHide(handle); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern VeskDropdown DropdownAdd(long node, long templateNode);
@@ -368,19 +489,29 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void DropdownHide(long handle);
     }
 
+    /// <summary>A wheel of items that snaps to one, as in a date picker.</summary>
     public sealed class PickerWheel : HostObject
     {
         internal PickerWheel(long handle) : base(handle) { }
+        /// <summary>Makes the node a wheel and returns it.</summary>
         public static PickerWheel Add(SceneNode node) { return WheelAdd(UI.Of(node)); }
+        /// <summary>The node's wheel; null when it has none.</summary>
         public static PickerWheel Get(SceneNode node) { return WheelGet(UI.Of(node)); }
+        /// <summary>How many items it has.</summary>
         public int itemCount { get { return WheelCount(handle); } set { WheelSetCount(handle, value); } }
+        /// <summary>The item it rests on, from 0.</summary>
         public int selectedItemIndex { get { return WheelSelected(handle); } }
+        /// <summary>The item it starts on.</summary>
         public int initialItemIndex { get { return WheelInitial(handle); } set { WheelSetInitial(handle, value); } }
+        /// <summary>Turns the wheel to the item, gliding when <paramref name="animated"/>.</summary>
         public void ScrollToItem(int index, bool animated) { WheelScrollTo(handle, index, animated); }
+        /// <summary><paramref name="call"/> gets the index of each item the wheel comes to rest on, on the main thread.</summary>
         public void AddItemSelected(Action<int> call) { WheelAddSelected(handle, call); }
-        // 0 horizontal, 1 vertical.
+        /// <summary>0 horizontal, 1 vertical.</summary>
         public int layoutAxis { get { return WheelAxis(handle); } set { WheelSetAxis(handle, value); } }
+        /// <summary>The node that holds the items.</summary>
         public SceneNode content { get { return WheelContent(handle); } }
+        /// <summary>The item's caption; null when it has none.</summary>
         public string Caption(int index) { return WheelCaption(handle, index); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern PickerWheel WheelAdd(long node);
@@ -398,6 +529,7 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string WheelCaption(long handle, int index);
     }
 
+    /// <summary>A date and time picker of six wheels.</summary>
     public sealed class DatePicker : HostObject
     {
         internal DatePicker(long handle) : base(handle) { }
@@ -419,21 +551,33 @@ namespace Quorvel
         public int m_MaxYear { get { return PickerMaxYear(handle); } }
         // Told the whole selection as "2024-05-05 08:05:09" on every selection.
         public Action<string> onDateTimeChanged { set { PickerSetOnDateTimeChanged(handle, value); } }
+        /// <summary>The chosen year.</summary>
         public int Year { get { return PickerPart(handle, 0); } }
+        /// <summary>The chosen month, 1 to 12.</summary>
         public int Month { get { return PickerPart(handle, 1); } }
+        /// <summary>The chosen day, 1 to 31.</summary>
         public int Day { get { return PickerPart(handle, 2); } }
+        /// <summary>The chosen hour, 0 to 23.</summary>
         public int Hour { get { return PickerPart(handle, 3); } }
+        /// <summary>The chosen minute, 0 to 59.</summary>
         public int Minute { get { return PickerPart(handle, 4); } }
+        /// <summary>The chosen second, 0 to 59.</summary>
         public int Second { get { return PickerPart(handle, 5); } }
+        /// <summary>The first year the year wheel offers.</summary>
         public int m_MinYear { get { return PickerMinYear(handle); } }
-        // Column 0 to 5: year, month, day, hour, minute, second.
+        /// <summary>The wheel of a column: 0 to 5 for year, month, day, hour, minute, second.</summary>
         public PickerWheel Wheel(int column) { return PickerWheelOf(handle, column); }
+        /// <summary>The caption of item <paramref name="index"/> of column <paramref name="columnIndex"/>.</summary>
         public string GetText(int columnIndex, int index) { return PickerText(handle, columnIndex, index); }
+        /// <summary>The days of <paramref name="month"/> (1 to 12) in the chosen year.</summary>
         public int GetDayCount(int month) { return PickerDayCount(handle, month); }
+        /// <summary>The chosen date and time as text ("2027-01-02 08:30:00").</summary>
         public string GetCurTime() { return GetCurTimeNative(handle); }
+        /// <summary>Turns the wheels to the current local time.</summary>
         public void InitNowTime() { PickerInitNow(handle); }
+        /// <summary>Reads the wheels into the chosen date and time.</summary>
         public void UpdateNowTime() { PickerUpdateNow(handle); }
-        // Told (hour, minute, second) on every selection.
+        /// <summary>Told (hour, minute, second) on every choice.</summary>
         public Action<int, int, int> onTimeChanged { set { PickerSetOnTimeChanged(handle, value); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern DatePicker PickerCreate(string name, long parent, int columns);
@@ -451,20 +595,24 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void PickerSetOnTimeChanged(long handle, Action<int, int, int> call);
     }
 
-    // The tween facility; an id is 0 when no tween could start.
+    /// <summary>Movements and colour fades over time (game time). An id is 0 when no tween could start.</summary>
     public static class Tweens
     {
+        /// <summary>Moves the node to <paramref name="to"/> (canvas units) in <paramref name="seconds"/>; <paramref name="onComplete"/> (null: none) runs when it arrives.</summary>
         public static ulong MoveLocal(SceneNode node, Vector3 to, float seconds, Action onComplete)
         {
             return TweenMove(UI.Of(node), to.x, to.y, to.z, seconds, onComplete);
         }
-        // A text label's text colour, or any graphic's colour.
+        /// <summary>Fades a label's text colour, or any graphic's colour, to <paramref name="to"/> in <paramref name="seconds"/>; <paramref name="onComplete"/> runs at the end.</summary>
         public static ulong ColorOf(Graphic graphic, Color to, float seconds, Action onComplete)
         {
             return TweenColor(UI.Of(graphic), to.r, to.g, to.b, to.a, seconds, onComplete);
         }
+        /// <summary>Stops the node's tweens (and those of its graphics) without their completions.</summary>
         public static void Cancel(SceneNode node) { TweenCancel(UI.Of(node)); }
+        /// <summary>Stops every tween.</summary>
         public static void CancelAll() { TweenCancelAll(); }
+        /// <summary>Whether a tween moves or fades the node now.</summary>
         public static bool IsTweening(SceneNode node) { return TweenIsTweening(UI.Of(node)); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ulong TweenMove(long node, float x, float y, float z, float seconds, Action onComplete);

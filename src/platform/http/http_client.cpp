@@ -60,6 +60,7 @@ struct HttpTransfer {
   bool streamBody{false};  // this response's body goes out in batches
   std::size_t bodyLimit{0};     // bytes a collected body may hold
   std::string callbackError{};  // why a callback stopped the transfer (empty: it did not)
+  bool bodyRefused{false};      // the body passed the size limit
   bool decoded{false};     // libcurl decodes this response's body: its Content-Length is not the body's
   bool lengthAnnounced{false};  // a decoded body's response had a Content-Length
   std::string refusedEncoding{};  // the Content-Encoding of a plain-bytes request's reply
@@ -208,6 +209,7 @@ struct HttpClient::Impl {
   }
 
   static size_t Refuse(HttpTransfer* t, std::uint64_t size) {
+    t->bodyRefused = true;
     t->callbackError = "response body of " + std::to_string(size) + " bytes exceeds the limit of " +
                        std::to_string(t->bodyLimit) + " bytes";
     return 0;
@@ -558,6 +560,30 @@ void HttpClient::Impl::Release(HttpTransfer& t) {
   t.finished = true;
 }
 
+namespace {
+HttpErrorKind TransportErrorKind(CURLcode code, bool bodyRefused) {
+  if (bodyRefused || code == CURLE_FILESIZE_EXCEEDED) return HttpErrorKind::TooLarge;
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return HttpErrorKind::Refused;
+    case CURLE_OPERATION_TIMEDOUT: return HttpErrorKind::Timeout;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED: return HttpErrorKind::Tls;
+    default: return HttpErrorKind::Network;
+  }
+}
+}  // namespace
+
 void HttpClient::Impl::Finish(HttpTransfer& t) {
   std::shared_ptr<HttpRequest> request = std::move(t.request);
   HttpRequest& r = *request;
@@ -579,6 +605,7 @@ void HttpClient::Impl::Finish(HttpTransfer& t) {
       }
       r.m_errorMessage = curl_easy_strerror(t.result);
       r.m_errorTrace = t.callbackError.empty() ? std::string(t.errorBuffer) : t.callbackError;
+      r.m_transportErrorKind = TransportErrorKind(t.result, t.bodyRefused);
       // While headers arrive, libcurl reports a line it cannot take as a bad argument and a header
       // past its size limit as out of memory: both read as faults of the app, not of the server.
       if (t.callbackError.empty() && !t.headersDone) {

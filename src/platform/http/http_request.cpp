@@ -106,4 +106,14 @@ void HttpRequest::Send() { HttpClient::Instance().Enqueue(shared_from_this()); }
 
 void HttpRequest::Abort() { HttpClient::Instance().Abort(*this); }
 
+HttpErrorKind HttpRequest::errorKind() const {
+  switch (m_state) {
+    case HttpRequestState::Aborted: return HttpErrorKind::Cancelled;
+    case HttpRequestState::ConnectionTimedOut:
+    case HttpRequestState::TimedOut: return HttpErrorKind::Timeout;
+    case HttpRequestState::Error: return m_transportErrorKind;
+    default: return HttpErrorKind::None;
+  }
+}
+
 }  // namespace quorvel

@@ -129,6 +129,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const std::optional<std::chrono::milliseconds>& requestTimeout() const { return m_requestTimeout; }
   void SetProgressHandler(ProgressHandler onProgress) { m_onProgress = std::move(onProgress); }
   void SetCompletionHandler(CompletionHandler onFinished) { m_onFinished = std::move(onFinished); }
+  const CompletionHandler& completionHandler() const { return m_onFinished; }
   // The process-wide proxy when the request was made; empty: direct.
   const std::string& proxy() const { return m_proxy; }
 
@@ -151,6 +152,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool hasError() const { return !m_errorMessage.empty(); }
   const std::string& errorMessage() const { return m_errorMessage; }
   const std::string& errorTrace() const { return m_errorTrace; }
+  // The kind of the failure: from the state (aborted, timed out) and, for a transport error, from
+  // libcurl's code; None once the request Finished.
+  HttpErrorKind errorKind() const;
   // New connections this request opened (0: it reused a kept-alive one).
   long connectionsOpened() const { return m_connectionsOpened; }
 
@@ -186,6 +190,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::unique_ptr<HttpResponse> m_response{};
   std::string m_errorMessage{};
   std::string m_errorTrace{};
+  HttpErrorKind m_transportErrorKind{HttpErrorKind::Network};
   long m_connectionsOpened{0};
   HttpTransfer* m_transfer{nullptr};  // owned by the client while on the wire
 };

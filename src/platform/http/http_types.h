@@ -55,6 +55,18 @@ enum class HttpRequestState : int {
 // "Initial", "Queued", ... exactly as the enumerators are spelled.
 const char* HttpRequestStateName(HttpRequestState state);
 
+// Why a request brought no usable reply, as whoever made it can act on it.
+enum class HttpErrorKind : int {
+  None = 0,        // a response arrived (its status may still be a failure: HttpStatus, below)
+  Refused = 1,     // no connection: refused, host unreachable, name not resolved
+  Timeout = 2,     // the connect or the request time-out passed
+  Tls = 3,         // the TLS handshake or the certificate check failed
+  HttpStatus = 4,  // a response with a status the caller does not take (the client never sets it)
+  TooLarge = 5,    // the response's body passed the size limit
+  Cancelled = 6,   // Abort() before the request finished
+  Network = 7,     // any other transport failure: reset, cut-off body, unexpected encoding
+};
+
 // Header fields in arrival order; names compare without regard to ASCII case, and a name may
 // occur more than once.
 class HttpHeaders {

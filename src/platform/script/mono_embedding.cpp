@@ -29,13 +29,18 @@ MonoDomain* StartJit() {
 
   std::optional<std::uint16_t>& port = DebugAgentPort();
   if (!port) port = DebugPortFromEnvironment();
+  static std::vector<std::string> options;
   if (port) {
     // The agent exists only if configured before the JIT starts; it listens from then on.
-    static std::string option;
-    option = "--debugger-agent=transport=dt_socket,address=127.0.0.1:" + std::to_string(*port) +
-             ",server=y,suspend=n";
-    static std::array<char*, 1> argv{option.data()};
-    mono_jit_parse_options(1, argv.data());
+    options.push_back("--debugger-agent=transport=dt_socket,address=127.0.0.1:" + std::to_string(*port) +
+                      ",server=y,suspend=n");
+  }
+  // An inlined method leaves no frame: a small handler that throws would vanish from its trace.
+  if (KeepEveryFrame()) options.push_back("--optimize=-inline");
+  if (!options.empty()) {
+    static std::vector<char*> argv;
+    for (std::string& option : options) argv.push_back(option.data());
+    mono_jit_parse_options(static_cast<int>(argv.size()), argv.data());
   }
   // Source lines in script stack traces, for assemblies loaded with their symbols.
   mono_debug_init(MONO_DEBUG_FORMAT_MONO);
@@ -221,6 +226,11 @@ std::optional<std::uint16_t>& DebugAgentPort() {
 }
 
 bool JitStarted() { return g_jitStarted; }
+
+bool& KeepEveryFrame() {
+  static bool keep = false;
+  return keep;
+}
 
 MonoDomain* RootDomain() {
   static MonoDomain* root = StartJit();

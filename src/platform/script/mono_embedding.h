@@ -58,6 +58,8 @@ std::optional<ScriptValue> InvokeThroughThunk(MonoDomain* domain, FastMethod& in
 std::optional<std::uint16_t>& DebugAgentPort();
 // True once the JIT is up; the agent setting is fixed from then on.
 bool JitStarted();
+// Set before the JIT starts: no method is inlined, so stack traces keep every frame.
+bool& KeepEveryFrame();
 // The root domain; starts the JIT on first call.
 MonoDomain* RootDomain();
 

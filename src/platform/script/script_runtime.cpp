@@ -236,6 +236,12 @@ bool ScriptRuntime::EnableDebugAgent(std::uint16_t port) {
   return true;
 }
 
+bool ScriptRuntime::KeepEveryFrame() {
+  if (script_detail::JitStarted()) return false;
+  script_detail::KeepEveryFrame() = true;
+  return true;
+}
+
 ScriptRuntime::ScriptRuntime(std::string_view name) : m_impl(std::make_unique<Impl>()) {
   MonoDomain* root = script_detail::RootDomain();
   static bool hooked = [] {

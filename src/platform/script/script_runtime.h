@@ -56,6 +56,10 @@ class ScriptRuntime {
   // the first runtime is made (false afterwards). QUORVEL_SCRIPT_DEBUG=1 in the environment does the
   // same (port from QUORVEL_SCRIPT_DEBUG_PORT, else 56000).
   static bool EnableDebugAgent(std::uint16_t port);
+  // Turns inlining off for the process, so every managed frame shows in stack traces (a small
+  // method that throws would otherwise leave no frame of its own). Only before the first runtime is
+  // made (false afterwards); for development builds, where a trace matters more than speed.
+  static bool KeepEveryFrame();
 
   explicit ScriptRuntime(std::string_view name = "quorvel-script");
   ~ScriptRuntime();

@@ -9,6 +9,54 @@ using Quorvel;
 
 namespace SharedLibary
 {
+    public static class Faults
+    {
+        // Not inlined: the frames are what the tests look for.
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        public static void Throw() { Fail(); }
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        static void Fail() { throw new InvalidOperationException("thrown on purpose"); }
+    }
+
+    // The host API's conveniences, each as the text a test compares.
+    public static class Conveniences
+    {
+        public static string Colour(string hex) { Color c = Color.FromHex(hex); Color d = Tools.HexToColor(hex); return c.r + "," + c.g + "," + c.b + "," + c.a + "|" + (c.r == d.r && c.a == d.a); }
+        public static string Speech(string json)
+        {
+            SpeechResult r = SpeechResult.Parse(json);
+            if (r == null) return "null";
+            var b = new StringBuilder(r.overall.ToString());
+            foreach (var w in r.words) b.Append("|" + w.text + "=" + w.score);
+            return b.ToString();
+        }
+        public static string Texts(string text) { return Tools.IsEmailValid(text) + "," + Tools.IsChinese(text) + "," + Tools.IsChineseOrLetterOrNumber(text); }
+        public static string Numbers()
+        {
+            int[] picked = Tools.GetNoRepeatRandom(1, 5, 5);
+            Array.Sort(picked);
+            float f = Tools.GetRandom(0.5f, 0.75f);
+            int bits = 0;
+            Tools.SetIntSomeBit(ref bits, 2, true);
+            return string.Join(",", picked) + "|" + (f >= 0.5f && f <= 0.75f) + "|" + bits + "," + Tools.GetIntSomeBit(bits, 2) + "|" + (Tools.GetNoRepeatRandom(1, 2, 5) == null);
+        }
+        public static string Hashes(string path)
+        {
+            long size;
+            string file = Tools.GetFileHashAndSize(path, out size);
+            return file + ":" + size + "|" + Tools.GetMemoryFileHash(Encoding.UTF8.GetBytes("abc"));
+        }
+        public static string TimeScale() { Tools.SetTimeScaleZero(); float zero = Tools.GetTimeScale(); Tools.ResetTimeScale(); return zero + "," + Tools.GetTimeScale(); }
+        public static string Enums(SceneNode node)
+        {
+            TextLabel label = TextLabel.Add(node);
+            label.textAlignment = Alignment.LowerRight;
+            Tools.SetLayer(node, 5, true);
+            return label.alignment + "," + (label.textAlignment == Alignment.LowerRight) + "," + (int)UiEventType.PointerClick + "," +
+                   (UiEventType.PointerClick == (UiEventType)UiEventKind.PointerClick);
+        }
+    }
+
     public static class Journal
     {
         static readonly StringBuilder entries = new StringBuilder();
@@ -185,6 +233,23 @@ namespace SharedLibary
             }
             catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
         }
+
+        // A typed failure, and a completion handler beside the message's own handlers.
+        public static string Typed(string url)
+        {
+            try
+            {
+                HttpRequest r = NetWorkManager.CreateRequest(HttpMethod.Get, url, s => Journal.Add("ok:" + s),
+                    f => Journal.Add("fail:" + f.statusCode + ":" + f.kind + ":" + f.message + ":" + f.body));
+                r.SetCompletionHandler((req, resp) => Journal.Add("first-completion"));
+                r.SetCompletionHandler((req, resp) => Journal.Add("done"));
+                r.Send();
+                return "sent";
+            }
+            catch (Exception e) { return e.GetType().FullName + ": " + e.Message; }
+        }
+
+        public static string ApiUrl() { return GameConfig.Singleton.ApiUrl(); }
 
         public static string Bare(string url)
         {
