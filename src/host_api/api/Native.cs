@@ -90,21 +90,23 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void TelPhoneNative(string phoneNumber);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string CallClientFunPacked(string funName, string packed);
 
-        // GetMute's answer as a bool.
+        /// <summary>GetMute's answer as a bool.</summary>
         public bool IsMuted() { return IsMutedNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool IsMutedNative();
-        // This machine's battery: charge 0 to 100, -1 when unknown (no battery); its state.
+        /// <summary>This machine's battery: charge 0 to 100, -1 when unknown (no battery); its state.</summary>
         public int GetBatteryLevel() { return GetBatteryLevelNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetBatteryLevelNative();
+        /// <summary>The battery's state, read from the machine.</summary>
         public BatteryState GetBatteryState() { return (BatteryState)GetBatteryStateNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetBatteryStateNative();
-        // The network the machine reaches out over, from the interfaces that are up.
+        /// <summary>The network the machine reaches out over, from the interfaces that are up.</summary>
         public NetworkReachability GetNetworkState() { return (NetworkReachability)GetNetworkStateNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetNetworkStateNative();
+        /// <summary>Whether any network is reachable.</summary>
         public bool IsConnectNet() { return GetNetworkState() != NetworkReachability.NotReachable; }
-        // A local-area network (Wi-Fi or Ethernet), not only mobile data.
+        /// <summary>A local-area network (Wi-Fi or Ethernet), not only mobile data.</summary>
         public bool IsWifiConnect() { return GetNetworkState() == NetworkReachability.ReachableViaLocalAreaNetwork; }
-        // Bytes free where the app keeps its data; -1 when unknown.
+        /// <summary>Bytes free where the app keeps its data; -1 when unknown.</summary>
         public long GetFreeStorage() { return GetFreeStorageNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern long GetFreeStorageNative();
     }
@@ -282,13 +284,15 @@ namespace Quorvel
         /// <summary>Where a tablet's picker points to, in screen pixels.</summary>
         public void SetPopoverPoint(Vector2 point) { SetPopoverPointNative(point.x, point.y); }
 
-        // Saving into the phone's gallery: from a URL (loaded first), a picture (its PNG) or PNG bytes.
-        // Null bytes finish at once with false; the Android gallery answers nothing here.
+        /// <summary>Saving into the phone's gallery: from a URL (loaded first), a picture (its PNG) or PNG bytes. Null bytes finish at once with false; the Android gallery answers nothing here.</summary>
         public void SaveImageToGallery(string url, Action<bool> c) { SaveImageUrlNative(url, c); }
+        /// <summary>Saves <paramref name="picture"/> (its PNG) into the gallery; <paramref name="c"/> gets whether it was saved.</summary>
         public void SaveImageToGallery(Picture picture, Action<bool> c) { SaveImageBytesNative(picture == null ? null : picture.png, c); }
+        /// <summary>Saves PNG <paramref name="bytes"/> into the gallery; <paramref name="c"/> gets whether it was saved (false at once for null).</summary>
         public void SaveImageToGallery(byte[] bytes, Action<bool> c) { SaveImageBytesNative(bytes, c); }
-        // An upload's object key and token, kept with its handler; the host's "UpLoadImageFinished" answers it.
+        /// <summary>An upload's object key and token, kept with its handler; the host's "UpLoadImageFinished" answers it.</summary>
         public void PickUploadImage(byte[] data, string key, string token, Action<bool> c) { UploadImageNative(data, key, token, c); }
+        /// <summary>Uploads <paramref name="data"/> under <paramref name="key"/> with the upload <paramref name="token"/>; <paramref name="c"/> gets whether it was stored.</summary>
         public void UploadImage(byte[] data, string key, string token, Action<bool> c) { UploadImageNative(data, key, token, c); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SaveImageUrlNative(string url, Action<bool> c);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SaveImageBytesNative(byte[] bytes, Action<bool> c);
@@ -382,16 +386,19 @@ namespace Quorvel
         /// <summary>Makes a serial number from the app's key and secret.</summary>
         public string GenSerialnumber(string appKey, string secretKey) { return GenSerialnumberNative(appKey, secretKey); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GenSerialnumberNative(string appKey, string secretKey);
+        /// <summary>Feeds recorded audio (16-bit mono PCM) to the evaluation under way.</summary>
         public void ChivoxFeed(byte[] data) { ChivoxFeedNative(data); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ChivoxFeedNative(byte[] data);
+        /// <summary>Passes an option to the speech engine, as its own API numbers them.</summary>
         public void AiengineOpt(int opt, string data, int size) { AiengineOptNative(opt, data, size); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void AiengineOptNative(int opt, string data, int size);
-        // The record file of the last evaluation (written at ChivoxStop).
+        /// <summary>The record file of the last evaluation (written at ChivoxStop).</summary>
         public string GetRecordFile() { return GetRecordFileNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetRecordFileNative();
         // Kept for the engine's input volume; the Android engine reports volume as intermediate
         // answers ({"eof":0,"volume":v}) to ChivoxStart's handler instead.
         Action<float> volumeAction;
+        /// <summary>Told the microphone's volume (0 to 1) while recording, on the main thread.</summary>
         public Action<float> VolumeAction
         {
             get { return volumeAction; }
@@ -400,48 +407,59 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetVolumeActionNative(Action<float> action);
     }
 
-    // Push messages: Start puts the receiver on its node "GetuiPush", which registers with the push
-    // SDK (the client id is kept under "GETUICID"); each payload message shows a notification five
-    // seconds later and reaches the payload handler as (title, content).
+    /// <summary>Push messages: Start puts the receiver on its node "GetuiPush", which registers with the push SDK (the client id is kept under "GETUICID"); each payload message shows a notification five seconds later and reaches the payload handler as (title, content).</summary>
     public static class GetuiPush
     {
+        /// <summary>Starts the push service and places its receiver; call once.</summary>
         public static void Start() { StartNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void StartNative();
+        /// <summary><paramref name="handler"/> gets each push's task id and payload text, on the main thread.</summary>
         public static void SetPayloadHandler(Action<string, string> handler) { SetPayloadHandlerNative(handler); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetPayloadHandlerNative(Action<string, string> handler);
+        /// <summary>This device's push client id; empty before the service gave one.</summary>
         public static string GetClientId() { return GetClientIdNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetClientIdNative();
+        /// <summary>The push service's version text.</summary>
         public static string GetVersion() { return GetVersionNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetVersionNative();
+        /// <summary>Whether pushes reach this device.</summary>
         public static bool IsPushTurnOn() { return IsPushTurnOnNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool IsPushTurnOnNative();
+        /// <summary>Lets pushes reach this device again.</summary>
         public static void TurnOnPush() { TurnOnPushNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void TurnOnPushNative();
+        /// <summary>Stops pushes to this device.</summary>
         public static void TurnOffPush() { TurnOffPushNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void TurnOffPushNative();
+        /// <summary>The device's push tags, comma-separated; false when the push service refused.</summary>
         public static bool SetTag(string tags) { return SetTagNative(tags); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool SetTagNative(string tags);
+        /// <summary>Names this device <paramref name="alias"/> for pushes; false when the push service refused.</summary>
         public static bool BindAlias(string alias) { return BindAliasNative(alias); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool BindAliasNative(string alias);
+        /// <summary>Removes the alias from this device; false when the push service refused.</summary>
         public static bool UnBindAlias(string alias) { return UnBindAliasNative(alias); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool UnBindAliasNative(string alias);
     }
 
-    // A web view over the app. This machine's adapter checks that a page loads, then opens it in
-    // the system browser: complete gets (url, the page's title), error (url, why).
+    /// <summary>A web view over the app. This machine's adapter checks that a page loads, then opens it in the system browser: complete gets (url, the page's title), error (url, why).</summary>
     public sealed class NativeWebView
     {
         static readonly NativeWebView instance = new NativeWebView();
         NativeWebView() { }
-        // Null when no web view is registered.
+        /// <summary>Null when no web view is registered.</summary>
         public static NativeWebView Singleton { get { return HasWebView() ? instance : null; } }
 
+        /// <summary>Places the web view over <paramref name="node"/>, <paramref name="width"/> by <paramref name="height"/> pixels.</summary>
         public void Init(SceneNode node, float width, float height) { InitNative(node == null ? 0 : node.handle, width, height); }
+        /// <summary>Opens <paramref name="url"/>: <paramref name="complete"/> gets the address and the page's title once it loaded, <paramref name="error"/> the address and the cause ("HTTP 404", a transport error), on the main thread.</summary>
         public void Load(string url, Action<string, string> complete, Action<string, string> error, bool skipEncoding = false, string readAccessURL = "")
         {
             LoadNative(url, complete, error, skipEncoding, readAccessURL);
         }
+        /// <summary>Shows <paramref name="html"/>, resolving relative addresses against <paramref name="baseUrl"/>.</summary>
         public void LoadHtml(string html, string baseUrl) { LoadHtmlNative(html, baseUrl); }
+        /// <summary>Lets the page call <paramref name="funName"/>; <paramref name="action"/> gets its arguments by name, on the main thread.</summary>
         public void RegisterFunction(string funName, Action<Dictionary<string, string>> action)
         {
             Action<string> packed = null;
@@ -457,13 +475,21 @@ namespace Quorvel
             }
             RegisterFunctionNative(funName, packed);
         }
+        /// <summary>Hides the web view; Load shows it again.</summary>
         public void Hide() { HideNative(); }
+        /// <summary>Closes the web view for good (the host's spelling).</summary>
         public void Destory() { DestoryNative(); }
+        /// <summary>The user agent the web view sends with its requests.</summary>
         public void SetUserAgent(string text) { SetUserAgentNative(text); }
+        /// <summary>Calls the page's JavaScript function <paramref name="method"/> with <paramref name="text"/>.</summary>
         public void CallFunction(string method, string text) { CallFunctionNative(method, text); }
+        /// <summary>Goes back in the web view's history.</summary>
         public void GoBack() { GoBackNative(); }
+        /// <summary>Goes forward in the web view's history.</summary>
         public void GoForward() { GoForwardNative(); }
+        /// <summary>Loads the current page again.</summary>
         public void Reload() { ReloadNative(); }
+        /// <summary>Clears the web view's cache.</summary>
         public void CleanCache() { CleanCacheNative(); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool HasWebView();

@@ -62,22 +62,29 @@ namespace Quorvel
         public Vector2 deltaPosition;
     }
 
-    // Codes of a text label's overflow mode (TextOverflow on the host). Lines always break between
-    // words and CJK characters, never before closing punctuation; only whole lines are drawn.
+    /// <summary>Codes of a text label's overflow mode (TextOverflow on the host). Lines always break between words and CJK characters, never before closing punctuation; only whole lines are drawn.</summary>
     public static class TextOverflow
     {
-        public const int Wrap = 0;         // lines past the bottom are not drawn
-        public const int Overflow = 1;     // lines go on past the bottom
-        public const int Truncate = 2;     // no wrapping: each line keeps the characters that fit
-        public const int Ellipsis = 3;     // the last line that fits ends in "…"
-        public const int ShrinkToFit = 4;  // a smaller size until everything fits
+        /// <summary>Lines past the bottom are not drawn.</summary>
+        public const int Wrap = 0;
+        /// <summary>Lines go on past the bottom.</summary>
+        public const int Overflow = 1;
+        /// <summary>No wrapping: each line keeps the characters that fit.</summary>
+        public const int Truncate = 2;
+        /// <summary>The last line that fits ends in "…".</summary>
+        public const int Ellipsis = 3;
+        /// <summary>A smaller size until everything fits.</summary>
+        public const int ShrinkToFit = 4;
     }
 
-    // ScrollView.movementType codes (ScrollMovement on the host).
+    /// <summary>ScrollView.movementType codes (ScrollMovement on the host).</summary>
     public static class ScrollMovement
     {
+        /// <summary>The content moves without bounds.</summary>
         public const int Unrestricted = 0;
+        /// <summary>The content gives past its ends and springs back.</summary>
         public const int Elastic = 1;
+        /// <summary>The content stops at its ends.</summary>
         public const int Clamped = 2;
     }
 
@@ -159,7 +166,7 @@ namespace Quorvel
         public int fontSize { get { return LabelFontSize(handle); } set { LabelSetFontSize(handle, value); } }
         /// <summary>Whether the "color" and "size" tags are read (on by default).</summary>
         public bool richText { get { return LabelRichText(handle); } set { LabelSetRichText(handle, value); } }
-        // TextOverflow: what the label does with text past its rectangle.
+        /// <summary>TextOverflow: what the label does with text past its rectangle.</summary>
         public int overflow { get { return LabelOverflow(handle); } set { LabelSetOverflow(handle, value); } }
         /// <summary>The <see cref="TextAlignment"/> code of the text's place in the rectangle.</summary>
         public int alignment { get { return LabelAlignment(handle); } set { LabelSetAlignment(handle, value); } }
@@ -341,17 +348,19 @@ namespace Quorvel
         public ToggleGroup group { set { ToggleSetGroup(handle, UI.Of(value)); } }
         /// <summary><paramref name="call"/> gets the new state on each change, on the main thread.</summary>
         public void AddValueChanged(Action<bool> call) { ToggleAddValueChanged(handle, call); }
-        // The check: shown while on, faded out while off; null for none. Without one the toggle
-        // shows `mark` (none by default: the face's colour says on or off).
+        /// <summary>The check: shown while on, faded out while off; null for none. Without one the toggle shows `mark` (none by default: the face's colour says on or off).</summary>
         public Graphic graphic { set { ToggleSetGraphic(handle, UI.Of(value)); } }
-        // The graphic tinted by the toggle's state; without one a plain face is drawn.
+        /// <summary>The graphic tinted by the toggle's state; without one a plain face is drawn.</summary>
         public Graphic targetGraphic { set { ToggleSetTarget(handle, UI.Of(value)); } }
-        // ToggleMark: 0 none, 1 a check box at the left of the row.
+        /// <summary>ToggleMark: 0 none, 1 a check box at the left of the row.</summary>
         public int mark { get { return ToggleMarkOf(handle); } set { ToggleSetMark(handle, value); } }
-        // The built-in look's colours (the app's palette by default).
+        /// <summary>The built-in look's colours (the app's palette by default).</summary>
         public Color offColor { set { ToggleSetLookColor(handle, 0, value.r, value.g, value.b, value.a); } }
+        /// <summary>The face's colour while on.</summary>
         public Color onColor { set { ToggleSetLookColor(handle, 1, value.r, value.g, value.b, value.a); } }
+        /// <summary>The check box's colour, when the look draws one.</summary>
         public Color boxColor { set { ToggleSetLookColor(handle, 2, value.r, value.g, value.b, value.a); } }
+        /// <summary>The check mark's colour.</summary>
         public Color checkColor { set { ToggleSetLookColor(handle, 3, value.r, value.g, value.b, value.a); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ToggleSetGraphic(long handle, long check);
@@ -414,19 +423,21 @@ namespace Quorvel
         public bool vertical { get { return ScrollAxis(handle, 1); } set { ScrollSetAxis(handle, 1, value); } }
         /// <summary><paramref name="call"/> gets the content's position after every movement, on the main thread.</summary>
         public void AddValueChanged(Action<Vector2> call) { ScrollAddValueChanged(handle, call); }
-        // ScrollMovement: 0 unrestricted, 1 elastic (the default), 2 clamped.
+        /// <summary>ScrollMovement: 0 unrestricted, 1 elastic (the default), 2 clamped.</summary>
         public int movementType { get { return ScrollMovementType(handle); } set { ScrollSetMovementType(handle, value); } }
+        /// <summary>Whether a fling goes on after the finger lifts, slowing by decelerationRate.</summary>
         public bool inertia { get { return ScrollInertia(handle); } set { ScrollSetInertia(handle, value); } }
-        // The share of the glide's speed kept after one second (0.135).
+        /// <summary>The share of the glide's speed kept after one second (0.135).</summary>
         public float decelerationRate { get { return ScrollDeceleration(handle); } set { ScrollSetDeceleration(handle, value); } }
-        // About how many seconds an elastic view takes to spring back to its bounds (0.1).
+        /// <summary>About how many seconds an elastic view takes to spring back to its bounds (0.1).</summary>
         public float elasticity { get { return ScrollElasticity(handle); } set { ScrollSetElasticity(handle, value); } }
-        // 0..1: x 0 shows the left end, y 1 shows the top.
+        /// <summary>0..1: x 0 shows the left end, y 1 shows the top.</summary>
         public Vector2 normalizedPosition { get { return new Vector2 { x = ScrollNormalized(handle, 0), y = ScrollNormalized(handle, 1) }; } }
-        // Glides (or jumps) to a normalised position.
+        /// <summary>Glides (or jumps) to a normalised position.</summary>
         public void ScrollTo(Vector2 position, bool animated) { ScrollScrollTo(handle, position.x, position.y, animated); }
-        // Moves the content to that offset at once, inside the bounds.
+        /// <summary>Moves the content to that offset at once, inside the bounds.</summary>
         public void SetContentOffset(Vector2 offset) { ScrollSetOffset(handle, offset.x, offset.y); }
+        /// <summary>Stops a fling and any spring back where the content is.</summary>
         public void StopMovement() { ScrollStop(handle); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ScrollView ScrollAdd(long node, long content);
@@ -533,23 +544,37 @@ namespace Quorvel
     public sealed class DatePicker : HostObject
     {
         internal DatePicker(long handle) : base(handle) { }
-        // Columns for Create, combined with |.
+        /// <summary>Columns for Create, combined with |.</summary>
         public static class Columns
         {
-            public const int Year = 1, Month = 2, Day = 4, Hour = 8, Minute = 16, Second = 32;
-            public const int Date = 7, Time = 56, All = 63;
+            /// <summary>The year wheel.</summary>
+            public const int Year = 1;
+            /// <summary>The month wheel.</summary>
+            public const int Month = 2;
+            /// <summary>The day wheel.</summary>
+            public const int Day = 4;
+            /// <summary>The hour wheel.</summary>
+            public const int Hour = 8;
+            /// <summary>The minute wheel.</summary>
+            public const int Minute = 16;
+            /// <summary>The second wheel.</summary>
+            public const int Second = 32;
+            /// <summary>Year, month and day.</summary>
+            public const int Date = 7;
+            /// <summary>Hour, minute and second.</summary>
+            public const int Time = 56;
+            /// <summary>All six wheels.</summary>
+            public const int All = 63;
         }
-        // A node `name` under `parent`, 720 x 240 and centred, with the six wheels "Year", "Month",
-        // "Day", "Hour", "Minute", "Second" side by side, each with its unit label ("YearUnit": "年",
-        // ...), and the picker over them, starting at the current local time; years from 50 before to
-        // 10 after the current one (SetYearRange changes them).
+        /// <summary>A node `name` under `parent`, 720 x 240 and centred, with the six wheels "Year", "Month", "Day", "Hour", "Minute", "Second" side by side, each with its unit label ("YearUnit": "年", ...), and the picker over them, starting at the current local time; years from 50 before to 10 after the current one (SetYearRange changes them).</summary>
         public static DatePicker Create(string name, SceneNode parent) { return PickerCreate(name, UI.Of(parent), Columns.All); }
-        // Only the wheels of `columns` (Columns.Date, Columns.Time, Columns.Year | Columns.Month, ...).
+        /// <summary>Only the wheels of `columns` (Columns.Date, Columns.Time, Columns.Year | Columns.Month, ...).</summary>
         public static DatePicker Create(string name, SceneNode parent, int columns) { return PickerCreate(name, UI.Of(parent), columns); }
+        /// <summary>The years the year wheel offers, <paramref name="first"/> to <paramref name="last"/>.</summary>
         public void SetYearRange(int first, int last) { PickerSetYearRange(handle, first, last); }
-        // The last selectable year (0: the current one).
+        /// <summary>The last selectable year (0: the current one).</summary>
         public int m_MaxYear { get { return PickerMaxYear(handle); } }
-        // Told the whole selection as "2024-05-05 08:05:09" on every selection.
+        /// <summary>Told the whole selection as "2024-05-05 08:05:09" on every selection.</summary>
         public Action<string> onDateTimeChanged { set { PickerSetOnDateTimeChanged(handle, value); } }
         /// <summary>The chosen year.</summary>
         public int Year { get { return PickerPart(handle, 0); } }
