@@ -50,10 +50,9 @@ std::string_view WithoutConsoleTime(std::string_view condition) {
   for (std::string_view prefix : kPrefixes) {
     if (!condition.starts_with(prefix)) continue;
     // The time holds as many ':' as the locale's pattern puts in it; one more ends it.
-    const std::string now = LocaleFormat::GeneralDateTimeNow();
-    const auto colons = std::count(now.begin(), now.end(), ':');
+    const std::size_t colons = LocaleFormat::GeneralDateTimeColons();
     std::size_t at = prefix.size();
-    for (long i = 0; i <= colons; ++i) {
+    for (std::size_t i = 0; i <= colons; ++i) {
       at = condition.find(':', at);
       if (at == std::string_view::npos) return condition;
       ++at;
@@ -72,6 +71,18 @@ std::map<std::string, std::mutex, std::less<>>& LogUtils::m_sLogFileLocker() {
     return m;
   }();
   return lockers;
+}
+
+std::mutex& LogUtils::LevelFileLock(int code) {
+  // The level files lie in the log folder, so each has its lock under its file name; the map's
+  // nodes stay where they are, so each level's is looked up once.
+  static const std::array<std::mutex*, 5> locks = [] {
+    std::array<std::mutex*, 5> found{};
+    for (int c = 0; c < 5; ++c)
+      found[c] = &m_sLogFileLocker()[Concat(LogTypeName(static_cast<LogType>(c)), ".log")];
+    return found;
+  }();
+  return *locks[static_cast<std::size_t>(code)];
 }
 
 void LogUtils::RefreshPaths() {
@@ -164,16 +175,19 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
     prefix = std::string_view(condition).substr(0, condition.find(':') + 1);
     text = bare;
   }
-  const std::string entry =
-      Concat(LocaleFormat::IsoDateTimeNow(), " [", LogTypeName(type), "] ", prefix, text, "\n", stackTrace, "\n");
+  // Built in a buffer of this thread's that keeps its capacity: a line costs no allocation. Nothing
+  // below logs back in while it is in use (a write failure is reported after it).
+  thread_local std::string entry;
+  entry.clear();
+  const std::string stamp = LocaleFormat::IsoDateTimeNow();
+  for (std::string_view part : {std::string_view(stamp), std::string_view(" ["),
+                                std::string_view(LogTypeName(type)), std::string_view("] "), prefix, text, std::string_view("\n"),
+                                std::string_view(stackTrace), std::string_view("\n")})
+    entry.append(part);
   RefreshPaths();
   const std::string& path = m_sLogFilePath[code];
-  // The level files lie in the log folder, so each has its lock, found by its file name.
-  auto& lockers = m_sLogFileLocker();
-  auto locker = lockers.find(std::string_view(path).substr(m_sLogStorePath.size() + 1));
   try {
-    std::unique_lock<std::mutex> lock;
-    if (locker != lockers.end()) lock = std::unique_lock(locker->second);
+    const std::unique_lock lock(LevelFileLock(code));
     FileSystem::AppendOnlyFile& file = LevelFiles()[code];
     const std::uint64_t size = file.Append(path, entry);
     if (size > kRotateAbove) {

@@ -221,6 +221,18 @@ std::string GeneralDateTimeNow() {
   return cache.text;
 }
 
+std::size_t GeneralDateTimeColons() {
+  thread_local unsigned generation = 0;
+  thread_local std::size_t colons = std::string::npos;
+  const unsigned now = GetState().generation.load(std::memory_order_acquire);
+  if (colons == std::string::npos || now != generation) {
+    const std::string text = GeneralDateTimeNow();
+    colons = static_cast<std::size_t>(std::count(text.begin(), text.end(), ':'));
+    generation = now;
+  }
+  return colons;
+}
+
 std::string Number(double value, int decimals) {
   decimals = std::clamp(decimals, 0, 99);
   State& state = GetState();

@@ -19,6 +19,8 @@ namespace quorvel::LocaleFormat {
 [[nodiscard]] std::string GeneralDateTime(std::chrono::system_clock::time_point when);
 // The same for now. Cheap to call repeatedly: the text is re-formatted only when the second changes.
 [[nodiscard]] std::string GeneralDateTimeNow();
+// How many ':' the general form holds under the current locale (the same for every moment).
+[[nodiscard]] std::size_t GeneralDateTimeColons();
 
 // ISO 8601 local date and time with milliseconds and the zone's offset, whatever the locale:
 // "2026-12-23T04:30:36.120+01:00" (for log files, which people and tools sort and read).
