@@ -129,11 +129,34 @@ void LogUtils::SetAddLogInConsoleDelegate(ILogAdapter::AddLogInConsoleDelegate c
 }
 
 std::string LogUtils::FormatLine(std::string_view prefix, std::string_view message) {
-  return Concat(prefix, LocaleFormat::GeneralDateTimeNow(), ":", message);
+  std::string line;
+  AppendLine(line, prefix, message);
+  return line;
+}
+
+void LogUtils::AppendLine(std::string& out, std::string_view prefix, std::string_view message) {
+  const std::string& now = LocaleFormat::GeneralDateTimeNow();
+  out.reserve(out.size() + prefix.size() + now.size() + 1 + message.size());
+  out.append(prefix).append(now).append(":").append(message);
 }
 
 void LogUtils::Write(LogType type, std::string_view prefix, std::string_view message) {
-  std::string line = FormatLine(prefix, message);
+  // Joined in a buffer of this thread's that keeps its capacity; a line logged while it is in use
+  // (by a log listener) gets one of its own.
+  thread_local std::string buffer;
+  thread_local bool inUse = false;
+  std::string own;
+  std::string& line = inUse ? own : buffer;
+  const bool outer = !inUse;
+  inUse = true;
+  struct Release {
+    bool outer;
+    ~Release() {
+      if (outer) inUse = false;
+    }
+  } release{outer};
+  line.clear();
+  AppendLine(line, prefix, message);
   if (Engine* engine = RunningEngine()) {
     engine->log().Write(type, line);
   } else {
@@ -179,7 +202,7 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
   // below logs back in while it is in use (a write failure is reported after it).
   thread_local std::string entry;
   entry.clear();
-  const std::string stamp = LocaleFormat::IsoDateTimeNow();
+  const std::string& stamp = LocaleFormat::IsoDateTimeNow();
   for (std::string_view part : {std::string_view(stamp), std::string_view(" ["),
                                 std::string_view(LogTypeName(type)), std::string_view("] "), prefix, text, std::string_view("\n"),
                                 std::string_view(stackTrace), std::string_view("\n")})
