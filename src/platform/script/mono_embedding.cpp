@@ -239,7 +239,8 @@ struct DomainMemory {
   std::uint64_t changes{0};     // domain changes made through the host inside scopes
   MonoDomain* known{nullptr};   // null: ask
 };
-thread_local DomainMemory t_domain;
+// Initial-exec: the shell links this statically, and the general model costs a call per access.
+__attribute__((tls_model("initial-exec"))) thread_local DomainMemory t_domain;
 }  // namespace
 
 void SetHostThread(bool host) {
