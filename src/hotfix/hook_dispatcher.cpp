@@ -71,7 +71,8 @@ void HookDispatcher::Remove(int slot) noexcept {
 }
 
 void HookDispatcher::Call(int slot, Hook hook) {
-  if (m_call(slot, static_cast<int>(hook)) != 0) throw TakeFailure();
+  // A throwing hook comes back as the thunk's ScriptError.
+  (void)m_call(slot, static_cast<int>(hook));
 }
 
 unsigned HookDispatcher::FrameHooks(int slot) const {

@@ -50,10 +50,9 @@ std::string_view LogUtils::WithoutConsoleTime(std::string_view condition) {
   for (std::string_view prefix : kPrefixes) {
     if (!condition.starts_with(prefix)) continue;
     // The time holds as many ':' as the locale's pattern puts in it; one more ends it.
-    const std::string now = LocaleFormat::GeneralDateTimeNow();
-    const auto colons = std::count(now.begin(), now.end(), ':');
+    const std::size_t colons = LocaleFormat::GeneralDateTimeColons();
     std::size_t at = prefix.size();
-    for (long i = 0; i <= colons; ++i) {
+    for (std::size_t i = 0; i <= colons; ++i) {
       at = condition.find(':', at);
       if (at == std::string_view::npos) return condition;
       ++at;
@@ -70,6 +69,18 @@ std::map<std::string, std::mutex, std::less<>>& LogUtils::m_sLogFileLocker() {
     return m;
   }();
   return lockers;
+}
+
+std::mutex& LogUtils::LevelFileLock(int code) {
+  // The level files lie in the log folder, so each has its lock under its file name; the map's
+  // nodes stay where they are, so each level's is looked up once.
+  static const std::array<std::mutex*, 5> locks = [] {
+    std::array<std::mutex*, 5> found{};
+    for (int c = 0; c < 5; ++c)
+      found[c] = &m_sLogFileLocker()[Concat(LogTypeName(static_cast<LogType>(c)), ".log")];
+    return found;
+  }();
+  return *locks[static_cast<std::size_t>(code)];
 }
 
 void LogUtils::RefreshPaths() {
@@ -116,11 +127,34 @@ void LogUtils::SetAddLogInConsoleDelegate(ILogAdapter::AddLogInConsoleDelegate c
 }
 
 std::string LogUtils::FormatLine(std::string_view prefix, std::string_view message) {
-  return Concat(prefix, LocaleFormat::GeneralDateTimeNow(), ":", message);
+  std::string line;
+  AppendLine(line, prefix, message);
+  return line;
+}
+
+void LogUtils::AppendLine(std::string& out, std::string_view prefix, std::string_view message) {
+  const std::string& now = LocaleFormat::GeneralDateTimeNow();
+  out.reserve(out.size() + prefix.size() + now.size() + 1 + message.size());
+  out.append(prefix).append(now).append(":").append(message);
 }
 
 void LogUtils::Write(LogType type, std::string_view prefix, std::string_view message, std::string_view stackTrace) {
-  std::string line = FormatLine(prefix, message);
+  // Joined in a buffer of this thread's that keeps its capacity; a line logged while it is in use
+  // (by a log listener) gets one of its own.
+  thread_local std::string buffer;
+  thread_local bool inUse = false;
+  std::string own;
+  std::string& line = inUse ? own : buffer;
+  const bool outer = !inUse;
+  inUse = true;
+  struct Release {
+    bool outer;
+    ~Release() {
+      if (outer) inUse = false;
+    }
+  } release{outer};
+  line.clear();
+  AppendLine(line, prefix, message);
   if (Engine* engine = RunningEngine()) {
     engine->log().Write(type, line, stackTrace);
   } else {
@@ -168,16 +202,19 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
     prefix = std::string_view(condition).substr(0, condition.find(':') + 1);
     text = bare;
   }
-  const std::string entry =
-      Concat(LocaleFormat::IsoDateTimeNow(), " [", LogTypeName(type), "] ", prefix, text, "\n", stackTrace, "\n");
+  // Built in a buffer of this thread's that keeps its capacity: a line costs no allocation. Nothing
+  // below logs back in while it is in use (a write failure is reported after it).
+  thread_local std::string entry;
+  entry.clear();
+  const std::string& stamp = LocaleFormat::IsoDateTimeNow();
+  for (std::string_view part : {std::string_view(stamp), std::string_view(" ["),
+                                std::string_view(LogTypeName(type)), std::string_view("] "), prefix, text, std::string_view("\n"),
+                                std::string_view(stackTrace), std::string_view("\n")})
+    entry.append(part);
   RefreshPaths();
   const std::string& path = m_sLogFilePath[code];
-  // The level files lie in the log folder, so each has its lock, found by its file name.
-  auto& lockers = m_sLogFileLocker();
-  auto locker = lockers.find(std::string_view(path).substr(m_sLogStorePath.size() + 1));
   try {
-    std::unique_lock<std::mutex> lock;
-    if (locker != lockers.end()) lock = std::unique_lock(locker->second);
+    const std::unique_lock lock(LevelFileLock(code));
     FileSystem::AppendOnlyFile& file = LevelFiles()[code];
     const std::uint64_t size = file.Append(path, entry);
     if (size > kRotateAbove) {

@@ -79,6 +79,10 @@ class LogUtils {
   struct LevelFile;
   static void Write(LogType type, std::string_view prefix, std::string_view message, std::string_view stackTrace = {});
   static void RefreshPaths();
+  // Appends what FormatLine returns.
+  static void AppendLine(std::string& out, std::string_view prefix, std::string_view message);
+  // The lock of one level's file.
+  static std::mutex& LevelFileLock(int code);
   static void ReportWriteFailure(const std::exception& e);
   static void PruneRotated(const std::string& stem);
 

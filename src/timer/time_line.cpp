@@ -91,20 +91,32 @@ std::int64_t TimeLine::Clockwise() const {
 
 TimeLine::CallbackId TimeLine::AddCallback(Callback callback) {
   if (!callback) return 0;
-  auto list = m_Callback ? std::make_shared<CallbackList>(*m_Callback) : std::make_shared<CallbackList>();
   const CallbackId id = ++g_nextCallbackId;
+  // The inline slot only while nothing else is listed, so calls keep the order of adding.
+  if (!m_FirstCallback.fn && !m_MoreCallbacks) {
+    m_FirstCallback = CallbackEntry{id, std::move(callback)};
+    return id;
+  }
+  auto list = m_MoreCallbacks ? std::make_shared<CallbackList>(*m_MoreCallbacks) : std::make_shared<CallbackList>();
   list->push_back(CallbackEntry{id, std::move(callback)});
-  m_Callback = std::move(list);
+  m_MoreCallbacks = std::move(list);
   return id;
 }
 
 void TimeLine::RemoveCallback(CallbackId id) {
-  if (!m_Callback || id == 0) return;
-  for (std::size_t i = m_Callback->size(); i-- > 0;) {
-    if ((*m_Callback)[i].id != id) continue;
-    auto list = std::make_shared<CallbackList>(*m_Callback);
+  if (id == 0) return;
+  if (m_FirstCallback.id == id) {
+    m_FirstCallback.id = 0;
+    // A running callback must not be destroyed under itself: the outermost call lets it go.
+    if (m_CallDepth == 0) ReleaseRemovedFirst();
+    return;
+  }
+  if (!m_MoreCallbacks) return;
+  for (std::size_t i = m_MoreCallbacks->size(); i-- > 0;) {
+    if ((*m_MoreCallbacks)[i].id != id) continue;
+    auto list = std::make_shared<CallbackList>(*m_MoreCallbacks);
     list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
-    m_Callback = list->empty() ? nullptr : std::move(list);
+    m_MoreCallbacks = list->empty() ? nullptr : std::move(list);
     return;
   }
 }
@@ -151,16 +163,29 @@ void TimeLine::Update() {
 }
 
 void TimeLine::CallbackFun() {
+  // Taken before the first call: callbacks added by a callback wait for the next round.
+  const bool callFirst = m_FirstCallback.id != 0;
   // Held for the call: a callback may add or remove callbacks of this timeline.
-  const std::shared_ptr<const CallbackList> list = m_Callback;
-  if (!list) return;
+  const std::shared_ptr<const CallbackList> more = m_MoreCallbacks;
+  if (!callFirst && !more) return;
+  ++m_CallDepth;
   try {
-    for (const CallbackEntry& entry : *list) entry.fn(*this);
+    if (callFirst) m_FirstCallback.fn(*this);
+    if (more)
+      for (const CallbackEntry& entry : *more) entry.fn(*this);
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
   } catch (...) {
     LogUtils::LogException(std::string_view("TimeLine callback threw a value that is not an exception"));
   }
+  if (--m_CallDepth == 0) ReleaseRemovedFirst();
+}
+
+void TimeLine::ReleaseRemovedFirst() {
+  if (m_FirstCallback.id != 0 || !m_FirstCallback.fn) return;
+  // Moved out first: what it owns may call back into this timeline as it goes.
+  const Callback gone = std::move(m_FirstCallback.fn);
+  m_FirstCallback.fn = nullptr;
 }
 
 }  // namespace quorvel

@@ -94,6 +94,8 @@ class TimeLine {
   };
   using CallbackList = std::vector<CallbackEntry>;
 
+  void ReleaseRemovedFirst();
+
   // Whole clock units in `seconds`, truncated; out of range they saturate (NaN counts as 0)
   // instead of being undefined. Inline: the timer pass asks this of every timeline.
   std::int64_t ElapsedUnits(float seconds) const {
@@ -122,8 +124,13 @@ class TimeLine {
   std::uint64_t m_LineId{0};
   std::int64_t m_BeginDate{0};
   std::int64_t m_Duration{0};
-  // Replaced, never changed in place, so a call in progress keeps the list it started with.
-  std::shared_ptr<const CallbackList> m_Callback;
+  // Nearly every timeline has one callback, so the oldest lives here and costs no allocation of its
+  // own (id 0: none). The others follow in a list that is replaced, never changed in place, so a call
+  // in progress keeps the list it started with.
+  CallbackEntry m_FirstCallback;
+  std::shared_ptr<const CallbackList> m_MoreCallbacks;
+  // Calls under way: while any is, a removed first callback is only marked, since it may be running.
+  std::uint32_t m_CallDepth{0};
 };
 
 }  // namespace quorvel

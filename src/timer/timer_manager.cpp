@@ -9,6 +9,10 @@
 
 namespace quorvel {
 
+namespace {
+constexpr std::size_t kPrefetchAhead = 8;
+}  // namespace
+
 TimerManager* TimerManager::Singleton() { return ManagerCenter::Singleton().Get<TimerManager>(); }
 
 TimerManager& TimerManager::Registered() {
@@ -36,6 +40,9 @@ void TimerManager::Update() {
   bool removed = false;
   // Newest first; entries appended by callbacks lie beyond `count` and wait for the next pass.
   for (std::size_t i = count; i-- > 0;) {
+    // Timelines lie wherever the allocator put them: ask for the ones a few steps on, so their
+    // misses overlap with this one's work.
+    if (i >= kPrefetchAhead) __builtin_prefetch(m_timeLines[i - kPrefetchAhead].get());
     TimeLine* e = m_timeLines[i].get();
     if (e && !e->Destroyed() && !e->IsEnd()) {
       e->Update();

@@ -55,6 +55,23 @@ TEST_F(HotFixHostTest, BehaviourReceivesItsOwnEntryFirst) {
   EXPECT_EQ(behaviour.gameObjectList->datas->size(), 3u);
 }
 
+// A hook called on its own (lifecycle hooks go this way) that throws: the host gets the script's
+// exception, type and message as thrown, and the hook is not called again.
+TEST_F(HotFixHostTest, ASingleHookCallThatThrowsReachesTheHostOnceAndStops) {
+  auto& throws = Behaviour("SharedLibary.ThrowsOnce");
+  env.Journal();
+  try {
+    throws.HotFixClass()->Update();
+    FAIL() << "Update did not throw";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.TypeName(), "System.InvalidOperationException");
+    EXPECT_EQ(e.Message(), "update failed");
+  }
+  EXPECT_NO_THROW(throws.HotFixClass()->Update());
+  throws.HotFixClass()->LateUpdate();
+  EXPECT_EQ(env.Journal(), "Throws.Update,Throws.Late");
+}
+
 TEST_F(HotFixHostTest, OnlyOverriddenHooksRunAndAFailingHookStops) {
   Behaviour("SharedLibary.OnlyUpdate");
   Behaviour("SharedLibary.BaseCaller");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "engine/engine.h"
 #include "support/log_capture.h"
@@ -183,6 +184,48 @@ TEST_F(TimeLineTest, RemovedCallbackIsNotCalledAndNullAddsNothing) {
   line.CallbackFun();
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(other, 1);
+}
+
+// Callbacks that change the list while it is being called: the round in progress keeps what it
+// started with, a callback that removes itself finishes its own call intact, and the next round
+// sees the change, in the order of adding.
+TEST_F(TimeLineTest, CallbacksChangedDuringACallTakeEffectNextRound) {
+  TimeLine line(1, 0, 0, 100, false, false, nullptr);
+  std::string trace;
+  TimeLine::CallbackId first = 0;
+  TimeLine::CallbackId second = 0;
+  // Long enough to live on the heap, so a callback destroyed under itself shows.
+  const std::string firstName(64, 'a');
+  first = line.AddCallback([&, firstName](TimeLine& t) {
+    t.RemoveCallback(first);
+    trace += firstName.substr(0, 1);  // its own state, after removing itself
+    t.AddCallback([&](TimeLine&) { trace += "c"; });
+  });
+  second = line.AddCallback([&](TimeLine& t) {
+    trace += "b";
+    t.RemoveCallback(second);
+  });
+  line.CallbackFun();
+  EXPECT_EQ(trace, "ab");
+  line.CallbackFun();
+  EXPECT_EQ(trace, "abc");
+  line.CallbackFun();
+  EXPECT_EQ(trace, "abcc");
+
+  // A later callback removes the first one: it has run this round and is not called again.
+  TimeLine other(2, 0, 0, 100, false, false, nullptr);
+  std::string order;
+  const TimeLine::CallbackId head = other.AddCallback([&](TimeLine&) { order += "1"; });
+  other.AddCallback([&](TimeLine& t) {
+    order += "2";
+    t.RemoveCallback(head);
+  });
+  other.CallbackFun();
+  other.CallbackFun();
+  const TimeLine::CallbackId added = other.AddCallback([&](TimeLine&) { order += "3"; });
+  EXPECT_NE(added, 0u);
+  other.CallbackFun();
+  EXPECT_EQ(order, "122" "23");
 }
 
 }  // namespace

@@ -60,7 +60,9 @@ namespace Quorvel
             }
         }
 
-        // One hook of one behaviour; 1 when it threw (TakeFailure has the exception).
+        // One hook of one behaviour. An exception goes out to the host through the call's own
+        // exception slot (a handler here would cost every call more than the crossing); the hook
+        // stays busy, so it is never called again.
         static int Call(int slot, int hook)
         {
             if (slot < 0 || slot >= used || hook < 0 || hook >= Hooks) return 0;
@@ -68,12 +70,7 @@ namespace Quorvel
             HotFixAbsClass behaviour = behaviours[slot];
             if (behaviour == null || states[at] != Ready) return 0;
             states[at] = Busy;
-            try {
-                Invoke(behaviour, hook);
-            } catch (Exception e) {
-                failure = e;
-                return 1;
-            }
+            Invoke(behaviour, hook);
             if (behaviours[slot] == behaviour) states[at] = Ready;
             return 0;
         }

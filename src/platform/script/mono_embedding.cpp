@@ -51,6 +51,7 @@ MonoDomain* StartJit() {
   MonoDomain* root = mono_jit_init_version("quorvel", "v4.0.30319");
   if (root == nullptr) throw ScriptError("The script runtime could not start (mono_jit_init_version failed)");
   g_jitStarted = true;
+  SetHostThread(true);
   return root;
 }
 
@@ -237,7 +238,36 @@ MonoDomain* RootDomain() {
   return root;
 }
 
-DomainScope::DomainScope(MonoDomain* domain) {
+namespace {
+// Asking the runtime for the thread's domain costs a thread-state transition, as much again as the
+// call it guards. So a host thread remembers the domain it was left in outside every scope. Only
+// there is the memory trusted: with no scope open on a host thread no managed frame is below us, so
+// nothing but the host can have moved the thread (threads that managed code started always ask).
+struct DomainMemory {
+  bool hostThread{false};
+  int depth{0};                 // scopes open on this thread
+  std::uint64_t changes{0};     // domain changes made through the host inside scopes
+  MonoDomain* known{nullptr};   // null: ask
+};
+// Initial-exec: the shell links this statically, and the general model costs a call per access.
+__attribute__((tls_model("initial-exec"))) thread_local DomainMemory t_domain;
+}  // namespace
+
+void SetHostThread(bool host) {
+  t_domain.hostThread = host;
+  t_domain.known = nullptr;
+}
+
+void SetDomain(MonoDomain* domain) {
+  mono_domain_set(domain, 0);
+  ++t_domain.changes;
+  t_domain.known = t_domain.hostThread && t_domain.depth == 0 ? domain : nullptr;
+}
+
+DomainScope::DomainScope(MonoDomain* domain) : m_domain(domain), m_changes(t_domain.changes) {
+  const bool remembered = t_domain.depth == 0 && t_domain.known == domain && domain != nullptr;
+  ++t_domain.depth;
+  if (remembered) return;
   MonoDomain* current = mono_domain_get();
   if (current != domain) {
     m_previous = current;
@@ -247,6 +277,16 @@ DomainScope::DomainScope(MonoDomain* domain) {
 
 DomainScope::~DomainScope() {
   if (m_previous != nullptr) mono_domain_set(m_previous, 0);
+  if (--t_domain.depth != 0) return;
+  // Outermost: the thread is back where it was, or, when nothing moved it, still in `m_domain`.
+  if (!t_domain.hostThread) return;
+  if (m_previous != nullptr) {
+    t_domain.known = m_previous;
+  } else if (t_domain.changes == m_changes) {
+    t_domain.known = m_domain;
+  } else {
+    t_domain.known = nullptr;
+  }
 }
 
 std::string Utf16ToUtf8(const char16_t* text, std::size_t length) {

@@ -63,7 +63,8 @@ bool& KeepEveryFrame();
 // The root domain; starts the JIT on first call.
 MonoDomain* RootDomain();
 
-// Makes `domain` current for the scope and restores the previous one.
+// Makes `domain` current for the scope and restores the previous one. An outermost scope on a host
+// thread that is already in `domain` does not ask the runtime.
 class DomainScope {
  public:
   explicit DomainScope(MonoDomain* domain);
@@ -72,8 +73,17 @@ class DomainScope {
   DomainScope& operator=(const DomainScope&) = delete;
 
  private:
+  MonoDomain* m_domain;
   MonoDomain* m_previous{nullptr};
+  std::uint64_t m_changes;
 };
+
+// Every change of a thread's domain outside DomainScope goes through here, so the scopes' memory of
+// it stays true.
+void SetDomain(MonoDomain* domain);
+// Whether this thread is one the host started and attached (the runtime's own, attached ones): only
+// there do scopes remember the domain.
+void SetHostThread(bool host);
 
 inline MonoObject* ToMono(ScriptRef ref) { return reinterpret_cast<MonoObject*>(ref); }
 inline ScriptRef FromMono(MonoObject* object) { return reinterpret_cast<ScriptRef>(object); }

@@ -250,7 +250,7 @@ ScriptRuntime::ScriptRuntime(std::string_view name) : m_impl(std::make_unique<Im
   }();
   (void)hooked;
   MonoDomain* previous = mono_domain_get();
-  mono_domain_set(root, 0);
+  script_detail::SetDomain(root);
   std::string friendly(name);
   static std::uint64_t serials = 0;
   m_impl->self = this;
@@ -260,7 +260,7 @@ ScriptRuntime::ScriptRuntime(std::string_view name) : m_impl(std::make_unique<Im
   LiveRuntimes().push_back(m_impl.get());
   // The runtime in use stays the thread's current domain, so calls need not switch domains; made
   // from inside another runtime's call, that call's domain comes back.
-  mono_domain_set(previous != nullptr && previous != root ? previous : m_impl->domain, 0);
+  script_detail::SetDomain(previous != nullptr && previous != root ? previous : m_impl->domain);
 }
 
 ScriptRuntime::~ScriptRuntime() {
@@ -270,9 +270,9 @@ ScriptRuntime::~ScriptRuntime() {
   m_impl->converters.clear();
   m_impl->adapters.clear();
   MonoDomain* current = mono_domain_get();
-  mono_domain_set(script_detail::RootDomain(), 0);
+  script_detail::SetDomain(script_detail::RootDomain());
   mono_domain_unload(m_impl->domain);
-  if (current != nullptr && current != m_impl->domain) mono_domain_set(current, 0);
+  if (current != nullptr && current != m_impl->domain) script_detail::SetDomain(current);
   std::erase(LiveRuntimes(), m_impl.get());
 }
 

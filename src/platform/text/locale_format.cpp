@@ -187,11 +187,12 @@ struct SecondText {
 };
 }  // namespace
 
-std::string IsoDateTimeNow() {
+const std::string& IsoDateTimeNow() {
   // Every log line asks for this; the ICU pass costs microseconds, so each second is formatted once
-  // and only its milliseconds are written in per call.
+  // and only its milliseconds are written in per call, into a text that keeps its capacity.
   thread_local SecondText cache;
   thread_local std::size_t millis = std::string::npos;  // where "SSS" stands in the cached text
+  thread_local std::string text;
   const auto now = std::chrono::system_clock::now();
   const auto second = std::chrono::floor<std::chrono::seconds>(now);
   if (cache.Renew(second)) {
@@ -199,9 +200,12 @@ std::string IsoDateTimeNow() {
     const std::size_t dot = cache.text.find('.');
     millis = dot != std::string::npos && cache.text.compare(dot + 1, 3, "000") == 0 ? dot + 1 : std::string::npos;
   }
-  if (millis == std::string::npos) return IsoDateTime(now);
+  if (millis == std::string::npos) {
+    text = IsoDateTime(now);
+    return text;
+  }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - second).count();
-  std::string text = cache.text;
+  text = cache.text;
   text[millis] = static_cast<char>('0' + ms / 100);
   text[millis + 1] = static_cast<char>('0' + ms / 10 % 10);
   text[millis + 2] = static_cast<char>('0' + ms % 10);
@@ -214,11 +218,23 @@ std::string GeneralDateTime(std::chrono::system_clock::time_point when) {
   return FormatLocked(state, when);
 }
 
-std::string GeneralDateTimeNow() {
+const std::string& GeneralDateTimeNow() {
   thread_local SecondText cache;
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
   if (cache.Renew(now)) cache.text = GeneralDateTime(now);
   return cache.text;
+}
+
+std::size_t GeneralDateTimeColons() {
+  thread_local unsigned generation = 0;
+  thread_local std::size_t colons = std::string::npos;
+  const unsigned now = GetState().generation.load(std::memory_order_acquire);
+  if (colons == std::string::npos || now != generation) {
+    const std::string& text = GeneralDateTimeNow();
+    colons = static_cast<std::size_t>(std::count(text.begin(), text.end(), ':'));
+    generation = now;
+  }
+  return colons;
 }
 
 std::string Number(double value, int decimals) {

@@ -18,12 +18,16 @@ namespace quorvel::LocaleFormat {
 // narrow no-break spaces written as plain spaces, so log lines stay plain.
 [[nodiscard]] std::string GeneralDateTime(std::chrono::system_clock::time_point when);
 // The same for now. Cheap to call repeatedly: the text is re-formatted only when the second changes.
-[[nodiscard]] std::string GeneralDateTimeNow();
+// The reference is this thread's and holds until its next call (copy it to keep it).
+[[nodiscard]] const std::string& GeneralDateTimeNow();
+// How many ':' the general form holds under the current locale (the same for every moment).
+[[nodiscard]] std::size_t GeneralDateTimeColons();
 
 // ISO 8601 local date and time with milliseconds and the zone's offset, whatever the locale:
 // "2026-12-23T04:30:36.120+01:00" (for log files, which people and tools sort and read).
 [[nodiscard]] std::string IsoDateTime(std::chrono::system_clock::time_point when);
-[[nodiscard]] std::string IsoDateTimeNow();
+// The same for now; like GeneralDateTimeNow, valid until this thread's next call.
+[[nodiscard]] const std::string& IsoDateTimeNow();
 
 // A number with the locale's grouping and exactly `decimals` (0 to 99) fraction digits, rounded half
 // away from zero.
