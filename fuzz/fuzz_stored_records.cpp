@@ -7,7 +7,7 @@
 
 #include "content/download_manager.h"
 #include "fuzz_input.h"
-#include "platform/prefs/prefs_store.h"
+#include "engine/services/prefs_store.h"
 
 namespace {
 

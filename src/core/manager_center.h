@@ -17,7 +17,7 @@
 
 #include "core/i_manager.h"
 #include "core/manager_constructor_entry.h"
-#include "platform/base/type_name.h"
+#include "engine/type_name.h"
 
 namespace quorvel {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "platform/base/type_name.h"
+#include "engine/type_name.h"
 
 namespace quorvel {
 

@@ -33,7 +33,7 @@
 #include "util/string_utils.h"
 #include "timer/timer_manager.h"
 #include "util/tools.h"
-#include "platform/base/type_name.h"
+#include "engine/type_name.h"
 
 namespace quorvel {
 namespace {

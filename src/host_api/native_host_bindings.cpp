@@ -17,7 +17,7 @@
 #include "native/native_web_view.h"
 #include "native/system_dialog.h"
 #include "platform/json/json.h"
-#include "platform/prefs/prefs_store.h"
+#include "engine/services/prefs_store.h"
 #include "util/json_parse_user_info.h"
 #include "engine/services/engine_services.h"
 

@@ -26,7 +26,7 @@
 #include "engine/ui/engine_ui.h"
 #include "platform/fs/file_system.h"
 #include "platform/text/locale_format.h"
-#include "platform/base/type_name.h"
+#include "engine/type_name.h"
 #include "util/path_utils.h"
 
 namespace quorvel {

@@ -25,7 +25,7 @@
 #include "platform/http/http_types.h"
 #include "platform/fs/file_system.h"
 #include "platform/json/json.h"
-#include "platform/prefs/prefs_store.h"
+#include "engine/services/prefs_store.h"
 #include "util/string_utils.h"
 #include "engine/services/engine_services.h"
 

@@ -10,7 +10,7 @@
 #include "platform/fs/file_system.h"
 #include "platform/text/locale_format.h"
 #include "platform/script/script_runtime.h"
-#include "platform/base/type_name.h"
+#include "engine/type_name.h"
 
 namespace quorvel {
 

@@ -16,7 +16,7 @@
 #include "native/native_plugins.h"
 #include "native/native_web_view.h"
 #include "native/system_browser_web_view.h"
-#include "platform/prefs/prefs_store.h"
+#include "engine/services/prefs_store.h"
 #include "support/android_host.h"
 #include "engine/services/engine_services.h"
 

@@ -12,7 +12,7 @@
 #include "core/game_config.h"
 #include "engine/device_facts.h"
 #include "platform/fs/file_system.h"
-#include "platform/prefs/prefs_store.h"
+#include "engine/services/prefs_store.h"
 #include "servers/api_server.h"
 #include "servers/nginx_server.h"
 #include "support/test_env.h"

@@ -6,7 +6,7 @@
 #include "native/android/gt_push_binding.h"
 #include "native_env.h"
 #include "platform/notify/local_notifications.h"
-#include "platform/prefs/prefs_store.h"
+#include "engine/services/prefs_store.h"
 #include "engine/services/engine_services.h"
 
 namespace quorvel {

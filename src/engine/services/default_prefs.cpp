@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/services/engine_services.h"
-#include "platform/prefs/prefs_store.h"
+#include "engine/services/prefs_store.h"
 
 namespace quorvel {
 

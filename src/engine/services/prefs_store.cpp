@@ -1,4 +1,4 @@
-#include "platform/prefs/prefs_store.h"
+#include "engine/services/prefs_store.h"
 
 #include <fstream>
 #include <sstream>

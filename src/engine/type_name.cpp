@@ -1,4 +1,4 @@
-#include "platform/base/type_name.h"
+#include "engine/type_name.h"
 
 #include <cxxabi.h>
 
