@@ -107,9 +107,10 @@ StartScene BuildLauncherPanels(Engine& engine) {
   SceneNode& contentNode = engine.CreateNode("HotfixUpdatePanel", &canvas);
   SceneNode& contentCard = Dialog(engine, contentNode);
   HotfixUpdatePanel::Controls content;
-  content.confirm = &Button(engine, contentCard, "Confirm", Vector2{150, -150}, kPrimary, kWhite, "立即更新",
+  // Left to right as the terminal numbers them: [1] the primary answer, [2] the other.
+  content.confirm = &Button(engine, contentCard, "Confirm", Vector2{-150, -150}, kPrimary, kWhite, "立即更新",
                             &content.confirmText);
-  content.cancel = &Button(engine, contentCard, "Cancel", Vector2{-150, -150}, kSecondary, kInk, "取消",
+  content.cancel = &Button(engine, contentCard, "Cancel", Vector2{150, -150}, kSecondary, kInk, "取消",
                            &content.cancelText);
   SceneNode& messageNode = Node(engine, "Message", &contentCard, Vector2{0.5f, 0.5f}, Vector2{0, 50}, Vector2{680, 280});
   content.text = &Label(engine, messageNode, "Text", "", 34, kInk, TextAlignment::MiddleCenter);
@@ -118,8 +119,8 @@ StartScene BuildLauncherPanels(Engine& engine) {
   SceneNode& releaseNode = engine.CreateNode("ReleaseUpdatePanel", &canvas);
   SceneNode& releaseCard = Dialog(engine, releaseNode);
   ReleaseUpdatePanel::Controls release;
-  release.updateBtn = &Button(engine, releaseCard, "Update", Vector2{150, -150}, kPrimary, kWhite, "立即升级", nullptr);
-  release.exitBtn = &Button(engine, releaseCard, "Exit", Vector2{-150, -150}, kSecondary, kInk, "稍后升级",
+  release.updateBtn = &Button(engine, releaseCard, "Update", Vector2{-150, -150}, kPrimary, kWhite, "立即升级", nullptr);
+  release.exitBtn = &Button(engine, releaseCard, "Exit", Vector2{150, -150}, kSecondary, kInk, "稍后升级",
                             &release.exitText);
   SceneNode& titleNode = Node(engine, "Title", &releaseCard, Vector2{0.5f, 1}, Vector2{0, -60}, Vector2{680, 60});
   release.tittle = &Label(engine, titleNode, "Text", "", 34, kInk, TextAlignment::MiddleCenter);

@@ -106,7 +106,8 @@ TEST_F(NativeShellTest, WithTheJdkTheShellRunsWithSignalChainingAndTheDialogAnsw
   std::ofstream(m_work.Path("host.properties")) << "dialog.button=4\n";
   auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties"), "sh", "-c",
                           "\"$@\" & pid=$!; for i in $(seq 400); do kill -0 $pid 2>/dev/null || break; if grep -q libjvm /proc/$pid/maps 2>/dev/null; then "
-                          "grep -q libjsig /proc/$pid/maps && echo jsig-loaded >&2; break; fi; sleep 0.05; done; wait $pid", "sh"});
+                          "grep -q libjsig /proc/$pid/maps && echo jsig-loaded >&2; break; fi; sleep 0.05; done; wait $pid; rc=$?; "
+                          "[ -e /tmp/hsperfdata_$(id -un)/$pid ] && echo perfdata-left-behind >&2; exit $rc", "sh"});
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find("lesson: answered no"), std::string::npos) << out;
   EXPECT_NE(out.find("lesson: channel standin"), std::string::npos) << out;
@@ -115,6 +116,7 @@ TEST_F(NativeShellTest, WithTheJdkTheShellRunsWithSignalChainingAndTheDialogAnsw
   EXPECT_NE(out.find("打开: file://"), std::string::npos) << out;
   EXPECT_NE(out.find("jsig-loaded"), std::string::npos) << "libjsig is not in the shell's process\n" << out;
   EXPECT_EQ(out.find("OpenJDK"), std::string::npos) << "a JVM warning on a quiet run\n" << out;
+  EXPECT_EQ(out.find("perfdata-left-behind"), std::string::npos) << "the JVM's hsperfdata file outlived the run\n" << out;
 }
 
 // In the terminal the host's dialog is a numbered prompt: the number typed (here scripted after the

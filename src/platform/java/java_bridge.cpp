@@ -456,6 +456,9 @@ void Start() {
       classPath,
       "-Xrs",  // INT, TERM, HUP and QUIT stay the host's
       "-Xss2m", "-Xmx256m", "-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC",
+      // No hsperfdata file in the temporary folder: the JVM lives as long as the process and is
+      // never destroyed, so it would be left behind by every run.
+      "-XX:-UsePerfData",
   };
   std::vector<JavaVMOption> options(texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) options[i].optionString = texts[i].data();
