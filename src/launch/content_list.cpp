@@ -29,6 +29,18 @@ std::optional<ContentList> ContentList::Check(std::vector<ResInfo> entries) {
       LogUtils::LogError(StringUtils::LinkText("refused a resource list whose entry name leaves the content folder: ", entry.name));
       return std::nullopt;
     }
+  // A list that claims more than any device holds is broken or hostile, not a reason to ask the
+  // student to clear storage: its sizes are refused with it.
+  constexpr std::int64_t kMostBytes = std::int64_t{1} << 40;
+  std::int64_t total = 0;
+  for (const ResInfo& entry : entries) {
+    if (entry.size < 0 || entry.size > kMostBytes - total) {
+      LogUtils::LogError(StringUtils::LinkText("refused a resource list whose sizes add up to more than 1 TiB (entry ",
+                                               entry.name, " of ", entry.size, " bytes)"));
+      return std::nullopt;
+    }
+    total += entry.size;
+  }
   ServerValueCheck::DropRepeatedNames(entries);
   ContentList list;
   list.m_entries = std::move(entries);

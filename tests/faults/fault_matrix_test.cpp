@@ -225,40 +225,58 @@ std::string StageName(const ::testing::TestParamInfo<int>& info) {
 }
 INSTANTIATE_TEST_SUITE_P(Stages, FaultMatrixTest, ::testing::Range(0, 5), StageName);
 
-// A list that names one file outside the content folder is refused whole where it is read: each
-// start shows the failure prompt at the list stage, never the content prompt, and nothing is left
-// pending to fail again at the next start.
-TEST_F(ShellRunTest, AListWithAnUnsafeNameIsRefusedAtTheListStageEveryStart) {
-  TempFolder content;
-  fs::copy(ServerContent(), content.path(), fs::copy_options::recursive);
-  const std::string listPath = content.Path("2.2.0.1/version.json");
-  std::string list = Slurp(listPath);
-  ASSERT_EQ(list.back(), ']');
-  list.insert(list.size() - 1, R"(,{"name":"../escape.txt","md5":"0CC175B9C0F1B6A831C399E269772661","size":1})");
-  std::ofstream(listPath, std::ios::binary | std::ios::trunc) << list;
-  std::ofstream(content.Path("escape.txt")) << "a";
-  // Signed again, so the list passes its signature and is refused for its name alone.
-  if (!std::string_view(QUORVEL_CONTENT_SIGNING_KEY_FILE).empty()) {
-    std::ifstream in(QUORVEL_CONTENT_SIGNING_KEY_FILE);
-    const std::string key(std::istreambuf_iterator<char>(in), {});
-    ContentSignature::Sign(listPath, key, {.version = "2.2.0.1"});
+// A list that names one file outside the content folder, or whose sizes add up past what any
+// device holds, is refused whole where it is read: each start shows the failure prompt at the list
+// stage (never the content prompt, never the storage prompt), and nothing is left pending to fail
+// again at the next start.
+TEST_F(ShellRunTest, AHostileListIsRefusedAtTheListStageEveryStart) {
+  struct Case {
+    const char* what;
+    const char* entries;  // added to the demo's list
+    const char* says;
+    int starts;
+  };
+  const Case cases[] = {
+      {"unsafe name", R"(,{"name":"../escape.txt","md5":"0CC175B9C0F1B6A831C399E269772661","size":1})",
+       "refused a resource list whose entry name leaves the content folder: ../escape.txt", 3},
+      {"sizes past any device",
+       R"(,{"name":"huge1.bin","md5":"0CC175B9C0F1B6A831C399E269772661","size":4611686018427387904})"
+       R"(,{"name":"huge2.bin","md5":"0CC175B9C0F1B6A831C399E269772661","size":4611686018427387904})",
+       "refused a resource list whose sizes add up to more than 1 TiB", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder content;
+    fs::copy(ServerContent(), content.path(), fs::copy_options::recursive);
+    const std::string listPath = content.Path("2.2.0.1/version.json");
+    std::string list = Slurp(listPath);
+    ASSERT_EQ(list.back(), ']');
+    list.insert(list.size() - 1, c.entries);
+    std::ofstream(listPath, std::ios::binary | std::ios::trunc) << list;
+    for (const char* file : {"escape.txt", "2.2.0.1/huge1.bin", "2.2.0.1/huge2.bin"}) std::ofstream(content.Path(file)) << "a";
+    // Signed again, so the list passes its signature and is refused for what it says alone.
+    if (!std::string_view(QUORVEL_CONTENT_SIGNING_KEY_FILE).empty()) {
+      std::ifstream in(QUORVEL_CONTENT_SIGNING_KEY_FILE);
+      const std::string key(std::istreambuf_iterator<char>(in), {});
+      ContentSignature::Sign(listPath, key, {.version = "2.2.0.1"});
+    }
+    FaultServer server(content.path(), Slurp(std::string(QUORVEL_SOURCE_DIR) + "/demo/server/updates.json"));
+    TempFolder work;
+    Configure(work, server.port());
+    for (int start = 1; start <= c.starts; ++start) {
+      const Run run = Shell(work, {"--answers", "1,2"});  // retry the failure prompt once, then leave
+      const std::string when = "start " + std::to_string(start) + "\n" + run.out;
+      EXPECT_TRUE(run.code == 0 || run.code == 1) << when;
+      EXPECT_TRUE(run.Has("prompt", "下载文件失败")) << when;
+      EXPECT_NE(run.out.find(c.says), std::string::npos) << when;
+      EXPECT_FALSE(run.Has("prompt", "发现新版本")) << when;
+      EXPECT_FALSE(run.Has("prompt", "存储空间不足")) << when;
+      EXPECT_FALSE(run.Has("handover")) << when;
+      EXPECT_FALSE(fs::exists(work.Path("storage/archive/Quorvel/2.2.0/pendingUpdate"))) << when;
+    }
+    EXPECT_FALSE(fs::exists(work.Path("storage/archive/Quorvel/escape.txt")));
+    EXPECT_FALSE(fs::exists(work.Path("storage/temp/escape.txt")));
   }
-  FaultServer server(content.path(), Slurp(std::string(QUORVEL_SOURCE_DIR) + "/demo/server/updates.json"));
-  TempFolder work;
-  Configure(work, server.port());
-  for (int start = 1; start <= 3; ++start) {
-    const Run run = Shell(work, {"--answers", "1,2"});  // retry the failure prompt once, then leave
-    const std::string when = "start " + std::to_string(start) + "\n" + run.out;
-    EXPECT_TRUE(run.code == 0 || run.code == 1) << when;
-    EXPECT_TRUE(run.Has("prompt", "下载文件失败")) << when;
-    EXPECT_NE(run.out.find("refused a resource list whose entry name leaves the content folder: ../escape.txt"), std::string::npos)
-        << when;
-    EXPECT_FALSE(run.Has("prompt", "发现新版本")) << when;
-    EXPECT_FALSE(run.Has("handover")) << when;
-    EXPECT_FALSE(fs::exists(work.Path("storage/archive/Quorvel/2.2.0/pendingUpdate"))) << when;
-  }
-  EXPECT_FALSE(fs::exists(work.Path("storage/archive/Quorvel/escape.txt")));
-  EXPECT_FALSE(fs::exists(work.Path("storage/temp/escape.txt")));
 }
 
 }  // namespace
