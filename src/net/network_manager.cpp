@@ -20,15 +20,21 @@ void Complete(HttpRequest& request, HttpResponse* response, const NetWorkManager
     if (onSuccess) onSuccess(response->DataAsText());
     return;
   }
-  // The handler gets the whole message; the log line leaves out the query (accounts, tokens) and
-  // all but the start of the body.
+  // The handler gets the whole message; the log says each failure once, without the query
+  // (accounts, tokens) or the body's content. A transport failure is the state's own line: the
+  // message's "res is nil ... No error" beside it would repeat the cause and contradict it.
   const std::string url = UrlForLog(request.url());
-  const std::string status = response ? std::to_string(response->statusCode()) : std::string("res is nil");
-  LogUtils::LogError(StringUtils::LinkText("Req Error, StatusCode : ", status, " req.State: ",
-                                           HttpRequestStateName(request.state()), TransportError(request), " req is ",
-                                           url, "  error  =  ", response ? BodyForLog(response->DataAsText()) : "No error"));
+  const HttpRequestState state = request.state();
+  const bool stateSaysIt = state == HttpRequestState::Error || state == HttpRequestState::Aborted ||
+                           state == HttpRequestState::ConnectionTimedOut || state == HttpRequestState::TimedOut;
+  if (!stateSaysIt) {
+    const std::string status = response ? std::to_string(response->statusCode()) : std::string("res is nil");
+    LogUtils::LogError(StringUtils::LinkText("Req Error, StatusCode : ", status, " req.State: ", HttpRequestStateName(state),
+                                             TransportError(request), " req is ", url, "  error  =  ",
+                                             response ? BodyForLog(response->DataAsText()) : "No error"));
+  }
   if (onFailure) onFailure(NetWorkManager::FailureMessage(request, response));
-  switch (request.state()) {
+  switch (state) {
     case HttpRequestState::Error:
       LogUtils::LogError(StringUtils::LinkText("Request Finished with Error! ", TransportError(request), " req is ", url));
       break;

@@ -416,7 +416,7 @@ TEST_F(LancherTest, ContentLargerThanTheFreeSpaceAsksForSpaceBeforeDownloading) 
   TestEnv env;
   Offer(ContentEntry());
   ServeList({{"one.json", "1"}});
-  ServeList({}, R"([{"name":"one.json","md5":")" + StringUtils::GetMd5Str("1") + R"(","size":1125899906842624}])");
+  ServeList({}, R"([{"name":"one.json","md5":")" + StringUtils::GetMd5Str("1") + R"(","size":1073741824000}])");  // 1000 GiB: more than this disk, less than the bound of any device
   StartScene scene = Start(env);
   ASSERT_TRUE(env.PumpUntil([&] { return Shown(scene.content); }));
   scene.content->controls().confirm->Press();
@@ -424,7 +424,7 @@ TEST_F(LancherTest, ContentLargerThanTheFreeSpaceAsksForSpaceBeforeDownloading) 
   ASSERT_TRUE(Shown(scene.content));
   const std::string message = scene.content->controls().text->text;
   EXPECT_TRUE(message.starts_with("存储空间不足")) << message;
-  EXPECT_NE(message.find("需要2,147,483,656.00MB"), std::string::npos) << message;
+  EXPECT_NE(message.find("需要2,048,008.00MB"), std::string::npos) << message;
   EXPECT_EQ(scene.content->controls().confirmText->text, "重试");
   EXPECT_EQ(Requests("/c/one.json"), 0u);
 }

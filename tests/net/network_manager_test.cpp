@@ -71,7 +71,9 @@ TEST_F(NetWorkManagerTest, EveryOtherStatusIsOneFailureWithoutASecondLine) {
   }
 }
 
-TEST_F(NetWorkManagerTest, TransportFailuresLogASecondLineByState) {
+// The message still says "res is nil ... No error" for hot-fix code; the log says the failure
+// once, by its state, so it neither repeats nor contradicts itself.
+TEST_F(NetWorkManagerTest, TransportFailuresLogOneLineByState) {
   TestEnv env;
   LogUtils::showLogFlag = true;  // the abort line is a warning
   SilentListener silent;
@@ -79,7 +81,7 @@ TEST_F(NetWorkManagerTest, TransportFailuresLogASecondLineByState) {
   struct Case {
     std::string url;
     std::function<void()> setup;
-    const char* secondLine;
+    const char* stateLine;
     LogType level;
   } cases[] = {
       {"https://127.0.0.1:" + std::to_string(silent.port()) + "/tls", [] { HttpClient::Instance().SetConnectTimeout(300ms); },
@@ -95,7 +97,8 @@ TEST_F(NetWorkManagerTest, TransportFailuresLogASecondLineByState) {
     ASSERT_TRUE(out.failure) << c.url;
     EXPECT_NE(out.failure->find("StatusCode : res is nil req.State: "), std::string::npos) << *out.failure;
     EXPECT_TRUE(out.failure->ends_with("  error  =  No error")) << *out.failure;
-    EXPECT_EQ(env.logs.Count(c.level, c.secondLine), 1) << c.url;
+    EXPECT_EQ(env.logs.Count(c.level, c.stateLine), 1) << c.url;
+    EXPECT_EQ(env.logs.Count(LogType::Error) + env.logs.Count(LogType::Warning), 1) << c.url;
     HttpClient::Instance().SetConnectTimeout(HttpClient::kDefaultConnectTimeout);
     HttpClient::Instance().SetRequestTimeout(HttpClient::kDefaultRequestTimeout);
   }
