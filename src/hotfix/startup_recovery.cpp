@@ -138,8 +138,10 @@ StartupRecovery::Record StartupRecovery::Read() {
     for (const JsonValue& v : bad->elements()) {
       // Older records hold bare versions: marked long ago, so taken again.
       if (const std::string* text = v.AsString()) record.bad.push_back({*text, {}, 0});
+      // A mark time outside 1970..year 36000 is damage: bounded, IsBad's subtraction cannot overflow.
       if (v.isObject() && v.GetString("version"))
-        record.bad.push_back({*v.GetString("version"), v.GetString("sha256").value_or(""), v.GetInt("at").value_or(0)});
+        record.bad.push_back({*v.GetString("version"), v.GetString("sha256").value_or(""),
+                              std::clamp<std::int64_t>(v.GetInt("at").value_or(0), 0, std::int64_t{1} << 40)});
     }
   return record;
 }

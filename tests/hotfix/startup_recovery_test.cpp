@@ -114,5 +114,24 @@ TEST(StartupRecoveryTest, AnUnreadableRecordStartsAfresh) {
   }
 }
 
+TEST(StartupRecoveryTest, AMarkTimeOutOfRangeReadsAsLongAgoOrFarAhead) {
+  RecoveryEnv env;
+  const std::int64_t now = 1767225600;
+  struct Case {
+    const char* at;
+    bool bad;
+  } cases[] = {
+      {"-9223372036854775808", false},  // before 1970: long ago, taken again
+      {"-1", false},
+      {"9223372036854775807", true},    // far ahead: still within its day
+      {"1767225000", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    env.WriteFile(StartupRecovery::RecordPath(), std::string(R"({"bad":[{"version":"2.2.0.1","at":)") + c.at + "}]}");
+    EXPECT_EQ(StartupRecovery::IsBad("2.2.0.1", "", now), c.bad);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
