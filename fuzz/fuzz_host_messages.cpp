@@ -10,6 +10,7 @@
 #include "fuzz_input.h"
 #include "hotfix/client_message_dispatcher.h"
 #include "native/android/getui_push_main.h"
+#include "native/android/media_library_android.h"
 #include "native/device.h"
 #include "native/media_library.h"
 #include "native/native_plugins.h"
@@ -26,6 +27,7 @@ struct Seen {
   int finished{0}, failed{0}, saved{0}, uploaded{0}, dialogAnswers{0};
   bool savedValue{false}, uploadedValue{false};
   bool emptyPaths{false};
+  std::string joinedPaths;
 };
 
 Seen& Seen_() {
@@ -33,7 +35,16 @@ Seen& Seen_() {
   return seen;
 }
 
+// The Android facade needs the host's JVM to be made; this one reads pick answers as it does.
+class AndroidAnswers : public MediaLibrary {
+ public:
+  std::pair<std::vector<std::string>, ePickImageFinishReason> ParsePickImageFinishedPaths(const JsonValue& data) override {
+    return MediaLibraryAndroid::PickAnswerPaths(data);
+  }
+};
+
 void SetUp(Engine& engine) {
+  NativePlugins::Register<MediaLibrary, AndroidAnswers>();
   engine.CreateNode(std::string(HostMessage::kDispatcherNode)).AddComponent<ClientMessageDisPatcher>();
   ClientMessageDisPatcher::Singleton->ClientCallBackAction().push_back(
       [](const std::string& message) { Seen_().dispatched.push_back(message); });
@@ -89,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       [&seen](const std::vector<std::string>& paths) {
         ++seen.finished;
         seen.emptyPaths = seen.emptyPaths || paths.empty();
+        for (std::size_t i = 0; i < paths.size(); ++i) seen.joinedPaths += (i == 0 ? "" : ";") + paths[i];
       },
       [&seen](int) { ++seen.failed; }, true);
   const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G'};
@@ -110,6 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::Require(seen.finished + seen.failed <= 1, "one pick answer finished twice");
   fuzz::Require(!seen.emptyPaths, "a pick finished with no paths");
+  if (seen.finished + seen.failed > 0) {
+    const std::optional<JsonValue> answer = JsonValue::Parse(text);
+    fuzz::Require(message.method == "PickImageFinished" && answer && answer->isObject(), "a refused pick answer was handled");
+    if (seen.finished > 0) {
+      fuzz::Require(answer->GetString(MediaLibraryAndroid::kFinishReason) == MediaLibraryAndroid::kPickImageSelected,
+                    "a pick finished without being selected");
+      const std::string sent = answer->GetString(MediaLibraryAndroid::kImagePath).value_or("");
+      fuzz::Require(seen.joinedPaths == sent, "the picked paths are not the ones the host sent");
+    }
+  }
   bool value = false;
   if (message.method == "SaveImageToGalleryFinished") {
     const bool accepted = IsTrueFalse(text, value);

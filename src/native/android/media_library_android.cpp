@@ -101,6 +101,10 @@ std::pair<std::optional<std::string>, ePickImageFinishReason> MediaLibraryAndroi
 }
 
 std::pair<std::vector<std::string>, ePickImageFinishReason> MediaLibraryAndroid::ParsePickImageFinishedPaths(const JsonValue& data) {
+  return PickAnswerPaths(data);
+}
+
+std::pair<std::vector<std::string>, ePickImageFinishReason> MediaLibraryAndroid::PickAnswerPaths(const JsonValue& data) {
   const std::string paths = data.GetString(kImagePath).value_or("");
   // A pick the user cancelled names no paths: that is a cancellation, not a failure.
   if (paths.empty())

@@ -28,6 +28,9 @@ class MediaLibraryAndroid : public MediaLibrary {
   void SaveImageToGallery(const std::vector<std::uint8_t>* bytes, BoolHandler c) override;
   std::pair<std::optional<std::string>, ePickImageFinishReason> ParsePickImageFinishedData(const JsonValue& data) override;
   std::pair<std::vector<std::string>, ePickImageFinishReason> ParsePickImageFinishedPaths(const JsonValue& data) override;
+  // The paths and reason of the host's pick answer (what ParsePickImageFinishedPaths gives), without
+  // the host: the fuzz target decodes answers through it. Throws for an unknown reason.
+  static std::pair<std::vector<std::string>, ePickImageFinishReason> PickAnswerPaths(const JsonValue& data);
 
   const JavaObject& PluginPhoto() const { return mPluginPhoto; }
 
