@@ -289,7 +289,10 @@ bool StartupRecovery::IsBad(std::string_view version, std::string_view listSha25
   const Record record = Read();
   return std::any_of(record.bad.begin(), record.bad.end(), [&](const Bad& entry) {
     const bool sameBytes = entry.sha256.empty() || listSha256.empty() || entry.sha256 == listSha256;
-    return entry.version == version && sameBytes && now - entry.at < kRetryBadAfter;
+    // A mark from more than a day ahead was written by a clock that has since been set back (or by
+    // no clock at all): it would keep the version out until that date, so it is retried like an old one.
+    const std::int64_t age = now - entry.at;
+    return entry.version == version && sameBytes && age < kRetryBadAfter && age > -kRetryBadAfter;
   });
 }
 

@@ -114,7 +114,7 @@ TEST(StartupRecoveryTest, AnUnreadableRecordStartsAfresh) {
   }
 }
 
-TEST(StartupRecoveryTest, AMarkTimeOutOfRangeReadsAsLongAgoOrFarAhead) {
+TEST(StartupRecoveryTest, AMarkTimeOutOfRangeOrFarAheadIsRetried) {
   RecoveryEnv env;
   const std::int64_t now = 1767225600;
   struct Case {
@@ -123,7 +123,8 @@ TEST(StartupRecoveryTest, AMarkTimeOutOfRangeReadsAsLongAgoOrFarAhead) {
   } cases[] = {
       {"-9223372036854775808", false},  // before 1970: long ago, taken again
       {"-1", false},
-      {"9223372036854775807", true},    // far ahead: still within its day
+      {"9223372036854775807", false},   // far ahead: a clock set back since, retried
+      {"1767229200", true},             // an hour ahead: a clock's skew, still within its day
       {"1767225000", true},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include "platform/image/image_loader.h"
 
+#include "platform/image/png_chunks.h"
+
 #include <stb/stb_image.h>
 #include <stb/stb_image_resize.h>
 #include <stb/stb_image_write.h>
@@ -119,6 +121,7 @@ std::optional<Picture> ImageLoader::Load(std::string_view pathOrUrl, bool fixOri
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.empty() || bytes.size() > 256u * 1024 * 1024) return std::nullopt;
   int w = 0, h = 0, channels = 0;
+  if (!PngChunksFit(bytes.data(), bytes.size())) return std::nullopt;
   if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) || w <= 0 || h <= 0 ||
       w > kMaxSide || h > kMaxSide || static_cast<std::int64_t>(w) * h > kMaxPixels)
     return std::nullopt;

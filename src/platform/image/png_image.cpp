@@ -1,5 +1,7 @@
 #include "platform/image/png_image.h"
 
+#include "platform/image/png_chunks.h"
+
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
@@ -32,7 +34,9 @@ std::optional<Image> DecodePng(std::string_view bytes) {
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
   int width = 0, height = 0, channels = 0;
-  // The header first: a hostile file must not make the decoder reserve gigabytes.
+  // The header and the chunks' lengths first: a hostile file must not make the decoder reserve
+  // gigabytes.
+  if (!PngChunksFit(data, bytes.size())) return std::nullopt;
   if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return std::nullopt;
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return std::nullopt;
   if (static_cast<std::int64_t>(width) * height > kMaxPixels) return std::nullopt;
