@@ -220,6 +220,9 @@ TEST_F(TerminalTest, TheLoadingLineNeverWrapsAt80Or40ColumnsNorAfterAResize) {
     shell.Resize(columns == 80 ? 40 : 80);
     ASSERT_EQ(shell.Wait(60s), 0) << shell.screen().Text();
     EXPECT_EQ(WrappedLoadingLines(shell.screen()), "") << columns << " columns:\n" << shell.screen().Text();
+    // Shrunk to half, the line drawn for 80 columns now takes two rows: it is cleared from the
+    // first of them, or its start stays behind above the new line.
+    if (columns == 80) EXPECT_NE(shell.output().find("\033[1A\033[J"), std::string::npos) << shell.output();
     EXPECT_NE(shell.screen().Text().find("已进入应用"), std::string::npos) << shell.screen().Text();
     EXPECT_NE(shell.screen().Text().find("100%"), std::string::npos) << shell.screen().Text();
   }
