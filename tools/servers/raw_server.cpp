@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -71,7 +73,13 @@ struct RawServer::Impl {
   std::atomic<bool> stopping{false};
   std::thread acceptor;
   std::mutex mutex;
-  std::vector<std::thread> connections;
+  // One thread per connection; finished ones are joined as new ones come, so a long-running server
+  // (a fuzz target's) does not keep a stack mapped per connection it ever served.
+  struct Connection {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Connection> connections;
   std::vector<std::string> targets;
 
   void Serve(RawServer& owner, int fd) {
@@ -145,7 +153,16 @@ RawServer::RawServer(Script script) : m_impl(std::make_unique<Impl>()) {
       const int fd = ::accept4(impl.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       std::lock_guard lock(impl.mutex);
-      impl.connections.emplace_back([this, &impl, fd] { impl.Serve(*this, fd); });
+      auto finished = std::partition(impl.connections.begin(), impl.connections.end(),
+                                     [](const Impl::Connection& c) { return !c.done->load(); });
+      for (auto it = finished; it != impl.connections.end(); ++it) it->thread.join();
+      impl.connections.erase(finished, impl.connections.end());
+      auto done = std::make_shared<std::atomic<bool>>(false);
+      impl.connections.push_back({std::thread([this, &impl, fd, done] {
+                                    impl.Serve(*this, fd);
+                                    *done = true;
+                                  }),
+                                  done});
     }
   });
 }
@@ -156,12 +173,12 @@ void RawServer::Stop() {
   Impl& impl = *m_impl;
   impl.stopping = true;
   if (impl.acceptor.joinable()) impl.acceptor.join();
-  std::vector<std::thread> threads;
+  std::vector<Impl::Connection> threads;
   {
     std::lock_guard lock(impl.mutex);
     threads.swap(impl.connections);
   }
-  for (auto& t : threads) t.join();
+  for (auto& c : threads) c.thread.join();
   if (impl.listenFd >= 0) ::close(impl.listenFd);
   impl.listenFd = -1;
 }
