@@ -1,5 +1,7 @@
 #include "preview/photo_picker_overlay.h"
 
+#include "preview/modal_panel.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -14,19 +16,16 @@ constexpr float kHeader = 84;  // title and folder
 constexpr float kRowHeight = 46;
 constexpr float kRowGap = 6;
 constexpr float kFooter = 64;
-constexpr Color kDim{0, 0, 0, 0.45f};
-constexpr Color kPanel{0.97f, 0.96f, 0.93f, 1};
-constexpr Color kInk{0.13f, 0.14f, 0.16f, 1};
 constexpr Color kMuted{0.35f, 0.37f, 0.40f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kMarked{0.55f, 0.85f, 0.65f, 1};
+
+using ModalPanel::kInk;
+using ModalPanel::kWhite;
 
 }  // namespace
 
 Rect PhotoPickerOverlay::PanelRect(float screenWidth, float screenHeight) {
-  const float width = std::min(880.0f, std::max(0.0f, screenWidth - 80));
-  const float height = kPadding + kHeader + kRowsPerPage * (kRowHeight + kRowGap) + 12 + kFooter + kPadding;
-  return Rect{(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
+  return ModalPanel::Centred(screenWidth, screenHeight, 880.0f, kPadding + kHeader + kRowsPerPage * (kRowHeight + kRowGap) + 12 + kFooter + kPadding);
 }
 
 Rect PhotoPickerOverlay::RowRect(float screenWidth, float screenHeight, std::size_t row) {
@@ -65,9 +64,7 @@ void PhotoPickerOverlay::onGui() {
   const std::size_t pages = std::max<std::size_t>(1, (content->entries.size() + kRowsPerPage - 1) / kRowsPerPage);
   m_page = std::min(m_page, pages - 1);
 
-  ImDrawList& list = *ImGui::GetWindowDrawList();
-  list.AddRectFilled(ImVec2(0, 0), ImVec2(width, height), ToImColor(kDim));
-  list.AddRectFilled(ImVec2(panel.x, panel.y), ImVec2(panel.x + panel.width, panel.y + panel.height), ToImColor(kPanel), 14);
+  ModalPanel::DrawGround(*ImGui::GetWindowDrawList(), width, height, panel);
 
   const Color color = gui->color();
   const int labelSize = gui->FontSize(GuiStyle::Label);

@@ -1,5 +1,7 @@
 #include "preview/system_dialog_overlay.h"
 
+#include "preview/modal_panel.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -17,18 +19,15 @@ constexpr float kButtonGap = 20;
 constexpr int kTitleSize = 32;
 constexpr int kMessageSize = 26;
 constexpr int kButtonSize = 26;
-constexpr Color kDim{0, 0, 0, 0.45f};
-constexpr Color kPanel{0.97f, 0.96f, 0.93f, 1};
-constexpr Color kInk{0.13f, 0.14f, 0.16f, 1};
 constexpr Color kMuted{0.30f, 0.32f, 0.35f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
+
+using ModalPanel::kInk;
+using ModalPanel::kWhite;
 
 }  // namespace
 
 Rect SystemDialogOverlay::PanelRect(float screenWidth, float screenHeight) {
-  const float width = std::min(640.0f, std::max(0.0f, screenWidth - 80));
-  const float height = kPadding + kTitleHeight + 12 + kMessageHeight + 20 + kButtonHeight + kPadding;
-  return Rect{(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
+  return ModalPanel::Centred(screenWidth, screenHeight, 640.0f, kPadding + kTitleHeight + 12 + kMessageHeight + 20 + kButtonHeight + kPadding);
 }
 
 std::vector<Rect> SystemDialogOverlay::ButtonRects(float screenWidth, float screenHeight, std::size_t count) {
@@ -52,10 +51,7 @@ void SystemDialogOverlay::onGui() {
   const auto height = static_cast<float>(engine().screenHeight());
   const Rect panel = PanelRect(width, height);
 
-  // The dim and the panel go first into the pass's draw list, so the texts and buttons lie on them.
-  ImDrawList& list = *ImGui::GetWindowDrawList();
-  list.AddRectFilled(ImVec2(0, 0), ImVec2(width, height), ToImColor(kDim));
-  list.AddRectFilled(ImVec2(panel.x, panel.y), ImVec2(panel.x + panel.width, panel.y + panel.height), ToImColor(kPanel), 14);
+  ModalPanel::DrawGround(*ImGui::GetWindowDrawList(), width, height, panel);
 
   const Color color = gui->color();
   const int labelSize = gui->FontSize(GuiStyle::Label);
