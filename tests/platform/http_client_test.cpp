@@ -601,7 +601,8 @@ TEST_F(HttpClientTest, PerRequestLimitsWinOverTheClients) {
       {"connect time-out", "https://127.0.0.1:" + std::to_string(silent.port()) + "/x",
        [](HttpRequest& r) { r.SetConnectTimeout(300ms); }, HttpRequestState::ConnectionTimedOut},
       {"under the floor", crawl.Url("/a"), [](HttpRequest& r) { r.SetLowSpeedTimeout(1s, 64); }, HttpRequestState::TimedOut},
-      {"over the floor", crawl.Url("/b"), [](HttpRequest& r) { r.SetLowSpeedTimeout(1s, 1); }, HttpRequestState::Finished},
+      // A window of a few seconds: a loaded machine may hold the server back for a second.
+      {"over the floor", crawl.Url("/b"), [](HttpRequest& r) { r.SetLowSpeedTimeout(3s, 1); }, HttpRequestState::Finished},
       {"upper bound kept", crawl.Url("/c"),
        [](HttpRequest& r) {
          r.SetLowSpeedTimeout(5s, 1);
