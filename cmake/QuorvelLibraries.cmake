@@ -18,6 +18,7 @@ quorvel_library(platform_java     src/platform/java     USES platform_text THIRD
 quorvel_library(platform_image    src/platform/image    THIRD_PARTY stb)
 quorvel_library(platform_notify   src/platform/notify   THIRD_PARTY PkgConfig::DBUS)
 quorvel_library(platform_os       src/platform/os)
+quorvel_library(platform_zstd     src/platform/zstd     USES platform_base THIRD_PARTY PkgConfig::ZSTD)
 
 # Our own engine: scene graph, frame loop, host messages; its UI kinds; where adapters meet it.
 quorvel_library(engine            src/engine            USES platform_base)
