@@ -41,6 +41,13 @@ std::optional<ContentList> ContentList::Check(std::vector<ResInfo> entries) {
     }
     total += entry.size;
   }
+  for (ResInfo& entry : entries)
+    std::erase_if(entry.patches, [&](const ResPatch& patch) {
+      // A patch is fetched beside the list like a file; one no smaller than its file saves nothing.
+      if (IsSafeEntryName(patch.name) && patch.size < entry.size) return false;
+      LogUtils::LogWarning(StringUtils::LinkText("a patch of list entry ", entry.name, " is not used: ", patch.name));
+      return true;
+    });
   ServerValueCheck::DropRepeatedNames(entries);
   ContentList list;
   list.m_entries = std::move(entries);

@@ -205,6 +205,11 @@ void ContentSignature::Sign(const std::string& listPath, std::string_view privat
     std::optional<MemoryStream> file = FileUtils::ReadFileByBytesFromLocal(PathUtils::CombinePath(folder, entry.name));
     if (!file) throw std::runtime_error(StringUtils::LinkText("a listed file is missing: ", entry.name));
     entry.sha256 = Sha256Hex(file->bytes());
+    for (ResPatch& patch : entry.patches) {
+      std::optional<MemoryStream> bytes = FileUtils::ReadFileByBytesFromLocal(PathUtils::CombinePath(folder, patch.name));
+      if (!bytes) throw std::runtime_error(StringUtils::LinkText("a listed patch is missing: ", patch.name));
+      patch.sha256 = Sha256Hex(bytes->bytes());
+    }
   }
   const std::string signedList = ResInfo::EncodeList(*list);
   Statement statement;

@@ -65,7 +65,8 @@ class ContentSignature {
     std::optional<std::int64_t> now{};      // signing time; the clock's when unset
     std::string endorsement{};              // Endorse's text when signing with an endorsed key
   };
-  // Adds "sha256" to each entry of the list at `listPath` from the file beside it, rewrites the list
+  // Adds "sha256" to each entry of the list at `listPath` (and to each of its patches) from the file
+  // beside it, rewrites the list
   // and writes "<listPath>.sig". Throws std::runtime_error (unreadable list, a listed file missing,
   // a version that is not dot-separated numbers, an endorsement of another key).
   static void Sign(const std::string& listPath, std::string_view privateKeyPem, const SignOptions& options);

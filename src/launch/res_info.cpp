@@ -1,5 +1,8 @@
 #include "launch/res_info.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "logging/log_utils.h"
 #include "platform/json/json.h"
 #include "platform/json/json_list_reader.h"
@@ -14,6 +17,43 @@ bool Refuse(const ResInfo& info, const char* what) {
   LogUtils::LogError(StringUtils::LinkText("refused a resource list whose entry ", info.name, " has ", what));
   return false;
 }
+
+// More are never useful: a publisher keeps patches from its last few versions.
+constexpr std::size_t kMostPatches = 16;
+
+bool IsHex(std::string_view text, std::size_t length) {
+  return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// The entry's "patches" member. Patches only save bytes: a member that is not what a publisher
+// writes is dropped whole (logged) and the file comes whole, rather than refusing the list.
+std::vector<ResPatch> DecodePatches(const ResInfo& info, std::string_view text) {
+  const std::optional<JsonValue> json = JsonValue::Parse(text);
+  std::vector<ResPatch> patches;
+  bool ok = json && json->isArray() && json->elements().size() <= kMostPatches;
+  for (std::size_t i = 0; ok && i < json->elements().size(); ++i) {
+    const JsonValue& item = json->elements()[i];
+    ResPatch patch;
+    const JsonValue* sizeValue = item.isObject() ? item.Find("size") : nullptr;
+    const std::optional<std::int64_t> size = sizeValue ? sizeValue->AsInt() : std::nullopt;
+    const JsonValue* decrypted = item.isObject() ? item.Find("decrypted") : nullptr;
+    ok = size && *size > 0 && (!decrypted || decrypted->AsBool());
+    if (!ok) break;
+    patch.from = item.GetString("from").value_or("");
+    patch.name = item.GetString("name").value_or("");
+    patch.md5 = item.GetString("md5").value_or("");
+    patch.sha256 = item.GetString("sha256").value_or("");
+    patch.size = *size;
+    patch.decrypted = decrypted && *decrypted->AsBool();
+    ok = IsHex(patch.from, 32) && IsHex(patch.md5, 32) && (patch.sha256.empty() || IsHex(patch.sha256, 64)) && !patch.name.empty();
+    patches.push_back(std::move(patch));
+  }
+  if (!ok) {
+    LogUtils::LogWarning(StringUtils::LinkText("the patches of list entry ", info.name, " are not readable; the file comes whole"));
+    return {};
+  }
+  return patches;
+}
 }  // namespace
 
 std::optional<std::vector<ResInfo>> ResInfo::DecodeList(std::string_view json) {
@@ -25,6 +65,10 @@ std::optional<std::vector<ResInfo>> ResInfo::DecodeList(std::string_view json) {
       [&](std::string_view key, const JsonScalar& value) {
         using Kind = JsonValue::Kind;
         ResInfo& info = list.back();
+        if (key == "patches") {
+          if (value.kind == Kind::Array) info.patches = DecodePatches(info, value.raw);
+          return true;
+        }
         if (key == "sha256") {
           if (value.kind == Kind::Null) return true;
           if (value.kind != Kind::String) return false;
@@ -78,6 +122,27 @@ std::string ResInfo::EncodeList(const std::vector<ResInfo>& list) {
     if (!info.sha256.empty()) {
       out += ",\"sha256\":";
       JsonValue::AppendQuoted(out, info.sha256);
+    }
+    if (!info.patches.empty()) {
+      out += ",\"patches\":[";
+      for (const ResPatch& patch : info.patches) {
+        if (&patch != &info.patches.front()) out += ',';
+        out += "{\"from\":";
+        JsonValue::AppendQuoted(out, patch.from);
+        out += ",\"name\":";
+        JsonValue::AppendQuoted(out, patch.name);
+        out += ",\"size\":";
+        out += std::to_string(patch.size);
+        out += ",\"md5\":";
+        JsonValue::AppendQuoted(out, patch.md5);
+        if (!patch.sha256.empty()) {
+          out += ",\"sha256\":";
+          JsonValue::AppendQuoted(out, patch.sha256);
+        }
+        if (patch.decrypted) out += ",\"decrypted\":true";
+        out += '}';
+      }
+      out += ']';
     }
     out += '}';
   }

@@ -2,7 +2,7 @@
 // ("/" separators), its checksum text and its size.
 //
 //   auto list = ResInfo::DecodeList(R"([{"name":"a.png","md5":"9E1…","size":12}])");
-//   std::string json = ResInfo::EncodeList(*list);   // keys in the order name, md5, size[, sha256]
+//   std::string json = ResInfo::EncodeList(*list);   // keys in the order name, md5, size[, sha256][, patches]
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "launch/res_patch.h"
 
 namespace quorvel {
 
@@ -20,6 +22,9 @@ struct ResInfo {
   // SHA-256 of a signed list's entry, lower-case hex; empty in lists that carry none (written only
   // when set, so such lists stay byte for byte as they were).
   std::string sha256{};
+  // Patches from earlier versions of the file (the optional "patches" member, written only when
+  // there are some).
+  std::vector<ResPatch> patches{};
 
   void Clear() { *this = ResInfo{}; }
   // name, CR LF, checksum, CR LF, size

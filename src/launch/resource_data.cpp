@@ -114,8 +114,11 @@ void ResourceData::Reindex() {
 }
 
 void ResourceData::Update(const ResInfo& info) {
-  Record(info);
-  m_journal.Append(JournalPath(), JournalLine(info));
+  // The local list says which version each file is; the server's patches to it are no part of that.
+  ResInfo held = info;
+  held.patches.clear();
+  Record(held);
+  m_journal.Append(JournalPath(), JournalLine(held));
   ++m_journalLines;
 }
 

@@ -31,7 +31,7 @@ namespace quorvel {
 class ResourceData {
  public:
   void Load(std::string_view methodName);
-  // Records a file in the list and appends its journal line (written, not yet synced). Throws
+  // Records a file (its patches left out) in the list and appends its journal line (written, not yet synced). Throws
   // FileSystem::FileError when the line cannot be written.
   void Update(const ResInfo& info);
   // Syncs the journal (the lines Update wrote are durable once it returns), and folds it into

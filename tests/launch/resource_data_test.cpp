@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/manager_center.h"
+#include "launch/content_list.h"
 #include "product/quorvel_manager_constructor.h"
 #include "logging/log_utils.h"
 #include "support/test_env.h"
@@ -44,6 +45,42 @@ TEST(ResInfoTest, DecodingAcceptsExactlyWellFormedListsOfObjects) {
   EXPECT_EQ((*list)[1].name, "b");                     // the last duplicate wins
   EXPECT_EQ((*list)[1].size, 3);                       // fractions truncated
   EXPECT_EQ((*list)[2].size, 1);
+}
+
+// Patches are an optional member: a list with them reads and writes back byte for byte, and one
+// that is not what a publisher writes is dropped with the entry kept (the file then comes whole).
+TEST(ResInfoTest, PatchesReadAndWriteAsTheyStandAndAnUnreadableMemberIsDropped) {
+  const std::string md5(32, 'a'), from(32, 'B');
+  const std::string withPatches = R"([{"name":"m.bin","md5":")" + md5 + R"(","size":900,"patches":[{"from":")" + from +
+                                  R"(","name":"patches/1.patch","size":40,"md5":")" + md5 + R"(","sha256":")" +
+                                  std::string(64, 'c') + R"("},{"from":")" + from + R"(","name":"patches/2.patch","size":50,"md5":")" + md5 +
+                                  R"(","decrypted":true}]}])";
+  auto list = ResInfo::DecodeList(withPatches);
+  ASSERT_TRUE(list);
+  ASSERT_EQ((*list)[0].patches.size(), 2u);
+  EXPECT_EQ((*list)[0].patches[1], (ResPatch{from, "patches/2.patch", 50, md5, "", true}));
+  EXPECT_EQ(ResInfo::EncodeList(*list), withPatches);
+
+  auto patch = [&](const std::string& members) { return R"({"from":")" + from + R"(","name":"p","md5":")" + md5 + "\"," + members + "}"; };
+  std::string tooMany = "[";
+  for (int i = 0; i < 17; ++i) tooMany += std::string(i ? "," : "") + patch(R"("size":1)");
+  tooMany += "]";
+  for (const std::string& bad : {std::string(R"({"a":1})"), std::string("[1]"), tooMany, "[" + patch(R"("size":-1)") + "]",
+                                 "[" + patch(R"("size":"1")") + "]", "[" + patch(R"("size":1,"decrypted":"yes")") + "]",
+                                 R"([{"from":"xyz","name":"p","size":1,"md5":")" + md5 + R"("}])",
+                                 "[" + patch(R"("size":1,"sha256":"00")") + "]"}) {
+    auto read = ResInfo::DecodeList(R"([{"name":"m.bin","size":900,"patches":)" + bad + "}]");
+    ASSERT_TRUE(read) << bad;
+    EXPECT_EQ((*read)[0].size, 900) << bad;
+    EXPECT_TRUE((*read)[0].patches.empty()) << bad;
+  }
+  // Where names are checked: a patch outside the list's folder, or no smaller than its file, is not used.
+  auto checked = ContentList::Decode(R"([{"name":"m.bin","size":900,"patches":[)" + patch(R"("size":900)") + "," +
+                                     patch(R"("size":1)") + "," +
+                                     R"({"from":")" + from + R"(","name":"../up","md5":")" + md5 + R"(","size":1}]}])");
+  ASSERT_TRUE(checked);
+  ASSERT_EQ(checked->entries()[0].patches.size(), 1u);
+  EXPECT_EQ(checked->entries()[0].patches[0].size, 1);
 }
 
 TEST(ResourceDataTest, ComparisonQueuesNewAndChangedFilesInServerOrder) {
@@ -92,7 +129,7 @@ TEST(ResourceDataTest, LoadsTheDownloadedCopyFirstAndSavesAfterEveryUpdate) {
   EXPECT_EQ(data.ResourceDatas()->size(), 1u);  // the packaged copy
 
   data.Update({"a", "2", 5});
-  data.Update({"b/c.png", "3", 6});
+  data.Update({"b/c.png", "3", 6, "", {ResPatch{std::string(32, '1'), "p", 1, std::string(32, '2')}}});  // recorded without it
   data.Commit();
   {
     ResourceData reloaded;  // the journal beside the packaged copy's stand-in already counts

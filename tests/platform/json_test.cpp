@@ -179,5 +179,19 @@ TEST(JsonListReaderTest, NumbersReadAsTheTreeReadsThem) {
   }
 }
 
+// Containers come with their text, so a member the list reader does not walk itself (a list of
+// patches) can be read by the tree parser; the text is exactly the value's, last member or not.
+TEST(JsonListReaderTest, ContainersComeWithTheirTextAsItStands) {
+  const std::string text = R"([{"p":[{"a":1},{"b":[2,3]}] ,"q":{"x":"]}"},"z":{ } }])";
+  std::vector<std::pair<std::string, std::string>> raws;
+  ASSERT_TRUE(JsonListReader::ReadObjects(text, {}, [&](std::string_view key, const JsonScalar& s) {
+    raws.emplace_back(key, s.raw);
+    return true;
+  }));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"p", R"([{"a":1},{"b":[2,3]}])"}, {"q", R"({"x":"]}"})"}, {"z", "{ }"}};
+  EXPECT_EQ(raws, expected);
+}
+
 }  // namespace
 }  // namespace quorvel

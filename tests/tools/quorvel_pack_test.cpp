@@ -17,6 +17,7 @@
 #include "launch/res_info.h"
 #include "platform/crypto/crypto.h"
 #include "platform/image/png_image.h"
+#include "platform/zstd/binary_patch.h"
 #include "support/child_process.h"
 #include "support/image_compare.h"
 #include "support/test_env.h"
@@ -58,6 +59,12 @@ class QuorvelPackTest : public ::testing::Test {
 };
 
 std::string Md5(std::string_view content) { return Crypto::ToHex(Crypto::Md5Digest(AsBytes(content)), true); }
+
+// A hot-fix file's plain bytes, with the build's cipher.
+std::string Decrypted(std::string_view cipherText) {
+  const Bytes plain = Crypto::AesCbcDecrypt(AsBytes(HotFixSettings::Key()), AsBytes(HotFixSettings::Iv()), AsBytes(cipherText));
+  return std::string(plain.begin(), plain.end());
+}
 
 std::string Text(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -256,6 +263,67 @@ TEST_F(QuorvelPackTest, PublishShipsTheLessonsFilesBesideTheAssembly) {
   const Result refused = Pack({"publish", "lesson"});
   EXPECT_EQ(refused.code, 1);
   EXPECT_NE(refused.err.find("lesson/version.json: the shell's own name for a content file"), std::string::npos) << refused.err;
+}
+
+// A file that changed a little since a kept version travels as a patch: publish writes one from each
+// kept version's copy, lists it in the entry (signed with it), and leaves out patches that would not
+// save half the file and versions no longer kept. The hot-fix assembly is patched before encryption.
+TEST_F(QuorvelPackTest, PublishOffersPatchesFromKeptVersionsOfChangedFiles) {
+  ASSERT_EQ(Pack({"new", "lesson"}).code, 0);
+  std::string media(600 << 10, '\0');
+  std::uint32_t seed = 7;
+  auto randomize = [&](std::size_t from, std::size_t count) {
+    for (std::size_t i = from; i < from + count; ++i) media[i] = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+  };
+  randomize(0, media.size());
+  const std::string folder = "lesson/.quorvel/server/content/";
+  std::vector<std::string> published;
+  auto publish = [&](std::vector<std::string> extra) {
+    Write("lesson/media.bin", media);
+    std::vector<std::string> args{"publish", "lesson", "--patch-threshold", "0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Result r = Pack(args);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    published.push_back(media);
+    return *ResInfo::DecodeList(Read(folder + "2.2.0." + std::to_string(published.size()) + "/version.json"));
+  };
+  auto entry = [](const std::vector<ResInfo>& list, std::string_view name) {
+    return *std::find_if(list.begin(), list.end(), [&](const ResInfo& e) { return e.name == name; });
+  };
+  auto applied = [&](const std::string& from, const ResPatch& patch, int version) {
+    const std::string bytes = Read(folder + "2.2.0." + std::to_string(version) + "/" + patch.name);
+    EXPECT_EQ(patch.md5, Md5(bytes));
+    EXPECT_EQ(patch.sha256, ContentSignature::Sha256Hex(AsBytes(bytes)));  // the build signs: the list covers the patch
+    std::string out;
+    BinaryPatch::Apply(PatchInput::Memory(AsBytes(from)), PatchInput::Memory(AsBytes(bytes)),
+                       [&](ByteSpan piece) { out.append(reinterpret_cast<const char*>(piece.data()), piece.size()); });
+    return out;
+  };
+  const auto v1 = publish({"--keep", "3"});
+  EXPECT_TRUE(entry(v1, "media.bin").patches.empty());
+
+  randomize(1000, 4000);  // a small change, and a new line in the hot-fix's source
+  Write("lesson/ClientApp.cs", Read("lesson/ClientApp.cs").replace(Read("lesson/ClientApp.cs").find("你好，世界"), 15, "第二版"));
+  const auto v2 = publish({"--keep", "3"});
+  const ResInfo media2 = entry(v2, "media.bin");
+  ASSERT_EQ(media2.patches.size(), 1u);
+  EXPECT_EQ(media2.patches[0].from, entry(v1, "media.bin").md5);
+  EXPECT_LT(media2.patches[0].size, 20 << 10);
+  EXPECT_EQ(applied(published[0], media2.patches[0], 2), published[1]);
+  const ResInfo assembly = entry(v2, "Quorvel.bytes");
+  ASSERT_EQ(assembly.patches.size(), 1u);
+  ASSERT_TRUE(assembly.patches[0].decrypted);
+  EXPECT_EQ(applied(Decrypted(Read(folder + "2.2.0.1/Quorvel.bytes")), assembly.patches[0], 2),
+            Decrypted(Read(folder + "2.2.0.2/Quorvel.bytes")));
+
+  randomize(0, media.size());  // all new: no patch saves half
+  EXPECT_TRUE(entry(publish({"--keep", "3"}), "media.bin").patches.empty());
+
+  randomize(9000, 100);  // with two versions kept, only the one before gets a patch
+  const auto v4 = publish({"--keep", "2"});
+  ASSERT_EQ(entry(v4, "media.bin").patches.size(), 1u);
+  EXPECT_EQ(entry(v4, "media.bin").patches[0].from, entry(*ResInfo::DecodeList(Read(folder + "2.2.0.3/version.json")), "media.bin").md5);
+  EXPECT_FALSE(fs::exists(Path(folder + "2.2.0.2")));
 }
 
 // Each save under --watch is a version: only the newest five stay in the workspace.

@@ -129,7 +129,7 @@ Makes DIR with ClientApp.cs: the class SharedLibary.ClientApp deriving from HotF
 entry the shell creates after its update check, logging one line when it starts.
 )";
 
-constexpr std::string_view kPublishHelp = R"(usage: quorvel-pack publish DIR [--run] [--watch] [--work WS] [--base PKG] [--key KEY.pem] [-- SHELL-ARGS]
+constexpr std::string_view kPublishHelp = R"(usage: quorvel-pack publish DIR [--run] [--watch] [--work WS] [--base PKG] [--key KEY.pem] [--keep N] [--patch-threshold BYTES] [-- SHELL-ARGS]
 
 Compiles every .cs file under DIR (the lesson folder) with mcs against the host API
 (Quorvel.HostApi.dll), refuses an assembly without `SharedLibary.ClientApp : HotFixAbsClass`,
@@ -145,7 +145,11 @@ loads it by (MethodManager.GetResPath("lessons/unit2.json")):
                                 started by --run shows a failure in its window
   WS/server/updates.json        the version check's reply, offering the newest version
 
-Versions are the package's version with a fourth part counting up (2.2.0.1, 2.2.0.2, ...).
+Versions are the package's version with a fourth part counting up (2.2.0.1, 2.2.0.2, ...); the
+newest five stay (--keep). A file from 256 KiB on (--patch-threshold) that changed since a kept
+version gets a patch from that version's copy (Quorvel.patches/ in the version, named in the
+entry's "patches"), kept when under half the file's size; the hot-fix files are patched before
+encryption. A shell holding a kept version downloads the patch instead of the file.
 Compiler messages read FILE:LINE:COLUMN: error ....
 
   --run     start the development server on a free port, point the package at it and start the
@@ -156,6 +160,8 @@ Compiler messages read FILE:LINE:COLUMN: error ....
             built with the matching public key
   --work WS the workspace folder
   --base PKG the packaged files a new workspace starts from
+  --keep N  content versions the workspace keeps (default 5, at least 1)
+  --patch-threshold BYTES  files from this size on get patches (default 262144)
 )";
 
 constexpr std::string_view kDocsHelp = R"(usage: quorvel-pack docs [-o FILE]
@@ -243,6 +249,18 @@ Bytes ReadInput(const std::string& path) {
 }
 
 // ---- manifest
+
+// An option's whole number within [least, most], or its default.
+std::int64_t WholeNumber(const Args& args, const char* option, std::int64_t fallback, std::int64_t least, std::int64_t most) {
+  const std::optional<std::string> text = args.Option(option);
+  if (!text) return fallback;
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(text->c_str(), &end, 10);
+  if (text->empty() || *end != '\0' || errno != 0 || value < least || value > most)
+    throw UsageError(StringUtils::LinkText(option, " takes ", least, " to ", most), "publish");
+  return value;
+}
 
 long ValidDays(const Args& args) {
   const std::string text = args.Option("--valid-days").value_or("30");
@@ -419,6 +437,8 @@ int RunPublish(const Args& args) {
   request.work = args.Option("--work").value_or("");
   request.base = args.Option("--base").value_or("");
   request.signingKey = args.Option("--key").value_or("");
+  request.versionsKept = static_cast<std::size_t>(WholeNumber(args, "--keep", 5, 1, 1000));
+  request.patchThreshold = WholeNumber(args, "--patch-threshold", 256 << 10, 0, std::int64_t{1} << 40);
   request.watch = args.Flag("--watch");
   request.run = args.Flag("--run");
   request.shellArgs = args.passThrough;
@@ -494,7 +514,7 @@ const std::vector<Command>& Commands() {
       {"encrypt", kEncryptHelp, {"--key", "--iv"}, 2, RunEncrypt},
       {"decrypt", kDecryptHelp, {"--key", "--iv"}, 2, RunDecrypt},
       {"new", kNewHelp, {}, 1, RunNew},
-      {"publish", kPublishHelp, {"--work", "--base", "--key"}, 1, RunPublish, {"--watch", "--run"}, true},
+      {"publish", kPublishHelp, {"--work", "--base", "--key", "--keep", "--patch-threshold"}, 1, RunPublish, {"--watch", "--run"}, true},
       {"keygen", kKeygenHelp, {}, 1, RunKeygen},
       {"docs", kDocsHelp, {"-o"}, 0, RunDocs},
       {"sign", kSignHelp, {"--key", "--version", "--valid-days", "--endorsement"}, 1, RunSign},

@@ -1,6 +1,9 @@
 #include "pack_steps.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <optional>
 #include <filesystem>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "launch/res_info.h"
 #include "platform/crypto/crypto.h"
 #include "platform/text/unicode.h"
+#include "platform/zstd/binary_patch.h"
 #include "util/file_utils.h"
 #include "util/string_utils.h"
 
@@ -25,8 +29,8 @@ std::size_t WriteManifest(const std::string& dir, const std::string& out) {
     const std::string name = entry.path().lexically_relative(dir).generic_string();
     // The list never lists itself, wherever it is written.
     const fs::path canonical = fs::weakly_canonical(entry.path());
-    if (name == "version.json" || name == "version.json.sig" || canonical == outPath ||
-        canonical.string() == outPath.string() + ".sig")
+    if (name == "version.json" || name == "version.json.sig" || name.starts_with(std::string(kPatchFolder) + "/") ||
+        canonical == outPath || canonical.string() == outPath.string() + ".sig")
       continue;
     list.push_back({name, FileUtils::GenMd5Str(entry.path().string()), static_cast<std::int64_t>(entry.file_size()), {}});
   }
@@ -97,6 +101,78 @@ std::size_t Cipher(const std::string& in, const std::string& out, const CipherSe
   }
   FileUtils::WriteAllBytes(out, ByteSpan(output));
   return output.size();
+}
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::optional<std::vector<ResInfo>> ReadList(const std::string& path) {
+  return ResInfo::DecodeList(FileUtils::ReadAllText(path));
+}
+
+Bytes ReadBytes(const std::string& path) {
+  auto stream = FileUtils::ReadFileByBytesFromLocal(path);
+  if (!stream) throw PackFailure(StringUtils::LinkText("cannot read ", path));
+  return stream->Release();
+}
+
+// The files the hot-fix cipher encrypts: a patch of their cipher text would be as large as they are.
+bool Encrypted(const std::string& name) { return name == "Quorvel.bytes" || name == "Quorvel.bytes.mdb"; }
+
+}  // namespace
+
+std::size_t WritePatches(const std::string& dir, const std::vector<std::string>& earlier, const PatchSettings& settings,
+                         const CipherSettings& cipher) {
+  const std::string listPath = dir + "/version.json";
+  std::optional<std::vector<ResInfo>> list = ReadList(listPath);
+  if (!list) throw PackFailure(StringUtils::LinkText(listPath, " is not a resource version list"));
+  std::vector<std::optional<std::vector<ResInfo>>> earlierLists;
+  for (const std::string& folder : earlier) earlierLists.push_back(ReadList(folder + "/version.json"));
+  std::size_t written = 0;
+  for (ResInfo& entry : *list) {
+    if (entry.size < settings.threshold) continue;
+    const std::string file = dir + "/" + entry.name;
+    std::optional<Bytes> plain;  // the new file decrypted, once needed
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+      if (!earlierLists[i]) continue;
+      auto old = std::find_if(earlierLists[i]->begin(), earlierLists[i]->end(), [&](const ResInfo& e) { return e.name == entry.name; });
+      if (old == earlierLists[i]->end() || Upper(old->md5) == Upper(entry.md5) ||
+          std::any_of(entry.patches.begin(), entry.patches.end(), [&](const ResPatch& p) { return Upper(p.from) == Upper(old->md5); }))
+        continue;
+      const std::string oldFile = earlier[i] + "/" + entry.name;
+      if (!fs::is_regular_file(oldFile) || Upper(FileUtils::GenMd5Str(oldFile)) != Upper(old->md5)) continue;
+      Bytes patch;
+      try {
+        if (Encrypted(entry.name)) {
+          if (!plain) plain = Crypto::AesCbcDecrypt(AsBytes(cipher.key), AsBytes(cipher.iv), ReadBytes(file));
+          const Bytes oldPlain = Crypto::AesCbcDecrypt(AsBytes(cipher.key), AsBytes(cipher.iv), ReadBytes(oldFile));
+          patch = BinaryPatch::Create(PatchInput::Memory(oldPlain), PatchInput::Memory(*plain));
+        } else {
+          patch = BinaryPatch::Create(PatchInput::File(oldFile), PatchInput::File(file));
+        }
+      } catch (const std::exception& e) {
+        std::cerr << "quorvel-pack: no patch for " << entry.name << " from " << earlier[i] << ": " << e.what() << "\n";
+        continue;
+      }
+      // A patch that saves less than half the file is not worth a second way to fetch it.
+      if (static_cast<std::int64_t>(patch.size()) * 2 >= entry.size) continue;
+      ResPatch offered;
+      offered.from = Upper(old->md5);
+      offered.name = StringUtils::LinkText(kPatchFolder, "/", offered.from, "-", Upper(entry.md5), ".patch");
+      offered.size = static_cast<std::int64_t>(patch.size());
+      offered.md5 = Crypto::ToHex(Crypto::Md5Digest(patch), true);
+      offered.decrypted = Encrypted(entry.name);
+      FileUtils::WriteAllBytes(dir + "/" + offered.name, ByteSpan(patch));
+      entry.patches.push_back(std::move(offered));
+      ++written;
+    }
+  }
+  if (written > 0) FileUtils::WriteAllText(listPath, ResInfo::EncodeList(*list));
+  return written;
 }
 
 }  // namespace quorvel::pack

@@ -185,7 +185,7 @@ fs::file_time_type NewestChange(const std::string& folder) {
 // Names the shell gives its own files in a content version: a lesson file must not take one.
 bool ReservedContentName(const std::string& relative) {
   return relative == "Quorvel.bytes" || relative == "Quorvel.bytes.mdb" || relative == "version.json" ||
-         relative == "version.json.sig";
+         relative == "version.json.sig" || relative.starts_with(std::string(kPatchFolder) + "/");
 }
 
 void CheckEntryClass(const std::string& hostApi, const std::string& dll) {
@@ -210,7 +210,9 @@ class Workspace {
   Workspace(const PublishRequest& request)
       : m_root(request.work.empty() ? (fs::path(request.sources) / ".quorvel").string() : request.work),
         m_sources(request.sources),
-        m_signingKey(request.signingKey) {
+        m_signingKey(request.signingKey),
+        m_versionsKept(std::max<std::size_t>(1, request.versionsKept)),
+        m_patches{request.patchThreshold} {
     if (!fs::exists(Packaged() + "/Quorvel/Config/game.json")) {
       const std::string base = BasePackage(request.base);
       if (!fs::exists(base + "/Quorvel/Config/game.json"))
@@ -274,6 +276,7 @@ class Workspace {
     // The symbols go along, encrypted like the assembly: a development shell shows file:line.
     Cipher(dll + ".mdb", folder + "/Quorvel.bytes.mdb", CheckedCipher(DefaultCipher()), true);
     WriteManifest(folder, folder + "/version.json");
+    const std::size_t patches = WritePatches(folder, KeptBefore(version), m_patches, CheckedCipher(DefaultCipher()));
     // The build's own publisher key unless --key names another.
     const std::string signingKey = m_signingKey.empty() ? DefaultSigningKeyFile() : m_signingKey;
     if (!signingKey.empty()) SignList(folder + "/version.json", signingKey, version, 30);
@@ -295,7 +298,8 @@ class Workspace {
     WriteBuildStatus({});
     PruneOldVersions(version);
     std::cout << "published content version " << version << " (" << sources.size() << " source files, " << lessonFiles
-              << " lesson files" << (signingKey.empty() ? "" : ", signed") << ")" << std::endl;
+              << " lesson files" << (patches ? StringUtils::LinkText(", ", patches, " patches") : std::string())
+              << (signingKey.empty() ? "" : ", signed") << ")" << std::endl;
     return version;
   }
 
@@ -311,8 +315,13 @@ class Workspace {
  private:
   // A save a minute under --watch would fill the disk: only the newest few versions stay (a shell
   // still downloading an older one is restarted on the newest anyway).
-  static constexpr std::size_t kVersionsKept = 5;
   void PruneOldVersions(const std::string& newest) const {
+    const std::vector<std::pair<long, fs::path>> versions = VersionFolders(newest);
+    for (std::size_t i = 0; i + m_versionsKept < versions.size(); ++i) fs::remove_all(versions[i].second);
+  }
+
+  // The published folders of newest's main version, oldest first (newest among them).
+  std::vector<std::pair<long, fs::path>> VersionFolders(const std::string& newest) const {
     const std::string main = newest.substr(0, newest.rfind('.'));
     std::vector<std::pair<long, fs::path>> versions;
     for (const auto& entry : fs::directory_iterator(Content())) {
@@ -322,9 +331,18 @@ class Workspace {
       if (!tail.empty() && tail.size() < 9 && std::all_of(tail.begin(), tail.end(), ::isdigit))
         versions.emplace_back(std::stol(tail), entry.path());
     }
-    if (versions.size() <= kVersionsKept) return;
     std::sort(versions.begin(), versions.end());
-    for (std::size_t i = 0; i + kVersionsKept < versions.size(); ++i) fs::remove_all(versions[i].second);
+    return versions;
+  }
+
+  // The versions that stay beside newest once it is published, newest first: students on them get
+  // patches to it.
+  std::vector<std::string> KeptBefore(const std::string& newest) const {
+    std::vector<std::string> kept;
+    const std::vector<std::pair<long, fs::path>> versions = VersionFolders(newest);
+    for (auto it = versions.rbegin(); it != versions.rend() && kept.size() + 1 < m_versionsKept; ++it)
+      if (it->second.filename() != newest) kept.push_back(it->second.string());
+    return kept;
   }
 
   // The first error of the compiler's messages, its path relative to the sources folder.
@@ -373,6 +391,8 @@ class Workspace {
   std::string m_root;
   std::string m_sources;
   std::string m_signingKey;
+  std::size_t m_versionsKept{5};
+  PatchSettings m_patches;
 };
 
 // The development server on a free port over the workspace; stopped with the object.

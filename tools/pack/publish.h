@@ -7,6 +7,7 @@
 //   quorvel-pack publish hello --run            # workspace: hello/.quorvel
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct PublishRequest {
   std::string work;                    // workspace; empty: <sources>/.quorvel
   std::string base;                    // packaged files to start from; empty: the demo package
   std::string signingKey;              // a publisher key (PEM): the list gets sha256 and a signature
+  std::size_t versionsKept{5};         // content versions the workspace keeps
+  std::int64_t patchThreshold{256 << 10};  // files from this size on get patches from the kept versions
   bool watch{false};
   bool run{false};
   std::vector<std::string> shellArgs;  // extra arguments for the shell

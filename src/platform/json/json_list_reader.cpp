@@ -155,7 +155,19 @@ bool JsonListReader::ReadObjects(std::string_view text, const ObjectHandler& onO
       std::string_view key = RawKey(field);
       if (key.data() == nullptr && field.unescaped_key().get(key)) return false;
       JsonScalar scalar;
-      if (!ReadValue(field.value(), scalar, 2)) return false;
+      od::value value = field.value();
+      const char* start = value.raw_json_token().data();
+      if (!ReadValue(value, scalar, 2)) return false;
+      if (scalar.kind == JsonValue::Kind::Array || scalar.kind == JsonValue::Kind::Object) {
+        // The container was walked to its end: the next token (the member's comma or the object's
+        // brace) closes its text.
+        const char* end = nullptr;
+        if (doc.current_location().get(end) || end < start) return false;
+        std::string_view raw(start, static_cast<std::size_t>(end - start));
+        while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\t' || raw.back() == '\n' || raw.back() == '\r'))
+          raw.remove_suffix(1);
+        scalar.raw = raw;
+      }
       if (onMember && !onMember(key, scalar)) return false;
     }
   }

@@ -1,7 +1,7 @@
 // JsonListReader: reads a JSON array of objects member by member without building a document, for
 // long lists such as resource version lists of 100,000 entries (JsonValue builds a tree first and
 // is several times slower there). Member values that are arrays or objects are checked for well-
-// formedness and handed over by kind only; scalars come with their content.
+// formedness and handed over by kind and text; scalars come with their content.
 //
 //   bool ok = JsonListReader::ReadObjects(text, [&] { list.emplace_back(); },
 //       [&](std::string_view key, const JsonScalar& v) {
@@ -25,6 +25,7 @@ struct JsonScalar {
   std::uint64_t uintValue{0};  // UInt: integers above INT64_MAX
   double doubleValue{0};
   bool boolValue{false};
+  std::string_view raw{};  // Array, Object: the value's JSON text as it stands, valid during the call
 };
 
 class JsonListReader {
