@@ -36,7 +36,7 @@ quorvel_library(timer             src/timer             USES core logging util e
 quorvel_library(ui                src/ui                USES engine engine_ui)
 quorvel_library(net               src/net               USES logging util platform_http)
 quorvel_library(cloud_upload      src/net/cloud_upload  USES logging util platform_base platform_crypto platform_fs platform_http platform_json)
-quorvel_library(content           src/content           USES core logging util engine platform_crypto platform_fs platform_http platform_json)
+quorvel_library(content           src/content           USES core logging util engine platform_crypto platform_fs platform_http platform_json platform_zstd)
 quorvel_library(hotfix            src/hotfix            USES core logging net timer util engine engine_ui platform_crypto platform_json platform_script platform_text)
 quorvel_library(native            src/native            USES core logging util engine platform_fs platform_http platform_image platform_java platform_json platform_os)
 quorvel_library(android           src/native/android    USES native core logging util engine engine_services platform_java platform_json platform_notify)

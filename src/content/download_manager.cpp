@@ -15,6 +15,7 @@
 #include "platform/fs/file_system.h"
 #include "engine/main_thread_dispatcher.h"
 #include "content/parallel_md5.h"
+#include "platform/zstd/binary_patch.h"
 #include "util/string_utils.h"
 
 namespace fs = std::filesystem;
@@ -75,6 +76,28 @@ std::optional<PreDownLoadInfo> ReadRecords(const PartialDownload& partial, const
 // Files from this size on are hashed on a worker thread while the next batches arrive; below it a
 // thread costs more than it saves.
 constexpr std::int64_t kParallelHashBytes = 8 << 20;
+
+// Why a complete file of `size` bytes and digest `actualMd5` is not the one `expect` names, or
+// empty; sha256Of is asked only when a SHA-256 is expected (lower case) and everything else matches.
+std::string MismatchOf(const DownloadExpectation& expect, bool verify, std::int64_t size, const std::string& actualMd5,
+                       const std::function<std::string()>& sha256Of) {
+  if (expect.size >= 0 && size != expect.size)
+    return StringUtils::LinkText("download size mismatch: expected ", expect.size, " bytes, got ", size);
+  if (verify && actualMd5 != Upper(expect.md5))
+    return StringUtils::LinkText("download checksum mismatch: expected ", expect.md5, " got ", actualMd5);
+  if (!expect.sha256.empty() && sha256Of() != expect.sha256)
+    return "content file does not match the SHA-256 of the signed list";
+  return {};
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A patch's result held in memory (one made on a decoded form) is bounded: larger files are patched
+// on their own bytes, streamed.
+constexpr std::uint64_t kMostDecodedBytes = 64u << 20;
 }  // namespace
 
 // Where a complete file goes once the transfer has ended: handed over in memory, or placed at a
@@ -195,16 +218,8 @@ struct DownLoadManager::Task : std::enable_shared_from_this<Task> {
     return actual;
   }
 
-  // Why a complete file of `size` bytes and digest `actualMd5` is not the one asked for, or empty;
-  // sha256Of is asked only when a SHA-256 is expected and everything else matches.
   std::string Mismatch(std::int64_t size, const std::string& actualMd5, const std::function<std::string()>& sha256Of) const {
-    if (expect.size >= 0 && size != expect.size)
-      return StringUtils::LinkText("download size mismatch: expected ", expect.size, " bytes, got ", size);
-    if (verify && actualMd5 != Upper(expect.md5))
-      return StringUtils::LinkText("download checksum mismatch: expected ", expect.md5, " got ", actualMd5);
-    if (!expect.sha256.empty() && sha256Of() != expect.sha256)
-      return "content file does not match the SHA-256 of the signed list";
-    return {};
+    return MismatchOf(expect, verify, size, actualMd5, sha256Of);
   }
 
   // The SHA-256 of the temporary file, read in slices.
@@ -354,6 +369,39 @@ class DownLoadManager::FileSink : public DownLoadManager::Sink {
   void FromMemory(Task& task, Bytes content) override { PlaceOnWorker(task, std::move(content)); }
   void FromDisk(Task& task) override { PlaceOnWorker(task, std::nullopt); }
 
+ protected:
+  // On the worker: why the downloaded file (body, or the temporary file) is not the one expected,
+  // or empty.
+  static std::string BodyMismatch(Task& task, const std::optional<Bytes>& body) {
+    std::string actual;
+    std::int64_t size = 0;
+    if (body) {
+      size = static_cast<std::int64_t>(body->size());
+      if (task.verify) actual = Crypto::ToHex(Crypto::Md5Digest(*body), true);
+    } else {
+      actual = task.WrittenMd5();
+      size = static_cast<std::int64_t>(fs::file_size(task.partial.tmpFilePath));
+    }
+    return task.Mismatch(size, actual, [&] {
+      return body ? Crypto::ToHex(Crypto::Sha256Digest(*body), false) : task.FileSha256Hex();
+    });
+  }
+
+  // On the worker: checks the downloaded file and puts what it gives at the destination. An error
+  // with an empty cause means it is in place; file-system faults may also be thrown.
+  virtual DownloadError Put(Task& task, const std::optional<Bytes>& body) {
+    DownloadError error{DownLoadFailure::Checksum, BodyMismatch(task, body)};
+    if (!error.cause.empty()) return error;
+    if (body) {
+      FileSystem::WriteFileAtomic(m_destination, std::string_view(reinterpret_cast<const char*>(body->data()), body->size()), true);
+    } else {
+      FileSystem::PlaceFile(task.partial.tmpFilePath, m_destination);
+    }
+    return {};
+  }
+
+  const std::string& destination() const { return m_destination; }
+
  private:
   void PlaceOnWorker(Task& task, std::optional<Bytes> body) {
     task.done = true;
@@ -369,28 +417,9 @@ class DownLoadManager::FileSink : public DownLoadManager::Sink {
   // On the worker; the main thread does not touch the task (which owns this sink) until the
   // follow-up runs.
   BackgroundWorker::FollowUp Place(const std::shared_ptr<Task>& task, const std::optional<Bytes>& body) {
-    DownloadError error{DownLoadFailure::Checksum};
+    DownloadError error;
     try {
-      std::string actual;
-      std::int64_t size = 0;
-      if (body) {
-        size = static_cast<std::int64_t>(body->size());
-        if (task->verify) actual = Crypto::ToHex(Crypto::Md5Digest(*body), true);
-      } else {
-        actual = task->WrittenMd5();
-        size = static_cast<std::int64_t>(fs::file_size(task->partial.tmpFilePath));
-      }
-      error.cause = task->Mismatch(size, actual, [&] {
-        return body ? Crypto::ToHex(Crypto::Sha256Digest(*body), false) : task->FileSha256Hex();
-      });
-      if (error.cause.empty()) {
-        error.kind = DownLoadFailure::Storage;
-        if (body) {
-          FileSystem::WriteFileAtomic(m_destination, std::string_view(reinterpret_cast<const char*>(body->data()), body->size()), true);
-        } else {
-          FileSystem::PlaceFile(task->partial.tmpFilePath, m_destination);
-        }
-      }
+      error = Put(*task, body);
     } catch (const FileSystem::FileError& e) {
       error = {DownLoadFailure::Storage, e.what()};
     } catch (const fs::filesystem_error& e) {
@@ -409,6 +438,101 @@ class DownLoadManager::FileSink : public DownLoadManager::Sink {
   std::string m_destination;
   FileCompleteHandler m_onComplete;
   std::weak_ptr<BackgroundWorker> m_worker;
+};
+
+// HttpPatchToFile's end: the downloaded patch is checked, then applied on the worker to the stored
+// file into a temporary file (or in memory, for a decoded form), and the result, once it is the
+// listed file, is put in place like a downloaded one. Nothing else is ever placed.
+class DownLoadManager::PatchSink : public DownLoadManager::FileSink {
+ public:
+  PatchSink(std::string destination, FileCompleteHandler onComplete, std::weak_ptr<BackgroundWorker> worker, PatchJob job,
+            bool verifyResult)
+      : FileSink(std::move(destination), std::move(onComplete), std::move(worker)), m_job(std::move(job)), m_verifyResult(verifyResult) {
+    m_job.result.sha256 = Lower(m_job.result.sha256);
+  }
+
+ private:
+  DownloadError Put(Task& task, const std::optional<Bytes>& body) override {
+    if (std::string mismatch = BodyMismatch(task, body); !mismatch.empty())
+      return {DownLoadFailure::Patch, StringUtils::LinkText("the patch is not the one listed (", mismatch, ")")};
+    try {
+      const PatchInput patch = body ? PatchInput::Memory(*body) : PatchInput::File(task.partial.tmpFilePath);
+      const std::optional<BinaryPatch::Header> header = BinaryPatch::ReadHeader(patch);
+      if (!header) return {DownLoadFailure::Patch, "the patch is not a patch"};
+      if (m_job.result.size >= 0 && header->targetSize != static_cast<std::uint64_t>(m_job.result.size))
+        return {DownLoadFailure::Patch, "the patch gives a file of another size than the listed one"};
+      return m_job.decode ? PutDecoded(patch, *header) : PutStreamed(task, patch);
+    } catch (const PatchError& e) {
+      return {DownLoadFailure::Patch, StringUtils::LinkText("the patch does not apply to the stored file: ", e.what())};
+    }
+  }
+
+  // The result is streamed into a temporary file beside the patch, hashed as it is written.
+  DownloadError PutStreamed(Task& task, const PatchInput& patch) {
+    const std::string out = task.partial.tmpFilePath + "Patched";
+    FileSystem::PartialFile file;
+    file.Open(out, 0);
+    std::optional<ParallelMd5> parallel;
+    if (m_verifyResult && m_job.result.size >= kParallelHashBytes) parallel.emplace();
+    Md5 md5;
+    Sha256 sha256;
+    std::int64_t size = 0;
+    try {
+      BinaryPatch::Apply(PatchInput::File(m_job.source), patch, [&](ByteSpan piece) {
+        file.Append(std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size()));
+        if (parallel) {
+          parallel->Update(Bytes(piece.begin(), piece.end()));
+        } else if (m_verifyResult) {
+          md5.Update(piece);
+        }
+        if (!m_job.result.sha256.empty()) sha256.Update(piece);
+        size += static_cast<std::int64_t>(piece.size());
+      });
+      file.Close();
+      const std::string actual = !m_verifyResult ? std::string() : Crypto::ToHex(parallel ? parallel->Finish() : md5.Finish(), true);
+      std::string mismatch = MismatchOf(m_job.result, m_verifyResult, size, actual, [&] { return Crypto::ToHex(sha256.Finish(), false); });
+      if (!mismatch.empty()) {
+        RemoveQuietly(out);
+        return {DownLoadFailure::Patch, StringUtils::LinkText("the patched file is not the listed one (", mismatch, ")")};
+      }
+      FileSystem::PlaceFile(out, destination());
+    } catch (...) {
+      file.Close();
+      RemoveQuietly(out);
+      throw;
+    }
+    return {};
+  }
+
+  // The source is decoded whole, patched in memory and encoded again (files of a few MiB).
+  DownloadError PutDecoded(const PatchInput& patch, const BinaryPatch::Header& header) {
+    std::error_code ec;
+    const std::uintmax_t stored = fs::file_size(m_job.source, ec);
+    if (ec || stored > kMostDecodedBytes || header.targetSize > kMostDecodedBytes)
+      return {DownLoadFailure::Patch, "the file is too large to be patched decoded"};
+    std::optional<Bytes> source = FileSystem::ReadWholeFile(m_job.source);
+    if (!source) return {DownLoadFailure::Patch, "the stored file is gone"};
+    Bytes plain, result;
+    try {
+      plain = m_job.decode(*source);
+    } catch (const std::exception& e) {
+      return {DownLoadFailure::Patch, StringUtils::LinkText("the stored file does not decode: ", e.what())};
+    }
+    Bytes patched;
+    patched.reserve(static_cast<std::size_t>(header.targetSize));
+    BinaryPatch::Apply(PatchInput::Memory(plain), patch, [&](ByteSpan piece) { patched.insert(patched.end(), piece.begin(), piece.end()); });
+    result = m_job.encode(patched);
+    const std::string actual = m_verifyResult ? Crypto::ToHex(Crypto::Md5Digest(result), true) : std::string();
+    std::string mismatch = MismatchOf(m_job.result, m_verifyResult, static_cast<std::int64_t>(result.size()), actual,
+                                      [&] { return Crypto::ToHex(Crypto::Sha256Digest(result), false); });
+    if (!mismatch.empty())
+      return {DownLoadFailure::Patch, StringUtils::LinkText("the patched file is not the listed one (", mismatch, ")")};
+    FileSystem::WriteFileAtomic(destination(), std::string_view(reinterpret_cast<const char*>(result.data()), result.size()), true);
+    return {};
+  }
+
+  PatchJob m_job;
+  bool m_verifyResult{true};
 };
 
 std::string PartialDownload::KeyOf(std::string_view url) { return PathUtils::GetFileNameFormURL(url, true); }
@@ -466,6 +590,16 @@ std::shared_ptr<HttpRequest> DownLoadManager::HttpDownLoadToFile(const std::stri
   if (destination.empty()) throw std::invalid_argument("HttpDownLoadToFile needs a destination");
   auto sink = std::make_unique<FileSink>(destination, std::move(handlers.onComplete), mWorker);
   return Start(NewTask(url, std::move(sink), std::move(handlers.onFail), std::move(handlers.onProgress), expect, true));
+}
+
+std::shared_ptr<HttpRequest> DownLoadManager::HttpPatchToFile(const std::string& patchUrl, PatchJob job,
+                                                              const std::string& destination, FileHandlers handlers) {
+  if (destination.empty() || job.source.empty()) throw std::invalid_argument("HttpPatchToFile needs a source and a destination");
+  if (static_cast<bool>(job.decode) != static_cast<bool>(job.encode)) throw std::invalid_argument("a patch's decode needs its encode");
+  const DownloadExpectation patch = job.patch;
+  const bool verifyResult = verifyChecksum && !job.result.md5.empty();
+  auto sink = std::make_unique<PatchSink>(destination, std::move(handlers.onComplete), mWorker, std::move(job), verifyResult);
+  return Start(NewTask(patchUrl, std::move(sink), std::move(handlers.onFail), std::move(handlers.onProgress), patch, true));
 }
 
 std::shared_ptr<HttpRequest> DownLoadManager::Start(const std::shared_ptr<Task>& task) {

@@ -16,6 +16,11 @@
 //
 //   downloads->HttpDownLoadToFile(url, destination, {.md5 = e.md5, .size = e.size, .sha256 = e.sha256},
 //                                 {.onComplete = placed, .onFail = failed, .onProgress = progress});
+//
+// HttpPatchToFile fetches a patch the same way (resumable, checked) and applies it on the worker
+// to the stored copy: the result is checked against the listed file and placed like a download.
+//
+//   downloads->HttpPatchToFile(patchUrl, {.source = stored, .patch = {...}, .result = {...}}, destination, handlers);
 #pragma once
 
 #include <chrono>
@@ -40,6 +45,8 @@ enum class DownLoadFailure : int {
   Transfer = 0,  // network, server answer, abort
   Storage = 1,   // the temporary file or a record could not be written (full disk, no permission)
   Checksum = 2,  // the complete file is not the one the checksum names
+  Patch = 3,     // a patch did not give the listed file (damaged, for another file, the stored file
+                 // changed): nothing was placed; the whole file is the way left
 };
 
 // Why a download failed, as its failure handler receives it.
@@ -58,6 +65,20 @@ struct DownloadExpectation {
   std::string md5{};
   std::int64_t size{-1};
   std::string sha256{};
+};
+
+// A patch to apply once it has downloaded: `source` is the stored file it turns into the listed
+// one (`result`), `patch` what the patch file itself must be. A patch made on a decoded form of the
+// file (the hot-fix cipher's plain bytes) comes with both ways: decode gives that form of the stored
+// file, encode turns the result back (either may throw); the file is then patched in memory, at most
+// 64 MiB. Without them the result streams to a temporary file: the memory is the patch's bound
+// (BinaryPatch) and up to 16 MiB of hashing queue.
+struct PatchJob {
+  std::string source;
+  DownloadExpectation patch{};
+  DownloadExpectation result{};
+  std::function<Bytes(ByteSpan)> decode{};
+  std::function<Bytes(ByteSpan)> encode{};
 };
 
 // The temporary file of a resumable download and its two records. A URL's partial download is
@@ -107,6 +128,14 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   std::shared_ptr<HttpRequest> HttpDownLoadToFile(const std::string& url, const std::string& destination,
                                                   const DownloadExpectation& expect, FileHandlers handlers);
 
+  // A resumable download of the patch at patchUrl, applied on a worker thread to job.source; once
+  // the result is the listed file it replaces what is at `destination`, as HttpDownLoadToFile
+  // places a file, and onComplete runs. A patch that is not the listed one, does not apply or gives
+  // another file fails with DownLoadFailure::Patch (logged), with nothing placed; transfer and
+  // storage failures as for any download (a partial patch stays for the next attempt).
+  std::shared_ptr<HttpRequest> HttpPatchToFile(const std::string& patchUrl, PatchJob job, const std::string& destination,
+                                               FileHandlers handlers);
+
   // True when a usable partial file exists (same checksum, something on disk, a known total);
   // otherwise the partial file and its records are deleted.
   bool PreparePreDownLoad(const std::string& tmpFilePath, const std::string& downloadedLenFilePath,
@@ -144,6 +173,7 @@ class DownLoadManager : public IManager, public std::enable_shared_from_this<Dow
   class Sink;
   class MemorySink;
   class FileSink;
+  class PatchSink;
   std::shared_ptr<Task> NewTask(const std::string& url, std::unique_ptr<Sink> sink, FailHandler onFail,
                                 ProgressHandler onProgress, const DownloadExpectation& expect, bool bResume);
   std::shared_ptr<HttpRequest> Start(const std::shared_ptr<Task>& task);

@@ -18,6 +18,13 @@
 
 namespace quorvel {
 
+// What fetching a list's files costs: the bytes that travel (a patch instead of its file where the
+// stored copy has one), and how many of those are on disk already as partial downloads.
+struct FetchSize {
+  std::int64_t total{0};
+  std::int64_t onDisk{0};
+};
+
 class ContentList {
  public:
   ContentList() = default;  // empty: nothing to check

@@ -29,14 +29,14 @@ void HotfixUpdatePanel::BindCancel() {
   }
 }
 
-void HotfixUpdatePanel::ShowUpdatePanel(ContentList queue, ConfirmAction action, std::int64_t bytesOnDisk) {
+void HotfixUpdatePanel::ShowUpdatePanel(ContentList queue, ConfirmAction action, std::optional<FetchSize> size) {
   if (queue.empty()) {
     if (action) action(std::nullopt);
     return;
   }
-  const std::int64_t total = queue.TotalSize();
+  const std::int64_t total = size ? std::max<std::int64_t>(size->total, 0) : queue.TotalSize();
   mLastTotalBytes = total;
-  mLastBytesOnDisk = std::clamp<std::int64_t>(bytesOnDisk, 0, total);
+  mLastBytesOnDisk = std::clamp<std::int64_t>(size ? size->onDisk : 0, 0, total);
   mShowsFailure = false;
   if (TextLabel* text = mText.get()) text->text = UpdateMessage(total - mLastBytesOnDisk);
   if (UIButtonExtension* confirm = mConfirm.get()) {

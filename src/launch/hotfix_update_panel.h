@@ -31,8 +31,9 @@ class HotfixUpdatePanel : public BaseLancherUI {
       : mConfirm(controls.confirm), mConfirmText(controls.confirmText), mCancel(controls.cancel),
         mCancelText(controls.cancelText), mText(controls.text) {}
 
-  // bytesOnDisk: what partial downloads already hold; the message names what is left to fetch.
-  void ShowUpdatePanel(ContentList queue, ConfirmAction action, std::int64_t bytesOnDisk = 0);
+  // size: the bytes that will travel and what partial downloads already hold of them (without it,
+  // the queue's file sizes); the message names what is left to fetch.
+  void ShowUpdatePanel(ContentList queue, ConfirmAction action, std::optional<FetchSize> size = std::nullopt);
   void ShowUpdateFailedPanel(std::string_view message, std::function<void()> retry);
 
   // The message for a size in bytes: "{0:N2}" megabytes, or kilobytes under 0.01 MB.
@@ -40,7 +41,7 @@ class HotfixUpdatePanel : public BaseLancherUI {
   // A size as the message writes it: "1.50MB", "5.00KB".
   static std::string SizeText(std::int64_t bytes);
 
-  // The size of the queue last offered, in bytes, and how much of it was already on disk.
+  // The bytes the queue last offered makes travel, and how much of that was already on disk.
   std::int64_t lastTotalBytes() const { return mLastTotalBytes; }
   std::int64_t lastBytesOnDisk() const { return mLastBytesOnDisk; }
   // Whether the panel is filled as the failure prompt.

@@ -346,13 +346,13 @@ void Lancher::OnResourceList(const Bytes& bytes) {
       return;
     }
     WeakRef<Lancher> self(this);
-    const std::int64_t onDisk = VersionUpgradeManager::Singleton()->BytesOnDisk(queue);
+    const FetchSize size = VersionUpgradeManager::Singleton()->SizeToFetch(queue);
     panel->ShowUpdatePanel(
         std::move(queue),
         [self](std::optional<ContentList> confirmed) {
           if (Lancher* launcher = self.get()) launcher->UpdateResource(std::move(confirmed));
         },
-        onDisk);
+        size);
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
     HandOverOrResume();

@@ -153,6 +153,12 @@ void ResourceData::Save() {
   m_journalLines = 0;
 }
 
+const ResInfo* ResourceData::Find(std::string_view name) const {
+  if (!m_resourceDatas) return nullptr;
+  const std::size_t at = m_firstByName.Find(*m_resourceDatas, name);
+  return at == ResNameIndex::npos ? nullptr : &(*m_resourceDatas)[at];
+}
+
 std::deque<ResInfo> ResourceData::NeedUpdate(const std::vector<ResInfo>& server) const {
   if (!m_resourceDatas) throw std::logic_error("the local resource list is not loaded");
   const std::vector<ResInfo>& local = *m_resourceDatas;

@@ -43,6 +43,8 @@ class ResourceData {
   static std::string JournalLine(const ResInfo& info);
 
   const std::optional<std::vector<ResInfo>>& ResourceDatas() const { return m_resourceDatas; }
+  // The first entry of that name (letter case counts), or null (also when the list is absent).
+  const ResInfo* Find(std::string_view name) const;
   void SetResourceDatas(std::optional<std::vector<ResInfo>> list);
 
   // Server entries with no local entry of the same name, or whose checksum differs ignoring case.

@@ -17,6 +17,10 @@
 #include "launch/content_mirrors.h"
 #include "launch/content_signature.h"
 #include "hotfix/startup_recovery.h"
+#include "hotfix/hotfix_settings.h"
+#include "hotfix/method_manager.h"
+#include "platform/crypto/crypto.h"
+#include "platform/text/unicode.h"
 #include "core/game_config.h"
 #include "logging/log_utils.h"
 #include "net/network_manager.h"
@@ -190,18 +194,63 @@ bool VersionUpgradeManager::ResumePendingUpdate(SuccessedAction onSuccess, Faile
   return true;
 }
 
-std::int64_t VersionUpgradeManager::BytesOnDisk(const ContentList& queue) {
+FetchSize VersionUpgradeManager::SizeToFetch(const ContentList& queue) {
   const UpdateData* content = GetUpdate(true);
   DownLoadManager* downloads = DownLoadManager::Singleton();
-  if (!content || content->resourceUrl.empty() || !downloads) return 0;
-  std::int64_t bytes = 0;
+  FetchSize size{queue.TotalSize(), 0};
+  if (!content || content->resourceUrl.empty() || !downloads) return size;
+  const bool signedList = ContentSignature::Required();
+  size.total = 0;
   for (const ResInfo& entry : queue) {
-    const std::int64_t add =
-        std::min(std::max<std::int64_t>(entry.size, 0), downloads->BytesOnDisk(FileUrl(content->resourceUrl, entry.name), entry.md5));
-    bytes = add > std::numeric_limits<std::int64_t>::max() - bytes ? std::numeric_limits<std::int64_t>::max() : bytes + add;
+    std::string source;
+    const ResPatch* patch = UsablePatch(entry, signedList, &source);
+    const std::int64_t travels = std::max<std::int64_t>(patch ? patch->size : entry.size, 0);
+    const std::int64_t onDisk = std::min(
+        travels, downloads->BytesOnDisk(FileUrl(content->resourceUrl, patch ? patch->name : entry.name), patch ? patch->md5 : entry.md5));
+    // Sizes were bounded when the list was checked (1 TiB in all), so these sums stay small.
+    size.total += travels;
+    size.onDisk += onDisk;
   }
-  return bytes;
+  return size;
 }
+
+namespace {
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+// The hot-fix cipher's files are patched on their plain bytes (their cipher text changes whole with
+// one byte of the assembly). The IV rule is the loader's.
+bool HotFixCipherFile(std::string_view name) {
+  const std::string assembly = StringUtils::LinkText(GameConfig::methodName, ".bytes");
+  return name == assembly || name == assembly + ".mdb";
+}
+std::string HotFixIv() {
+  const std::string_view iv = HotFixSettings::Iv();
+  return iv.empty() ? Unicode::Utf16Prefix(std::string(HotFixSettings::Key()), 16) : std::string(iv);
+}
+}  // namespace
+
+const ResPatch* VersionUpgradeManager::UsablePatch(const ResInfo& entry, bool signedList, std::string* source) const {
+  if (entry.patches.empty()) return nullptr;
+  const ResInfo* local = datas.Find(entry.name);
+  if (!local) return nullptr;
+  for (const ResPatch& patch : entry.patches) {
+    if (!SameIgnoringCase(patch.from, local->md5)) continue;
+    if (patch.decrypted && !HotFixCipherFile(entry.name)) continue;
+    if (signedList && patch.sha256.empty()) continue;  // a signed list's patch is checked like its files
+    const std::string stored = MethodManager::GetResPath(entry.name);
+    std::error_code ec;
+    // A stored copy of another size than recorded has changed since: the patch would not apply.
+    if (!std::filesystem::is_regular_file(stored, ec) || static_cast<std::int64_t>(std::filesystem::file_size(stored, ec)) != local->size || ec)
+      return nullptr;
+    if (source) *source = stored;
+    return &patch;
+  }
+  return nullptr;
+}
+
 
 namespace {
 constexpr const char* kInstalledList = StartupRecovery::kInstalledListFile.data();
@@ -312,6 +361,7 @@ struct VersionUpgradeManager::ContentRun {
   std::string listSha256;
   std::map<std::string, std::int64_t> inFlight;  // URL -> bytes received so far
   std::set<std::string> inFlightKeys;              // their partial downloads' keys
+  std::set<std::string> whole;                     // names whose patch failed: fetched whole
   std::optional<std::string> failedUrl;
   DownloadError failure;
   std::size_t host{0};  // 0: the list's host; n: mirrors[n - 1]
@@ -333,7 +383,6 @@ struct VersionUpgradeManager::ContentRun {
 
 void VersionUpgradeManager::Run(const PendingUpdate& target, ContentList queue) {
   auto run = std::make_shared<ContentRun>();
-  run->total = queue.TotalSize();
   mDownLoadedSize = 0;
   run->listUrl = target.resourceUrl;
   std::vector<ResInfo> files = std::move(queue).Release();
@@ -343,6 +392,10 @@ void VersionUpgradeManager::Run(const PendingUpdate& target, ContentList queue) 
   run->downloads = DownLoadManager::Singleton();
   run->folder = ContentLocation::CurrentFolder();
   run->signedList = ContentSignature::Required();
+  for (const ResInfo& entry : run->queue) {
+    const ResPatch* patch = UsablePatch(entry, run->signedList, nullptr);
+    run->total += std::max<std::int64_t>(patch ? patch->size : entry.size, 0);
+  }
   // Signed content comes from https or the API host only, mirrors included.
   const GameConfig* config = GameConfig::Singleton();
   for (const std::string& mirror : contentMirrors)
@@ -371,13 +424,13 @@ void VersionUpgradeManager::Pump(const std::shared_ptr<ContentRun>& run) {
     const auto end = run->queue.begin() + static_cast<std::ptrdiff_t>(std::min(kLookAhead, run->queue.size()));
     std::string url;
     for (; next != end; ++next) {
-      url = RunFileUrl(*run, *next, false);
+      url = RunFetchUrl(*run, *next, false);
       if (!run->inFlightKeys.count(PartialDownload::KeyOf(url))) break;
     }
     if (next == end) break;
     ResInfo entry = std::move(*next);
     run->queue.erase(next);
-    StartFile(run, std::move(entry), url, false);
+    StartFile(run, std::move(entry), false);
   }
   if (run->inFlight.empty() && (run->failed || run->queue.empty())) Finish(run);
 }
@@ -399,9 +452,17 @@ std::string VersionUpgradeManager::RunFileUrl(const ContentRun& run, const ResIn
   return url;
 }
 
-void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry, const std::string& url,
-                                     bool pastCache) {
+std::string VersionUpgradeManager::RunFetchUrl(const ContentRun& run, const ResInfo& entry, bool pastCache) const {
+  const ResPatch* patch = pastCache || run.whole.contains(entry.name) ? nullptr : UsablePatch(entry, run.signedList, nullptr);
+  if (!patch) return RunFileUrl(run, entry, pastCache);
+  std::string url = FileUrl(run.listUrl, patch->name);
+  if (run.host > 0 && run.host <= run.mirrors.size()) url = ContentMirrors::OnHost(url, run.mirrors[run.host - 1]);
+  return url;
+}
+
+void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry, bool pastCache) {
   const std::size_t host = run->host;
+  const std::string url = RunFetchUrl(*run, entry, pastCache);
   if (!run->downloads) {
     LogUtils::LogError("no download manager is registered");
     FailRun(run, url, {DownLoadFailure::Transfer, "no download manager is registered"});
@@ -413,6 +474,9 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
     FailRun(run, url, {DownLoadFailure::Checksum, cause});
     return;
   }
+  std::string source;
+  const ResPatch* patch = pastCache || run->whole.contains(entry.name) ? nullptr : UsablePatch(entry, run->signedList, &source);
+  const std::int64_t travels = std::max<std::int64_t>(patch ? patch->size : entry.size, 0);
   std::weak_ptr<ContentRun> weak = run;
   const std::string key = PartialDownload::KeyOf(url);
   std::weak_ptr<VersionUpgradeManager> self = weak_from_this();
@@ -425,14 +489,14 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
     return current;
   };
   const std::string destination = PathUtils::CombinePath(run->folder, entry.name);
-  auto onComplete = [this, ended, entry, destination](const std::string& fileUrl) {
+  auto onComplete = [this, ended, entry, destination, travels](const std::string& fileUrl) {
     auto current = ended();
     if (!current) return;
     try {
       current->group->Add(destination, current->folder);
       if (current->unrecorded.empty()) current->groupStart = std::chrono::steady_clock::now();
       current->unrecorded.push_back(entry);
-      mDownLoadedSize += std::max<std::int64_t>(entry.size, 0);
+      mDownLoadedSize += travels;
       CommitIfDue(current, false);
     } catch (const std::exception& e) {
       LogUtils::LogError(StringUtils::LinkText("content file ", entry.name, " cannot be stored: ", e.what()));
@@ -440,9 +504,20 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
     }
     Pump(current);
   };
-  auto onFail = [this, ended, entry, pastCache, host](const std::string& fileUrl, const DownloadError& error) {
+  const std::optional<std::int64_t> patchSize = patch ? std::optional(patch->size) : std::nullopt;
+  auto onFail = [this, ended, entry, pastCache, host, patchSize](const std::string& fileUrl, const DownloadError& error) {
     auto current = ended();
     if (!current) return;
+    if (patchSize && error.kind != DownLoadFailure::Transfer && !current->failed) {
+      // Whatever went wrong with the patch, the file itself is still there to fetch; nothing of the
+      // patch was placed.
+      LogUtils::LogWarning(StringUtils::LinkText("content file ", entry.name, ": the patch failed (", error.cause,
+                                                 "); fetching the whole file"));
+      current->whole.insert(entry.name);
+      current->total += std::max<std::int64_t>(entry.size, 0) - *patchSize;
+      StartFile(current, entry, false);
+      return;
+    }
     if (error.kind == DownLoadFailure::Transfer && !current->failed) {
       // The host failed or stalled: it hands this file and the rest to the next one. Files that
       // were in flight on it when another already moved on follow without moving further.
@@ -452,7 +527,7 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
                                                    current->mirrors[current->host - 1]));
       }
       if (current->host > host) {
-        StartFile(current, entry, RunFileUrl(*current, entry, pastCache), pastCache);
+        StartFile(current, entry, pastCache);
         return;
       }
     }
@@ -460,7 +535,7 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
       // A cache on the way may have served the copy of an earlier publish: once more from the origin.
       LogUtils::LogWarning(StringUtils::LinkText("content file ", entry.name,
                                                  " does not match its checksum; fetching it again past the caches"));
-      StartFile(current, entry, RunFileUrl(*current, entry, true), true);
+      StartFile(current, entry, true);
       return;
     }
     FailRun(current, fileUrl, error);
@@ -489,9 +564,20 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
   run->inFlightKeys.insert(key);
   try {
     KeepPreviousFile(entry.name, destination);
-    run->downloads->HttpDownLoadToFile(
-        url, destination, {.md5 = entry.md5, .size = entry.size, .sha256 = run->signedList ? entry.sha256 : std::string()},
-        {.onComplete = std::move(onComplete), .onFail = std::move(onFail), .onProgress = std::move(onProgress)});
+    const DownloadExpectation file{.md5 = entry.md5, .size = entry.size, .sha256 = run->signedList ? entry.sha256 : std::string()};
+    DownLoadManager::FileHandlers handlers{.onComplete = std::move(onComplete), .onFail = std::move(onFail), .onProgress = std::move(onProgress)};
+    if (patch) {
+      PatchJob job{.source = source,
+                   .patch = {.md5 = patch->md5, .size = patch->size, .sha256 = run->signedList ? patch->sha256 : std::string()},
+                   .result = file};
+      if (patch->decrypted) {
+        job.decode = [](ByteSpan cipher) { return Crypto::AesCbcDecrypt(AsBytes(HotFixSettings::Key()), AsBytes(HotFixIv()), cipher); };
+        job.encode = [](ByteSpan plain) { return Crypto::AesCbcEncrypt(AsBytes(HotFixSettings::Key()), AsBytes(HotFixIv()), plain); };
+      }
+      run->downloads->HttpPatchToFile(url, std::move(job), destination, std::move(handlers));
+    } else {
+      run->downloads->HttpDownLoadToFile(url, destination, file, std::move(handlers));
+    }
   } catch (const std::exception& e) {
     // A URL the transport refuses even escaped is a failed file, not an exception for the caller.
     run->inFlight.erase(url);

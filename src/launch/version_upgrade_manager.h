@@ -75,9 +75,10 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   // The SHA-256 of the signed list the installed content of `version` came from; empty when none
   // is recorded (packaged content, an unsigned update).
   std::string InstalledListSha256(const std::string& version) const;
-  // Bytes of the queue's files already on disk as partial downloads of the same version, which a
-  // download continues from instead of fetching them again.
-  std::int64_t BytesOnDisk(const ContentList& queue);
+  // What the queue's download costs: a file whose stored copy a patch of its entry applies to
+  // counts the patch; partial downloads of the same version (files or patches) are continued from
+  // instead of fetched again.
+  FetchSize SizeToFetch(const ContentList& queue);
   void SetUpdateInfo(std::optional<std::vector<std::optional<UpdateData>>> infos) { mUpdateInfos = std::move(infos); }
   bool HaveNewVersion() const { return mHaveNewVersion; }
 
@@ -100,7 +101,13 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   void Pump(const std::shared_ptr<ContentRun>& run);
   // The URL of a file of the run: on the run's current host, past the caches when asked.
   static std::string RunFileUrl(const ContentRun& run, const ResInfo& entry, bool pastCache);
-  void StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry, const std::string& url, bool pastCache);
+  // Where a file of the run comes from: its patch when one applies (and it has not failed in this
+  // run), else the file itself.
+  std::string RunFetchUrl(const ContentRun& run, const ResInfo& entry, bool pastCache) const;
+  // The patch of entry that applies to the stored copy of its file (recorded in the local list at
+  // the patch's source version, a plain file; `source` receives its path), or null.
+  const ResPatch* UsablePatch(const ResInfo& entry, bool signedList, std::string* source) const;
+  void StartFile(const std::shared_ptr<ContentRun>& run, ResInfo entry, bool pastCache);
   void FailRun(const std::shared_ptr<ContentRun>& run, const std::string& url, DownloadError error);
   void CommitIfDue(const std::shared_ptr<ContentRun>& run, bool now);
   void Finish(const std::shared_ptr<ContentRun>& run);
