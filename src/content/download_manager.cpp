@@ -459,7 +459,8 @@ class DownLoadManager::PatchSink : public DownLoadManager::FileSink {
       const PatchInput patch = body ? PatchInput::Memory(*body) : PatchInput::File(task.partial.tmpFilePath);
       const std::optional<BinaryPatch::Header> header = BinaryPatch::ReadHeader(patch);
       if (!header) return {DownLoadFailure::Patch, "the patch is not a patch"};
-      if (m_job.result.size >= 0 && header->targetSize != static_cast<std::uint64_t>(m_job.result.size))
+      // (A decoded form's size is not the file's: that result is checked once encoded.)
+      if (!m_job.decode && m_job.result.size >= 0 && header->targetSize != static_cast<std::uint64_t>(m_job.result.size))
         return {DownLoadFailure::Patch, "the patch gives a file of another size than the listed one"};
       return m_job.decode ? PutDecoded(patch, *header) : PutStreamed(task, patch);
     } catch (const PatchError& e) {
