@@ -17,6 +17,8 @@
 #include "launch/version_upgrade_manager.h"
 #include "platform/fs/file_system.h"
 #include "platform/http/http.h"
+#include "platform/crypto/crypto.h"
+#include "platform/zstd/binary_patch.h"
 #include "product/quorvel_manager_constructor.h"
 #include "servers/nginx_server.h"
 #include "support/child_process.h"
@@ -31,13 +33,27 @@ using test::TestEnv;
 
 constexpr const char* kVersion = "2.2.3.4";
 
-// The server's side of an update: files under <content>/v/, their list, and nginx serving them.
+// The server's side of an update: files under <content>/v/, their list, and nginx serving them. A
+// file with an earlier version comes with a patch from it (in chunks of 16 KiB, so applying it
+// writes the result in many pieces).
 struct Server {
-  explicit Server(const std::map<std::string, std::string>& content, NginxOptions options = {}) : files(content) {
+  explicit Server(const std::map<std::string, std::string>& content, NginxOptions options = {},
+                  std::map<std::string, std::string> earlierVersions = {})
+      : files(content), earlier(std::move(earlierVersions)) {
     for (const auto& [name, bytes] : files) {
       fs::create_directories(fs::path(folder.Path("v/" + name)).parent_path());
       std::ofstream(folder.Path("v/" + name), std::ios::binary) << bytes;
       list.push_back({name, StringUtils::GetMd5Str(bytes), static_cast<std::int64_t>(bytes.size())});
+      if (!earlier.contains(name)) continue;
+      const std::string& from = earlier.at(name);
+      const Bytes patch = BinaryPatch::Create(PatchInput::Memory(AsBytes(from)), PatchInput::Memory(AsBytes(bytes)),
+                                              {.chunkBytes = 16 << 10, .marginBytes = 8 << 10, .level = 3});
+      const std::string patchName = "Quorvel.patches/" + StringUtils::GetMd5Str(from) + ".patch";
+      fs::create_directories(folder.Path("v/Quorvel.patches"));
+      std::ofstream(folder.Path("v/" + patchName), std::ios::binary).write(reinterpret_cast<const char*>(patch.data()),
+                                                                            static_cast<std::streamsize>(patch.size()));
+      list.back().patches.push_back({StringUtils::GetMd5Str(from), patchName, static_cast<std::int64_t>(patch.size()),
+                                     Crypto::ToHex(Crypto::Md5Digest(patch), true)});
     }
     std::ofstream(folder.Path("v/version.json"), std::ios::binary) << ResInfo::EncodeList(list);
     nginx.emplace(folder.path(), options);
@@ -50,6 +66,7 @@ struct Server {
   }
 
   std::map<std::string, std::string> files;
+  std::map<std::string, std::string> earlier;  // the stored versions patches start from
   std::vector<ResInfo> list;
   TempFolder folder;
   std::optional<NginxServer> nginx;
@@ -65,8 +82,12 @@ class UpdateKillTest : public ::testing::Test {
     env.WriteFile(env.packaged.Path("Quorvel/Android/version.json"), "[]");
     const ResInfo& first = server.list.front();
     env.WriteFile(Folder(env) + first.name, "an earlier " + first.name);
-    env.WriteFile(Folder(env) + "version.json",
-                  ResInfo::EncodeList({{first.name, StringUtils::GetMd5Str("an earlier " + first.name), 0}}));
+    std::vector<ResInfo> local{{first.name, StringUtils::GetMd5Str("an earlier " + first.name), 0}};
+    for (const auto& [name, bytes] : server.earlier) {
+      env.WriteFile(Folder(env) + name, bytes);
+      local.push_back({name, StringUtils::GetMd5Str(bytes), static_cast<std::int64_t>(bytes.size())});
+    }
+    env.WriteFile(Folder(env) + "version.json", ResInfo::EncodeList(local));
     env.WriteFile(Folder(env) + "serverVersion", "2.2.3.3");
   }
 
@@ -88,6 +109,14 @@ class UpdateKillTest : public ::testing::Test {
     ManagerCenter::ResetForTests();
     ManagerCenter::Singleton().Init("Quorvel", false, ApplicationManagerConstructors());
     VersionUpgradeManager& versions = *VersionUpgradeManager::Singleton();
+    // A patched file is never placed half made: it is the stored version or the server's (or, after
+    // a cut that kept the names, empty like any placed file whose data was not synced yet).
+    const bool namesKept = when.starts_with("names");
+    for (const auto& [name, bytes] : server.earlier) {
+      const std::string held = env.ReadFile(Folder(env) + name);
+      EXPECT_TRUE(held == bytes || held == server.files.at(name) || (namesKept && held.empty()))
+          << name << " holds " << held.size() << " other bytes " << when;
+    }
     for (const ResInfo& recorded : versions.resourceData().ResourceDatas().value_or(std::vector<ResInfo>{}))
       for (const ResInfo& wanted : server.list)
         if (recorded.name == wanted.name && recorded.md5 == wanted.md5) {
@@ -124,12 +153,19 @@ class UpdateKillTest : public ::testing::Test {
 // drops what was not synced (names undone, or names kept and only data lost), and in the power
 // modes also right after the update ends. One file resumes an earlier run's partial download, so
 // the writes to a partial file are among the operations: a cut takes their unsynced bytes too.
+// Another travels as a patch to the stored copy, so the writes of its result are among them too.
 TEST_F(UpdateKillTest, EndingBeforeAnyFileOperationLeavesTrueRecordsAndConverges) {
   std::map<std::string, std::string> content;
   for (const char* name : {"a.txt", "lessons/one.json", "lessons/two.json", "media/clip.bin", "b.txt", "lessons/deep/three.json"})
     content[name] = std::string("content of ") + name;
   content["media/clip.bin"] = std::string(300000, 'm');
-  const Server server(content);
+  // A page that changed in a few places travels as a patch against the stored one.
+  std::string page;
+  for (int i = 0; page.size() < 200000; ++i) page += "page line " + std::to_string(i * 7919 % 100003) + "\n";
+  content["media/page.txt"] = page;
+  std::string earlierPage = page;
+  for (std::size_t at : {std::size_t{1000}, std::size_t{90000}, std::size_t{170000}}) earlierPage.replace(at, 40, std::string(40, '#'));
+  const Server server(content, {}, {{"media/page.txt", earlierPage}});
   const char* modes[] = {"kill", "power", "names"};
   for (std::uint64_t m = 0; m < std::size(modes); ++m) {
     std::uint64_t reached = 0;
