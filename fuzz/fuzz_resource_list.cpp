@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Require(again && again->size() == list->size(), "an encoded list reads back");
   for (std::size_t i = 0; i < list->size(); ++i)
     fuzz::Require((*again)[i].name == (*list)[i].name && (*again)[i].md5 == (*list)[i].md5 &&
-                      (*again)[i].size == (*list)[i].size,
+                      (*again)[i].size == (*list)[i].size && (*again)[i].patches == (*list)[i].patches,
                   "an encoded entry reads back the same");
   ResourceData local;
   local.SetResourceDatas(*list);

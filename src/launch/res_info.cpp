@@ -105,6 +105,14 @@ std::optional<std::vector<ResInfo>> ResInfo::DecodeList(std::string_view json) {
   return list;
 }
 
+namespace {
+// A member whose value is a text: `member` is its key with what comes before it.
+void AppendText(std::string& out, std::string_view member, std::string_view text) {
+  out += member;
+  JsonValue::AppendQuoted(out, text);
+}
+}  // namespace
+
 std::string ResInfo::EncodeList(const std::vector<ResInfo>& list) {
   // Written directly: the list is saved after every downloaded file, so a tree per save would make
   // an update of thousands of files spend its time building trees.
@@ -113,32 +121,21 @@ std::string ResInfo::EncodeList(const std::vector<ResInfo>& list) {
   out += '[';
   for (const ResInfo& info : list) {
     if (out.size() > 1) out += ',';
-    out += "{\"name\":";
-    JsonValue::AppendQuoted(out, info.name);
-    out += ",\"md5\":";
-    JsonValue::AppendQuoted(out, info.md5);
+    AppendText(out, "{\"name\":", info.name);
+    AppendText(out, ",\"md5\":", info.md5);
     out += ",\"size\":";
     out += std::to_string(info.size);
-    if (!info.sha256.empty()) {
-      out += ",\"sha256\":";
-      JsonValue::AppendQuoted(out, info.sha256);
-    }
+    if (!info.sha256.empty()) AppendText(out, ",\"sha256\":", info.sha256);
     if (!info.patches.empty()) {
       out += ",\"patches\":[";
       for (const ResPatch& patch : info.patches) {
         if (&patch != &info.patches.front()) out += ',';
-        out += "{\"from\":";
-        JsonValue::AppendQuoted(out, patch.from);
-        out += ",\"name\":";
-        JsonValue::AppendQuoted(out, patch.name);
+        AppendText(out, "{\"from\":", patch.from);
+        AppendText(out, ",\"name\":", patch.name);
         out += ",\"size\":";
         out += std::to_string(patch.size);
-        out += ",\"md5\":";
-        JsonValue::AppendQuoted(out, patch.md5);
-        if (!patch.sha256.empty()) {
-          out += ",\"sha256\":";
-          JsonValue::AppendQuoted(out, patch.sha256);
-        }
+        AppendText(out, ",\"md5\":", patch.md5);
+        if (!patch.sha256.empty()) AppendText(out, ",\"sha256\":", patch.sha256);
         if (patch.decrypted) out += ",\"decrypted\":true";
         out += '}';
       }
