@@ -482,7 +482,11 @@ class DownLoadManager::PatchSink : public DownLoadManager::FileSink {
       BinaryPatch::Apply(PatchInput::File(m_job.source), patch, [&](ByteSpan piece) {
         file.Append(std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size()));
         if (parallel) {
-          parallel->Update(Bytes(piece.begin(), piece.end()));
+          // A copy in a buffer the hasher gave back: the hashing thread, the slower of the two,
+          // only hashes, and the queue's memory stays its bound.
+          Bytes copy = parallel->TakeSpare();
+          copy.assign(piece.begin(), piece.end());
+          parallel->Update(std::move(copy));
         } else if (m_verifyResult) {
           md5.Update(piece);
         }

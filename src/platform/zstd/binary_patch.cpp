@@ -102,15 +102,17 @@ Bytes BinaryPatch::Create(const PatchInput& reference, const PatchInput& target,
       options.marginBytes > (kMaxWindowBytes - options.chunkBytes) / 2)
     throw PatchError("patch options out of range: chunks of 1 KiB to 16 MiB, a window of at most 32 MiB");
   const std::uint64_t sourceSize = reference.size(), targetSize = target.size();
-  const std::uint64_t chunks = (targetSize + options.chunkBytes - 1) / options.chunkBytes;
-  if (chunks > UINT32_MAX) throw PatchError("the target is too large for one patch");
+  // The count is written once the chunks are made (their lengths ramp up to chunkBytes).
+  if (targetSize / options.chunkBytes + 8 > UINT32_MAX) throw PatchError("the target is too large for one patch");
+  std::uint32_t chunks = 0;
   std::unique_ptr<ZSTD_CCtx, CCtxFree> cctx(ZSTD_createCCtx());
   if (!cctx) throw PatchError("zstd could not make a compression context");
 
   Bytes patch(kMagic.begin(), kMagic.end());
   PutLe(patch, sourceSize, 8);
   PutLe(patch, targetSize, 8);
-  PutLe(patch, chunks, 4);
+  const std::size_t countAt = patch.size();
+  PutLe(patch, 0, 4);
   Bytes window, piece, frame, best;
   auto compress = [&](std::uint64_t from, std::uint32_t windowBytes, std::uint32_t length) {
     window.resize(windowBytes);
@@ -129,9 +131,11 @@ Bytes BinaryPatch::Create(const PatchInput& reference, const PatchInput& target,
     CheckZstd(written, "zstd compress");
     frame.resize(written);
   };
-  for (std::uint64_t at = 0; at < targetSize; at += options.chunkBytes) {
-    const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(options.chunkBytes, targetSize - at));
-    piece.resize(length);
+  for (std::uint64_t at = 0, length = 0; at < targetSize; at += length) {
+    // The first chunks are short and grow to the full length: an applier that hashes what it
+    // writes can start hashing after a few milliseconds instead of after a whole chunk.
+    length = std::min<std::uint64_t>({options.chunkBytes, std::max<std::uint64_t>(options.chunkBytes / 8, at), targetSize - at});
+    piece.resize(static_cast<std::size_t>(length));
     target.Read(at, piece);
     // Where this part of the target most likely came from: the same share of the way into the
     // reference (edits spread over the file), or the same offset (a file grown or cut at its end).
@@ -148,7 +152,7 @@ Bytes BinaryPatch::Create(const PatchInput& reference, const PatchInput& target,
       const std::uint64_t from = near > options.marginBytes ? near - options.marginBytes : 0;
       const std::uint64_t to = std::min<std::uint64_t>(sourceSize, near + length + options.marginBytes);
       const auto windowBytes = static_cast<std::uint32_t>(to > from ? to - from : 0);
-      compress(from, windowBytes, length);
+      compress(from, windowBytes, static_cast<std::uint32_t>(length));
       if (best.empty() || frame.size() < best.size()) {
         best.swap(frame);
         bestFrom = from;
@@ -160,7 +164,9 @@ Bytes BinaryPatch::Create(const PatchInput& reference, const PatchInput& target,
     PutLe(patch, length, 4);
     PutLe(patch, best.size(), 4);
     patch.insert(patch.end(), best.begin(), best.end());
+    ++chunks;
   }
+  for (int i = 0; i < 4; ++i) patch[countAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(chunks >> (8 * i));
   return patch;
 }
 
