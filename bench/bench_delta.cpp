@@ -131,7 +131,7 @@ void Compare(const char* link, const std::string& storage, const std::string& fi
 // A lesson assembly of about 4 MiB: many methods, each with a text of its own.
 std::string AssemblySource(int changed) {
   std::string source = "namespace Big { public static class Lesson {\n";
-  for (int i = 0; i < 11000; ++i) {
+  for (int i = 0; i < 15000; ++i) {
     source += "public static string M" + std::to_string(i) + "(int x) { string s = \"lesson " + std::to_string(i) +
               ": a paragraph of the lesson's text, long enough to weigh what a real page of words does.\"; ";
     source += i == changed ? "if (x > 3) s = s + \"(changed)\"; return s + (x * 7 + 1).ToString(); }\n"
@@ -149,7 +149,7 @@ Bytes Compile(const bench::ScratchFolder& scratch, const std::string& name, int 
 
 }  // namespace
 
-// "loopback" as the only argument leaves out the link (minutes) and the assembly.
+// "loopback" as the only argument leaves out the link (minutes).
 int main(int argc, char** argv) {
   const bool loopbackOnly = argc > 1 && std::string_view(argv[1]) == "loopback";
   bench::ScratchFolder scratch;
@@ -170,8 +170,8 @@ int main(int argc, char** argv) {
     NginxServer nginx(scratch.Path("content"));
     Compare("loopback", scratch.Path("storage"), nginx.Url("/media.bin"), nginx.Url("/media.patch"), stored, file, patchFile);
   }
-  if (loopbackOnly) return 0;
-  if (const std::string why = NetLink::Unavailable(); !why.empty()) {
+  if (loopbackOnly) {
+  } else if (const std::string why = NetLink::Unavailable(); !why.empty()) {
     std::printf("good-4G   not measured: %s\n", why.c_str());
   } else {
     NetLink link(LinkProfileNamed("good-4g"));
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     });
   }
 
-  const Bytes v1 = Compile(scratch, "v1", -1), v2 = Compile(scratch, "v2", 5000);
+  const Bytes v1 = Compile(scratch, "v1", -1), v2 = Compile(scratch, "v2", 7000);
   const std::string key(HotFixSettings::Key()), iv(HotFixSettings::Iv());
   const Bytes plainPatch = BinaryPatch::Create(PatchInput::Memory(v1), PatchInput::Memory(v2));
   const Bytes c1 = Crypto::AesCbcEncrypt(AsBytes(key), AsBytes(iv), v1), c2 = Crypto::AesCbcEncrypt(AsBytes(key), AsBytes(iv), v2);
