@@ -24,6 +24,7 @@
 #include "servers/net_link.h"
 #include "servers/nginx_server.h"
 #include "support/bench_tools.h"
+#include "support/shell_downloads.h"
 #include "util/file_utils.h"
 
 namespace {
@@ -64,13 +65,8 @@ struct Fetch {
 // One fetch to the placed, checked file: the whole file, or the patch applied to `stored`.
 Fetch Run(const std::string& storage, const std::string& url, const std::string& stored, const DownloadExpectation& file,
           const DownloadExpectation& patch) {
-  EngineSettings settings;
-  settings.persistentDataPath = storage;
-  settings.echoLogToStderr = false;
-  Engine engine(settings);
-  EngineServices::AttachHttp();
-  auto manager = std::make_shared<DownLoadManager>();
-  manager->Init(std::make_shared<DownloaderManagerLog>());
+  bench::ShellDownloads shell(storage);
+  DownLoadManager* manager = shell.manager.get();
   const std::string destination = storage + "/content/media.bin";
   fs::remove(destination);
   Fetch fetch;
@@ -93,10 +89,7 @@ Fetch Run(const std::string& storage, const std::string& url, const std::string&
   } else {
     manager->HttpPatchToFile(url, {.source = stored, .patch = patch, .result = file}, destination, std::move(handlers));
   }
-  while (!ended) {
-    HttpClient::Instance().Wait(std::chrono::milliseconds(5));
-    engine.Step(1.0 / 60);
-  }
+  shell.PumpUntil(ended);
   if (!ok) std::exit(1);
   return fetch;
 }

@@ -17,6 +17,7 @@
 #include "platform/http/http.h"
 #include "servers/nginx_server.h"
 #include "support/bench_tools.h"
+#include "support/shell_downloads.h"
 #include "engine/services/engine_services.h"
 
 namespace {
@@ -51,13 +52,8 @@ struct ShellRun {
 
 ShellRun DownloadThroughShell(const std::string& storage, const std::string& url, const std::string& md5, bool verify,
                               bool toFile) {
-  EngineSettings settings;
-  settings.persistentDataPath = storage;
-  settings.echoLogToStderr = false;
-  Engine engine(settings);
-  EngineServices::AttachHttp();
-  auto manager = std::make_shared<DownLoadManager>();
-  manager->Init(std::make_shared<DownloaderManagerLog>());
+  bench::ShellDownloads shell(storage);
+  DownLoadManager* manager = shell.manager.get();
   manager->verifyChecksum = verify;
 
   ShellRun run;
@@ -88,10 +84,7 @@ ShellRun DownloadThroughShell(const std::string& storage, const std::string& url
         },
         onFail, {}, {.md5 = md5, .size = static_cast<std::int64_t>(kFileSize)}, true);
   }
-  while (!ended) {
-    HttpClient::Instance().Wait(std::chrono::milliseconds(10));
-    engine.Step(1.0 / 60);
-  }
+  shell.PumpUntil(ended);
   return run;
 }
 
