@@ -327,7 +327,9 @@ bool VersionUpgradeManager::AbandonPendingUpdate(bool dropPartials) {
     for (const ResInfo& entry : mPending->files) {
       // New with the update (nothing was kept of it): gone, so the packaged copy, if any, shows again.
       if (!restored.contains(entry.name)) fs::remove(PathUtils::CombinePath(folder, entry.name));
-      if (dropPartials) DownLoadManager::DropPartial(FileUrl(mPending->resourceUrl, entry.name));
+      if (!dropPartials) continue;
+      DownLoadManager::DropPartial(FileUrl(mPending->resourceUrl, entry.name));
+      for (const ResPatch& patch : entry.patches) DownLoadManager::DropPartial(FileUrl(mPending->resourceUrl, patch.name));
     }
     fs::remove(PathUtils::CombinePath(folder, "version.journal"));
     for (const char* record : {"version.json", "serverVersion", kInstalledList}) {
