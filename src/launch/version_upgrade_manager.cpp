@@ -510,9 +510,10 @@ void VersionUpgradeManager::StartFile(const std::shared_ptr<ContentRun>& run, Re
   auto onFail = [this, ended, entry, pastCache, host, patchSize](const std::string& fileUrl, const DownloadError& error) {
     auto current = ended();
     if (!current) return;
-    if (patchSize && error.kind != DownLoadFailure::Transfer && !current->failed) {
-      // Whatever went wrong with the patch, the file itself is still there to fetch; nothing of the
-      // patch was placed.
+    if (patchSize && !current->failed) {
+      // Whatever went wrong with the patch (its transfer included: a host without it, or one that
+      // sends more than it is), the file itself is still there to fetch; nothing of the patch was
+      // placed, and a partial patch stays for the next start.
       LogUtils::LogWarning(StringUtils::LinkText("content file ", entry.name, ": the patch failed (", error.cause,
                                                  "); fetching the whole file"));
       current->whole.insert(entry.name);

@@ -163,10 +163,11 @@ TEST_F(DeltaUpdateTest, AStudentOnTheVersionBeforeFetchesThePatchOneOnAnOlderOne
 }
 
 // Each way a patch can fail ends with the whole file and the lesson running, the cause logged.
+// (The update would otherwise fail at every start: the list keeps offering the same patch.)
 TEST_F(DeltaUpdateTest, APatchThatFailsFallsBackToTheWholeFile) {
   PublishThreeVersions();
   const std::string v2 = m_work.Path("students/on-v2");
-  for (const char* student : {"changed", "damaged", "other"}) fs::copy(v2, m_work.Path(std::string("students/") + student), fs::copy_options::recursive);
+  for (const char* student : {"changed", "damaged", "other", "missing"}) fs::copy(v2, m_work.Path(std::string("students/") + student), fs::copy_options::recursive);
   const std::string listPath = Content(3) + "/version.json";
   std::vector<ResInfo> list = *ResInfo::DecodeList(FileUtils::ReadAllText(listPath));
   ResInfo& media = *std::find_if(list.begin(), list.end(), [](const ResInfo& e) { return e.name == "media.bin"; });
@@ -204,6 +205,7 @@ TEST_F(DeltaUpdateTest, APatchThatFailsFallsBackToTheWholeFile) {
          ServerTakesChange();  // signed again as it now stands
        },
        "the patch does not apply to the stored file"},
+      {"missing", [&] { fs::remove(patchFile); }, "download failed: HTTP status 404"},  // a host without it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.student);
