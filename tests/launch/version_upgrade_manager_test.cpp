@@ -7,6 +7,9 @@
 #include <fstream>
 
 #include "content/download_manager.h"
+#include "launch/content_signature.h"
+#include "platform/crypto/crypto.h"
+#include "platform/zstd/binary_patch.h"
 #include "core/manager_center.h"
 #include "product/quorvel_manager_constructor.h"
 #include "core/game_config.h"
@@ -175,6 +178,64 @@ TEST_F(VersionUpgradeManagerTest, DownloadsTheQueueFromTheListsFolderAndRecordsE
   ASSERT_FALSE(progress.empty());
   EXPECT_FLOAT_EQ(progress.back(), 1.0f);
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
+
+// A file travels as its patch only when the patch applies to the stored copy: the local list
+// records the copy at the patch's source and the copy still has the recorded size; a decrypted patch
+// only for the hot-fix cipher's files; in a signed list only with its own SHA-256. The prompt's
+// size and the fetch follow the same choice, and the file ends as the server's either way.
+TEST_F(VersionUpgradeManagerTest, AFileTravelsAsItsPatchOnlyWhenThePatchAppliesToTheStoredCopy) {
+  std::string earlier, page;
+  for (int i = 0; i < 4000; ++i) earlier += "line " + std::to_string(i) + " of the page\n";
+  page = std::string(earlier).replace(20000, 30, std::string(30, '*'));
+  const Bytes patch = BinaryPatch::Create(PatchInput::Memory(AsBytes(earlier)), PatchInput::Memory(AsBytes(page)));
+  struct Case {
+    const char* what;
+    bool patched;
+    std::string recordedMd5 = {};  // empty: the earlier version's
+    std::string storedExtra = {};  // bytes the stored copy has beyond the earlier version
+    bool decrypted = false;
+    bool signedList = false;
+    bool patchSha256 = true;
+  };
+  const Case cases[] = {
+      {.what = "applies", .patched = true},
+      {.what = "recorded at another version", .patched = false, .recordedMd5 = std::string(32, 'a')},
+      {.what = "stored copy of another size", .patched = false, .storedExtra = "x"},
+      {.what = "decrypted, on a file the cipher does not encrypt", .patched = false, .decrypted = true},
+      {.what = "signed, the patch with its SHA-256", .patched = true, .signedList = true},
+      {.what = "signed, the patch without one", .patched = false, .signedList = true, .patchSha256 = false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = "dp" + std::to_string(n++);
+    TestEnv env;
+    VersionUpgradeManager& versions =
+        Start(env, ResInfo::EncodeList({{"page.txt", c.recordedMd5.empty() ? StringUtils::GetMd5Str(earlier) : c.recordedMd5,
+                                         static_cast<std::int64_t>(earlier.size())}}));
+    env.WriteFile(env.storage.Path("archive/Quorvel/2.2.0/page.txt"), earlier + c.storedExtra);
+    s_api->Reset();
+    s_api->ServeFolder(s_content->path());
+    env.WriteFile(s_content->Path(folder + "/page.txt"), page);
+    env.WriteFile(s_content->Path(folder + "/Quorvel.patches/p.patch"), std::string(patch.begin(), patch.end()));
+    versions.SetUpdateInfo(std::vector<std::optional<UpdateData>>{UpdateData{3, 0, "2.2.3.4", "", s_api->Url("/" + folder + "/version.json"), ""}});
+    ResInfo entry{"page.txt", StringUtils::GetMd5Str(page), static_cast<std::int64_t>(page.size()), ContentSignature::Sha256Hex(AsBytes(page))};
+    entry.patches.push_back({StringUtils::GetMd5Str(earlier), "Quorvel.patches/p.patch", static_cast<std::int64_t>(patch.size()),
+                             Crypto::ToHex(Crypto::Md5Digest(patch), true), c.patchSha256 ? ContentSignature::Sha256Hex(patch) : "", c.decrypted});
+    if (c.signedList) ContentSignature::SetPublicKeyForTests(Bytes(32, 7));
+    const ContentList queue = versions.GetNeedUpdate(Checked({entry}));
+    EXPECT_EQ(versions.SizeToFetch(queue).total, c.patched ? entry.patches[0].size : entry.size);
+    bool succeeded = false;
+    versions.UpdateResource(queue, "2.2.3.4", [&] { succeeded = true; },
+                            [&](const std::optional<std::string>& url, const DownloadError& e) { ADD_FAILURE() << url.value_or("") << e.cause; }, {});
+    EXPECT_TRUE(env.PumpUntil([&] { return succeeded; }));
+    ContentSignature::SetPublicKeyForTests(std::nullopt);
+    std::vector<std::string> fetched;
+    for (const RecordedRequest& r : s_api->Requests()) fetched.push_back(r.path);
+    EXPECT_EQ(fetched, std::vector<std::string>{c.patched ? "/" + folder + "/Quorvel.patches/p.patch" : "/" + folder + "/page.txt"});
+    EXPECT_EQ(env.ReadFile(env.storage.Path("archive/Quorvel/2.2.0/page.txt")), page);
+  }
 }
 
 TEST_F(VersionUpgradeManagerTest, AFailingFileStopsTheQueueAfterRecordingTheOnesBefore) {
