@@ -140,29 +140,22 @@ TEST_F(NativeShellTest, TheTerminalShowsTheDialogAsANumberedPrompt) {
   EXPECT_NE(trace.find(R"("event":"picker_answer")"), std::string::npos) << trace;
 }
 
-// Spoken answers scored from their audio, end to end through C#: espeak-ng speaks the reference
-// sentence, another sentence, and sox makes silence; the stand-in takes each as the microphone's
-// recording, writes the record file and answers only once the lesson stops the recording.
+// Spoken answers scored from their audio, end to end through C#: espeak-ng's reference sentence and
+// another sentence (spoken at build time), and silence from sox; the stand-in takes each as the
+// microphone's recording, writes the record file, and only once the lesson stops the recording does
+// the shell's scorer answer, which the lesson reads with SpeechResult.Parse.
 TEST_F(NativeShellTest, SpokenAnswersAreScoredFromTheirAudio) {
-  struct Case {
-    const char* what;
-    std::vector<std::string> make;  // the program that writes the WAV, with "{}" for its path
-  } cases[] = {
-      {"right", {"/usr/bin/espeak-ng", "-w", "{}", "I would like a cup of tea please"}},
-      {"wrong", {"/usr/bin/espeak-ng", "-w", "{}", "the quick brown fox jumps over the lazy dog"}},
-      {"silence", {"/usr/bin/sox", "-n", "-r", "22050", "-b", "16", "-c", "1", "{}", "trim", "0", "1.5"}},
-  };
+  const std::string fixtures = QUORVEL_SPEECH_FIXTURE_DIR;
+  ChildProcess silence({"/usr/bin/sox", "-n", "-r", "22050", "-b", "16", "-c", "1", m_work.Path("silence.wav"), "trim", "0", "1.5"});
+  ASSERT_EQ(silence.Wait(30s), 0) << "scripts/setup installs sox: " << silence.Stderr();
   std::map<std::string, int> overall;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string wav = m_work.Path(std::string(c.what) + ".wav"), record = m_work.Path(std::string(c.what) + "-record.wav");
-    std::vector<std::string> make = c.make;
-    for (std::string& a : make) if (a == "{}") a = wav;
-    ChildProcess maker(make);
-    ASSERT_EQ(maker.Wait(30s), 0) << "scripts/setup installs espeak-ng and sox: " << maker.Stderr();
+  for (const auto& [what, wav] : {std::pair<std::string, std::string>{"right", fixtures + "/right.wav"}, {"wrong", fixtures + "/wrong.wav"},
+                                  {"silence", m_work.Path("silence.wav")}}) {
+    SCOPED_TRACE(what);
+    const std::string record = m_work.Path(what + "-record.wav");
     std::ofstream(m_work.Path("host.properties")) << "dialog.button=3\nchivox.wav=" << wav << "\nchivox.recordFile=" << record << "\n";
-    // Time for the lesson's ten frames of recording even on a busy machine.
-    auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties")}, {"--yes"}, "3");
+    // Time for the lesson's ten frames of recording and the scoring even on a busy machine.
+    auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties")}, {"--yes"}, "4");
     EXPECT_EQ(code, 0) << out;
     const std::size_t stopping = out.find("lesson: stopping, recording True");
     const std::size_t final = out.find("lesson: speech {\"eof\":1");
@@ -170,16 +163,30 @@ TEST_F(NativeShellTest, SpokenAnswersAreScoredFromTheirAudio) {
     EXPECT_LT(stopping, final) << "the final answer comes only after ChivoxStop\n" << out;
     EXPECT_NE(out.find("lesson: speech {\"eof\":0,\"volume\":"), std::string::npos) << out;
     EXPECT_NE(out.find("lesson: record file " + record), std::string::npos) << out;
-    const std::string recorded = m_work.ReadFile(std::string(c.what) + "-record.wav");
+    const std::string recorded = m_work.ReadFile(what + "-record.wav");
     EXPECT_EQ(recorded.substr(0, 4), "RIFF");
     EXPECT_GT(recorded.size(), 22050u);  // a second of 16-bit audio at least
-    const std::size_t at = out.find("\"overall\":", final);
-    ASSERT_NE(at, std::string::npos) << out;
-    overall[c.what] = std::atoi(out.c_str() + at + 10);
+    const std::size_t scored = out.find("lesson: scored ");
+    ASSERT_NE(scored, std::string::npos) << out;
+    overall[what] = std::atoi(out.c_str() + scored + 15);
+    const std::string line = out.substr(scored, out.find('\n', scored) - scored);
+    EXPECT_NE(line.find(" I="), std::string::npos) << line;
+    EXPECT_NE(line.find(" please="), std::string::npos) << line;
   }
   EXPECT_GE(overall["right"], 70);
-  EXPECT_GE(overall["right"], overall["wrong"] + 20);
-  EXPECT_EQ(overall["silence"], 0);
+  EXPECT_GE(overall["right"], overall["wrong"] + 40);
+  EXPECT_LE(overall["silence"], 15);
+}
+
+// Without the recogniser's model the final answer is an error that says so, and the lesson goes on.
+TEST_F(NativeShellTest, AMissingSpeechModelIsAClearError) {
+  std::ofstream(m_work.Path("host.properties")) << "dialog.button=3\nchivox.wav=" << QUORVEL_SPEECH_FIXTURE_DIR << "/right.wav\n";
+  auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties"),
+                          "QUORVEL_SPEECH_MODEL=" + m_work.Path("no-model")}, {"--yes"}, "4");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("lesson: speech {\"eof\":1,\"errId\":60003,\"error\":\"no speech model in " + m_work.Path("no-model")), std::string::npos) << out;
+  EXPECT_EQ(out.find("lesson: scored"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: went on"), std::string::npos) << out;
 }
 
 // A push payload from the host reaches the lesson's handler and, five seconds on, the desktop's

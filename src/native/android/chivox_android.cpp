@@ -3,6 +3,7 @@
 #include "util/file_utils.h"
 #include "util/path_utils.h"
 #include "native/android/android_ai_engine_helper.h"
+#include "native/android/chivox_scoring.h"
 #include "native/java_value_as.h"
 #include "engine/engine.h"
 #include "native/host_java.h"
@@ -18,7 +19,15 @@ JavaObject ChivoxAndroid::Helper() {
 ChivoxAndroid::ChivoxAndroid() {
   mVolumeListener = HostJava::Bridge().CreateProxy(
       "com.chivox.AIEngineHelper$VolumeListener", [](const std::string&, const std::vector<JavaValue>&) { return JavaValue(); });
-  CallJava(Helper(), "SetVolumeListener", {mVolumeListener});
+  JavaObject helper = Helper();
+  CallJava(helper, "SetVolumeListener", {mVolumeListener});
+  // The proxy's handler holds the scorer: an answer being scored outlives nothing it needs.
+  auto scoring = std::make_shared<ChivoxScoring>();
+  mScorer = HostJava::Bridge().CreateProxy("com.chivox.AIEngineHelper$Scorer", [scoring](const std::string&, const std::vector<JavaValue>& args) {
+    if (args.size() != 2) throw JavaError("score takes the record file and the reference text");
+    return JavaValue(scoring->Answer(JavaToString(args[0]), JavaToString(args[1])));
+  });
+  CallJava(helper, "SetScorer", {mScorer});
 }
 
 void ChivoxAndroid::ChivoxNew(const std::string& jsonConfig, CompleteHandler complete) {

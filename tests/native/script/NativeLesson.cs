@@ -27,8 +27,15 @@ namespace SharedLibary
                 LogUtils.LogError("lesson: channel " + NativePlugins.device.GetChannel());
                 ChivoxEngine.Singleton.ChivoxNew("{\"appKey\":\"lesson\"}", ok =>
                 {
-                    int started = ChivoxEngine.Singleton.ChivoxStart("{\"refText\":\"I would like a cup of tea please\"}",
-                                                                     result => LogUtils.LogError("lesson: speech " + result));
+                    int started = ChivoxEngine.Singleton.ChivoxStart("{\"refText\":\"I would like a cup of tea please\"}", result =>
+                    {
+                        LogUtils.LogError("lesson: speech " + result);
+                        SpeechResult read = SpeechResult.Parse(result);
+                        if (read == null) return;
+                        var line = new System.Text.StringBuilder("lesson: scored " + read.overall);
+                        foreach (SpeechResult.Word w in read.words) line.Append(" " + w.text + "=" + w.score);
+                        LogUtils.LogError(line.ToString());
+                    });
                     speaking = started == 0;
                     LogUtils.LogError("lesson: speech started " + started);
                 });
