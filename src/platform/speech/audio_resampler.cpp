@@ -27,19 +27,30 @@ std::vector<std::int16_t> AudioResampler::To16k(const PcmAudio& audio) {
   const double step = static_cast<double>(audio.sampleRate) / kRate;  // input samples per output sample
   const double cutoff = 0.95 * std::min(1.0, 1.0 / step);           // of the input's Nyquist rate
   const int half = static_cast<int>(std::ceil(16.0 / cutoff));       // taps a side, in input samples
+  // The filter tabulated at kSteps points per input sample and read with linear interpolation:
+  // computing its sines and cosines per tap cost more than all the recogniser's work.
+  constexpr int kSteps = 256;
+  const double pi = std::numbers::pi;
+  std::vector<double> kernel(static_cast<std::size_t>(half) * kSteps + 2);
+  for (std::size_t i = 0; i < kernel.size(); ++i) {
+    const double x = std::min(static_cast<double>(i) / kSteps, static_cast<double>(half));
+    const double w = 0.42 + 0.5 * std::cos(pi * x / half) + 0.08 * std::cos(2 * pi * x / half);
+    kernel[i] = cutoff * (x == 0 ? 1.0 : std::sin(pi * cutoff * x) / (pi * cutoff * x)) * w;
+  }
+  auto filter = [&](double x) {
+    const double at = std::abs(x) * kSteps;
+    const std::size_t i = static_cast<std::size_t>(at);
+    const double f = at - static_cast<double>(i);
+    return kernel[i] + (kernel[i + 1] - kernel[i]) * f;
+  };
   const std::size_t count = static_cast<std::size_t>(static_cast<double>(in.size()) / step);
   out.reserve(count);
-  const double pi = std::numbers::pi;
   for (std::size_t j = 0; j < count; ++j) {
     const double t = static_cast<double>(j) * step;
     const long centre = static_cast<long>(t);
     double sum = 0, weight = 0;
-    for (long k = centre - half + 1; k <= centre + half; ++k) {
-      if (k < 0 || k >= static_cast<long>(in.size())) continue;
-      const double x = t - static_cast<double>(k);
-      const double w = 0.42 + 0.5 * std::cos(pi * x / half) + 0.08 * std::cos(2 * pi * x / half);
-      const double s = x == 0 ? 1.0 : std::sin(pi * cutoff * x) / (pi * cutoff * x);
-      const double h = cutoff * s * w;
+    for (long k = std::max(0L, centre - half + 1); k <= std::min(static_cast<long>(in.size()) - 1, centre + half); ++k) {
+      const double h = filter(t - static_cast<double>(k));
       sum += in[static_cast<std::size_t>(k)] * h;
       weight += h;
     }
