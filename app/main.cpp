@@ -24,7 +24,6 @@
 #include "platform/http/http.h"
 #include "platform/json/json.h"
 #include "platform/image/png_image.h"
-#include "platform/java/java_bridge.h"
 #include "preview/preview_window.h"
 #include "product/quorvel_manager_constructor.h"
 #include "host_dialogs.h"
@@ -128,8 +127,6 @@ void NarrowToOwner(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before Mono or the JVM install any signal handler (this may restart the process once).
-  quorvel::JavaBridge::PreloadSignalChaining(argv);
   // Storage holds accounts, tokens and paid content: folders 0700, files 0600, whoever creates them.
   ::umask(077);
   quorvel::ShellOptions options = quorvel::ShellOptions::Parse({argv + 1, argv + argc});

@@ -1,6 +1,7 @@
 // The update check's list work: decoding the server's resource version list and comparing it with
-// the local list of the same length, at 10k, 100k and 200k entries (the cost must grow linearly),
-// against simdjson's raw parse of the same text in the same run.
+// the local list of the same length, down to the queue of changed files, at 1k, 100k and 1M entries
+// (the cost per entry must stay flat), against simdjson's parse of the same text in the same run.
+// Both keep their memory from one round to the next: simdjson its parser, the shell its list.
 #include <simdjson.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "launch/res_info.h"
+#include "launch/res_list.h"
 #include "launch/resource_data.h"
 #include "support/bench_tools.h"
 
@@ -57,15 +59,16 @@ double BestMs(int reps, F&& f) {
 }  // namespace
 
 int main() {
-  std::printf("%9s %8s %12s %12s %12s %12s %8s %10s\n", "entries", "MiB", "simdjson ms", "decode ms", "compare ms",
-              "shell ms", "ratio", "ns/entry");
+  std::printf("%9s %8s %12s %12s %12s %12s %8s %10s %12s\n", "entries", "MiB", "simdjson ms", "decode ms", "compare ms",
+              "shell ms", "ratio", "ns/entry", "queue ms");
   simdjson::dom::parser parser;
-  for (std::size_t n : {10'000u, 100'000u, 200'000u}) {
+  ResList decoded;
+  for (std::size_t n : {1'000u, 100'000u, 1'000'000u}) {
     Lists lists = MakeLists(n);
     ResourceData local;
     local.SetResourceDatas(lists.local);
     const simdjson::padded_string padded(lists.serverText);
-    const int reps = n > 100'000 ? 5 : n > 10'000 ? 9 : 20;
+    const int reps = n > 100'000 ? 5 : n > 1'000 ? 9 : 200;
 
     std::size_t elements = 0;
     const double raw = BestMs(reps, [&] {
@@ -73,24 +76,29 @@ int main() {
       elements = simdjson::dom::array(doc).size();
     });
     std::size_t queued = 0;
-    double decode = 1e9, compare = 1e9;
+    double decode = 1e9, compare = 1e9, copy = 1e9;
     for (int i = 0; i < reps; ++i) {
       const double start = bench::Now();
-      auto server = ResInfo::DecodeList(lists.serverText);
-      const double decoded = bench::Now();
-      queued = local.NeedUpdate(*server).size();
+      if (!decoded.Decode(lists.serverText)) return 1;
+      const double decodedAt = bench::Now();
+      const std::vector<std::uint32_t> changed = local.NeedUpdate(decoded);
       const double compared = bench::Now();
-      decode = std::min(decode, (decoded - start) * 1000);
-      compare = std::min(compare, (compared - decoded) * 1000);
+      std::vector<ResInfo> queue;
+      queue.reserve(changed.size());
+      for (std::uint32_t at : changed) queue.push_back(decoded.Info(at));
+      queued = queue.size();
+      copy = std::min(copy, (bench::Now() - compared) * 1000);
+      decode = std::min(decode, (decodedAt - start) * 1000);
+      compare = std::min(compare, (compared - decodedAt) * 1000);
     }
     if (elements != n || queued != n / 10) {
       std::fprintf(stderr, "wrong result: %zu elements, %zu queued\n", elements, queued);
       return 1;
     }
     const double shell = decode + compare;
-    std::printf("%9zu %8.1f %12.2f %12.2f %12.2f %12.2f %7.2fx %10.0f\n", n, lists.serverText.size() / 1048576.0, raw,
-                decode, compare, shell, shell / raw, shell * 1e6 / static_cast<double>(n));
+    std::printf("%9zu %8.1f %12.2f %12.2f %12.2f %12.2f %7.2fx %10.0f %12.2f\n", n, lists.serverText.size() / 1048576.0, raw,
+                decode, compare, shell, shell / raw, shell * 1e6 / static_cast<double>(n), copy);
   }
-  std::printf("ratio = (decode + compare) / simdjson parse; target <= 3x, ns/entry flat across sizes\n");
+  std::printf("ratio = (decode + compare) / simdjson parse; goal <= 1.5x, ns/entry flat across sizes\n");
   return 0;
 }

@@ -44,4 +44,4 @@ quorvel_library(launch            src/launch            USES content core hotfix
 quorvel_library(host_api          src/host_api          USES console content core hotfix launch logging native android net cloud_upload timer ui util engine engine_ui engine_services platform_http platform_json platform_script)
 quorvel_library(product           src/product           USES console content core host_api hotfix launch logging native android net cloud_upload timer util engine engine_services platform_http platform_script)
 # The shell's terminal front end and command line (main.cpp aside, so tests can drive them).
-quorvel_library(app               app                   USES product preview console content core hotfix launch native util engine platform_fs platform_http platform_image platform_java platform_json platform_text)
+quorvel_library(app               app                   USES product preview console content core hotfix launch native util engine platform_fs platform_http platform_image platform_json platform_text)

@@ -111,6 +111,7 @@ TEST_F(NativeShellTest, WithTheJdkTheShellRunsWithSignalChainingAndTheDialogAnsw
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find("lesson: answered no"), std::string::npos) << out;
   EXPECT_NE(out.find("lesson: channel standin"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: null references caught 200"), std::string::npos) << out;
   // The product's web view, opened with the shell's URL opener.
   EXPECT_NE(out.find("lesson: web view True"), std::string::npos) << out;
   EXPECT_NE(out.find("打开: file://"), std::string::npos) << out;

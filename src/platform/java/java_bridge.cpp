@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -17,6 +18,31 @@
 #include <unordered_map>
 
 #include "platform/text/unicode.h"
+
+// Every sigaction call of the process, the JVM's and Mono's included, comes here first (the
+// executable's definition wins over every library's): to the C library's, or to libjsig's once the
+// bridge has opened it before the JVM. libjsig then keeps the handlers that Mono installs over the
+// JVM's and lets the JVM chain to them, as it would if it had been preloaded, without the start
+// paying for a second exec.
+namespace {
+using SigactionFn = int (*)(int, const struct sigaction*, struct sigaction*);
+std::atomic<SigactionFn> g_sigaction{nullptr};
+}  // namespace
+
+extern "C" int sigaction(int sig, const struct sigaction* action, struct sigaction* old) {
+  SigactionFn next = g_sigaction.load(std::memory_order_acquire);
+  if (next == nullptr) {
+    // The next definition after this one: libjsig's when it is preloaded or linked, else the C library's.
+    next = reinterpret_cast<SigactionFn>(dlsym(RTLD_NEXT, "sigaction"));
+    if (next == nullptr) {
+      errno = ENOSYS;
+      return -1;
+    }
+    SigactionFn expected = nullptr;
+    if (!g_sigaction.compare_exchange_strong(expected, next, std::memory_order_acq_rel)) next = expected;
+  }
+  return next(sig, action, old);
+}
 
 // signal() as the C library does it, but through sigaction: libjsig warns on stderr at every start
 // when signal() is called for a signal the JVM uses (Mono sets SIGPIPE so), and its sigaction
@@ -427,9 +453,23 @@ bool JsigLoaded() { return dlsym(RTLD_DEFAULT, "JVM_begin_signal_setting") != nu
 using CreateJavaVmFn = jint(JNICALL*)(JavaVM**, void**, void*);
 
 // The JDK's libjvm, opened on the first native call, so a machine without a JDK still runs the shell.
+// libjsig, opened before the JVM so that the JVM finds it and every later sigaction goes through
+// it. Nothing when it is in the process already; a JDK without one leaves chaining to the JVM alone.
+void OpenSignalChaining(const std::string& home) {
+  if (JsigLoaded()) return;
+  void* jsig = dlopen(JsigPath(home).c_str(), RTLD_NOW | RTLD_GLOBAL);
+  auto chained = jsig ? reinterpret_cast<SigactionFn>(dlsym(jsig, "sigaction")) : nullptr;
+  if (chained == nullptr) {
+    std::fprintf(stderr, "quorvel: no libjsig in %s; signal chaining relies on the JVM alone\n", home.c_str());
+    return;
+  }
+  g_sigaction.store(chained, std::memory_order_release);
+}
+
 CreateJavaVmFn OpenJvm() {
   const std::string home = JavaHome();
   const std::string path = home + "/lib/server/libjvm.so";
+  if (access(path.c_str(), R_OK) == 0) OpenSignalChaining(home);
   void* jvm = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (jvm == nullptr) {
     const char* why = dlerror();
@@ -574,38 +614,6 @@ JavaBridge& JavaBridge::Instance() {
   bridge = new JavaBridge();
   g_running.store(true, std::memory_order_release);
   return *bridge;
-}
-
-void JavaBridge::PreloadSignalChaining(char** argv) {
-  // libjsig chains the JVM's and Mono's signal handlers only when it comes before the C library, so
-  // the process starts once more with it preloaded; a machine without a JDK runs on as it is.
-  constexpr const char* kGuard = "QUORVEL_JSIG_PRELOADED";
-  if (const char* before = std::getenv(kGuard)) {
-    // Children of the shell get the environment as it was.
-    if (*before == '=') {
-      setenv("LD_PRELOAD", before + 1, 1);
-    } else {
-      unsetenv("LD_PRELOAD");
-    }
-    unsetenv(kGuard);
-    return;
-  }
-  if (argv == nullptr || argv[0] == nullptr || JsigLoaded()) return;
-  const std::string jsig = JsigPath(JavaHome());
-  if (access(jsig.c_str(), R_OK) != 0) return;
-  const char* preload = std::getenv("LD_PRELOAD");
-  setenv(kGuard, preload ? (std::string("=") + preload).c_str() : "", 1);
-  setenv("LD_PRELOAD", (preload && *preload ? jsig + ":" + preload : jsig).c_str(), 1);
-  if (dlsym(RTLD_DEFAULT, "__asan_init") != nullptr) {
-    // A sanitized build: the runtime is linked in, so a preload before it is expected.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", ((asan && *asan ? std::string(asan) + ":" : std::string()) + "verify_asan_link_order=0").c_str(), 1);
-  }
-  execv("/proc/self/exe", argv);
-  // Not restarted: run on with the JVM's own chaining of the handlers it finds.
-  std::fprintf(stderr, "quorvel: could not restart with %s preloaded; signal chaining relies on the JVM alone\n", jsig.c_str());
-  if (preload) setenv("LD_PRELOAD", preload, 1); else unsetenv("LD_PRELOAD");
-  unsetenv(kGuard);
 }
 
 bool JavaBridge::SignalChainingLoaded() { return JsigLoaded(); }

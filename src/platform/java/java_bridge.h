@@ -65,13 +65,8 @@ class JavaBridge {
   // Starts the JVM on the first call; throws JavaError when it cannot start (then and on every
   // later call, with the first failure's cause).
   static JavaBridge& Instance();
-  // Call first in main(), before any other library installs signal handlers: when a JDK is found
-  // and its libjsig is not loaded yet, restarts the process (execv of /proc/self/exe with argv)
-  // with libjsig in LD_PRELOAD, so the JVM and Mono chain each other's handlers whichever installs
-  // last; in the restarted process it puts LD_PRELOAD back as it was for children. Without a JDK
-  // it does nothing. Programs that link libjsig need not call it.
-  static void PreloadSignalChaining(char** argv);
-  // True when libjsig is in the process (preloaded or linked).
+  // True when libjsig is in the process (linked, preloaded, or opened by the bridge before the JVM,
+  // with this library's sigaction routing every call of the process through it).
   static bool SignalChainingLoaded();
   // True once the JVM runs in this process.
   static bool Started();

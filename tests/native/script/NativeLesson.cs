@@ -44,6 +44,14 @@ namespace SharedLibary
             {
                 LogUtils.LogError("lesson: no channel: " + e.Message);
             }
+            // Managed null references once the JVM may run: each fault reaches Mono through the chain.
+            int caught = 0;
+            for (int i = 0; i < 200; ++i)
+            {
+                try { string none = null; caught += none.Length; }
+                catch (System.NullReferenceException) { ++caught; }
+            }
+            LogUtils.LogError("lesson: null references caught " + caught);
             NativeWebView web = NativeWebView.Singleton;
             LogUtils.LogError("lesson: web view " + (web != null));
             if (web != null) web.LoadHtml("<html><head><title>课后练习</title></head><body>练习</body></html>", "");

@@ -1,0 +1,127 @@
+#include "launch/res_list.h"
+
+#include <limits>
+
+#include "launch/res_name_index.h"
+#include "logging/log_utils.h"
+#include "platform/json/json_list_reader.h"
+#include "util/string_utils.h"
+
+namespace quorvel {
+
+class ResListSink final : public JsonObjectSink {
+ public:
+  explicit ResListSink(ResList& list) : m_list(list) {}
+
+  void OnObject() override {
+    Finish();
+    m_list.m_entries.emplace_back();
+  }
+
+  bool OnMember(std::string_view key, const JsonScalar& value) override {
+    using Kind = JsonValue::Kind;
+    ResList::Entry& entry = m_list.m_entries.back();
+    if (key == "sha256") {
+      if (value.kind == Kind::Null) return true;
+      return value.kind == Kind::String && Keep(value.string, entry.sha256At, entry.sha256Length);
+    }
+    const bool isName = key == "name", isMd5 = key == "md5", isSize = key == "size";
+    if (!isName && !isMd5 && !isSize) return true;  // not ours
+    switch (value.kind) {
+      case Kind::Null: return true;
+      case Kind::String:
+        if (isSize) return false;
+        return isName ? Keep(value.string, entry.nameAt, entry.nameLength) : Keep(value.string, entry.md5At, entry.md5Length);
+      case Kind::Int:
+        if (!isSize) return false;
+        if (value.intValue < 0) return Refuse(entry, "a negative size");
+        entry.size = value.intValue;
+        return true;
+      case Kind::UInt:  // only beyond the int64 range
+        return isSize && Refuse(entry, "a size beyond 2^63");
+      case Kind::Double:
+        // Compared before converting: 1e19 or NaN converted to int64 is undefined.
+        if (!isSize) return false;
+        if (!(value.doubleValue >= 0.0 && value.doubleValue < 9223372036854775808.0)) return Refuse(entry, "a size out of range");
+        entry.size = static_cast<std::int64_t>(value.doubleValue);
+        return true;
+      default:
+        return false;  // a known key of the wrong kind
+    }
+  }
+
+  // The last entry's hash and key, once its members are all read (a name may be given twice).
+  void Finish() {
+    if (m_list.m_entries.empty()) return;
+    ResList::Entry& entry = m_list.m_entries.back();
+    entry.nameHash = ResNameIndex::Hash(m_list.Text(entry.nameAt, entry.nameLength));
+    const std::string_view md5 = m_list.Text(entry.md5At, entry.md5Length);
+    entry.md5Key = ChecksumKey::Of(md5);
+    if (!entry.md5Key.held) return;
+    if (entry.md5Key.lowerLetters && entry.md5Key.upperLetters) return;  // mixed: kept as text
+    entry.md5Spelled = entry.md5Key.upperLetters ? ResList::Entry::Spelled::Upper : ResList::Entry::Spelled::Lower;
+    // The text was the last one kept unless the name came after it: only then is it given back.
+    if (entry.md5At + entry.md5Length == m_list.m_texts.size()) m_list.m_texts.resize(entry.md5At);
+    entry.md5At = entry.md5Length = 0;
+  }
+
+ private:
+  bool Keep(std::string_view text, std::uint32_t& at, std::uint32_t& length) {
+    std::string& texts = m_list.m_texts;
+    // Offsets are 32 bits: a list of more than 4 GiB of texts is refused, not wrapped.
+    if (text.size() > std::numeric_limits<std::uint32_t>::max() - texts.size()) return false;
+    at = static_cast<std::uint32_t>(texts.size());
+    length = static_cast<std::uint32_t>(text.size());
+    texts.append(text);
+    return true;
+  }
+
+  bool Refuse(const ResList::Entry& entry, const char* what) {
+    LogUtils::LogError(StringUtils::LinkText("refused a resource list whose entry ", m_list.Text(entry.nameAt, entry.nameLength),
+                                             " has ", what));
+    return false;
+  }
+
+  ResList& m_list;
+};
+
+bool ResList::Decode(std::string_view json) {
+  m_texts.clear();
+  m_entries.clear();
+  // A first list's guess at its own size; later decodes reuse what the earlier ones grew.
+  if (m_entries.capacity() == 0) {
+    m_entries.reserve(json.size() / 96);
+    m_texts.reserve(json.size() / 2);
+  }
+  ResListSink sink(*this);
+  if (!JsonListReader::ReadObjects(json, sink)) {
+    m_texts.clear();
+    m_entries.clear();
+    return false;
+  }
+  sink.Finish();
+  return true;
+}
+
+ResInfo ResList::Info(std::size_t i) const {
+  const Entry& e = m_entries[i];
+  std::string md5(Text(e.md5At, e.md5Length));
+  if (e.md5Spelled != Entry::Spelled::AsText) {
+    const char* digits = e.md5Spelled == Entry::Spelled::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    md5.resize(32);
+    for (int d = 0; d < 32; ++d) {
+      const std::uint64_t half = d < 16 ? e.md5Key.high : e.md5Key.low;
+      md5[d] = digits[(half >> (60 - 4 * (d % 16))) & 15];
+    }
+  }
+  return {std::string(Text(e.nameAt, e.nameLength)), std::move(md5), e.size, std::string(Text(e.sha256At, e.sha256Length))};
+}
+
+std::vector<ResInfo> ResList::Infos() const {
+  std::vector<ResInfo> infos;
+  infos.reserve(m_entries.size());
+  for (std::size_t i = 0; i < m_entries.size(); ++i) infos.push_back(Info(i));
+  return infos;
+}
+
+}  // namespace quorvel

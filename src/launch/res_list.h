@@ -1,0 +1,55 @@
+// ResList: a resource version list decoded into one block of texts and a flat table of entries,
+// for lists of a million files: no allocation per entry, and memory kept from one decode to the
+// next. Each entry carries its name's hash and its checksum's key, computed while the text is at
+// hand, so a comparison reads the entry and nothing else until a name matches.
+//
+//   ResList list;
+//   if (list.Decode(text)) { std::string_view name = list.Name(0); ResInfo first = list.Info(0); }
+//
+// It reads exactly what ResInfo::DecodeList reads (that decoder is this one, then copied out).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "launch/checksum_key.h"
+#include "launch/res_info.h"
+
+namespace quorvel {
+
+class ResList {
+ public:
+  struct Entry {
+    std::uint64_t nameHash{0};  // ResNameIndex::Hash of the name
+    ChecksumKey md5Key{};
+    std::int64_t size{0};
+    std::uint32_t nameAt{0}, nameLength{0}, md5At{0}, md5Length{0}, sha256At{0}, sha256Length{0};
+    // A held checksum all in one letter case is not kept as text (Info writes it again from the key).
+    enum class Spelled : std::uint8_t { AsText, Lower, Upper } md5Spelled{Spelled::AsText};
+  };
+
+  // The JSON array of {"name","md5","size"[,"sha256"]} objects in `json` (unknown keys ignored); false,
+  // and an empty list, when the text is not such an array.
+  [[nodiscard]] bool Decode(std::string_view json);
+
+  std::size_t size() const { return m_entries.size(); }
+  bool empty() const { return m_entries.empty(); }
+  const Entry& operator[](std::size_t i) const { return m_entries[i]; }
+  std::string_view Name(std::size_t i) const { return Text(m_entries[i].nameAt, m_entries[i].nameLength); }
+  // The checksum as text when it is kept so; for held checksums the key is what compares.
+  std::string_view Md5Text(std::size_t i) const { return Text(m_entries[i].md5At, m_entries[i].md5Length); }
+  std::string_view Sha256(std::size_t i) const { return Text(m_entries[i].sha256At, m_entries[i].sha256Length); }
+  ResInfo Info(std::size_t i) const;
+  std::vector<ResInfo> Infos() const;
+
+ private:
+  friend class ResListSink;
+  std::string_view Text(std::uint32_t at, std::uint32_t length) const { return {m_texts.data() + at, length}; }
+
+  std::string m_texts;
+  std::vector<Entry> m_entries;
+};
+
+}  // namespace quorvel
