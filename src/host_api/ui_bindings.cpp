@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host_api/host_crossing.h"
+#include "host_api/ui_crossing.h"
 #include "hotfix/delegate_shapes.h"
 #include "engine/ui/engine_ui.h"
 #include "ui/date_picker.h"
@@ -17,37 +18,19 @@
 namespace quorvel {
 namespace {
 
+using host_crossing::AddTo;
+using host_crossing::Finite;
+using host_crossing::GraphicOrNull;
+using host_crossing::In;
+using host_crossing::Live;
 using host_crossing::LiveNode;
+using host_crossing::NodeOrNull;
 using host_crossing::NodeRef;
 using host_crossing::NullReference;
 using host_crossing::Out;
 using host_crossing::Rt;
 using host_crossing::Text;
-
-// ---- Crossing helpers of UI components
-
-template <class T>
-T& Live(std::int64_t handle, const char* what) {
-  auto* component = dynamic_cast<T*>(HostHandles::ComponentOf(handle));
-  if (component == nullptr) NullReference(what);
-  return *component;
-}
-template <class T>
-ScriptRef Wrap(T* component, const char* scriptClass) {
-  return component ? HostHandles::WrapperRef(Rt(), HostHandles::ForComponent(component), scriptClass) : nullptr;
-}
-SceneNode* NodeOrNull(std::int64_t handle) { return handle == 0 ? nullptr : &LiveNode(handle); }
-// A callback of the engine's UI callback type Listener, through its converter; empty for null.
-template <class Listener>
-Listener In(ScriptRef callback) {
-  return callback == nullptr ? Listener{} : Rt().ConvertDelegate<Listener>(ScriptObject(callback));
-}
-template <class... Args>
-void AddTo(UiEvent<Args...>& event, ScriptRef callback) {
-  if (callback == nullptr) NullReference("call");
-  event.AddListener(In<typename UiEvent<Args...>::Listener>(callback));
-}
-float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
+using host_crossing::Wrap;
 
 // ---- Nodes
 
@@ -140,7 +123,9 @@ void ImageSetFill(std::int64_t h, float amount) { Live<ImageView>(h, "ImageView"
 // ---- UIButtonExtension
 
 UIButtonExtension& Button(std::int64_t h) { return Live<UIButtonExtension>(h, "UIButtonExtension"); }
+// The engine's plain button has its click only; the product's button all six.
 ButtonClickedEvent& ButtonEvent(std::int64_t h, std::int32_t which) {
+  if (auto* plain = dynamic_cast<ButtonControl*>(HostHandles::ComponentOf(h)); plain && which == 0) return plain->onClick();
   UIButtonExtension& b = Button(h);
   switch (which) {
     case 0: return b.onClick();
@@ -169,8 +154,6 @@ float ButtonLongWait(std::int64_t h) { return Button(h).onLongWaitTime; }
 void ButtonSetLongWait(std::int64_t h, float seconds) { Button(h).onLongWaitTime = Finite(seconds); }
 bool ButtonLongContinue(std::int64_t h) { return Button(h).onLongContinue; }
 void ButtonSetLongContinue(std::int64_t h, bool on) { Button(h).onLongContinue = on; }
-bool ButtonInteractable(std::int64_t h) { return Button(h).interactable(); }
-void ButtonSetInteractable(std::int64_t h, bool on) { Button(h).setInteractable(on); }
 void ButtonPress(std::int64_t h) { Button(h).Press(); }
 void ButtonGrow(std::int64_t h) {
   UIButtonExtension& b = Button(h);
@@ -214,9 +197,8 @@ void ToggleSetGroup(std::int64_t h, std::int64_t group) {
   Toggle(h).setGroup(group == 0 ? nullptr : &Live<ToggleGroup>(group, "ToggleGroup"));
 }
 void ToggleAddValueChanged(std::int64_t h, ScriptRef call) { AddTo(Toggle(h).onValueChanged(), call); }
-Graphic* GraphicOrNull(std::int64_t handle) { return handle == 0 ? nullptr : &Live<Graphic>(handle, "Graphic"); }
 void ToggleSetGraphic(std::int64_t h, std::int64_t check) { Toggle(h).setGraphic(GraphicOrNull(check)); }
-void ToggleSetTarget(std::int64_t h, std::int64_t target) { Toggle(h).targetGraphic = GraphicOrNull(target); }
+ScriptRef ToggleCheckGraphic(std::int64_t h) { return host_crossing::WrapGraphic(Toggle(h).graphic.get()); }
 std::int32_t ToggleMarkOf(std::int64_t h) { return static_cast<std::int32_t>(Toggle(h).look.mark); }
 void ToggleSetMark(std::int64_t h, std::int32_t mark) { Toggle(h).look.mark = mark == 1 ? ToggleMark::CheckBox : ToggleMark::None; }
 // 0 the face while off, 1 while on, 2 the box, 3 the check.
@@ -434,8 +416,6 @@ const ScriptInternalCall kRows[] = {
     R::Of<&ButtonSetLongWait>("Quorvel.UIButtonExtension::ButtonSetLongWait"),
     R::Of<&ButtonLongContinue>("Quorvel.UIButtonExtension::ButtonLongContinue"),
     R::Of<&ButtonSetLongContinue>("Quorvel.UIButtonExtension::ButtonSetLongContinue"),
-    R::Of<&ButtonInteractable>("Quorvel.UIButtonExtension::ButtonInteractable"),
-    R::Of<&ButtonSetInteractable>("Quorvel.UIButtonExtension::ButtonSetInteractable"),
     R::Of<&ButtonPress>("Quorvel.UIButtonExtension::ButtonPress"),
     R::Of<&ButtonGrow>("Quorvel.UIButtonExtension::ButtonGrow"),
     R::Of<&ButtonCreateRoot>("Quorvel.UIButtonExtension::ButtonCreateRoot"),
@@ -458,7 +438,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&ToggleSetIsOn>("Quorvel.ToggleControl::ToggleSetIsOn"),
     R::Of<&ToggleSetGroup>("Quorvel.ToggleControl::ToggleSetGroup"),
     R::Of<&ToggleSetGraphic>("Quorvel.ToggleControl::ToggleSetGraphic"),
-    R::Of<&ToggleSetTarget>("Quorvel.ToggleControl::ToggleSetTarget"),
+    R::Of<&ToggleCheckGraphic>("Quorvel.ToggleControl::ToggleCheckGraphic"),
     R::Of<&ToggleMarkOf>("Quorvel.ToggleControl::ToggleMarkOf"),
     R::Of<&ToggleSetMark>("Quorvel.ToggleControl::ToggleSetMark"),
     R::Of<&ToggleSetLookColor>("Quorvel.ToggleControl::ToggleSetLookColor"),

@@ -43,7 +43,9 @@ void LoopListView::Layout(bool rebindAll) {
   const int wanted = std::min({m_count, static_cast<int>(std::ceil(std::max(0.0f, viewportLength) / length)) + 1, kMaxPooledItems});
   SceneNode& content = Content();
   while (static_cast<int>(m_items.size()) < wanted) {
-    m_items.emplace_back(&engine().CreateNode("Item" + std::to_string(m_items.size()), &content));
+    SceneNode& item = engine().CreateNode("Item" + std::to_string(m_items.size()), &content);
+    item.AddComponent<LoopListItem>();
+    m_items.emplace_back(&item);
     m_boundIndex.push_back(-1);
   }
   m_first = std::clamp(static_cast<int>(std::floor(m_offset / length)), 0, std::max(0, m_count - wanted));
@@ -52,13 +54,32 @@ void LoopListView::Layout(bool rebindAll) {
     if (!item) continue;
     const int index = m_first + static_cast<int>(i);
     const bool shown = static_cast<int>(i) < wanted && index < m_count;
+    LoopListItem* slot = item->GetComponent<LoopListItem>();
+    if (m_boundIndex[i] >= 0 && (!shown || rebindAll || m_boundIndex[i] != index)) {
+      if (slot) m_onItemRecycled.Invoke(*this, *slot);
+      if (!(item = m_items[i].get())) continue;  // a listener destroyed it
+    }
     item->setActive(shown);
-    if (!shown) continue;
+    if (!shown) {
+      m_boundIndex[i] = -1;
+      if (slot) slot->setItemIndex(-1);
+      continue;
+    }
     const float along = index * length - m_offset;
     item->transform().localPosition = axis == LayoutAxis::Vertical ? Vector3{0, -along, 0} : Vector3{along, 0, 0};
     if (rebindAll || m_boundIndex[i] != index) {
       m_boundIndex[i] = index;
-      if (onBindItem) onBindItem(*item, index);
+      if (slot) slot->setItemIndex(index);
+      if (onBindItem) {
+        m_binding = slot;
+        try {
+          onBindItem(*item, index);
+        } catch (...) {
+          m_binding = nullptr;
+          throw;
+        }
+        m_binding = nullptr;
+      }
     }
   }
 }
