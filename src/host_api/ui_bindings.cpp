@@ -114,7 +114,8 @@ bool LabelRichText(std::int64_t h) { return Live<TextLabel>(h, "TextLabel").rich
 void LabelSetRichText(std::int64_t h, bool on) { Live<TextLabel>(h, "TextLabel").richText = on; }
 
 ScriptRef ImageAdd(std::int64_t node) { return Wrap(&LiveNode(node).AddComponent<ImageView>(), "Quorvel.ImageView"); }
-ScriptRef ImageGet(std::int64_t node) { return Wrap(LiveNode(node).GetComponent<ImageView>(), "Quorvel.ImageView"); }
+// As its own class: an endless image read back is the one added.
+ScriptRef ImageGet(std::int64_t node) { return host_crossing::WrapGraphic(LiveNode(node).GetComponent<ImageView>()); }
 ScriptRef ImageSprite(std::int64_t h) { return Out(Live<ImageView>(h, "ImageView").sprite); }
 void ImageSetSprite(std::int64_t h, ScriptRef sprite) { Live<ImageView>(h, "ImageView").sprite = Text(sprite); }
 float ImageFill(std::int64_t h) { return Live<ImageView>(h, "ImageView").fillAmount(); }
