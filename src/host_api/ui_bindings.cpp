@@ -54,7 +54,7 @@ float LocalPosition(std::int64_t node, std::int32_t axis) {
   const Vector3& p = LiveNode(node).transform().localPosition;
   return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
 }
-// A canvas laid out for a 1280 × 720 landscape screen and scaled to the real one.
+// A canvas laid out for a 1280 × 720 landscape screen and scaled to fit the real one.
 ScriptRef CreateCanvas(ScriptRef name) {
   Engine* engine = Engine::Current();
   if (engine == nullptr) NullReference("Engine");
@@ -64,6 +64,8 @@ ScriptRef CreateCanvas(ScriptRef name) {
   auto& scaler = node.AddComponent<UiCanvasScaler>();
   scaler.scaleMode = CanvasScaleMode::ScaleWithScreenSize;
   scaler.referenceResolution = Vector2{1280, 720};
+  // The whole 1280 × 720 on every landscape screen: narrower ones (4:3) give room above and below.
+  scaler.screenMatchMode = ScreenMatchMode::Expand;
   node.AddComponent<UiRaycaster>();
   return NodeRef(&node);
 }

@@ -112,6 +112,18 @@ TEST_F(ScreensTest, ContentPromptWithItsSize) {
   EXPECT_TRUE(MatchesReference(Settled(), "content_prompt"));
 }
 
+// At 4:3 the panels keep their reference height and fit the narrower width: nothing cut or overlapping.
+TEST_F(ScreensTest, LauncherPanelsAt4To3) {
+  Open(1024, 768);
+  scene.content->ShowUpdatePanel(TwoFiles(), [](auto) {});
+  scene.content->Show();
+  EXPECT_TRUE(MatchesReference(Settled(), "content_prompt_1024x768"));
+  scene.content->Hide();
+  scene.loading->SetText("正在下载文件，请稍候...");
+  scene.loading->SetProgress(0.4f);
+  EXPECT_TRUE(MatchesReference(Settled(), "loading_40_1024x768"));
+}
+
 TEST_F(ScreensTest, ForcedReleasePrompt) {
   Open();
   scene.release->SetUpdate("https://example.invalid/setup.apk", "2.3.0",
@@ -471,7 +483,8 @@ TEST_P(ConsoleScreensTest, OpenWithColouredEntries) {
 INSTANTIATE_TEST_SUITE_P(ScreenHeights, ConsoleScreensTest,
                          ::testing::Values(ConsoleCase{1280, 720, "console_720"},
                                            ConsoleCase{2560, 1440, "console_1440"},
-                                           ConsoleCase{800, 480, "console_480"}));
+                                           ConsoleCase{800, 480, "console_480"},
+                                           ConsoleCase{1024, 768, "console_768"}));
 
 TEST_F(ScreensTest, ClickPathThroughConsoleAndPrompt) {
   Open();

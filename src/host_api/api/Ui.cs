@@ -27,7 +27,7 @@ namespace Quorvel
         }
         /// <summary>The node's rectangle's size, in canvas units.</summary>
         public static void SetSize(SceneNode node, float width, float height) { UiSetSize(Of(node), width, height); }
-        /// <summary>A canvas laid out for a 1280 x 720 landscape screen, scaled to the real one: the root of a screen.</summary>
+        /// <summary>A canvas laid out for a 1280 x 720 landscape screen, scaled so that all of it fits the real one (a 4:3 screen adds room above and below): the root of a screen.</summary>
         public static SceneNode CreateCanvas(string name) { return UiCreateCanvas(name); }
         /// <summary>The node's rectangle: anchors as fractions of the parent (0 to 1, y up), the offset of its centre from them and its size beyond them, in canvas units.</summary>
         public static void SetRect(SceneNode node, float anchorMinX, float anchorMinY, float anchorMaxX, float anchorMaxY,
