@@ -18,19 +18,7 @@
 namespace quorvel {
 namespace {
 
-using host_crossing::AddTo;
-using host_crossing::Finite;
-using host_crossing::GraphicOrNull;
-using host_crossing::In;
-using host_crossing::Live;
-using host_crossing::LiveNode;
-using host_crossing::NodeOrNull;
-using host_crossing::NodeRef;
-using host_crossing::NullReference;
-using host_crossing::Out;
-using host_crossing::Rt;
-using host_crossing::Text;
-using host_crossing::Wrap;
+using namespace host_crossing;  // the crossing helpers of every row
 
 // ---- Nodes
 
@@ -117,7 +105,7 @@ void LabelSetRichText(std::int64_t h, bool on) { Live<TextLabel>(h, "TextLabel")
 
 ScriptRef ImageAdd(std::int64_t node) { return Wrap(&LiveNode(node).AddComponent<ImageView>(), "Quorvel.ImageView"); }
 // As its own class: an endless image read back is the one added.
-ScriptRef ImageGet(std::int64_t node) { return host_crossing::WrapGraphic(LiveNode(node).GetComponent<ImageView>()); }
+ScriptRef ImageGet(std::int64_t node) { return WrapGraphic(LiveNode(node).GetComponent<ImageView>()); }
 ScriptRef ImageSprite(std::int64_t h) { return Out(Live<ImageView>(h, "ImageView").sprite); }
 void ImageSetSprite(std::int64_t h, ScriptRef sprite) { Live<ImageView>(h, "ImageView").sprite = Text(sprite); }
 float ImageFill(std::int64_t h) { return Live<ImageView>(h, "ImageView").fillAmount(); }
@@ -201,7 +189,7 @@ void ToggleSetGroup(std::int64_t h, std::int64_t group) {
 }
 void ToggleAddValueChanged(std::int64_t h, ScriptRef call) { AddTo(Toggle(h).onValueChanged(), call); }
 void ToggleSetGraphic(std::int64_t h, std::int64_t check) { Toggle(h).setGraphic(GraphicOrNull(check)); }
-ScriptRef ToggleCheckGraphic(std::int64_t h) { return host_crossing::WrapGraphic(Toggle(h).graphic.get()); }
+ScriptRef ToggleCheckGraphic(std::int64_t h) { return WrapGraphic(Toggle(h).graphic.get()); }
 std::int32_t ToggleMarkOf(std::int64_t h) { return static_cast<std::int32_t>(Toggle(h).look.mark); }
 void ToggleSetMark(std::int64_t h, std::int32_t mark) { Toggle(h).look.mark = mark == 1 ? ToggleMark::CheckBox : ToggleMark::None; }
 // 0 the face while off, 1 while on, 2 the box, 3 the check.
@@ -322,7 +310,7 @@ void PickerSetOnDateTimeChanged(std::int64_t h, ScriptRef call) {
     return;
   }
   // The whole selection crosses as GetCurTime's text: "2024-05-05 08:05:09".
-  ScriptDelegate d = host_crossing::InDelegate(call);
+  ScriptDelegate d = InDelegate(call);
   WeakRef<DatePicker> picker(&Picker(h));
   Picker(h).onDateTimeChanged = [d, picker](const DatePicker::LocalTime&) {
     if (const DatePicker* p = picker.get(); p && !d.IsNull()) d.Invoke({ScriptValue(p->GetCurTime())});

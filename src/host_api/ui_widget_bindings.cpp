@@ -20,20 +20,7 @@
 namespace quorvel {
 namespace {
 
-using host_crossing::AddTo;
-using host_crossing::Finite;
-using host_crossing::GraphicOrNull;
-using host_crossing::In;
-using host_crossing::Live;
-using host_crossing::LiveNode;
-using host_crossing::NodeOrNull;
-using host_crossing::NodeRef;
-using host_crossing::NullReference;
-using host_crossing::Out;
-using host_crossing::Rt;
-using host_crossing::Text;
-using host_crossing::Wrap;
-using host_crossing::WrapGraphic;
+using namespace host_crossing;  // the crossing helpers of every row
 
 constexpr std::string_view kLoopListView = DelegateShapes::kLoopListView;
 constexpr std::string_view kLoopListItem = DelegateShapes::kLoopListItem;
@@ -196,7 +183,7 @@ void ListSetOnGetItem(std::int64_t h, ScriptRef call) {
     list.onBindItem = nullptr;
     return;
   }
-  ScriptDelegate d = host_crossing::InDelegate(call);
+  ScriptDelegate d = InDelegate(call);
   WeakRef<LoopListView> weak(&list);
   list.onBindItem = [d, weak](SceneNode&, int index) {
     LoopListView* l = weak.get();
@@ -213,7 +200,7 @@ ScriptRef ListShownItem(std::int64_t h, std::int32_t index) {
 }
 void ListAddRecycled(std::int64_t h, ScriptRef call) {
   if (call == nullptr) NullReference("call");
-  ScriptDelegate d = host_crossing::InDelegate(call);
+  ScriptDelegate d = InDelegate(call);
   List(h).onItemRecycled().AddListener([d](LoopListView& list, LoopListItem& item) {
     if (d.IsNull()) return;
     ScriptRuntime& rt = Rt();

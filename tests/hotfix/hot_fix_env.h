@@ -66,6 +66,19 @@ struct HotFixEnv : TestEnv {
   }
   // What the hot-fix code wrote to its journal since the last call.
   std::string Journal() const { return Call("SharedLibary.Journal", "Take").Get<std::string>(); }
+  // The journal without the application's own lifecycle entries: what the callbacks wrote.
+  std::string CallbackJournal() const {
+    std::string all = Journal(), kept;
+    std::size_t at = 0;
+    while (at <= all.size()) {
+      std::size_t comma = all.find(',', at);
+      if (comma == std::string::npos) comma = all.size();
+      std::string entry = all.substr(at, comma - at);
+      if (!entry.empty() && entry != "Start" && entry != "Update" && entry != "LateUpdate") kept += (kept.empty() ? "" : ",") + entry;
+      at = comma + 1;
+    }
+    return kept;
+  }
 
   std::shared_ptr<MethodManager> loader;
 };
