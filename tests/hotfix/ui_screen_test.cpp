@@ -25,14 +25,8 @@ class UiScreenTest : public ::testing::Test {
     Frames(3);  // the tweens end and the marker adopts the tabs
     tweened = Said();
   }
-  SceneNode& Node(const char* name) {
-    SceneNode* n = env.engine.FindNode(name);
-    if (!n) throw std::runtime_error(std::string("no node ") + name);
-    return *n;
-  }
-  void Frames(int n, double dt = 0.1) {
-    for (int i = 0; i < n; ++i) env.engine.Step(dt);
-  }
+  SceneNode& Node(const char* name) { return env.NodeNamed(name); }
+  void Frames(int n, double dt = 0.1) { env.Frames(n, dt); }
   std::string Said() { return env.CallbackJournal(); }
 
   HotFixEnv env;

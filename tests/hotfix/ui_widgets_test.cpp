@@ -25,14 +25,8 @@ class UiWidgetsTest : public ::testing::Test {
   }
   ~UiWidgetsTest() override { TouchInput::Clear(); }
   std::string Build(const char* method) { return env.Call("SharedLibary.UiWidgets", method).Get<std::string>(); }
-  SceneNode& Node(const char* name) {
-    SceneNode* n = env.engine.FindNode(name);
-    if (!n) throw std::runtime_error(std::string("no node ") + name);
-    return *n;
-  }
-  void Frames(int n, double dt = 0.1) {
-    for (int i = 0; i < n; ++i) env.engine.Step(dt);
-  }
+  SceneNode& Node(const char* name) { return env.NodeNamed(name); }
+  void Frames(int n, double dt = 0.1) { env.Frames(n, dt); }
   std::string Said() { return env.CallbackJournal(); }
   const Color& Tint(const char* node) { return Node(node).GetComponent<Graphic>()->tint(); }
 
