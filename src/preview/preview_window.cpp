@@ -56,12 +56,16 @@ class WindowPainter final : public UiPainter {
   void StrokeRect(const Rect& r, Color color, float thickness, float rounding) override {
     List().AddRect(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), ToImColor(color), rounding, 0, thickness);
   }
-  bool DrawSprite(const Rect& r, std::string_view sprite, Color tint, float fill) override {
+  bool DrawSprite(const Rect& r, std::string_view sprite, Color tint, float fill, float rounding) override {
     const Texture* texture = Find(sprite);
     if (!texture) return false;
     fill = std::clamp(fill, 0.0f, 1.0f);
-    List().AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture->id)), ImVec2(r.x, r.y),
-                    ImVec2(r.x + r.width * fill, r.y + r.height), ImVec2(0, 0), ImVec2(fill, 1), ToImColor(tint));
+    const auto id = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture->id));
+    const ImVec2 from(r.x, r.y), to(r.x + r.width * fill, r.y + r.height);
+    if (rounding > 0)
+      List().AddImageRounded(id, from, to, ImVec2(0, 0), ImVec2(fill, 1), ToImColor(tint), rounding);
+    else
+      List().AddImage(id, from, to, ImVec2(0, 0), ImVec2(fill, 1), ToImColor(tint));
     return true;
   }
   void DrawText(const Rect& r, std::string_view text, float fontSize, Color color, TextAlignment alignment,
