@@ -186,7 +186,7 @@ void UiSceneDrawer::DrawNode(SceneNode& node, const Rect& parentRect, float scal
   }
   if (target) m_targets.push_back({rect, WeakRef<SceneNode>(&node)});
   // A scroll view shows its content only inside itself.
-  const bool clips = node.GetComponent<ScrollView>() != nullptr;
+  const bool clips = node.GetComponent<ScrollView>() != nullptr || node.GetComponent<LoopListView>() != nullptr;
   if (clips) painter.PushClip(rect);
   for (const auto& child : node.children()) DrawNode(*child, rect, scale, painter);
   if (clips) painter.PopClip();

@@ -11,9 +11,16 @@ namespace {
 constexpr int kMaxPooledItems = 1024;  // a tiny item length must not make a node per pixel
 }
 
+// The content lies along the view's start edge (its top, or its left), so the first item starts
+// where the view does.
 SceneNode& LoopListView::Content() {
   if (SceneNode* c = m_content.get()) return *c;
   SceneNode& c = engine().CreateNode("Content", &node());
+  auto& rect = c.AddComponent<UiRect>();
+  const bool vertical = axis == LayoutAxis::Vertical;
+  rect.anchorMin = vertical ? Vector2{0, 1} : Vector2{0, 0};
+  rect.anchorMax = vertical ? Vector2{1, 1} : Vector2{0, 1};
+  rect.sizeDelta = {};
   m_content = &c;
   return c;
 }
@@ -44,6 +51,12 @@ void LoopListView::Layout(bool rebindAll) {
   SceneNode& content = Content();
   while (static_cast<int>(m_items.size()) < wanted) {
     SceneNode& item = engine().CreateNode("Item" + std::to_string(m_items.size()), &content);
+    // As long as an item along the axis, as wide as the view across it.
+    auto& rect = item.AddComponent<UiRect>();
+    const bool vertical = axis == LayoutAxis::Vertical;
+    rect.anchorMin = vertical ? Vector2{0, 0.5f} : Vector2{0.5f, 0};
+    rect.anchorMax = vertical ? Vector2{1, 0.5f} : Vector2{0.5f, 1};
+    rect.sizeDelta = vertical ? Vector2{0, length} : Vector2{length, 0};
     item.AddComponent<LoopListItem>();
     m_items.emplace_back(&item);
     m_boundIndex.push_back(-1);
@@ -65,7 +78,7 @@ void LoopListView::Layout(bool rebindAll) {
       if (slot) slot->setItemIndex(-1);
       continue;
     }
-    const float along = index * length - m_offset;
+    const float along = index * length - m_offset + length / 2;  // the item's centre
     item->transform().localPosition = axis == LayoutAxis::Vertical ? Vector3{0, -along, 0} : Vector3{along, 0, 0};
     if (rebindAll || m_boundIndex[i] != index) {
       m_boundIndex[i] = index;

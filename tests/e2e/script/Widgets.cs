@@ -33,7 +33,6 @@ namespace SharedLibary
             {
                 LoopListItem item = view.NewListViewItem();
                 TextLabel label = TextLabel.Get(item.node) ?? TextLabel.Add(item.node);
-                UI.SetSize(item.node, 400, 80);
                 label.fontSize = 32;
                 label.text = "第" + (index + 1) + "行";
                 return item;
