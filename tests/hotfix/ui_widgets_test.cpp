@@ -48,7 +48,8 @@ TEST_F(UiWidgetsTest, APlainButtonShowsItsColourBlockOverItsFade) {
 }
 
 TEST_F(UiWidgetsTest, AnIconFollowsItsButtonsPressesUntilSwitchedOff) {
-  EXPECT_EQ(Build("IconTransition"), "1:True:1:0.5:0.2:True");  // unset colours and the fade are the button's
+  // Unset colours and the fade are the button's, for a graphic added later too.
+  EXPECT_EQ(Build("IconTransition"), "2:True:1:0.5:0.2:True:0.7843137:True");
   input.Press(Node("Icon"));
   Frames(3);
   EXPECT_EQ(Said(), "down");  // passed on to the button above the icon

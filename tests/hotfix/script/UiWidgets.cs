@@ -51,10 +51,13 @@ namespace SharedLibary
             button.onDown.AddListener(() => Journal.Add("down"));
             SceneNode icon = Node("Icon", go, 40, 40);
             ImageView image = ImageView.Add(icon);
-            transition = ButtonTransitionGraphic.Add(icon, button, new TransGraphic { targetGraphics = image, pressColor = Orange });
-            TransGraphic used = transition.GetTarget(0);
+            TextLabel caption = TextLabel.Add(Node("Caption", go, 100, 40));
+            transition = ButtonTransitionGraphic.Add(icon, button, new TransGraphic { targetGraphics = image, pressColor = Orange },
+                                                     new TransGraphic { targetGraphics = caption });
+            TransGraphic used = transition.GetTarget(0), second = transition.GetTarget(1);
             return transition.targetCount + ":" + (used.targetGraphics == image) + ":" + used.defaultColor.r + ":" + used.disableColor.a + ":" +
-                   transition.mDuration + ":" + (ButtonTransitionGraphic.Add(Node("Bare", canvas, 10, 10), button) == null);
+                   transition.mDuration + ":" + (second.targetGraphics == caption) + ":" + second.pressColor.r + ":" +
+                   (ButtonTransitionGraphic.Add(Node("Bare", canvas, 10, 10), button) == null);
         }
         public static void IconOff() { transition.interactable = false; }
 
