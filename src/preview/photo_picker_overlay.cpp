@@ -106,4 +106,10 @@ void PhotoPickerOverlay::onGui() {
   if (action && m_act) m_act(action->first, action->second);
 }
 
+bool PhotoPickerOverlay::OnEscape() {
+  if (!m_source || !m_act || !m_source()) return false;
+  m_act(PickerOverlayAction::Cancel, 0);
+  return true;
+}
+
 }  // namespace quorvel

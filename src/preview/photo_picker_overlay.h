@@ -2,7 +2,7 @@
 // its entries a page of rows at a time (a folder entry opens it, a picture is picked or, with
 // multiple choice, marked), page buttons, "取消" and, with multiple choice, "确定". While it is up
 // the scene takes no pointer input. What to draw comes from `source` each frame; what the user does
-// goes to `act`.
+// goes to `act`. Esc acts as "取消".
 //
 // Main thread only; draws in the window's immediate-mode GUI pass.
 #pragma once
@@ -15,6 +15,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui/immediate_gui.h"
+#include "engine/ui/pointer_events.h"
 
 namespace quorvel {
 
@@ -33,7 +34,7 @@ struct PickerOverlayContent {
 
 enum class PickerOverlayAction { Open, Confirm, Cancel };
 
-class PhotoPickerOverlay : public Component {
+class PhotoPickerOverlay : public Component, public IEscapeHandler {
  public:
   static constexpr std::size_t kRowsPerPage = 8;
   using Source = std::function<std::optional<PickerOverlayContent>()>;
@@ -41,6 +42,8 @@ class PhotoPickerOverlay : public Component {
   PhotoPickerOverlay(Source source, Act act) : m_source(std::move(source)), m_act(std::move(act)) {}
 
   void onGui() override;
+  bool OnEscape() override;
+  [[nodiscard]] int escapeOrder() const override { return 1; }  // over the console
 
   // Where things lie on a screen of that size (GUI pixels, y down): the panel, row `i` of a page,
   // the page buttons and the two answer buttons.

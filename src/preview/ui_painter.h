@@ -18,9 +18,10 @@ class UiPainter {
   virtual void PopClip() = 0;
   virtual void FillRect(const Rect& rect, Color color, float rounding = 0) = 0;
   virtual void StrokeRect(const Rect& rect, Color color, float thickness, float rounding = 0) = 0;
-  // The sprite of that name stretched over the rectangle, only the left `fill` of it shown; false
-  // when no picture of that name exists (the caller then draws a plain rectangle).
-  virtual bool DrawSprite(const Rect& rect, std::string_view sprite, Color tint, float fill = 1) = 0;
+  // The sprite of that name stretched over the rectangle, only the left `fill` of it shown, its
+  // corners rounded by `rounding` pixels; false when no picture of that name exists (the caller
+  // then draws a plain rectangle).
+  virtual bool DrawSprite(const Rect& rect, std::string_view sprite, Color tint, float fill = 1, float rounding = 0) = 0;
   // Text laid out in the rectangle: line feeds break lines, lines wrap at its width, the rich-text
   // tags "color" and "size" apply when richText is set. fontSize is in pixels, size tags in units of
   // tagScale pixels; text past the rectangle goes as `overflow` says.

@@ -263,7 +263,7 @@ TEST_F(ShellTest, WindowShowsTheLessonAtOtherLandscapeSizes) {
   if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   StartServer();
-  for (const char* size : {"2340x1080", "960x540", "800x480"}) {
+  for (const char* size : {"2340x1080", "1024x768", "960x540", "800x480"}) {
     SCOPED_TRACE(size);
     const std::string picture = m_work.Path(std::string("lesson_") + size + ".png");
     auto shell = StartShell(m_work.Path(std::string("window_") + size + ".jsonl"),

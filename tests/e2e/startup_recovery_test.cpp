@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "platform/image/png_image.h"
+#include "support/image_compare.h"
 #include "util/file_utils.h"
 #include "support/temp_folder.h"
 
@@ -216,6 +218,27 @@ TEST_F(StartupRecoveryTest, ASlowFirstFrameIsNotAFailureAndALaterGoodVersionRuns
   StartServer();
   const std::string out = Run();
   EXPECT_NE(out.find("演示应用已启动：内容更新版本 (v2)"), std::string::npos) << out;
+}
+
+// The same publishing, of a good application whose lesson uses the widgets beyond the basics: the
+// real shell runs it in its window (offscreen) and the lesson's own readback comes in the log.
+TEST_F(StartupRecoveryTest, AWidgetLessonRunsInTheWindowOfTheRealShell) {
+  if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  PublishContent("2.2.0.1", Variant("Widgets"));
+  StartServer();
+  ChildProcess shell({QUORVEL_SHELL_EXE, "--data", m_work.Path("packaged"), "--storage", m_work.Path("storage"), "--yes", "--dev",
+                      "--no-color", "--exit-after", "1", "--window", "--window-size", "1024x768", "--screenshot",
+                      m_work.Path("widgets.png")});
+  ASSERT_EQ(shell.Wait(60s), 0) << shell.Stdout() << shell.Stderr();
+  const std::string out = shell.Stdout() + shell.Stderr();
+  // Five rows of 80 fill the view of 400, one spare node; the card's material has its size.
+  EXPECT_NE(out.find("widget lesson: rows 第1行,True,True card 200x100:25 button ColorTint:Normal fingers 0"), std::string::npos) << out;
+  // Five rows from the top of their view (the spare one clipped), the card with rounded corners, the
+  // button in its colour block's green.
+  std::optional<Image> frame = ReadPngFile(m_work.Path("widgets.png"));
+  ASSERT_TRUE(frame.has_value()) << shell.Stderr();
+  EXPECT_TRUE(test::MatchesReference(*frame, "widget_lesson_1024x768"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/log_capture.h"
+#include "ui/rounded.h"
 
 namespace quorvel {
 namespace {
@@ -18,14 +19,15 @@ class RecordingPainter final : public UiPainter {
     std::string what;
     Rect rect;
     Color color;
+    float rounding{0};
   };
   std::vector<Call> calls;
 
   void PushClip(const Rect&) override {}
   void PopClip() override {}
-  void FillRect(const Rect& r, Color c, float) override { calls.push_back({"fill", r, c}); }
+  void FillRect(const Rect& r, Color c, float rounding) override { calls.push_back({"fill", r, c, rounding}); }
   void StrokeRect(const Rect& r, Color c, float, float) override { calls.push_back({"stroke", r, c}); }
-  bool DrawSprite(const Rect&, std::string_view, Color, float) override { return false; }
+  bool DrawSprite(const Rect&, std::string_view, Color, float, float) override { return false; }
   void DrawText(const Rect& r, std::string_view, float, Color c, TextAlignment, bool, float, TextOverflow) override {
     calls.push_back({"text", r, c});
   }
@@ -79,6 +81,29 @@ TEST_F(DrawerTest, AToggleDrawsABoxOnlyWhenStyledTo) {
   ImageView& face = toggle.node().AddComponent<ImageView>();
   toggle.targetGraphic = &face;
   EXPECT_EQ(Drawn(), "fill fill");  // the author's face and check, no built-in face
+}
+
+// An image with the rounded shader's material is drawn with its corners rounded by the radius the
+// material carries, at most half its shorter side; without one its corners stay square.
+TEST_F(DrawerTest, RoundedImagesAreDrawnWithTheirMaterialsRadius) {
+  struct Case {
+    float radius;
+    bool rounded;
+    float drawn;
+  };
+  for (const Case& c : {Case{25, true, 25}, Case{80, true, 50}, Case{25, false, 0}}) {
+    SCOPED_TRACE(c.radius);
+    SceneNode& canvas = engine.CreateNode("Canvas");
+    canvas.AddComponent<UiCanvas>();
+    SceneNode& card = engine.CreateNode("Card", &canvas);
+    card.AddComponent<UiRect>().sizeDelta = {200, 100};
+    card.AddComponent<ImageView>();
+    if (c.rounded) card.AddComponent<Rounded>(std::make_shared<Shader>("UI/Rounded"), c.radius);
+    EXPECT_EQ(Drawn(), "fill");
+    EXPECT_EQ(painter.calls.front().rounding, c.drawn);
+    engine.Destroy(canvas);
+    engine.Step(1.0 / 60);
+  }
 }
 
 }  // namespace

@@ -54,6 +54,12 @@ enum class CanvasScaleMode {
   ScaleWithScreenSize,    // scaled so referenceResolution fills the screen
 };
 
+// With ScaleWithScreenSize, which of the screen's sides sets the scale.
+enum class ScreenMatchMode {
+  MatchWidthOrHeight,  // matchWidthOrHeight blends the two
+  Expand,              // the smaller scale: the whole reference area is on screen, room is added beside it
+};
+
 // How a canvas's units map to screen pixels.
 class UiCanvasScaler : public Component {
  public:
@@ -63,6 +69,7 @@ class UiCanvasScaler : public Component {
   // With ScaleWithScreenSize, how the scale follows the screen: 0 by its width, 1 by its height,
   // between them a geometric blend. Landscape layouts keep the reference height.
   float matchWidthOrHeight{1};
+  ScreenMatchMode screenMatchMode{ScreenMatchMode::MatchWidthOrHeight};
 
   // Screen pixels per canvas unit on a screen of that size (1 for anything unusable).
   [[nodiscard]] float ScaleFor(float screenWidth, float screenHeight) const;
