@@ -94,6 +94,7 @@ std::int32_t CamAuth() { return TheDevice().GetCamAuth(); }
 std::int32_t MicAuth() { return TheDevice().GetMicAuth(); }
 void TelPhone(ScriptRef number) { TheDevice().TelPhone(Text(number)); }
 bool IsMuted() { return TheDevice().IsMuted(); }
+int GetMuteState() { return static_cast<int>(TheDevice().GetMuteState()); }
 std::int32_t BatteryLevel() { return TheDevice().GetBattery().percent; }
 std::int32_t BatteryStateOf() { return static_cast<std::int32_t>(TheDevice().GetBattery().state); }
 std::int32_t NetworkState() { return static_cast<std::int32_t>(TheDevice().GetNetworkState()); }
@@ -347,6 +348,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&TelPhone>("Quorvel.Device::TelPhoneNative"),
     R::Of<&CallClientFunPacked>("Quorvel.Device::CallClientFunPacked"),
     R::Of<&IsMuted>("Quorvel.Device::IsMutedNative"),
+    R::Of<&GetMuteState>("Quorvel.Device::GetMuteStateNative"),
     R::Of<&BatteryLevel>("Quorvel.Device::GetBatteryLevelNative"),
     R::Of<&BatteryStateOf>("Quorvel.Device::GetBatteryStateNative"),
     R::Of<&NetworkState>("Quorvel.Device::GetNetworkStateNative"),

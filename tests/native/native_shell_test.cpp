@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
 #include <thread>
 
 #include "support/child_process.h"
@@ -117,6 +118,38 @@ TEST_F(NativeShellTest, WithTheJdkTheShellRunsWithSignalChainingAndTheDialogAnsw
   EXPECT_NE(out.find("jsig-loaded"), std::string::npos) << "libjsig is not in the shell's process\n" << out;
   EXPECT_EQ(out.find("OpenJDK"), std::string::npos) << "a JVM warning on a quiet run\n" << out;
   EXPECT_EQ(out.find("perfdata-left-behind"), std::string::npos) << "the JVM's hsperfdata file outlived the run\n" << out;
+}
+
+// The lesson reads the mute of a real sound server, one the test starts with a silent output and
+// mutes, and without a server reads "unknown", not "not muted".
+TEST_F(NativeShellTest, TheLessonReadsTheSoundServersMute) {
+  if (!fs::exists("/usr/bin/pulseaudio") || !fs::exists("/usr/bin/pactl")) GTEST_SKIP() << "scripts/setup installs pulseaudio and pulseaudio-utils";
+  const std::string home = m_work.Path("pulse"), socket = home + "/native";
+  fs::create_directories(home);
+  ChildProcess server({"/usr/bin/env", "HOME=" + home, "XDG_RUNTIME_DIR=" + home, "/usr/bin/pulseaudio", "-n", "--daemonize=no",
+                       "--exit-idle-time=-1", "--use-pid-file=no", "-L", "module-null-sink sink_name=lesson",
+                       "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+  const std::string pulse = "PULSE_SERVER=unix:" + socket;
+  int muted = -1;
+  for (int i = 0; i < 100 && muted != 0; ++i) {
+    if (i > 0) std::this_thread::sleep_for(100ms);
+    muted = ChildProcess({"/usr/bin/env", pulse, "/usr/bin/pactl", "set-sink-mute", "@DEFAULT_SINK@", "1"}).Wait(10s);
+  }
+  ASSERT_EQ(muted, 0) << server.Stderr();
+  std::ofstream(m_work.Path("host.properties")) << "dialog.button=3\n";
+  const std::string script = "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties");
+  auto [code, out] = Run({"/usr/bin/env", script, pulse});
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("lesson: mute Muted"), std::string::npos) << out;
+
+  ASSERT_EQ(ChildProcess({"/usr/bin/env", pulse, "/usr/bin/pactl", "set-sink-mute", "@DEFAULT_SINK@", "0"}).Wait(10s), 0);
+  std::tie(code, out) = Run({"/usr/bin/env", script, pulse});
+  EXPECT_NE(out.find("lesson: mute Unmuted"), std::string::npos) << out;
+  server.Terminate();
+  (void)server.Wait(10s);
+
+  std::tie(code, out) = Run({"/usr/bin/env", script, pulse});
+  EXPECT_NE(out.find("lesson: mute Unknown"), std::string::npos) << out;
 }
 
 // In the terminal the host's dialog is a numbered prompt: the number typed (here scripted after the

@@ -61,7 +61,7 @@ namespace Quorvel
         /// <summary>Leaves the app.</summary>
         public void QuitApp() { QuitAppNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void QuitAppNative();
-        /// <summary>Asks whether the phone is muted; <paramref name="handler"/> gets "1" (muted) or "0" later, on the main thread. See <see cref="Device.IsMuted(System.Action{bool})"/> for a bool.</summary>
+        /// <summary>Asks whether the phone is muted; <paramref name="handler"/> gets "1" (muted), "0" or, when the mixer cannot be read, "-1" later, on the main thread. See <see cref="Device.IsMuted(System.Action{bool})"/> for a bool.</summary>
         public void GetMute(Action<string> handler) { GetMuteNative(handler); }
         /// <summary>Asks whether the phone is muted; <paramref name="handler"/> gets true for muted, later, on the main thread (the text answer of <see cref="GetMute"/> read as "1").</summary>
         public void IsMuted(Action<bool> handler) { GetMuteNative(handler == null ? (Action<string>)null : text => handler(text == "1" || text == "true" || text == "True")); }
@@ -90,9 +90,12 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void TelPhoneNative(string phoneNumber);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string CallClientFunPacked(string funName, string packed);
 
-        /// <summary>GetMute's answer as a bool.</summary>
+        /// <summary>GetMute's answer as a bool: true only when the mixer says muted.</summary>
         public bool IsMuted() { return IsMutedNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool IsMutedNative();
+        /// <summary>The mute as the machine's mixer gives it, Unknown when it cannot be read.</summary>
+        public MuteState GetMuteState() { return (MuteState)GetMuteStateNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetMuteStateNative();
         /// <summary>This machine's battery: charge 0 to 100, -1 when unknown (no battery); its state.</summary>
         public int GetBatteryLevel() { return GetBatteryLevelNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetBatteryLevelNative();
@@ -109,6 +112,17 @@ namespace Quorvel
         /// <summary>Bytes free where the app keeps its data; -1 when unknown.</summary>
         public long GetFreeStorage() { return GetFreeStorageNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern long GetFreeStorageNative();
+    }
+
+    /// <summary>The output's mute, as <see cref="Device.GetMuteState"/> reads it.</summary>
+    public enum MuteState
+    {
+        /// <summary>No mixer answered (no sound server), or its answer was not understood.</summary>
+        Unknown = -1,
+        /// <summary>Sound plays.</summary>
+        Unmuted = 0,
+        /// <summary>Muted.</summary>
+        Muted = 1,
     }
 
     /// <summary>The battery's state, as <see cref="Device.GetBatteryState"/> reads it from the machine.</summary>

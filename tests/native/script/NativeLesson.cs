@@ -25,6 +25,7 @@ namespace SharedLibary
             try
             {
                 LogUtils.LogError("lesson: channel " + NativePlugins.device.GetChannel());
+                LogUtils.LogError("lesson: mute " + NativePlugins.device.GetMuteState());
                 ChivoxEngine.Singleton.ChivoxNew("{\"appKey\":\"lesson\"}", ok =>
                 {
                     int started = ChivoxEngine.Singleton.ChivoxStart("{\"refText\":\"I would like a cup of tea please\"}",
