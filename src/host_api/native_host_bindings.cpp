@@ -291,6 +291,7 @@ void WebViewGoBack() { WebView().GoBack(); }
 void WebViewGoForward() { WebView().GoForward(); }
 void WebViewReload() { WebView().Reload(); }
 void WebViewCleanCache() { WebView().CleanCache(); }
+void WebViewSetClosedHandler(ScriptRef closed) { WebView().SetClosedHandler(Bare(closed)); }
 
 // ---- PrefsStore and the user info record
 
@@ -399,6 +400,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&WebViewGoForward>("Quorvel.NativeWebView::GoForwardNative"),
     R::Of<&WebViewReload>("Quorvel.NativeWebView::ReloadNative"),
     R::Of<&WebViewCleanCache>("Quorvel.NativeWebView::CleanCacheNative"),
+    R::Of<&WebViewSetClosedHandler>("Quorvel.NativeWebView::SetClosedHandlerNative"),
     R::Of<&PrefsGet>("Quorvel.PrefsStore::GetString"),
     R::Of<&PrefsHas>("Quorvel.PrefsStore::HasKey"),
     R::Of<&PrefsSet>("Quorvel.PrefsStore::SetString"),

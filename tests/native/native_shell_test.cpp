@@ -9,6 +9,8 @@
 #include <tuple>
 #include <thread>
 
+#include "servers/api_server.h"
+#include "servers/free_port.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -27,6 +29,9 @@ std::size_t Count(const std::string& text, std::string_view what) {
 class NativeShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The web view opens windows where a display is named: only the test that starts one has one.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", m_work.Path("packaged"), fs::copy_options::recursive);
     const std::string folder = m_work.Path("content/2.2.0.1");
     fs::create_directories(m_work.Path("content"));
@@ -150,6 +155,42 @@ TEST_F(NativeShellTest, TheLessonReadsTheSoundServersMute) {
 
   std::tie(code, out) = Run({"/usr/bin/env", script, pulse});
   EXPECT_NE(out.find("lesson: mute Unknown"), std::string::npos) << out;
+}
+
+// With a display (Xvfb, started by xvfb-run) the lesson's pages show in a window of their own: a
+// missing page and a refused connection reach its error handler, a page that loads its complete
+// handler with the title; asked by the lesson (CallFunction), that page answers through a registered
+// function, then closes itself.
+TEST_F(NativeShellTest, TheWebViewShowsLoopbackPagesInAWindowOfItsOwn) {
+  if (!fs::exists("/usr/bin/xvfb-run") || !fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "scripts/setup installs xvfb and xauth";
+  ApiServer pages;
+  pages.SetReply("/lesson.html", {.status = 200,
+                                  .body = "<html><head><meta charset=\"utf-8\"><title>第一课 练习</title></head><body>练习<script>"
+                                          "function answer(score) { window.webkit.messageHandlers.quorvel.postMessage({name: 'submit', args: {score: score}});"
+                                          " setTimeout(function () { window.close(); }, 500); }</script></body></html>",
+                                  .contentType = "text/html; charset=utf-8"});
+  const std::string refused = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/lesson.html";
+  std::ofstream(m_work.Path("host.properties")) << "dialog.button=3\n";
+  auto [code, out] = Run({"/usr/bin/xvfb-run", "-a", "-s", "-nolisten tcp -screen 0 1280x720x24", "/usr/bin/env",
+                          "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties"),
+                          "LESSON_WEB_PAGES=" + pages.Url("/missing.html") + " " + refused + " " + pages.Url("/lesson.html")},
+                         {"--yes"}, "12");
+  EXPECT_EQ(code, 0) << out;
+  const std::size_t missing = out.find("lesson: web failed HTTP 404");
+  const std::size_t noServer = out.find("lesson: web failed Could not connect");
+  const std::size_t loaded = out.find("lesson: web loaded 第一课 练习");
+  const std::size_t called = out.find("lesson: web called submit score=90");
+  const std::size_t closed = out.find("lesson: web closed");
+  ASSERT_NE(missing, std::string::npos) << out;
+  ASSERT_NE(noServer, std::string::npos) << out;
+  ASSERT_NE(loaded, std::string::npos) << out;
+  ASSERT_NE(called, std::string::npos) << out;
+  ASSERT_NE(closed, std::string::npos) << out;
+  EXPECT_LT(missing, noServer);
+  EXPECT_LT(noServer, loaded);
+  EXPECT_LT(loaded, called);
+  EXPECT_LT(called, closed);
+  EXPECT_EQ(out.find("打开: "), std::string::npos) << "no page goes to the system browser with a display\n" << out;
 }
 
 // In the terminal the host's dialog is a numbered prompt: the number typed (here scripted after the

@@ -456,7 +456,7 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool UnBindAliasNative(string alias);
     }
 
-    /// <summary>A web view over the app. This machine's adapter checks that a page loads, then opens it in the system browser: complete gets (url, the page's title), error (url, why).</summary>
+    /// <summary>A web view over the app. With a display, pages show in a window of their own; without one, this machine's adapter checks that a page loads, then opens it in the system browser. complete gets (url, the page's title), error (url, why).</summary>
     public sealed class NativeWebView
     {
         static readonly NativeWebView instance = new NativeWebView();
@@ -473,7 +473,7 @@ namespace Quorvel
         }
         /// <summary>Shows <paramref name="html"/>, resolving relative addresses against <paramref name="baseUrl"/>.</summary>
         public void LoadHtml(string html, string baseUrl) { LoadHtmlNative(html, baseUrl); }
-        /// <summary>Lets the page call <paramref name="funName"/>; <paramref name="action"/> gets its arguments by name, on the main thread.</summary>
+        /// <summary>Lets the page call <paramref name="funName"/> (in a window: window.webkit.messageHandlers.quorvel.postMessage({name: funName, args: {...}})); <paramref name="action"/> gets its arguments by name, on the main thread.</summary>
         public void RegisterFunction(string funName, Action<Dictionary<string, string>> action)
         {
             Action<string> packed = null;
@@ -505,6 +505,8 @@ namespace Quorvel
         public void Reload() { ReloadNative(); }
         /// <summary>Clears the web view's cache.</summary>
         public void CleanCache() { CleanCacheNative(); }
+        /// <summary><paramref name="closed"/> runs, on the main thread, when the user closes the web view (its window, or the page through window.close()); null: nothing runs. The system browser's close is not seen.</summary>
+        public void SetClosedHandler(Action closed) { SetClosedHandlerNative(closed); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool HasWebView();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void InitNative(long node, float width, float height);
@@ -512,6 +514,7 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void LoadHtmlNative(string html, string baseUrl);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void RegisterFunctionNative(string funName, Action<string> packed);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void HideNative();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetClosedHandlerNative(Action closed);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void DestoryNative();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetUserAgentNative(string text);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void CallFunctionNative(string method, string text);
