@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <tuple>
 #include <thread>
 
+#include "platform/image/png_image.h"
+#include "preview/photo_picker_overlay.h"
 #include "servers/api_server.h"
 #include "servers/free_port.h"
 #include "support/child_process.h"
@@ -191,6 +195,30 @@ TEST_F(NativeShellTest, TheWebViewShowsLoopbackPagesInAWindowOfItsOwn) {
   EXPECT_LT(loaded, called);
   EXPECT_LT(called, closed);
   EXPECT_EQ(out.find("打开: "), std::string::npos) << "no page goes to the system browser with a display\n" << out;
+}
+
+// In the window the photo picker the lesson opens lists the folder's pictures with their thumbnails.
+TEST_F(NativeShellTest, TheWindowsPhotoPickerShowsThumbnails) {
+  fs::create_directories(m_work.Path("photos"));
+  Image wide{300, 100, PixelBuffer(300 * 100 * 4, 255)};
+  const std::array<std::uint8_t, 3> blue{40, 90, 220}, yellow{250, 200, 40};
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 300; ++x) std::copy_n((x < 150 ? blue : yellow).begin(), 3, &wide.rgba[(static_cast<std::size_t>(y) * 300 + x) * 4]);
+  ASSERT_TRUE(WritePngFile(m_work.Path("photos/wide.png"), wide));
+  // The dialog's "no" (code 4) opens the picker.
+  std::ofstream(m_work.Path("host.properties")) << "dialog.button=4\npicker.folder=" << m_work.Path("photos") << "\n";
+  auto [code, out] = Run({"/usr/bin/env", "SDL_VIDEODRIVER=offscreen", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties")},
+                         {"--yes", "--window", "--screenshot", m_work.Path("picker.png")}, "3");
+  EXPECT_EQ(code, 0) << out;
+  std::optional<Image> shot = ReadPngFile(m_work.Path("picker.png"));
+  ASSERT_TRUE(shot) << out;
+  const Rect row = PhotoPickerOverlay::RowRect(static_cast<float>(shot->width), static_cast<float>(shot->height), 1);  // under ".."
+  auto at = [&](float x) {
+    const std::size_t i = (static_cast<std::size_t>(row.y + row.height / 2) * shot->width + static_cast<std::size_t>(x)) * 4;
+    return std::array<int, 3>{shot->rgba[i], shot->rgba[i + 1], shot->rgba[i + 2]};
+  };
+  EXPECT_EQ(at(row.x + 16), (std::array<int, 3>{40, 90, 220})) << out;
+  EXPECT_EQ(at(row.x + 40), (std::array<int, 3>{250, 200, 40}));
 }
 
 // In the terminal the host's dialog is a numbered prompt: the number typed (here scripted after the
