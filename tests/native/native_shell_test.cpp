@@ -164,7 +164,7 @@ TEST_F(NativeShellTest, TheLessonReadsTheSoundServersMute) {
 // With a display (Xvfb, started by xvfb-run) the lesson's pages show in a window of their own: a
 // missing page and a refused connection reach its error handler, a page that loads its complete
 // handler with the title; asked by the lesson (CallFunction), that page answers through a registered
-// function, then closes itself.
+// function, then closes itself. Then a page that stays until the user closes its window.
 TEST_F(NativeShellTest, TheWebViewShowsLoopbackPagesInAWindowOfItsOwn) {
   if (!fs::exists("/usr/bin/xvfb-run") || !fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "scripts/setup installs xvfb and xauth";
   ApiServer pages;
@@ -195,6 +195,20 @@ TEST_F(NativeShellTest, TheWebViewShowsLoopbackPagesInAWindowOfItsOwn) {
   EXPECT_LT(loaded, called);
   EXPECT_LT(called, closed);
   EXPECT_EQ(out.find("打开: "), std::string::npos) << "no page goes to the system browser with a display\n" << out;
+
+  // The user closes the window (its close button: the message a window manager sends).
+  pages.SetReply("/staying.html", {.status = 200, .body = "<html><head><title>Lesson two</title></head><body>two</body></html>",
+                                   .contentType = "text/html"});
+  std::tie(code, out) = Run({"/usr/bin/xvfb-run", "-a", "-s", "-nolisten tcp -screen 0 1280x720x24", "/bin/sh", "-c",
+                             std::string("python3 ") + QUORVEL_SOURCE_DIR + "/tests/native/close_window.py 'Lesson two' & exec \"$@\"", "sh",
+                             "/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties"),
+                             "LESSON_WEB_PAGES=" + pages.Url("/staying.html")},
+                            {"--yes"}, "8");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("close_window: closed Lesson two"), std::string::npos) << out;
+  const std::size_t second = out.find("lesson: web loaded Lesson two");
+  ASSERT_NE(second, std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: web closed", second), std::string::npos) << out;
 }
 
 // In the window the photo picker the lesson opens lists the folder's pictures with their thumbnails.

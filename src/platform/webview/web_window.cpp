@@ -140,6 +140,12 @@ void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, 
   Report(page->events.message, text);
 }
 
+// The window is named after its page, as a browser's is.
+void OnTitleChanged(GObject* view, GParamSpec*, gpointer data) {
+  auto& page = *static_cast<std::shared_ptr<Page>*>(data);
+  if (page->window != nullptr) gtk_window_set_title(GTK_WINDOW(page->window), Text(webkit_web_view_get_title(WEBKIT_WEB_VIEW(view))).c_str());
+}
+
 void DeletePageRef(gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Page>*>(data); }
 
 template <class Handler>
@@ -162,6 +168,7 @@ void Build(const std::shared_ptr<Page>& page) {
   Connect(page->view, "load-changed", OnLoadChanged, page);
   Connect(page->view, "load-failed", OnLoadFailed, page);
   Connect(page->view, "close", OnViewClose, page);
+  Connect(page->view, "notify::title", OnTitleChanged, page);
   Connect(page->window, "delete-event", OnDeleteEvent, page);
   Connect(page->window, "destroy", OnDestroyed, page);
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(page->view);
