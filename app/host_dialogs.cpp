@@ -2,6 +2,7 @@
 
 #include "native/media_library.h"
 #include "native/system_dialog.h"
+#include "util/path_utils.h"
 #include "preview/photo_picker_overlay.h"
 #include "preview/system_dialog_overlay.h"
 
@@ -25,7 +26,8 @@ void AddPhotoPickerOverlay(Engine& engine) {
             const PresentedPicker* picker = PhotoPickerPresenting::Current();
             if (!picker) return std::nullopt;
             PickerOverlayContent content{picker->folder, picker->multiple, {}, picker->error};
-            for (const PickerEntry& e : picker->entries) content.entries.push_back({e.name, e.folder, e.selected});
+            for (const PickerEntry& e : picker->entries)
+              content.entries.push_back({e.name, e.folder ? std::string() : PathUtils::CombinePath(picker->folder, e.name), e.folder, e.selected});
             return content;
           },
           [](PickerOverlayAction action, std::size_t entry) {

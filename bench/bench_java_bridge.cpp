@@ -1,5 +1,6 @@
-// One crossing into Java per native-service call: a static call, an instance call, and the static
-// agents' way, against the yardstick of a plain JNI call with a cached method id, in one run.
+// One crossing into Java per native-service call: a static call (by name, and through a call site
+// resolved once), an instance call, and the static agents' way, against the yardstick of a plain
+// JNI call with a cached method id, in one run.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <jni.h>
@@ -45,6 +46,14 @@ void BM_JavaStaticCall(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(java.CallStatic(integer, "signum", {++n}));
 }
 BENCHMARK(BM_JavaStaticCall);
+
+// The same call through a call site: resolved once, then no lookup, lock or local frame.
+void BM_JavaStaticCallSite(benchmark::State& state) {
+  static quorvel::JavaStaticMethod signum("java.lang.Integer", "signum");
+  std::int32_t n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(signum.Call({++n}));
+}
+BENCHMARK(BM_JavaStaticCallSite);
 
 void BM_JavaInstanceCall(benchmark::State& state) {
   JavaBridge& java = JavaBridge::Instance();

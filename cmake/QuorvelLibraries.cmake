@@ -19,6 +19,7 @@ quorvel_library(platform_image    src/platform/image    THIRD_PARTY stb)
 quorvel_library(platform_notify   src/platform/notify   THIRD_PARTY PkgConfig::DBUS)
 quorvel_library(platform_os       src/platform/os)
 quorvel_library(platform_speech   src/platform/speech   USES platform_base THIRD_PARTY quorvel_pocketsphinx)
+quorvel_library(platform_webview  src/platform/webview THIRD_PARTY PkgConfig::WEBVIEW)
 
 # Our own engine: scene graph, frame loop, host messages; its UI kinds; where adapters meet it.
 quorvel_library(engine            src/engine            USES platform_base)
@@ -38,7 +39,7 @@ quorvel_library(net               src/net               USES logging util platfo
 quorvel_library(cloud_upload      src/net/cloud_upload  USES logging util platform_base platform_crypto platform_fs platform_http platform_json)
 quorvel_library(content           src/content           USES core logging util engine platform_crypto platform_fs platform_http platform_json)
 quorvel_library(hotfix            src/hotfix            USES core logging net timer util engine engine_ui platform_crypto platform_json platform_script platform_text)
-quorvel_library(native            src/native            USES core logging util engine platform_fs platform_http platform_image platform_java platform_json platform_os)
+quorvel_library(native            src/native            USES core logging util engine platform_fs platform_http platform_image platform_java platform_json platform_os platform_webview)
 quorvel_library(android           src/native/android    USES native core logging util engine engine_services platform_java platform_json platform_notify platform_speech)
 quorvel_library(launch            src/launch            USES content core hotfix logging net ui util engine engine_ui engine_services platform_base platform_crypto platform_fs platform_http platform_json platform_text)
 quorvel_library(host_api          src/host_api          USES console content core hotfix launch logging native android net cloud_upload timer ui util engine engine_ui engine_services platform_http platform_json platform_script)

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
 #include <thread>
 
+#include "platform/image/png_image.h"
+#include "preview/photo_picker_overlay.h"
+#include "servers/api_server.h"
+#include "servers/free_port.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -26,6 +33,9 @@ std::size_t Count(const std::string& text, std::string_view what) {
 class NativeShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The web view opens windows where a display is named: only the test that starts one has one.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     fs::copy(std::string(QUORVEL_DEMO_DIR) + "/packaged", m_work.Path("packaged"), fs::copy_options::recursive);
     const std::string folder = m_work.Path("content/2.2.0.1");
     fs::create_directories(m_work.Path("content"));
@@ -118,6 +128,112 @@ TEST_F(NativeShellTest, WithTheJdkTheShellRunsWithSignalChainingAndTheDialogAnsw
   EXPECT_NE(out.find("jsig-loaded"), std::string::npos) << "libjsig is not in the shell's process\n" << out;
   EXPECT_EQ(out.find("OpenJDK"), std::string::npos) << "a JVM warning on a quiet run\n" << out;
   EXPECT_EQ(out.find("perfdata-left-behind"), std::string::npos) << "the JVM's hsperfdata file outlived the run\n" << out;
+}
+
+// The lesson reads the mute of a real sound server, one the test starts with a silent output and
+// mutes, and without a server reads "unknown", not "not muted".
+TEST_F(NativeShellTest, TheLessonReadsTheSoundServersMute) {
+  if (!fs::exists("/usr/bin/pulseaudio") || !fs::exists("/usr/bin/pactl")) GTEST_SKIP() << "scripts/setup installs pulseaudio and pulseaudio-utils";
+  const std::string home = m_work.Path("pulse"), socket = home + "/native";
+  fs::create_directories(home);
+  ChildProcess server({"/usr/bin/env", "HOME=" + home, "XDG_RUNTIME_DIR=" + home, "/usr/bin/pulseaudio", "-n", "--daemonize=no",
+                       "--exit-idle-time=-1", "--use-pid-file=no", "-L", "module-null-sink sink_name=lesson",
+                       "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+  const std::string pulse = "PULSE_SERVER=unix:" + socket;
+  int muted = -1;
+  for (int i = 0; i < 100 && muted != 0; ++i) {
+    if (i > 0) std::this_thread::sleep_for(100ms);
+    muted = ChildProcess({"/usr/bin/env", pulse, "/usr/bin/pactl", "set-sink-mute", "@DEFAULT_SINK@", "1"}).Wait(10s);
+  }
+  ASSERT_EQ(muted, 0) << server.Stderr();
+  std::ofstream(m_work.Path("host.properties")) << "dialog.button=3\n";
+  const std::string script = "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties");
+  auto [code, out] = Run({"/usr/bin/env", script, pulse});
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("lesson: mute Muted"), std::string::npos) << out;
+
+  ASSERT_EQ(ChildProcess({"/usr/bin/env", pulse, "/usr/bin/pactl", "set-sink-mute", "@DEFAULT_SINK@", "0"}).Wait(10s), 0);
+  std::tie(code, out) = Run({"/usr/bin/env", script, pulse});
+  EXPECT_NE(out.find("lesson: mute Unmuted"), std::string::npos) << out;
+  server.Terminate();
+  (void)server.Wait(10s);
+
+  std::tie(code, out) = Run({"/usr/bin/env", script, pulse});
+  EXPECT_NE(out.find("lesson: mute Unknown"), std::string::npos) << out;
+}
+
+// With a display (Xvfb, started by xvfb-run) the lesson's pages show in a window of their own: a
+// missing page and a refused connection reach its error handler, a page that loads its complete
+// handler with the title; asked by the lesson (CallFunction), that page answers through a registered
+// function, then closes itself. Then a page that stays until the user closes its window.
+TEST_F(NativeShellTest, TheWebViewShowsLoopbackPagesInAWindowOfItsOwn) {
+  if (!fs::exists("/usr/bin/xvfb-run") || !fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "scripts/setup installs xvfb and xauth";
+  ApiServer pages;
+  pages.SetReply("/lesson.html", {.status = 200,
+                                  .body = "<html><head><meta charset=\"utf-8\"><title>第一课 练习</title></head><body>练习<script>"
+                                          "function answer(score) { window.webkit.messageHandlers.quorvel.postMessage({name: 'submit', args: {score: score}});"
+                                          " setTimeout(function () { window.close(); }, 500); }</script></body></html>",
+                                  .contentType = "text/html; charset=utf-8"});
+  const std::string refused = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/lesson.html";
+  std::ofstream(m_work.Path("host.properties")) << "dialog.button=3\n";
+  auto [code, out] = Run({"/usr/bin/xvfb-run", "-a", "-s", "-nolisten tcp -screen 0 1280x720x24", "/usr/bin/env",
+                          "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties"),
+                          "LESSON_WEB_PAGES=" + pages.Url("/missing.html") + " " + refused + " " + pages.Url("/lesson.html")},
+                         {"--yes"}, "12");
+  EXPECT_EQ(code, 0) << out;
+  const std::size_t missing = out.find("lesson: web failed HTTP 404");
+  const std::size_t noServer = out.find("lesson: web failed Could not connect");
+  const std::size_t loaded = out.find("lesson: web loaded 第一课 练习");
+  const std::size_t called = out.find("lesson: web called submit score=90");
+  const std::size_t closed = out.find("lesson: web closed");
+  ASSERT_NE(missing, std::string::npos) << out;
+  ASSERT_NE(noServer, std::string::npos) << out;
+  ASSERT_NE(loaded, std::string::npos) << out;
+  ASSERT_NE(called, std::string::npos) << out;
+  ASSERT_NE(closed, std::string::npos) << out;
+  EXPECT_LT(missing, noServer);
+  EXPECT_LT(noServer, loaded);
+  EXPECT_LT(loaded, called);
+  EXPECT_LT(called, closed);
+  EXPECT_EQ(out.find("打开: "), std::string::npos) << "no page goes to the system browser with a display\n" << out;
+
+  // The user closes the window (its close button: the message a window manager sends).
+  pages.SetReply("/staying.html", {.status = 200, .body = "<html><head><title>Lesson two</title></head><body>two</body></html>",
+                                   .contentType = "text/html"});
+  std::tie(code, out) = Run({"/usr/bin/xvfb-run", "-a", "-s", "-nolisten tcp -screen 0 1280x720x24", "/bin/sh", "-c",
+                             std::string("python3 ") + QUORVEL_SOURCE_DIR + "/tests/native/close_window.py 'Lesson two' & exec \"$@\"", "sh",
+                             "/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties"),
+                             "LESSON_WEB_PAGES=" + pages.Url("/staying.html")},
+                            {"--yes"}, "8");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("close_window: closed Lesson two"), std::string::npos) << out;
+  const std::size_t second = out.find("lesson: web loaded Lesson two");
+  ASSERT_NE(second, std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: web closed", second), std::string::npos) << out;
+}
+
+// In the window the photo picker the lesson opens lists the folder's pictures with their thumbnails.
+TEST_F(NativeShellTest, TheWindowsPhotoPickerShowsThumbnails) {
+  fs::create_directories(m_work.Path("photos"));
+  Image wide{300, 100, PixelBuffer(300 * 100 * 4, 255)};
+  const std::array<std::uint8_t, 3> blue{40, 90, 220}, yellow{250, 200, 40};
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 300; ++x) std::copy_n((x < 150 ? blue : yellow).begin(), 3, &wide.rgba[(static_cast<std::size_t>(y) * 300 + x) * 4]);
+  ASSERT_TRUE(WritePngFile(m_work.Path("photos/wide.png"), wide));
+  // The dialog's "no" (code 4) opens the picker.
+  std::ofstream(m_work.Path("host.properties")) << "dialog.button=4\npicker.folder=" << m_work.Path("photos") << "\n";
+  auto [code, out] = Run({"/usr/bin/env", "SDL_VIDEODRIVER=offscreen", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties")},
+                         {"--yes", "--window", "--screenshot", m_work.Path("picker.png")}, "3");
+  EXPECT_EQ(code, 0) << out;
+  std::optional<Image> shot = ReadPngFile(m_work.Path("picker.png"));
+  ASSERT_TRUE(shot) << out;
+  const Rect row = PhotoPickerOverlay::RowRect(static_cast<float>(shot->width), static_cast<float>(shot->height), 1);  // under ".."
+  auto at = [&](float x) {
+    const std::size_t i = (static_cast<std::size_t>(row.y + row.height / 2) * shot->width + static_cast<std::size_t>(x)) * 4;
+    return std::array<int, 3>{shot->rgba[i], shot->rgba[i + 1], shot->rgba[i + 2]};
+  };
+  EXPECT_EQ(at(row.x + 16), (std::array<int, 3>{40, 90, 220})) << out;
+  EXPECT_EQ(at(row.x + 40), (std::array<int, 3>{250, 200, 40}));
 }
 
 // In the terminal the host's dialog is a numbered prompt: the number typed (here scripted after the

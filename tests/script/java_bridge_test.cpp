@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "platform/script/script_runtime.h"
 
@@ -55,6 +56,45 @@ TEST(JavaBridgeTest, FailuresBecomeHostErrorsAndLeaveNothingPending) {
   EXPECT_THROW((void)Java().Call(JavaObject(), "size"), JavaError);
   // The JVM is still usable after each failure.
   EXPECT_EQ(JavaToInt(Java().CallStatic(integer, "parseInt", {std::string("7")})), 7);
+}
+
+// A call site answers as CallStatic does, primitive or not, and names the call in its failures.
+TEST(JavaBridgeTest, ACallSiteResolvesOnceAndAnswersAsCallStatic) {
+  JavaStaticMethod signum("java.lang.Integer", "signum");
+  for (int n : {-7, 0, 9}) EXPECT_EQ(JavaToInt(signum.Call({n})), n < 0 ? -1 : n > 0 ? 1 : 0);
+  EXPECT_THROW((void)signum.Call({std::string("7")}), JavaError);  // resolved for an int
+  EXPECT_THROW((void)signum.Call({}), JavaError);
+  JavaStaticMethod valueOf("java.lang.String", "valueOf");
+  EXPECT_EQ(JavaToString(valueOf.Call({std::string("标题🙂")})), "标题🙂");
+  JavaStaticMethod copies("java.util.Collections", "nCopies");
+  EXPECT_EQ(JavaToInt(Java().Call(JavaToObject(copies.Call({2, std::string("a")})), "size")), 2);
+
+  JavaStaticMethod parseInt("java.lang.Integer", "parseInt");
+  EXPECT_EQ(JavaToInt(parseInt.Call({std::string("12")})), 12);
+  try {
+    (void)parseInt.Call({std::string("seven")});
+    FAIL() << "no error";
+  } catch (const JavaError& e) {
+    EXPECT_NE(std::string(e.what()).find("java.lang.Integer.parseInt: "), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("NumberFormatException"), std::string::npos) << e.what();
+  }
+  JavaStaticMethod missing("com.example.NoSuchClass", "f");
+  for (int i = 0; i < 2; ++i) EXPECT_THROW((void)missing.Call({1}), JavaError);  // looked for again, still missing
+}
+
+// Threads that make a site's first call together each get a right answer.
+TEST(JavaBridgeTest, ACallSiteServesThreadsThatResolveItTogether) {
+  JavaStaticMethod abs("java.lang.Math", "abs");
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&abs, &wrong, t] {
+      for (int i = 0; i < 200; ++i)
+        if (JavaToInt(abs.Call({-(t * 1000 + i)})) != t * 1000 + i) ++wrong;
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(JavaBridgeTest, ProxiesRunHostCodeAndReleaseTheirHandler) {

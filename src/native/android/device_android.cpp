@@ -11,11 +11,15 @@ std::string DeviceAndroid::GetURLConnection() { return CallJava<std::string>(mPl
 std::string DeviceAndroid::GetChannel() { return CallJava<std::string>(mPluginPlatform, "GetChannel"); }
 
 void DeviceAndroid::GetMute(MuteHandler handler) {
-  const bool muted = IsMuted();
-  if (handler) handler(muted ? "1" : "0");
+  const MuteState state = GetMuteState();
+  if (handler) handler(state == MuteState::Muted ? "1" : state == MuteState::Unmuted ? "0" : "-1");
 }
 
-bool DeviceAndroid::IsMuted() { return CallJava<int>(mPluginPlatform, "GetMute") != 0; }
+// The host's int: non-zero is muted, but a negative one says the mixer could not be read.
+MuteState DeviceAndroid::GetMuteState() {
+  const int answer = CallJava<int>(mPluginPlatform, "GetMute");
+  return answer < 0 ? MuteState::Unknown : answer == 0 ? MuteState::Unmuted : MuteState::Muted;
+}
 
 int DeviceAndroid::GetCamAuth() { return CallJava<int>(mPluginPlatform, "GetCameraAuth"); }
 int DeviceAndroid::GetMicAuth() { return CallJava<int>(mPluginPlatform, "GetMicAuth"); }

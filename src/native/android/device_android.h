@@ -14,7 +14,7 @@ class DeviceAndroid : public Device {
   std::string GetURLConnection() override;
   std::string GetChannel() override;
   void GetMute(MuteHandler handler) override;
-  bool IsMuted() override;
+  MuteState GetMuteState() override;
   int GetCamAuth() override;
   int GetMicAuth() override;
   bool HasInstallWechat() override;

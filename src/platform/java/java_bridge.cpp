@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "platform/text/unicode.h"
@@ -80,13 +81,17 @@ namespace {
 JavaVM* g_vm = nullptr;
 std::atomic<bool> g_running{false};  // the JVM runs and the bridge's own classes are wired
 
-// The JNIEnv of this thread, attaching it as a daemon the first time.
+// The JNIEnv of this thread, attaching it as a daemon the first time. Kept per thread: a thread
+// stays attached (nothing detaches it) and the JVM runs until the process ends.
 JNIEnv* Env() {
+  thread_local JNIEnv* attached = nullptr;
+  if (attached != nullptr) return attached;
   if (!g_running.load(std::memory_order_acquire)) throw JavaError("The JVM is not running");
   JNIEnv* env = nullptr;
-  if (g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10) == JNI_OK) return env;
-  if (g_vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+  if (g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10) != JNI_OK &&
+      g_vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
     throw JavaError("This thread could not attach to the JVM");
+  attached = env;
   return env;
 }
 
@@ -297,7 +302,7 @@ struct BridgeState {
     std::vector<jvalue> heap;
     jvalue* data() { return heap.empty() ? inline_.data() : heap.data(); }
   };
-  void Arguments(JNIEnv* env, const Method& m, const std::vector<JavaValue>& args, Jvalues& out) const {
+  void Arguments(JNIEnv* env, const Method& m, std::span<const JavaValue> args, Jvalues& out) const {
     if (args.size() > out.inline_.size()) out.heap.resize(args.size());
     jvalue* slots = out.data();
     for (std::size_t i = 0; i < args.size(); ++i) slots[i] = Argument(env, m.params[i], args[i]);
@@ -728,6 +733,51 @@ JavaObject JavaBridge::CreateProxy(std::string_view interfaceName, ProxyHandler 
   JavaObject out = Wrap(env, proxy);
   JavaObjectAccess::Get(out)->proxyId = id;
   return out;
+}
+
+struct JavaStaticMethod::Site {
+  JavaObject type;
+  const Method* method{nullptr};  // in the bridge's cache, whose entries never move or go
+  bool primitive{false};          // no argument and no result is an object: no local references
+};
+
+JavaStaticMethod::JavaStaticMethod(std::string className, std::string method)
+    : m_className(std::move(className)), m_method(std::move(method)) {}
+
+JavaStaticMethod::~JavaStaticMethod() { delete m_site.load(std::memory_order_acquire); }
+
+const JavaStaticMethod::Site& JavaStaticMethod::Resolve(std::initializer_list<JavaValue> args) {
+  JavaBridge& java = JavaBridge::Instance();
+  // Two threads may resolve at once; both find the same method, and one site is kept.
+  auto site = std::make_unique<Site>();
+  site->type = java.FindClass(m_className);
+  if (!site->type) throw JavaError("java.lang.ClassNotFoundException: " + m_className);
+  JavaObject::Ref& ref = *JavaObjectAccess::Get(site->type);
+  site->method = &g_state->Resolve(Env(), static_cast<jclass>(ref.global), ref.className, m_method, true, std::vector<JavaValue>(args));
+  const Method& m = *site->method;
+  site->primitive = m.result != 'S' && m.result != 'L' &&
+                    std::all_of(m.params.begin(), m.params.end(), [](char p) { return p != 'S' && p != 'L'; });
+  Site* expected = nullptr;
+  if (m_site.compare_exchange_strong(expected, site.get(), std::memory_order_acq_rel)) return *site.release();
+  return *expected;
+}
+
+JavaValue JavaStaticMethod::Call(std::initializer_list<JavaValue> args) {
+  const Site* found = m_site.load(std::memory_order_acquire);
+  const Site& site = found != nullptr ? *found : Resolve(args);
+  const Method& m = *site.method;
+  if (args.size() != m.params.size())
+    throw JavaError(m_className + "." + m_method + " takes " + std::to_string(m.params.size()) + " arguments, not " + std::to_string(args.size()));
+  JNIEnv* env = Env();
+  auto cls = static_cast<jclass>(JavaObjectAccess::Get(site.type)->global);
+  BridgeState::Jvalues a;
+  if (site.primitive) {
+    g_state->Arguments(env, m, args, a);
+    return g_state->Invoke(env, cls, nullptr, m, a.data(), m_className, m_method);
+  }
+  LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
+  g_state->Arguments(env, m, args, a);
+  return g_state->Invoke(env, cls, nullptr, m, a.data(), m_className, m_method);
 }
 
 bool JavaToBool(const JavaValue& value) {

@@ -18,6 +18,7 @@
 // Any thread may call (threads are attached to the JVM on first use).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -97,6 +98,38 @@ class JavaBridge {
  private:
   JavaBridge() = default;
   ~JavaBridge() = default;  // never runs: the JVM lives as long as the process
+};
+
+// JavaStaticMethod: one call site of a static Java method, for calls made often. The class and
+// the method are resolved at the first call (the method by the kinds of that call's arguments, as
+// CallStatic finds it) and kept, since classes of the system class loader never unload; later calls
+// take arguments of the same kinds and cost a plain JNI call and the conversions: no lookup, no
+// lock, and no local frame when the arguments and the result are primitive. The failure's text
+// (class, method, Java's message and stack) is built only when a call fails. A resolution that
+// failed is tried again at the next call.
+//
+//   static JavaStaticMethod signum("java.lang.Integer", "signum");
+//   JavaValue sign = signum.Call({std::int32_t{-5}});   // -1
+//
+// Any thread. Throws JavaError like CallStatic (the JVM not starting, no such class or method, a
+// Java exception, an argument that does not fit the kinds the site was resolved for).
+class JavaStaticMethod {
+ public:
+  JavaStaticMethod(std::string className, std::string method);
+  ~JavaStaticMethod();
+  JavaStaticMethod(const JavaStaticMethod&) = delete;
+  JavaStaticMethod& operator=(const JavaStaticMethod&) = delete;
+
+  JavaValue Call(std::initializer_list<JavaValue> args = {});
+
+  struct Site;  // what the first call resolved, opaque here
+
+ private:
+  const Site& Resolve(std::initializer_list<JavaValue> args);
+
+  std::string m_className;
+  std::string m_method;
+  std::atomic<Site*> m_site{nullptr};
 };
 
 // A JavaValue seen as a given host type, for callers that know what a method returns.
