@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "hotfix/hotfix_abs_class_adapter.h"
 #include "hotfix/method_manager.h"
 #include "hotfix/startup_recovery.h"
 #include "logging/log_utils.h"
@@ -16,6 +17,11 @@ void ClientApp::onCreate() {
     LogUtils::LogError("Client App Init Error! method is null!");
     return;
   }
+  const std::optional<MethodManager::Reloaded> reload = loader->TakeReload();
+  // Code replaced in place under a development watch: the start that counts was the first one, and
+  // an author's failing start shows as a banner while the shell goes on.
+  mReloaded = reload.has_value();
+  mReady = mReloaded;
   hotFixClass = HotFixAbsClass::Create(*loader->Runtime, std::string(kHotFixClassName));
   auto data = std::make_shared<HotFixedObject>();
   data->hotFixedClassName = std::string(kHotFixClassName);
@@ -23,12 +29,37 @@ void ClientApp::onCreate() {
   mStartFailed = true;  // until Awake and Start have returned
   try {
     hotFixClass->Instantiate(data);
+    if (reload) {
+      ScriptObject app = AppObject();
+      if (std::optional<ScriptMethod> restore = app.Type().FindMethod("OnAfterReload", 1))
+        loader->Runtime->Invoke(*restore, app, {reload->state ? ScriptValue(*reload->state) : ScriptValue()});
+    }
     hotFixClass->Awake();
   } catch (const std::exception& e) {
-    StartupRecovery::OnStartFailed(StringUtils::LinkText("its Awake failed: ", e.what()));
+    if (!mReloaded) StartupRecovery::OnStartFailed(StringUtils::LinkText("its Awake failed: ", e.what()));
     throw;
   }
   mAwoke = true;
+}
+
+ScriptObject ClientApp::AppObject() const {
+  const auto* adaptor = dynamic_cast<const HotFixAbsClassAdapter::Adaptor*>(hotFixClass.get());
+  return adaptor ? adaptor->ScriptInstance() : ScriptObject();
+}
+
+std::optional<std::string> ClientApp::SaveReloadState() {
+  const ScriptObject app = AppObject();
+  const auto* adaptor = dynamic_cast<const HotFixAbsClassAdapter::Adaptor*>(hotFixClass.get());
+  if (app.IsNull() || adaptor == nullptr) return std::nullopt;
+  try {
+    std::optional<ScriptMethod> save = app.Type().FindMethod("OnBeforeReload", 0);
+    if (!save) return std::nullopt;
+    ScriptValue state = adaptor->Runtime().Invoke(*save, app, {});
+    if (state.Is<std::string>()) return state.Get<std::string>();
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+  }
+  return std::nullopt;
 }
 
 void ClientApp::onStart() {
@@ -36,7 +67,7 @@ void ClientApp::onStart() {
   try {
     hotFixClass->Start();
   } catch (const std::exception& e) {
-    StartupRecovery::OnStartFailed(StringUtils::LinkText("its Start failed: ", e.what()));
+    if (!mReloaded) StartupRecovery::OnStartFailed(StringUtils::LinkText("its Start failed: ", e.what()));
     throw;
   }
   if (mAwoke) mStartFailed = false;

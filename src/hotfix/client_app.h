@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,15 @@ class ClientApp : public SingletonMono<ClientApp> {
   void MarkReady();
   [[nodiscard]] bool ready() const { return mReady; }
 
+  // Development reloads: what the hot-fix application's OnBeforeReload returns (nullopt for null,
+  // no application, or a throw, which is logged).
+  [[nodiscard]] std::optional<std::string> SaveReloadState();
+  // Made by a reload in place (its code replaced the running one's): no start-up recovery applies.
+  [[nodiscard]] bool reloaded() const { return mReloaded; }
+
  private:
+  [[nodiscard]] ScriptObject AppObject() const;  // the script object behind hotFixClass
+
   std::shared_ptr<HotFixAbsClass> hotFixClass{};
   ScriptObject _hotFixObj{};
   std::optional<ScriptType> _type{};
@@ -49,6 +58,7 @@ class ClientApp : public SingletonMono<ClientApp> {
   bool mStartFailed{false};  // Awake or Start did not return, or a frame failed before settling
   bool mAwoke{false};  // Awake returned
   bool mReady{false};
+  bool mReloaded{false};
   int mSettledFrames{0};
 };
 
