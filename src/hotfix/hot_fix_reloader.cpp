@@ -114,12 +114,14 @@ void HotFixReloader::LoadPending() {
     config->SetLiveFolder(PathUtils::CombinePath(m_folder, std::to_string(build)));
   MethodManager* loader = MethodManager::Singleton();
   try {
-    loader->Reload(std::exchange(m_carried, std::nullopt));
+    loader->Reload(m_carried);
   } catch (const std::exception& e) {
+    // The state stays for the next build: a broken save must not lose the author's place.
     LogUtils::LogException(e);
     LogUtils::LogError(StringUtils::LinkText("hot-fix build ", build, " did not load; the next save tries again"));
     return;
   }
+  m_carried.reset();
   ++m_reloads;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   LogUtils::Log(StringUtils::LinkText("hot-fix build ", build, " loaded in place (", static_cast<int>(ms), " ms)"));

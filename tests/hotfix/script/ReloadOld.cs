@@ -1,0 +1,1 @@
+namespace SharedLibary { static class Copy { public const string Name = "old"; } }
