@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <thread>
 #include <string>
@@ -297,11 +298,37 @@ TEST_F(QuorvelPackTest, PublishRefusesAHotFixWithoutTheEntryClass) {
 namespace quorvel {
 namespace {
 
-// A saved source is live in the shell's next start: publish --watch --run starts it again on the
-// new version. The time from the save to the new line on screen is recorded (it was about 2 s on
-// a loaded two-core machine); the test only bounds the wait.
+// The process id of the program `parent` started from an executable named `name`, or -1. (Read
+// from the command line: the shell restarts itself once through /proc/self/exe, which renames it.)
+pid_t ChildNamed(pid_t parent, std::string_view name) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::string stat, argv0;  // proc files say they are empty: read them as streams
+    std::getline(std::ifstream(entry.path() / "stat"), stat);
+    std::getline(std::ifstream(entry.path() / "cmdline"), argv0, '\0');
+    // "pid (comm) state ppid ...": the name may hold spaces, so read from its closing bracket.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || fs::path(argv0).filename() != name) continue;
+    if (std::atoi(stat.c_str() + close + 4) == parent) return std::atoi(stat.c_str());
+  }
+  return -1;
+}
+
+// A saved source runs in the same shell, without a restart or a download, from the place the
+// lesson carried over. The time from the save to the new line on screen is recorded; the test only
+// bounds the wait.
 TEST_F(QuorvelPackTest, WatchPutsASavedSourceIntoTheRunningShell) {
-  ASSERT_EQ(Pack({"new", "hello"}).code, 0);
+  Write("hello/ClientApp.cs", R"(using Quorvel;
+namespace SharedLibary {
+    public class ClientApp : HotFixAbsClass {
+        int page = 3;
+        public override void Instantiate(HotFixedObject obj) { }
+        public override string OnBeforeReload() { return page.ToString(); }
+        public override void OnAfterReload(string state) { page = int.Parse(state) + 1; }
+        public override void Awake() { LogUtils.Log("版本一 第" + page + "页"); }
+        public override void OnDestory() { LogUtils.Log("再见 第" + page + "页"); }
+    }
+}
+)");
   ChildProcess loop({QUORVEL_PACK_EXE, "publish", "hello", "--watch", "--run", "--", "--no-color"});
   // SIGTERM however the test ends, so the loop stops the server and the shell it started.
   struct Stop {
@@ -315,15 +342,22 @@ TEST_F(QuorvelPackTest, WatchPutsASavedSourceIntoTheRunningShell) {
     }
     return false;
   };
-  ASSERT_TRUE(waitFor("你好，世界")) << loop.Stdout() << loop.Stderr();
+  ASSERT_TRUE(waitFor("版本一 第3页")) << loop.Stdout() << loop.Stderr();
+  const pid_t shell = ChildNamed(loop.pid(), "quorvel");
+  ASSERT_GT(shell, 0);
   std::string source = Read("hello/ClientApp.cs");
-  source.replace(source.find("你好，世界"), std::string_view("你好，世界").size(), "保存后的新版本");
+  source.replace(source.find("版本一"), std::string_view("版本一").size(), "版本二");
   const auto saved = std::chrono::steady_clock::now();
   Write("hello/ClientApp.cs", source);
-  ASSERT_TRUE(waitFor("保存后的新版本")) << loop.Stdout() << loop.Stderr();
+  ASSERT_TRUE(waitFor("版本二 第4页")) << loop.Stdout() << loop.Stderr();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count();
   RecordProperty("save_to_running_ms", static_cast<int>(seconds * 1000));
   std::cout << "save to running: " << seconds << " s\n";
+  EXPECT_EQ(ChildNamed(loop.pid(), "quorvel"), shell);
+  const std::string out = loop.Stdout();
+  EXPECT_NE(out.find("再见 第3页"), std::string::npos);  // the old code's own end ran
+  // One content prompt, for the version the shell started on; none for the save.
+  EXPECT_EQ(out.find("发现新版本"), out.rfind("发现新版本"));
   loop.Terminate();
   EXPECT_EQ(loop.Wait(std::chrono::seconds(20)), 0) << loop.Stderr();
 }
