@@ -408,6 +408,90 @@ TEST_F(QuorvelPackTest, AnExceptionShowsWithFileAndLineInTheTerminalAndTheBanner
   }
 }
 
+// The lesson a reload in the window keeps its place in: a list scrolled to where the author was
+// (carried by the hooks), its title naming the build.
+std::string ScrolledLesson(std::string_view title) {
+  std::string source = R"cs(using Quorvel;
+using System.Globalization;
+namespace SharedLibary {
+    public class ClientApp : HotFixAbsClass {
+        float offset = 240;
+        SceneNode rows;
+        public override void Instantiate(HotFixedObject obj) { }
+        public override string OnBeforeReload() { return UI.GetLocalPosition(rows).y.ToString(CultureInfo.InvariantCulture); }
+        public override void OnAfterReload(string state) { offset = float.Parse(state, CultureInfo.InvariantCulture) + 60; }
+        public override void Start() {
+            SceneNode canvas = UI.CreateCanvas("Lesson");
+            ImageView.Add(Node("Paper", canvas, 0, 0, 1, 1, 0, 0, 0, 0)).color = Color.FromHex("#F6F1E7");
+            TextLabel title = TextLabel.Add(Node("Title", canvas, 0.75f, 1, 0.75f, 1, 0, -70, 560, 80));
+            title.text = "TITLE";
+            title.fontSize = 40;
+            title.color = Color.FromHex("#2F6B4F");
+            title.textAlignment = Alignment.MiddleCenter;
+            SceneNode list = Node("List", canvas, 0.75f, 0.5f, 0.75f, 0.5f, 0, -60, 560, 480);
+            ImageView.Add(list).color = Color.FromHex("#FFFFFF");
+            rows = Node("Rows", list, 0, 1, 1, 1, 0, -900, 0, 1800);
+            for (int i = 0; i < 30; i++) {
+                TextLabel row = TextLabel.Add(Node("Row", rows, 0, 1, 1, 1, 0, -30 - 60 * i, -40, 60));
+                row.text = "第 " + (i + 1) + " 段";
+                row.fontSize = 28;
+                row.color = Color.FromHex("#333333");
+            }
+            ScrollView view = ScrollView.Add(list, rows);
+            view.horizontal = false;
+            view.SetContentOffset(new Vector2 { x = 0, y = offset });
+            LogUtils.Log("TITLE 开始，滚动到 " + offset);
+        }
+        static SceneNode Node(string name, SceneNode parent, float minX, float minY, float maxX, float maxY,
+                              float x, float y, float width, float height) {
+            SceneNode node = UI.CreateNode(name, parent);
+            UI.SetRect(node, minX, minY, maxX, maxY, x, y, width, height);
+            return node;
+        }
+    }
+}
+)cs";
+  for (std::size_t at; (at = source.find("TITLE")) != std::string::npos;) source.replace(at, 5, title);
+  return source;
+}
+
+// In the window, a save keeps the lesson where the author was: the list one row further on (the
+// new build's own step past the carried offset), the new title, and the console with the lines of
+// both builds.
+TEST_F(QuorvelPackTest, WatchInTheWindowKeepsTheScrollPositionAndTheConsole) {
+  if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Write("scroll/ClientApp.cs", ScrolledLesson("版本一"));
+  ChildProcess loop({QUORVEL_PACK_EXE, "publish", "scroll", "--watch", "--run", "--", "--no-color", "--window", "--console",
+                     "--trace", Path("trace.jsonl"), "--exit-after", "4", "--screenshot", Path("reload.png")});
+  struct Stop {
+    ChildProcess& child;
+    ~Stop() { child.Terminate(); (void)child.Wait(std::chrono::seconds(20)); }
+  } stop{loop};
+  auto waitFor = [&](std::string_view text) {
+    for (int i = 0; i < 3000; ++i) {
+      if (loop.Stdout().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitFor("版本一 开始，滚动到 240")) << loop.Stdout() << loop.Stderr();
+  Write("scroll/ClientApp.cs", ScrolledLesson("版本二"));
+  ASSERT_TRUE(waitFor("版本二 开始，滚动到 300")) << loop.Stdout() << loop.Stderr();
+  EXPECT_EQ(loop.Wait(std::chrono::seconds(30)), 0) << loop.Stderr();
+
+  // The console the window showed at the end holds the first build's lines too.
+  std::string console;
+  for (const std::string& line : StringUtils::StringSplit(Read("trace.jsonl"), "\n"))
+    if (line.find(R"("event":"console")") != std::string::npos) console = line;
+  EXPECT_NE(console.find("版本一 开始"), std::string::npos) << console;
+  EXPECT_NE(console.find("版本二 开始"), std::string::npos) << console;
+  std::optional<Image> shot = ReadPngFile(Path("reload.png"));
+  ASSERT_TRUE(shot.has_value()) << loop.Stderr();
+  // The lesson's half: the console over the left one shows times of day.
+  EXPECT_TRUE(test::MatchesReference(test::Crop(*shot, 640, 0, 640, 720), "reload_scrolled"));
+}
+
 // A save that does not compile under --watch: the shell keeps the last good version and its
 // window says so, with the first error and its place, until a good save.
 TEST_F(QuorvelPackTest, WatchShowsACompileFailureOverTheLastGoodVersion) {
