@@ -12,6 +12,7 @@
 #include "hot_fix_env.h"
 #include "hotfix/client_app.h"
 #include "hotfix/client_message_dispatcher.h"
+#include "hotfix/startup_recovery.h"
 #include "platform/fs/file_system.h"
 #include "platform/http/http.h"
 #include "servers/raw_server.h"
@@ -130,6 +131,21 @@ TEST_F(HotFixReloaderTest, ABuildThatDoesNotLoadIsReportedAndTheNextOneLoads) {
   Offer(3, "New");
   Steps(3);
   EXPECT_EQ(reloader->reloads(), 1);
+  EXPECT_EQ(PageText("newCanvas"), "new page 1");
+}
+
+// A reloaded build whose start throws is the author's to see, not a failed start of the app: no
+// start-up recovery counts it, and the next save starts from the place carried through it.
+TEST_F(HotFixReloaderTest, AReloadedBuildThatThrowsAtStartIsNoFailedStart) {
+  dispatcher->ClientCallBack("next");
+  Offer(2, "Broken");
+  Steps(3);
+  EXPECT_TRUE(env.logs.Contains("broken start", LogType::Exception));
+  EXPECT_FALSE(StartupRecovery::FailedThisRun().has_value());
+  Offer(3, "New");
+  Steps(3);
+  EXPECT_EQ(reloader->reloads(), 2);
+  EXPECT_TRUE(env.logs.Contains("new restored 1"));
   EXPECT_EQ(PageText("newCanvas"), "new page 1");
 }
 

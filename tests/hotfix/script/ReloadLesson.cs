@@ -1,6 +1,6 @@
-// The lesson the reload tests replace in place, built twice (ReloadOld, ReloadNew: Copy.Name). It
-// leaves a callback of each kind running, so a test sees that none of them reaches the old build
-// once the new one runs, and it carries its page over.
+// The lesson the reload tests replace in place, built three times (ReloadOld, ReloadNew, and
+// ReloadBroken, whose Awake throws: Copy.Name). It leaves a callback of each kind running, so a test
+// sees that none of them reaches the old build once the new one runs, and it carries its page over.
 using Quorvel;
 
 namespace SharedLibary
@@ -16,6 +16,10 @@ namespace SharedLibary
         {
             LogUtils.Log(Copy.Name + " restored " + state);
             page = int.Parse(state);
+        }
+        public override void Awake()
+        {
+            if (Copy.Name == "broken") throw new System.InvalidOperationException("broken start");
         }
         public override void Start()
         {

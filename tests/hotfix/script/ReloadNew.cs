@@ -1,1 +1,1 @@
-namespace SharedLibary { static class Copy { public const string Name = "new"; } }
+namespace SharedLibary { static class Copy { public static readonly string Name = "new"; } }

@@ -1,1 +1,1 @@
-namespace SharedLibary { static class Copy { public const string Name = "old"; } }
+namespace SharedLibary { static class Copy { public static readonly string Name = "old"; } }
