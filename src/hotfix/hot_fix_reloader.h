@@ -6,8 +6,8 @@
 //   1. the running application is asked what to carry over (OnBeforeReload), then its ClientApp
 //      node and every root node made since the hand-over that is not kept across loads are
 //      destroyed (their OnDestory runs as they go, the old code still loaded), and tweens cancelled;
-//   2. with the old nodes gone, timers and host-message listeners are dropped, the loader unloads
-//      the old runtime and loads the new build (whose files now win over the downloaded content),
+//   2. with the old nodes gone, timers and host-message listeners are dropped, the loader ends the
+//      old code's requests unanswered, unloads the old runtime and loads the new build (whose files now win over the downloaded content),
 //      and a new ClientApp starts from the carried state (OnAfterReload, then Awake).
 // What the shell made (launcher, console, banners, dialogs) and nodes kept across loads stay. Only
 // the folder given is read, and `current` may hold nothing but a number.

@@ -226,6 +226,8 @@ void MethodManager::Reload(std::optional<std::string> carried) {
   if (!bInit) throw std::logic_error("MethodManager::Reload before Init");
   mNetWorkManager->Clear();
   mScriptRoutines.clear();
+  // Its requests still on their way end unanswered, so none waits on a server for code that is gone.
+  NetWorkManager::EndUnanswered(HostHandles::All<HttpRequest>());
   // Wrappers and handles belong to the old runtime; the new code makes its own.
   HostHandles::Clear();
   Runtime.reset();

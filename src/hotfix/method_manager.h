@@ -97,8 +97,9 @@ class MethodManager : public IManager {
   void OnExitMethod();
 
   // Development (HotFixReloader): replaces the hot-fix code in place. The caller has torn the old
-  // application down (its ClientApp and nodes gone, timers and listeners dropped); this drops the
-  // old runtime, whose domain is unloaded once nothing holds it, and loads the assembly GetResPath
+  // application down (its ClientApp and nodes gone, timers and listeners dropped); this ends its
+  // requests still on their way unanswered and drops the old runtime, whose domain is unloaded once
+  // nothing holds it, and loads the assembly GetResPath
   // finds now into a new one. `carried` is what the old application's OnBeforeReload returned; the
   // next ClientApp takes it (TakeReload). Before Init: std::logic_error. A failure to load
   // propagates and leaves no runtime; the next Reload tries again.

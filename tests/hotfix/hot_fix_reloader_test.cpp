@@ -102,6 +102,8 @@ TEST_F(HotFixReloaderTest, ANewBuildReplacesTheRunningOneInPlaceWithItsState) {
   // Of the listeners and timers only the new build's own are left, not dead ones of the old.
   EXPECT_EQ(dispatcher->ClientCallBackAction().size(), 1u);
   EXPECT_EQ(TimerManager::Singleton()->timeLines().size(), 1u);
+  Steps(1);
+  EXPECT_EQ(HttpClient::Instance().pendingCount(), 1u);  // the new build's request; the old one ended
 
   // Everything the old build left running comes due now: its reply, its timer's ticks, its tween's
   // end, a host message. Only the new build hears any of it.
