@@ -29,10 +29,9 @@ void ClientApp::onCreate() {
   mStartFailed = true;  // until Awake and Start have returned
   try {
     hotFixClass->Instantiate(data);
-    if (reload) {
-      ScriptObject app = AppObject();
-      if (std::optional<ScriptMethod> restore = app.Type().FindMethod("OnAfterReload", 1))
-        loader->Runtime->Invoke(*restore, app, {reload->state ? ScriptValue(*reload->state) : ScriptValue()});
+    if (const HotFixAbsClassAdapter::Adaptor* app = Adaptor(); reload && app) {
+      if (std::optional<ScriptMethod> restore = app->ScriptInstance().Type().FindMethod("OnAfterReload", 1))
+        app->Runtime().Invoke(*restore, app->ScriptInstance(), {reload->state ? ScriptValue(*reload->state) : ScriptValue()});
     }
     hotFixClass->Awake();
   } catch (const std::exception& e) {
@@ -42,19 +41,17 @@ void ClientApp::onCreate() {
   mAwoke = true;
 }
 
-ScriptObject ClientApp::AppObject() const {
-  const auto* adaptor = dynamic_cast<const HotFixAbsClassAdapter::Adaptor*>(hotFixClass.get());
-  return adaptor ? adaptor->ScriptInstance() : ScriptObject();
+const HotFixAbsClassAdapter::Adaptor* ClientApp::Adaptor() const {
+  return dynamic_cast<const HotFixAbsClassAdapter::Adaptor*>(hotFixClass.get());
 }
 
 std::optional<std::string> ClientApp::SaveReloadState() {
-  const ScriptObject app = AppObject();
-  const auto* adaptor = dynamic_cast<const HotFixAbsClassAdapter::Adaptor*>(hotFixClass.get());
-  if (app.IsNull() || adaptor == nullptr) return std::nullopt;
+  const HotFixAbsClassAdapter::Adaptor* app = Adaptor();
+  if (app == nullptr || app->ScriptInstance().IsNull()) return std::nullopt;
   try {
-    std::optional<ScriptMethod> save = app.Type().FindMethod("OnBeforeReload", 0);
+    std::optional<ScriptMethod> save = app->ScriptInstance().Type().FindMethod("OnBeforeReload", 0);
     if (!save) return std::nullopt;
-    ScriptValue state = adaptor->Runtime().Invoke(*save, app, {});
+    ScriptValue state = app->Runtime().Invoke(*save, app->ScriptInstance(), {});
     if (state.Is<std::string>()) return state.Get<std::string>();
   } catch (const std::exception& e) {
     LogUtils::LogException(e);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hotfix/hotfix_abs_class.h"
+#include "hotfix/hotfix_abs_class_adapter.h"
 #include "core/singleton_mono.h"
 #include "platform/script/script_runtime.h"
 
@@ -49,7 +50,8 @@ class ClientApp : public SingletonMono<ClientApp> {
   [[nodiscard]] bool reloaded() const { return mReloaded; }
 
  private:
-  [[nodiscard]] ScriptObject AppObject() const;  // the script object behind hotFixClass
+  // The cross-binding adapter behind hotFixClass, with the script object; null when none was made.
+  [[nodiscard]] const HotFixAbsClassAdapter::Adaptor* Adaptor() const;
 
   std::shared_ptr<HotFixAbsClass> hotFixClass{};
   ScriptObject _hotFixObj{};

@@ -48,10 +48,15 @@ std::optional<std::uint32_t> HotFixReloader::ReadCurrent() {
   }
 }
 
-ClientApp* HotFixReloader::RunningApp() const {
-  // Never ClientApp::Singleton() here: that would make one.
+ClientApp* HotFixReloader::RunningApp() {
+  if (ClientApp* known = m_app.get(); known && !known->destroyed()) return known;
+  // Never ClientApp::Singleton() here: that would make one. A lesson's scene is searched only until
+  // its app is found.
   for (ClientApp* app : engine().FindComponents<ClientApp>(true))
-    if (!app->destroyed()) return app;
+    if (!app->destroyed()) {
+      m_app = app;
+      return app;
+    }
   return nullptr;
 }
 

@@ -49,7 +49,7 @@ class HotFixReloader : public Component {
  private:
   enum class Phase { Watching, TornDown };
   [[nodiscard]] std::optional<std::uint32_t> ReadCurrent();
-  [[nodiscard]] ClientApp* RunningApp() const;
+  [[nodiscard]] ClientApp* RunningApp();
   void TearDown(ClientApp& app);
   void LoadPending();
 
@@ -59,6 +59,7 @@ class HotFixReloader : public Component {
   Phase m_phase{Phase::Watching};
   std::optional<std::string> m_carried;
   bool m_handedOver{false};
+  WeakRef<ClientApp> m_app;  // the running one, once found
   std::vector<WeakRef<SceneNode>> m_shellRoots;  // the roots before the hand-over
   int m_reloads{0};
 };

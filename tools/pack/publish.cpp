@@ -337,8 +337,8 @@ class Workspace {
   }
 
  private:
-  // A save a minute under --watch would fill the disk: only the newest few versions stay (a shell
-  // still downloading an older one is restarted on the newest anyway).
+  // A publish per start, or per save under --watch without --run, would fill the disk: only the
+  // newest few versions stay. The live builds a running shell takes in place are fewer still.
   static constexpr std::size_t kVersionsKept = 5;
   static constexpr std::uint32_t kLiveBuildsKept = 3;
   void PruneOldVersions(const std::string& newest) const {
@@ -443,7 +443,6 @@ class DevServer {
     ::waitpid(m_pid, nullptr, 0);
   }
   int port() const { return m_port; }
-
 
  private:
   std::string m_log;
