@@ -14,6 +14,7 @@
 #include "console/show_log.h"
 #include "core/game_config.h"
 #include "hotfix/error_banner.h"
+#include "hotfix/hot_fix_reloader.h"
 #include "hotfix/method_manager.h"
 #include "hotfix/startup_recovery.h"
 #include "launch/start_scene.h"
@@ -202,6 +203,8 @@ int main(int argc, char** argv) {
       auto& banner = engine.CreateNode("ErrorBanner").AddComponent<quorvel::ErrorBanner>();
       banner.WatchBuildStatus(options.buildStatus);
     }
+    if (!options.liveFolder.empty())
+      engine.CreateNode("HotFixReloader").AddComponent<quorvel::HotFixReloader>().Watch(options.liveFolder);
     quorvel::StartScene scene;
     try {
       scene = quorvel::BuildStartScene(engine, quorvel::ApplicationManagerConstructors());

@@ -357,6 +357,11 @@ std::uint64_t TweenColor(std::int64_t graphic, float r, float g, float b, float 
   if (onComplete != nullptr) Tweens::SetOnComplete(id, Completion(onComplete));
   return id;
 }
+std::uint64_t TweenFadeGroup(std::int64_t node, float alpha, float seconds, ScriptRef onComplete) {
+  const TweenId id = Tweens::FadeGroup(LiveNode(node), Finite(alpha), Finite(seconds));
+  if (onComplete != nullptr) Tweens::SetOnComplete(id, Completion(onComplete));
+  return id;
+}
 void TweenCancel(std::int64_t node) { Tweens::Cancel(LiveNode(node)); }
 void TweenCancelAll() { Tweens::CancelAll(); }
 bool TweenIsTweening(std::int64_t node) { return Tweens::IsTweening(LiveNode(node)); }
@@ -498,6 +503,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&PickerSetOnTimeChanged>("Quorvel.DatePicker::PickerSetOnTimeChanged"),
     R::Of<&TweenMove>("Quorvel.Tweens::TweenMove"),
     R::Of<&TweenColor>("Quorvel.Tweens::TweenColor"),
+    R::Of<&TweenFadeGroup>("Quorvel.Tweens::TweenFadeGroup"),
     R::Of<&TweenCancel>("Quorvel.Tweens::TweenCancel"),
     R::Of<&TweenCancelAll>("Quorvel.Tweens::TweenCancelAll"),
     R::Of<&TweenIsTweening>("Quorvel.Tweens::TweenIsTweening"),

@@ -222,6 +222,28 @@ void MethodManager::Clear() {
   }
 }
 
+void MethodManager::Reload(std::optional<std::string> carried) {
+  if (!bInit) throw std::logic_error("MethodManager::Reload before Init");
+  mNetWorkManager->Clear();
+  mScriptRoutines.clear();
+  // Its requests still on their way end unanswered, so none waits on a server for code that is gone.
+  NetWorkManager::EndUnanswered(HostHandles::All<HttpRequest>());
+  // Wrappers and handles belong to the old runtime; the new code makes its own.
+  HostHandles::Clear();
+  Runtime.reset();
+  mRetiredRuntime.reset();
+  mReloaded.reset();
+  Runtime = std::make_shared<ScriptRuntime>(methodName.empty() ? std::string("quorvel-hotfix") : methodName);
+  try {
+    LoadHotFixAssembly();
+  } catch (...) {
+    Runtime.reset();
+    throw;
+  }
+  mNetWorkManager->Init(Runtime.get(), methodName);
+  mReloaded = Reloaded{std::move(carried)};
+}
+
 void MethodManager::OnExitMethod() {
   Clear();
   Tweens::CancelAll();

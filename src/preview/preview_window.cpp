@@ -50,11 +50,12 @@ class WindowPainter final : public UiPainter {
   }
   void PopClip() override { List().PopClipRect(); }
   void FillRect(const Rect& r, Color color, float rounding) override {
+    color = Faded(color);
     if (color.a <= 0) return;
     List().AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), ToImColor(color), rounding);
   }
   void StrokeRect(const Rect& r, Color color, float thickness, float rounding) override {
-    List().AddRect(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), ToImColor(color), rounding, 0, thickness);
+    List().AddRect(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), ToImColor(Faded(color)), rounding, 0, thickness);
   }
   bool DrawSprite(const Rect& r, std::string_view sprite, Color tint, float fill, float rounding) override {
     const Texture* texture = Find(sprite);
@@ -63,9 +64,9 @@ class WindowPainter final : public UiPainter {
     const auto id = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture->id));
     const ImVec2 from(r.x, r.y), to(r.x + r.width * fill, r.y + r.height);
     if (rounding > 0)
-      List().AddImageRounded(id, from, to, ImVec2(0, 0), ImVec2(fill, 1), ToImColor(tint), rounding);
+      List().AddImageRounded(id, from, to, ImVec2(0, 0), ImVec2(fill, 1), ToImColor(Faded(tint)), rounding);
     else
-      List().AddImage(id, from, to, ImVec2(0, 0), ImVec2(fill, 1), ToImColor(tint));
+      List().AddImage(id, from, to, ImVec2(0, 0), ImVec2(fill, 1), ToImColor(Faded(tint)));
     return true;
   }
   void DrawText(const Rect& r, std::string_view text, float fontSize, Color color, TextAlignment alignment,
@@ -73,7 +74,7 @@ class WindowPainter final : public UiPainter {
     TextStyle style;
     style.overflow = overflow;
     style.size = fontSize;
-    style.color = color;
+    style.color = Faded(color);  // the tags' colours take its alpha too
     style.alignment = alignment;
     style.richText = richText;
     style.wrapWidth = r.width;
@@ -84,22 +85,29 @@ class WindowPainter final : public UiPainter {
  private:
   struct Texture {
     GLuint id{0};
+    std::string path;  // the file it was read from
   };
   static ImDrawList& List() { return *ImGui::GetBackgroundDrawList(); }
 
   const Texture* Find(std::string_view sprite) {
     const std::string name(sprite);
+    // Resolved on every use: a build reloaded in place brings its own copy of a picture.
+    const std::string path = m_spriteFile && PlainSpriteName(name) ? m_spriteFile(name) : std::string();
     auto it = m_textures.find(name);
-    if (it == m_textures.end()) it = m_textures.emplace(name, Load(name)).first;
+    if (it != m_textures.end() && it->second.path != path) {
+      if (it->second.id) glDeleteTextures(1, &it->second.id);
+      m_textures.erase(it);
+      it = m_textures.end();
+    }
+    if (it == m_textures.end()) it = m_textures.emplace(name, Load(path)).first;
     return it->second.id ? &it->second : nullptr;
   }
-  Texture Load(const std::string& name) const {
-    if (!m_spriteFile || !PlainSpriteName(name)) return {};
-    const std::string path = m_spriteFile(name);
+  static Texture Load(const std::string& path) {
     if (path.empty()) return {};
     std::optional<Image> image = ReadPngFile(path);
-    if (!image) return {};
+    if (!image) return {0, path};
     Texture texture;
+    texture.path = path;
     glGenTextures(1, &texture.id);
     glBindTexture(GL_TEXTURE_2D, texture.id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/ui/engine_ui.h"
 #include "engine/ui/immediate_gui.h"
@@ -27,6 +28,21 @@ class UiPainter {
   // tagScale pixels; text past the rectangle goes as `overflow` says.
   virtual void DrawText(const Rect& rect, std::string_view text, float fontSize, Color color, TextAlignment alignment,
                         bool richText, float tagScale, TextOverflow overflow = TextOverflow::Wrap) = 0;
+
+  // Until the matching PopAlpha every colour drawn has its alpha multiplied by `alpha`, and by the
+  // alphas pushed outside it (a group fade). Renderers draw Faded(colour).
+  void PushAlpha(float alpha) { m_alphas.push_back(Alpha() * Clamp01(alpha)); }
+  void PopAlpha() {
+    if (!m_alphas.empty()) m_alphas.pop_back();
+  }
+  [[nodiscard]] float Alpha() const { return m_alphas.empty() ? 1.0f : m_alphas.back(); }
+  [[nodiscard]] Color Faded(Color color) const {
+    color.a *= Alpha();
+    return color;
+  }
+
+ private:
+  std::vector<float> m_alphas;
 };
 
 }  // namespace quorvel

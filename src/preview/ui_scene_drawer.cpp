@@ -177,6 +177,10 @@ void UiSceneDrawer::DrawNode(SceneNode& node, const Rect& parentRect, float scal
   rect.x += moved.x * scale;
   rect.y -= moved.y * scale;
   m_rects[&node] = rect;
+  // A group's alpha holds for the node's own graphics and everything under it.
+  const auto* group = node.GetComponent<UiCanvasGroup>();
+  const bool fades = group != nullptr && group->isActiveAndEnabled();
+  if (fades) painter.PushAlpha(group->alpha);
   const UiDrawContext at{painter, rect, scale};
   bool target = false;
   for (const auto& c : node.components()) {
@@ -190,6 +194,7 @@ void UiSceneDrawer::DrawNode(SceneNode& node, const Rect& parentRect, float scal
   if (clips) painter.PushClip(rect);
   for (const auto& child : node.children()) DrawNode(*child, rect, scale, painter);
   if (clips) painter.PopClip();
+  if (fades) painter.PopAlpha();
 }
 
 SceneNode* UiSceneDrawer::HitTest(Vector2 guiPoint) const {

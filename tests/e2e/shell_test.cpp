@@ -275,17 +275,6 @@ TEST_F(ShellTest, WindowShowsTheLessonAtOtherLandscapeSizes) {
   }
 }
 
-Image Crop(const Image& image, int x, int y, int width, int height) {
-  Image out;
-  out.width = width;
-  out.height = height;
-  out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
-  for (int row = 0; row < height; ++row)
-    std::copy_n(image.rgba.data() + ((static_cast<std::ptrdiff_t>(y + row) * image.width + x) * 4), width * 4,
-                out.rgba.data() + static_cast<std::ptrdiff_t>(row) * width * 4);
-  return out;
-}
-
 // Rows of text in a level colour (green, yellow, red) inside a rectangle, counted as bands of
 // pixel rows: one per drawn line.
 int LevelColouredTextRows(const Image& image, int x0, int y0, int x1, int y1) {
@@ -344,7 +333,7 @@ TEST_F(ShellTest, WindowConsoleShowsTheRunsOwnLines) {
   EXPECT_GE(LevelColouredTextRows(*frame, 0, 63, 640, 670), static_cast<int>(texts.size()) - 1);
   std::optional<Image> lesson = ReadPngFile(std::string(QUORVEL_SOURCE_DIR) + "/tests/screens/reference/lesson.png");
   ASSERT_TRUE(lesson.has_value());
-  EXPECT_TRUE(test::SameFrame(Crop(*lesson, 640, 0, 550, 720), Crop(*frame, 640, 0, 550, 720))) << out;
+  EXPECT_TRUE(test::SameFrame(test::Crop(*lesson, 640, 0, 550, 720), test::Crop(*frame, 640, 0, 550, 720))) << out;
   if (std::getenv("QUORVEL_UPDATE_SCREENSHOTS")) fs::copy_file(m_work.Path("console.png"),
       std::string(QUORVEL_SOURCE_DIR) + "/docs/screens/console_demo.png", fs::copy_options::overwrite_existing);
 }

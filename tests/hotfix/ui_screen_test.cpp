@@ -44,7 +44,9 @@ TEST_F(UiScreenTest, LabelsAndBuildersAreWhatTheScriptSet) {
   EXPECT_EQ(title->color, (Color{0, 0, 1, 1}));  // set to (1, 0.5, 0), then tweened to blue
   EXPECT_EQ(Node("Canvas").layer(), NameToLayer("UI"));
   EXPECT_EQ(Node("Start").GetComponent<ImageView>()->sprite, "btn_start");
-  EXPECT_EQ(tweened, "moved:50,faded:1");  // each tween calls back once
+  EXPECT_EQ(tweened, "moved:50,faded:1,group faded");  // each tween calls back once
+  EXPECT_EQ(Node("Badge").GetComponent<UiCanvasGroup>()->alpha, 0.25f);
+  EXPECT_EQ(title->color, (Color{0, 0, 1, 1}));  // the group's fade leaves its graphics' colours alone
   auto* tab = Node("Tab1").GetComponent<ToggleControl>();
   ASSERT_NE(tab, nullptr);
   EXPECT_EQ(tab->graphic.get(), Node("Check").GetComponent<ImageView>());

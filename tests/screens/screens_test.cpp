@@ -19,6 +19,7 @@
 #include "preview/photo_picker_overlay.h"
 #include "preview/preview_window.h"
 #include "preview/system_dialog_overlay.h"
+#include "engine/ui/tweens.h"
 #include "support/image_compare.h"
 #include "support/test_env.h"
 #include "ui/date_picker.h"
@@ -282,6 +283,38 @@ TEST_F(ScreensTest, TogglesShowTheirStateWithoutCoveringTheText) {
   Click(RectOf(*canvas.children()[0]->GetComponent<ToggleControl>()));
   EXPECT_TRUE(canvas.children()[0]->GetComponent<ToggleControl>()->isOn());
   EXPECT_FALSE(SameFrame(before, Settled()));
+}
+
+// A panel faded as one to half: its ground, its text and a picture box under it all drawn at half
+// their alpha over what lies behind, the graphics beside it untouched.
+TEST_F(ScreensTest, AGroupFadeDrawsAPanelAndAllUnderItAtItsAlpha) {
+  Open();
+  SceneNode& canvas = env.engine.CreateNode("FadeCanvas");
+  canvas.AddComponent<UiCanvas>().sortingOrder = 1;
+  auto box = [&](const char* name, SceneNode& parent, Vector2 at, Vector2 size, Color color) -> SceneNode& {
+    SceneNode& node = env.engine.CreateNode(name, &parent);
+    auto& rect = node.AddComponent<UiRect>();
+    rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+    rect.anchoredPosition = at;
+    rect.sizeDelta = size;
+    node.AddComponent<ImageView>().color = color;
+    return node;
+  };
+  const Color jade{0.18f, 0.42f, 0.31f, 1};
+  SceneNode& panel = box("Panel", canvas, {-200, 0}, {360, 300}, jade);
+  box("Mark", panel, {0, -60}, {120, 60}, Color{0.95f, 0.8f, 0.3f, 1});
+  SceneNode& caption = env.engine.CreateNode("Caption", &panel);
+  auto& captionRect = caption.AddComponent<UiRect>();
+  captionRect.anchorMin = {0, 0.5f};
+  captionRect.anchorMax = {1, 1};
+  auto& text = caption.AddComponent<TextLabel>();
+  text.text = "淡出的面板";
+  text.fontSize = 36;
+  text.alignment = TextAlignment::MiddleCenter;
+  box("Beside", canvas, {200, 0}, {360, 300}, jade);
+  Tweens::FadeGroup(panel, 0.5f, 0.1f);
+  Frames(12);
+  EXPECT_TRUE(MatchesReference(Settled(), "group_fade"));
 }
 
 // Keys typed in the window reach the shell's front end as the terminal's do: q and Esc leave.

@@ -49,6 +49,13 @@ class UiCanvas : public Component {
   int sortingOrder{0};
 };
 
+// The alpha every graphic under its node is drawn with, nested groups multiplying: one value fades
+// a whole panel. It changes only how the group is drawn; its controls still take touches.
+class UiCanvasGroup : public Component {
+ public:
+  float alpha{1};  // 0 (invisible) to 1 (as the graphics' own colours say)
+};
+
 enum class CanvasScaleMode {
   ConstantPixelSize,      // one UI unit is scaleFactor pixels
   ScaleWithScreenSize,    // scaled so referenceResolution fills the screen

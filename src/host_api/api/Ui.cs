@@ -627,6 +627,11 @@ namespace Quorvel
         {
             return TweenColor(UI.Of(graphic), to.r, to.g, to.b, to.a, seconds, onComplete);
         }
+        /// <summary>Fades <paramref name="node"/> and everything under it as one, to <paramref name="alpha"/> (0 invisible to 1 as drawn; clamped) in <paramref name="seconds"/> of game time: every graphic's alpha is multiplied by the group's, and the graphics' own colours are left alone, so a fade back to 1 shows them as they were. Touches still reach the group's controls at any alpha. A fade of the same node already running stops where it is, without its completion; <paramref name="onComplete"/> (null: none) runs at the end. Main thread.</summary>
+        public static ulong FadeGroup(SceneNode node, float alpha, float seconds, Action onComplete)
+        {
+            return TweenFadeGroup(UI.Of(node), alpha, seconds, onComplete);
+        }
         /// <summary>Stops the node's tweens (and those of its graphics) without their completions.</summary>
         public static void Cancel(SceneNode node) { TweenCancel(UI.Of(node)); }
         /// <summary>Stops every tween.</summary>
@@ -636,6 +641,7 @@ namespace Quorvel
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ulong TweenMove(long node, float x, float y, float z, float seconds, Action onComplete);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ulong TweenColor(long graphic, float r, float g, float b, float a, float seconds, Action onComplete);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern ulong TweenFadeGroup(long node, float alpha, float seconds, Action onComplete);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void TweenCancel(long node);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void TweenCancelAll();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool TweenIsTweening(long node);
