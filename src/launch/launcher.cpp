@@ -468,10 +468,13 @@ void Lancher::OnUpdateSuccessed() {
   if (!mHotFixFileChecked && versions) {
     // Once per start: a file dropped here is fetched by the retry, or the packaged copy runs.
     mHotFixFileChecked = true;
-    if (!HotFixFileCheck::Verify(versions->resourceData())) {
+    std::optional<Bytes> checked;
+    if (!HotFixFileCheck::Verify(versions->resourceData(), &checked)) {
       ReTry();
       return;
     }
+    if (MethodManager* loader = MethodManager::Singleton(); loader && checked)
+      loader->UseCheckedHotFixFile(HotFixFileCheck::DownloadedPath(), std::move(*checked));
   }
   mUpdateStatus = UpdateStatus::Updated;
   RAssetMapLoader::Deserialize(ContentLocation::ResPath("resourceinfo"));
