@@ -8,9 +8,9 @@
 
 namespace quorvel {
 
-void AddSystemDialogOverlay(Engine& engine) {
-  engine.CreateNode("SystemDialogOverlay")
-      .AddComponent<SystemDialogOverlay>(
+void AddSystemDialogOverlay(const PreviewModule& module, Engine& engine) {
+  module.addSystemDialogOverlay(
+          engine,
           []() -> std::optional<DialogOverlayContent> {
             const PresentedDialog* dialog = SystemDialogPresenting::Current();
             if (!dialog) return std::nullopt;
@@ -19,9 +19,9 @@ void AddSystemDialogOverlay(Engine& engine) {
           [](std::size_t button) { SystemDialogPresenting::Answer(button); });
 }
 
-void AddPhotoPickerOverlay(Engine& engine) {
-  engine.CreateNode("PhotoPickerOverlay")
-      .AddComponent<PhotoPickerOverlay>(
+void AddPhotoPickerOverlay(const PreviewModule& module, Engine& engine) {
+  module.addPhotoPickerOverlay(
+          engine,
           []() -> std::optional<PickerOverlayContent> {
             const PresentedPicker* picker = PhotoPickerPresenting::Current();
             if (!picker) return std::nullopt;

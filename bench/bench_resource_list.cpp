@@ -1,7 +1,8 @@
-// The update check's list work: decoding the server's resource version list and comparing it with
-// the local list of the same length, down to the queue of changed files, at 1k, 100k and 1M entries
-// (the cost per entry must stay flat), against simdjson's parse of the same text in the same run.
-// Both keep their memory from one round to the next: simdjson its parser, the shell its list.
+// The update check's list work as the launcher does it: decoding and checking the server's resource
+// version list (ContentList::Decode: names, sizes, repeated names) and comparing it with the local
+// list of the same length, down to the queue of changed files (GetNeedUpdate), at 1k, 100k and 1M
+// entries (the cost per entry must stay flat), against simdjson's parse of the same text in the
+// same run. simdjson keeps its parser from one round to the next.
 #include <simdjson.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "launch/res_info.h"
+#include "launch/content_list.h"
 #include "launch/res_list.h"
 #include "launch/resource_data.h"
 #include "support/bench_tools.h"
@@ -62,7 +64,6 @@ int main() {
   std::printf("%9s %8s %12s %12s %12s %12s %8s %10s %12s\n", "entries", "MiB", "simdjson ms", "decode ms", "compare ms",
               "shell ms", "ratio", "ns/entry", "queue ms");
   simdjson::dom::parser parser;
-  ResList decoded;
   for (std::size_t n : {1'000u, 100'000u, 1'000'000u}) {
     Lists lists = MakeLists(n);
     ResourceData local;
@@ -79,14 +80,12 @@ int main() {
     double decode = 1e9, compare = 1e9, copy = 1e9;
     for (int i = 0; i < reps; ++i) {
       const double start = bench::Now();
-      if (!decoded.Decode(lists.serverText)) return 1;
+      const std::optional<ContentList> decoded = ContentList::Decode(lists.serverText);
+      if (!decoded) return 1;
       const double decodedAt = bench::Now();
-      const std::vector<std::uint32_t> changed = local.NeedUpdate(decoded);
+      const ContentList queue = decoded->Select(local.NeedUpdate(decoded->list()));
       const double compared = bench::Now();
-      std::vector<ResInfo> queue;
-      queue.reserve(changed.size());
-      for (std::uint32_t at : changed) queue.push_back(decoded.Info(at));
-      queued = queue.size();
+      queued = queue.entries().size();  // the ResInfo copies the download takes
       copy = std::min(copy, (bench::Now() - compared) * 1000);
       decode = std::min(decode, (decodedAt - start) * 1000);
       compare = std::min(compare, (compared - decodedAt) * 1000);

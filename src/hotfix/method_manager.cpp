@@ -83,6 +83,14 @@ ClientApp& Host() {
 }
 }  // namespace
 
+namespace {
+bool UsableSettings(const std::optional<std::string>& key, const std::string& iv) {
+  if (!key) return false;
+  const std::size_t keyLength = Unicode::Utf16Length(*key);
+  return (keyLength == 16 || keyLength == 24 || keyLength == 32) && (iv.empty() || Unicode::Utf16Length(iv) >= 16);
+}
+}  // namespace
+
 std::string MethodManager::ResourcePath() { return ContentLocation::CurrentFolder(); }
 
 std::string MethodManager::GetResPath(std::string_view name) { return ContentLocation::ResPath(name); }
@@ -99,16 +107,23 @@ std::string MethodManager::HostApiPath() {
 
 std::optional<MemoryStream> MethodManager::AesDecrypt(const std::string& path, const std::optional<std::string>& key,
                                                       const std::string& iv) {
-  if (!key) return std::nullopt;
-  const std::size_t keyLength = Unicode::Utf16Length(*key);
-  if (keyLength != 16 && keyLength != 24 && keyLength != 32) return std::nullopt;
-  if (!iv.empty() && Unicode::Utf16Length(iv) < 16) return std::nullopt;
+  if (!UsableSettings(key, iv)) return std::nullopt;  // before the file is read
   std::optional<MemoryStream> file = FileUtils::ReadFileByBytes(path);
-  if (!file || file->size() == 0) return std::nullopt;
-  Bytes cipher = file->Release();
+  if (!file) return std::nullopt;
+  return AesDecrypt(file->Release(), key, iv);
+}
+
+std::optional<MemoryStream> MethodManager::AesDecrypt(Bytes cipher, const std::optional<std::string>& key,
+                                                      const std::string& iv) {
+  if (!UsableSettings(key, iv)) return std::nullopt;
+  if (cipher.empty()) return std::nullopt;
   const std::string ivText = iv.empty() ? Unicode::Utf16Prefix(*key, 16) : iv;
   // One final-block operation over the whole file; a bad key length or padding throws CryptoError.
   return MemoryStream(Crypto::AesCbcDecrypt(AsBytes(*key), AsBytes(ivText), cipher));
+}
+
+void MethodManager::UseCheckedHotFixFile(std::string path, Bytes bytes) {
+  mCheckedHotFixFile.emplace(std::move(path), std::move(bytes));
 }
 
 MethodManager& MethodManager::Init() {
@@ -127,7 +142,14 @@ void MethodManager::LoadHotFixAssembly() {
   // The host API first: the hot-fix assembly references it by name.
   Runtime->LoadAssembly(HostApiImage());
   const std::string path = GetResPath(methodName + ".bytes");
-  std::optional<MemoryStream> plain = AesDecrypt(path, std::string(HotFixSettings::Key()), std::string(HotFixSettings::Iv()));
+  const std::string key(HotFixSettings::Key()), iv(HotFixSettings::Iv());
+  std::optional<MemoryStream> plain;
+  if (mCheckedHotFixFile && mCheckedHotFixFile->first == path) {
+    plain = AesDecrypt(std::move(mCheckedHotFixFile->second), key, iv);
+  } else {
+    plain = AesDecrypt(path, key, iv);
+  }
+  mCheckedHotFixFile.reset();
   const std::optional<MemoryStream> symbols = DevelopmentSymbols();
   // Nothing decrypted: the runtime refuses the empty image, and that failure is Init's.
   Runtime->LoadAssembly(plain ? plain->bytes() : Bytes{}, symbols ? ByteSpan(symbols->bytes()) : ByteSpan{});

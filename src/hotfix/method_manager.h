@@ -77,6 +77,13 @@ class MethodManager : public IManager {
   // file.
   [[nodiscard]] static std::optional<MemoryStream> AesDecrypt(const std::string& path, const std::optional<std::string>& key,
                                                               const std::string& iv);
+  // The same over the file's bytes, read already.
+  [[nodiscard]] static std::optional<MemoryStream> AesDecrypt(Bytes cipher, const std::optional<std::string>& key,
+                                                              const std::string& iv);
+
+  // The hot-fix file's bytes as a check read them from `path`: Init loads these instead of reading
+  // the file again (so what was checked is what runs), when `path` is still the file it resolves.
+  void UseCheckedHotFixFile(std::string path, Bytes bytes);
 
   // FrameTasks on the ClientApp component (created when missing). A script routine's yielded number
   // waits that many seconds of game time; anything else waits one frame.
@@ -131,6 +138,7 @@ class MethodManager : public IManager {
   std::vector<std::pair<ScriptObject, FrameTask>> mScriptRoutines{};
   std::shared_ptr<ScriptRuntime> mRetiredRuntime{};
   std::optional<Reloaded> mReloaded{};
+  std::optional<std::pair<std::string, Bytes>> mCheckedHotFixFile{};
 };
 
 }  // namespace quorvel

@@ -52,29 +52,11 @@ class ResListSink final : public JsonObjectSink {
 
   // The last entry's hash and key, once its members are all read (a name may be given twice).
   void Finish() {
-    if (m_list.m_entries.empty()) return;
-    ResList::Entry& entry = m_list.m_entries.back();
-    entry.nameHash = ResNameIndex::Hash(m_list.Text(entry.nameAt, entry.nameLength));
-    const std::string_view md5 = m_list.Text(entry.md5At, entry.md5Length);
-    entry.md5Key = ChecksumKey::Of(md5);
-    if (!entry.md5Key.held) return;
-    if (entry.md5Key.lowerLetters && entry.md5Key.upperLetters) return;  // mixed: kept as text
-    entry.md5Spelled = entry.md5Key.upperLetters ? ResList::Entry::Spelled::Upper : ResList::Entry::Spelled::Lower;
-    // The text was the last one kept unless the name came after it: only then is it given back.
-    if (entry.md5At + entry.md5Length == m_list.m_texts.size()) m_list.m_texts.resize(entry.md5At);
-    entry.md5At = entry.md5Length = 0;
+    if (!m_list.m_entries.empty()) m_list.Seal(m_list.m_entries.back());
   }
 
  private:
-  bool Keep(std::string_view text, std::uint32_t& at, std::uint32_t& length) {
-    std::string& texts = m_list.m_texts;
-    // Offsets are 32 bits: a list of more than 4 GiB of texts is refused, not wrapped.
-    if (text.size() > std::numeric_limits<std::uint32_t>::max() - texts.size()) return false;
-    at = static_cast<std::uint32_t>(texts.size());
-    length = static_cast<std::uint32_t>(text.size());
-    texts.append(text);
-    return true;
-  }
+  bool Keep(std::string_view text, std::uint32_t& at, std::uint32_t& length) { return m_list.Keep(text, at, length); }
 
   bool Refuse(const ResList::Entry& entry, const char* what) {
     LogUtils::LogError(StringUtils::LinkText("refused a resource list whose entry ", m_list.Text(entry.nameAt, entry.nameLength),
@@ -84,6 +66,66 @@ class ResListSink final : public JsonObjectSink {
 
   ResList& m_list;
 };
+
+bool ResList::Keep(std::string_view text, std::uint32_t& at, std::uint32_t& length) {
+  // Offsets are 32 bits: a list of more than 4 GiB of texts is refused, not wrapped.
+  if (text.size() > std::numeric_limits<std::uint32_t>::max() - m_texts.size()) return false;
+  at = static_cast<std::uint32_t>(m_texts.size());
+  length = static_cast<std::uint32_t>(text.size());
+  m_texts.append(text);
+  return true;
+}
+
+void ResList::Seal(Entry& entry) {
+  entry.md5Spelled = Entry::Spelled::AsText;
+  entry.nameHash = ResNameIndex::Hash(Text(entry.nameAt, entry.nameLength));
+  entry.md5Key = ChecksumKey::Of(Text(entry.md5At, entry.md5Length));
+  if (!entry.md5Key.held) return;
+  if (entry.md5Key.lowerLetters && entry.md5Key.upperLetters) return;  // mixed: kept as text
+  entry.md5Spelled = entry.md5Key.upperLetters ? Entry::Spelled::Upper : Entry::Spelled::Lower;
+  // The text was the last one kept unless the name came after it: only then is it given back.
+  if (entry.md5At + entry.md5Length == m_texts.size()) m_texts.resize(entry.md5At);
+  entry.md5At = entry.md5Length = 0;
+}
+
+bool ResList::Append(const ResInfo& info) {
+  const std::size_t textsBefore = m_texts.size();
+  Entry entry;
+  entry.size = info.size;
+  // The checksum last, so that a held one is given back at once.
+  if (!Keep(info.name, entry.nameAt, entry.nameLength) || !Keep(info.sha256, entry.sha256At, entry.sha256Length) ||
+      !Keep(info.md5, entry.md5At, entry.md5Length)) {
+    m_texts.resize(textsBefore);
+    return false;
+  }
+  Seal(entry);
+  m_entries.push_back(entry);
+  return true;
+}
+
+bool ResList::Append(const ResList& from, std::size_t i) {
+  const std::size_t textsBefore = m_texts.size();
+  Entry entry = from.m_entries[i];
+  if (!Keep(from.Name(i), entry.nameAt, entry.nameLength) || !Keep(from.Md5Text(i), entry.md5At, entry.md5Length) ||
+      !Keep(from.Sha256(i), entry.sha256At, entry.sha256Length)) {
+    m_texts.resize(textsBefore);
+    return false;
+  }
+  m_entries.push_back(entry);
+  return true;
+}
+
+void ResList::Erase(const std::vector<std::uint32_t>& positions) {
+  std::size_t next = 0, kept = 0;
+  for (std::size_t i = 0; i < m_entries.size(); ++i) {
+    if (next < positions.size() && positions[next] == i) {
+      ++next;
+      continue;
+    }
+    m_entries[kept++] = m_entries[i];
+  }
+  m_entries.resize(kept);  // their texts stay in the block, unread
+}
 
 bool ResList::Decode(std::string_view json) {
   m_texts.clear();

@@ -44,9 +44,20 @@ class ResList {
   ResInfo Info(std::size_t i) const;
   std::vector<ResInfo> Infos() const;
 
+  // Adds an entry at the end (its hash and key made as a decode makes them); false, and nothing
+  // added, when the texts would pass the list's 4 GiB.
+  [[nodiscard]] bool Append(const ResInfo& info);
+  // Adds entry `i` of another list at the end, its texts copied.
+  [[nodiscard]] bool Append(const ResList& from, std::size_t i);
+  // Drops the entries at `positions` (ascending); the others keep their order.
+  void Erase(const std::vector<std::uint32_t>& positions);
+
  private:
   friend class ResListSink;
   std::string_view Text(std::uint32_t at, std::uint32_t length) const { return {m_texts.data() + at, length}; }
+  bool Keep(std::string_view text, std::uint32_t& at, std::uint32_t& length);
+  // The entry's hash and key, once its texts are all kept.
+  void Seal(Entry& entry);
 
   std::string m_texts;
   std::vector<Entry> m_entries;

@@ -195,7 +195,7 @@ std::int64_t VersionUpgradeManager::BytesOnDisk(const ContentList& queue) {
   DownLoadManager* downloads = DownLoadManager::Singleton();
   if (!content || content->resourceUrl.empty() || !downloads) return 0;
   std::int64_t bytes = 0;
-  for (const ResInfo& entry : queue) {
+  for (const ResInfo& entry : queue.entries()) {
     const std::int64_t add =
         std::min(std::max<std::int64_t>(entry.size, 0), downloads->BytesOnDisk(FileUrl(content->resourceUrl, entry.name), entry.md5));
     bytes = add > std::numeric_limits<std::int64_t>::max() - bytes ? std::numeric_limits<std::int64_t>::max() : bytes + add;
@@ -275,7 +275,7 @@ bool VersionUpgradeManager::AbandonPendingUpdate(bool dropPartials) {
         fs::rename(kept.path(), fs::path(folder) / name);
         restored.insert(name);
       }
-    for (const ResInfo& entry : mPending->files) {
+    for (const ResInfo& entry : mPending->files.entries()) {
       // New with the update (nothing was kept of it): gone, so the packaged copy, if any, shows again.
       if (!restored.contains(entry.name)) fs::remove(PathUtils::CombinePath(folder, entry.name));
       if (dropPartials) DownLoadManager::DropPartial(FileUrl(mPending->resourceUrl, entry.name));
@@ -336,7 +336,7 @@ void VersionUpgradeManager::Run(const PendingUpdate& target, ContentList queue) 
   run->total = queue.TotalSize();
   mDownLoadedSize = 0;
   run->listUrl = target.resourceUrl;
-  std::vector<ResInfo> files = std::move(queue).Release();
+  std::vector<ResInfo> files = queue.entries();
   run->queue.assign(std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   run->version = target.version;
   run->listSha256 = target.listSha256;

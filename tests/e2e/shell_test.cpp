@@ -295,6 +295,33 @@ int LevelColouredTextRows(const Image& image, int x0, int y0, int x1, int y1) {
   return bands;
 }
 
+// The window's libraries (SDL2, OpenGL and the chain under them) are loaded for --window only: a
+// start without a window spends nothing on them. The dynamic loader's own record says which it mapped.
+TEST_F(ShellTest, TheWindowsLibrariesLoadOnlyForTheWindow) {
+  if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  StartServer();
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "--window" : "no window");
+    const std::string record = m_work.Path(window ? "ld-window" : "ld-plain");
+    setenv("LD_DEBUG", "files", 1);
+    setenv("LD_DEBUG_OUTPUT", record.c_str(), 1);
+    std::vector<std::string> extra{"--yes"};
+    if (window) extra.push_back("--window");
+    auto shell = StartShell(m_work.Path(window ? "window.jsonl" : "plain.jsonl"), extra);
+    unsetenv("LD_DEBUG");
+    unsetenv("LD_DEBUG_OUTPUT");
+    ASSERT_EQ(shell->Wait(120s), 0) << shell->Stderr();
+    std::string loaded;  // one file per process, named after its id
+    for (const auto& file : fs::directory_iterator(m_work.Path(".")))
+      if (file.path().filename().string().starts_with(fs::path(record).filename().string() + "."))
+        loaded += m_work.ReadFile(file.path().filename().string());
+    ASSERT_NE(loaded.find("libmonosgen"), std::string::npos) << "no loader record";
+    EXPECT_EQ(loaded.find("libSDL2") != std::string::npos, window);
+    EXPECT_EQ(loaded.find("quorvel-preview.so") != std::string::npos, window);
+  }
+}
+
 // The log console of a real run of the demo: the lines the run printed, the download lines and the
 // hot-fix application's own among them, reach the console and are drawn in it over the lesson.
 TEST_F(ShellTest, WindowConsoleShowsTheRunsOwnLines) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "launch/checksum_key.h"
+#include "launch/content_list.h"
 #include "launch/resource_data.h"
 #include "core/manager_center.h"
 #include "product/quorvel_manager_constructor.h"
@@ -85,6 +86,29 @@ TEST(ResListTest, ARecordedChecksumIsWhatTheNextComparisonSees) {
   EXPECT_TRUE(local.NeedUpdate(server).empty());
   ASSERT_TRUE(server.Decode(ResInfo::EncodeList({{"a.png", before, 1}})));
   EXPECT_EQ(local.NeedUpdate(server).size(), 1u);
+}
+
+// The launcher's list: decoded or checked, a name given again keeps its first entry, and a
+// selection copies its entries out as they came (checksum spelling, sha256, texts in any order).
+TEST(ResListTest, AContentListSelectionComesBackAsGivenWithoutRepeatedNames) {
+  TestEnv env;
+  const std::vector<ResInfo> expected{{"a/upper", "0123456789ABCDEF0123456789ABCDEF", 2, std::string(64, 'b')},
+                                      {"b/mixed", "0123456789abcdef0123456789ABCDEF", 3},
+                                      {"c/text", "not-an-md5", 5}};
+  const std::string text = R"([{"md5":"0123456789ABCDEF0123456789ABCDEF","size":2,"sha256":")" + std::string(64, 'b') +
+                           R"(","name":"a/upper"},{"name":"b/mixed","md5":"0123456789abcdef0123456789ABCDEF","size":3},)"
+                           R"({"name":"a/upper","md5":"00","size":9},{"size":5,"md5":"not-an-md5","name":"c/text"}])";
+  std::vector<ResInfo> given = expected;
+  given.insert(given.begin() + 1, ResInfo{"a/upper", "00", 9});
+  for (const std::optional<ContentList>& list : {ContentList::Decode(text), ContentList::Check(given)}) {
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 3u);
+    EXPECT_EQ(ResInfo::EncodeList(list->entries()), ResInfo::EncodeList(expected));
+    EXPECT_EQ(list->TotalSize(), 10);
+    const ContentList picked = list->Select({2, 0});
+    EXPECT_EQ(ResInfo::EncodeList(picked.entries()), ResInfo::EncodeList({expected[2], expected[0]}));
+  }
+  EXPECT_TRUE(env.logs.Contains("resource list names a/upper again", LogType::Error));
 }
 
 }  // namespace

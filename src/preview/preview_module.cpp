@@ -1,0 +1,23 @@
+// Built into the module only (not into quorvel_preview): the table the shell reaches it by.
+#include "preview/preview_module.h"
+
+namespace quorvel {
+namespace {
+const PreviewModule kModule{
+    [] { return PreviewWindow::DisplayAvailable(); },
+    [](Engine& engine, PreviewWindowSettings settings) { return PreviewWindow::Open(engine, std::move(settings)).release(); },
+    [](PreviewWindow* window) { delete window; },
+    [](PreviewWindow& window) { return window.Capture(); },
+    [](Engine& engine, SystemDialogOverlay::Source source, SystemDialogOverlay::Answer answer) {
+      engine.CreateNode("SystemDialogOverlay").AddComponent<SystemDialogOverlay>(std::move(source), std::move(answer));
+    },
+    [](Engine& engine, PhotoPickerOverlay::Source source, PhotoPickerOverlay::Act act) {
+      engine.CreateNode("PhotoPickerOverlay").AddComponent<PhotoPickerOverlay>(std::move(source), std::move(act));
+    },
+};
+}  // namespace
+}  // namespace quorvel
+
+extern "C" __attribute__((visibility("default"))) const quorvel::PreviewModule* quorvel_preview_module() {
+  return &quorvel::kModule;
+}
