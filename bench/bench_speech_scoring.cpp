@@ -16,8 +16,8 @@ using namespace quorvel;
 
 constexpr const char* kReference = "I would like a cup of tea please";
 
-Bytes Fixture() {
-  std::ifstream in(QUORVEL_BENCH_SPEECH_WAV, std::ios::binary);
+Bytes Fixture(const char* path = QUORVEL_BENCH_SPEECH_WAV) {
+  std::ifstream in(path, std::ios::binary);
   return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -34,15 +34,18 @@ void BM_ReadAndResample(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndResample)->Unit(benchmark::kMillisecond);
 
+// The reference sentence (arg 0), and the reference with "milk" for "tea" (arg 1), whose reference
+// falls out of the first alignment's beams and takes the wider second pass.
 void BM_ScoreSentence(benchmark::State& state) {
-  const std::vector<std::int16_t> pcm = AudioResampler::To16k(WavAudio::Decode(Fixture()));
+  const std::vector<std::int16_t> pcm =
+      AudioResampler::To16k(WavAudio::Decode(Fixture(state.range(0) == 0 ? QUORVEL_BENCH_SPEECH_WAV : QUORVEL_BENCH_SPEECH_CHANGED_WAV)));
   SpeechScorer scorer(SpeechScorer::DefaultModelFolder());
   scorer.Score(pcm, kReference);  // the model loads once, outside the figures
   for (auto _ : state) benchmark::DoNotOptimize(scorer.Score(pcm, kReference));
   state.counters["x_realtime"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(pcm.size()) / 16000, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ScoreSentence)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoreSentence)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The first score of a process, the model's loading included.
 void BM_FirstScore(benchmark::State& state) {

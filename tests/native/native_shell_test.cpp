@@ -257,8 +257,8 @@ TEST_F(NativeShellTest, TheTerminalShowsTheDialogAsANumberedPrompt) {
   EXPECT_NE(trace.find(R"("event":"picker_answer")"), std::string::npos) << trace;
 }
 
-// Spoken answers scored from their audio, end to end through C#: espeak-ng's reference sentence and
-// another sentence (spoken at build time), and silence from sox; the stand-in takes each as the
+// Spoken answers scored from their audio, end to end through C#: espeak-ng's reference sentence,
+// another sentence and the reference with one word changed (spoken at build time), and silence from sox; the stand-in takes each as the
 // microphone's recording, writes the record file, and only once the lesson stops the recording does
 // the shell's scorer answer, which the lesson reads with SpeechResult.Parse.
 TEST_F(NativeShellTest, SpokenAnswersAreScoredFromTheirAudio) {
@@ -266,8 +266,9 @@ TEST_F(NativeShellTest, SpokenAnswersAreScoredFromTheirAudio) {
   ChildProcess silence({"/usr/bin/sox", "-n", "-r", "22050", "-b", "16", "-c", "1", m_work.Path("silence.wav"), "trim", "0", "1.5"});
   ASSERT_EQ(silence.Wait(30s), 0) << "scripts/setup installs sox: " << silence.Stderr();
   std::map<std::string, int> overall;
+  std::map<std::string, std::string> words;
   for (const auto& [what, wav] : {std::pair<std::string, std::string>{"right", fixtures + "/right.wav"}, {"wrong", fixtures + "/wrong.wav"},
-                                  {"silence", m_work.Path("silence.wav")}}) {
+                                  {"substituted", fixtures + "/substituted.wav"}, {"silence", m_work.Path("silence.wav")}}) {
     SCOPED_TRACE(what);
     const std::string record = m_work.Path(what + "-record.wav");
     std::ofstream(m_work.Path("host.properties")) << "dialog.button=3\nchivox.wav=" << wav << "\nchivox.recordFile=" << record << "\n";
@@ -289,10 +290,19 @@ TEST_F(NativeShellTest, SpokenAnswersAreScoredFromTheirAudio) {
     const std::string line = out.substr(scored, out.find('\n', scored) - scored);
     EXPECT_NE(line.find(" I="), std::string::npos) << line;
     EXPECT_NE(line.find(" please="), std::string::npos) << line;
+    words[what] = line + " ";
   }
   EXPECT_GE(overall["right"], 70);
   EXPECT_GE(overall["right"], overall["wrong"] + 40);
   EXPECT_LE(overall["silence"], 15);
+  // "milk" for "tea": that word scores low, the words said right keep their scores.
+  auto word = [&](const std::string& what, const std::string& w) {
+    const std::size_t at = words[what].find(" " + w + "=");
+    return at == std::string::npos ? -1 : std::atoi(words[what].c_str() + at + w.size() + 2);
+  };
+  EXPECT_LE(word("substituted", "tea"), 20) << words["substituted"];
+  EXPECT_LT(word("substituted", "tea"), word("right", "tea")) << words["right"];
+  for (const char* kept : {"like", "cup", "please"}) EXPECT_GE(word("substituted", kept), 60) << words["substituted"];
 }
 
 // Without the recogniser's model the final answer is an error that says so, and the lesson goes on.

@@ -30,10 +30,9 @@ SpeechScorer& Scorer() {
 TEST(SpeechScorerTest, TheRightSentenceScoresClearlyAboveAnotherOne) {
   const std::vector<std::int16_t> right = Fixture("right");
   const SpeechScore said = Scorer().Score(right, kReference);
-  const SpeechScore other = Scorer().Score(Fixture("wrong"), kReference);
   EXPECT_TRUE(said.aligned);
   EXPECT_GE(said.overall, 70);
-  EXPECT_LE(other.overall, said.overall - 40);
+  for (const char* other : {"wrong", "wrong_slow"}) EXPECT_LE(Scorer().Score(Fixture(other), kReference).overall, said.overall - 40) << other;
   EXPECT_NEAR(said.duration, static_cast<double>(right.size()) / 16000, 0.01);
   // Every word, as the reference writes it, in order within the audio.
   const char* words[] = {"I", "would", "like", "a", "cup", "of", "tea", "please"};
@@ -47,6 +46,29 @@ TEST(SpeechScorerTest, TheRightSentenceScoresClearlyAboveAnotherOne) {
     last = said.words[i].end;
   }
   EXPECT_LE(last, said.duration);
+}
+
+// One word changed or left out: that word scores low, below its score in the right sentence and
+// below every other word, and the words said right keep their scores.
+TEST(SpeechScorerTest, AWordSaidWrongScoresLowAndTheOthersKeepTheirs) {
+  const SpeechScore right = Scorer().Score(Fixture("right"), kReference);
+  for (const auto& [fixture, changed] : {std::pair{"substituted", 6u}, std::pair{"left_out", 5u}}) {
+    SCOPED_TRACE(fixture);
+    const SpeechScore said = Scorer().Score(Fixture(fixture), kReference);
+    ASSERT_TRUE(said.aligned);
+    ASSERT_EQ(said.words.size(), right.words.size());
+    const int wrong = said.words[changed].score;
+    EXPECT_LE(wrong, 20);
+    EXPECT_LT(wrong, right.words[changed].score);
+    double others = 0;
+    for (std::size_t i = 0; i < said.words.size(); ++i) {
+      if (i == changed) continue;
+      EXPECT_GE(said.words[i].score, wrong + 20) << said.words[i].word;
+      others += said.words[i].score;
+    }
+    EXPECT_GE(others / static_cast<double>(said.words.size() - 1), 70);
+    EXPECT_LT(said.overall, right.overall);
+  }
 }
 
 TEST(SpeechScorerTest, SilenceAndNoiseScoreLow) {

@@ -95,6 +95,13 @@ struct SpeechScorer::Decoder {
     if (set != 0 || ps_set_search(ps, name) != 0) throw SpeechError(SpeechError::Kind::NoModel, std::string("the recogniser refused its ") + name + " grammar");
   }
 
+  // The search beams of the grammars made from now on.
+  void SetBeams(double beam, double wordBeam) {
+    cmd_ln_set_float_r(config, "-beam", beam);
+    cmd_ln_set_float_r(config, "-pbeam", beam);
+    cmd_ln_set_float_r(config, "-wbeam", wordBeam);
+  }
+
   // Reference words in order, a pause allowed before, between and after them.
   void UseReference(const std::vector<RefWord>& words) {
     std::vector<const RefWord*> known;
@@ -192,19 +199,34 @@ SpeechScore SpeechScorer::Score(std::span<const std::int16_t> pcm16k, std::strin
   score.duration = static_cast<double>(pcm16k.size()) / 16000.0;
   for (const RefWord& w : words) score.words.push_back({w.text});
 
-  d.UseReference(words);
-  std::vector<Segment> aligned = d.Decode(pcm16k);
-  std::erase_if(aligned, [](const Segment& s) { return s.word == kSilenceWord; });
   std::size_t knownCount = 0;
   for (const RefWord& w : words) knownCount += w.known;
-  if (aligned.size() != knownCount) return score;  // not aligned: every word 0
+  auto align = [&] {
+    d.UseReference(words);
+    std::vector<Segment> path = d.Decode(pcm16k);
+    std::erase_if(path, [](const Segment& s) { return s.word == kSilenceWord; });
+    if (path.size() != knownCount) path.clear();
+    return path;
+  };
+  d.SetBeams(kBeam, kWordBeam);
+  std::vector<Segment> aligned = align();
+  // A word said wrong can push the reference's path out of the beams: a second, wider pass keeps
+  // the words said right, and only a sentence that is mostly the reference's is taken from it.
+  const bool widened = aligned.empty();
+  if (widened) {
+    d.SetBeams(kWideBeam, kWideWordBeam);
+    aligned = align();
+    d.SetBeams(kBeam, kWordBeam);
+  }
+  if (aligned.empty()) return score;  // not aligned: every word 0
   d.UsePhoneLoop();
   const std::vector<Segment> loop = d.Decode(pcm16k);
   if (loop.empty()) return score;
 
-  score.aligned = true;
+  SpeechScore scored = score;
+  scored.aligned = true;
   int total = 0;
-  std::size_t next = 0;
+  std::size_t next = 0, good = 0;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (!words[i].known) continue;
     const Segment& s = aligned[next++];
@@ -215,14 +237,16 @@ SpeechScore SpeechScorer::Score(std::span<const std::int16_t> pcm16k, std::strin
       if (to >= from) free += static_cast<double>(p.acoustic) * (to - from + 1) / (p.last - p.first + 1);
     }
     const double gap = (s.acoustic - free) / (s.last - s.first + 1);
-    WordScore& w = score.words[i];
+    WordScore& w = scored.words[i];
     w.score = static_cast<int>(std::lround(std::clamp(100 * (gap - kWorstGap) / (kBestGap - kWorstGap), 0.0, 100.0)));
     w.start = s.first / kFramesPerSecond;
     w.end = (s.last + 1) / kFramesPerSecond;
     total += w.score;
+    good += w.score >= kGoodWord;
   }
-  score.overall = static_cast<int>(std::lround(static_cast<double>(total) / static_cast<double>(words.size())));
-  return score;
+  if (widened && 2 * good <= knownCount) return score;
+  scored.overall = static_cast<int>(std::lround(static_cast<double>(total) / static_cast<double>(words.size())));
+  return scored;
 }
 
 }  // namespace quorvel

@@ -7,7 +7,9 @@
 // its pronunciation: the alignment's acoustic score over the word's frames against the phone
 // loop's over the same frames, per frame, mapped linearly from kWorstGap (0) to kBestGap (100).
 // The overall score is the words' mean; a word the dictionary lacks counts 0 and has no times.
-// Audio the reference cannot be aligned to at all (another sentence, silence) scores 0 throughout.
+// When one word was said wrong the reference may fall out of the search's beams; a second pass with
+// wider beams then aligns it, so the words said right keep their scores and the wrong one scores
+// low. Audio the reference cannot be aligned to (another sentence, silence) scores 0 throughout.
 //
 //   SpeechScorer scorer(SpeechScorer::DefaultModelFolder());
 //   SpeechScore score = scorer.Score(AudioResampler::To16k(WavAudio::Decode(bytes)), "a cup of tea");
@@ -46,6 +48,11 @@ class SpeechScorer {
   // to 100: a word the reference explains as well as the free phones do scores 100; the worst gap
   // was measured on synthetic speech of right and wrong sentences.
   static constexpr double kWorstGap = -30, kBestGap = 0;
+  // The recogniser's own beams for the alignment, and the wider ones of its second pass when the
+  // reference falls out of them (a word said wrong); a second pass is taken only when more than half
+  // of the reference's words score kGoodWord or more, so another sentence stays unaligned.
+  static constexpr double kBeam = 1e-48, kWordBeam = 7e-29, kWideBeam = 1e-100, kWideWordBeam = 1e-80;
+  static constexpr int kGoodWord = 50;
   static constexpr std::size_t kMaxSamples = 120u * 16000u;  // two minutes
   static constexpr std::size_t kMaxWords = 200;
 
