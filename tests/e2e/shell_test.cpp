@@ -211,7 +211,9 @@ TEST_F(ShellTest, CredentialsTokensAndErrorBodiesStayOutOfEveryLog) {
 
 TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {
   StartServer(1024);  // 1 MiB/s: the 4 MiB media file takes a few seconds
-  for (auto delay : {300ms, 1200ms, 2500ms}) {
+  // Three seconds of download in all: at the server's rate the media file can't be finished
+  // before the last kill, however the machine's load spreads them.
+  for (auto delay : {300ms, 1000ms, 1700ms}) {
     auto shell = StartShell(m_work.Path("killed.jsonl"), {"--yes"});
     bool answered = false;
     for (int i = 0; i < 1000 && !answered; ++i) {
