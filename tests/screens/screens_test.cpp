@@ -369,7 +369,7 @@ TEST_F(ScreensTest, EscClosesTheDialogThenTheConsoleBeforeItLeaves) {
   env.engine.CreateNode("Picker").AddComponent<PhotoPickerOverlay>(
       [&]() -> std::optional<PickerOverlayContent> {
         if (!pickerUp) return std::nullopt;
-        return PickerOverlayContent{"/图片", false, {{"a.png", false, false}}, ""};
+        return PickerOverlayContent{"/图片", false, {{"a.png", "", false, false}}, ""};
       },
       [&](PickerOverlayAction action, std::size_t) {
         picked += action == PickerOverlayAction::Cancel ? "cancel" : "other";
