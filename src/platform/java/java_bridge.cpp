@@ -64,6 +64,7 @@ struct JavaObject::Ref {
   jobject global{nullptr};
   std::string className;  // filled on first instance call
   std::uint64_t proxyId{0};
+  std::uint64_t serial{0};  // unique in the process, never reused: what call sites remember an object by
   ~Ref();
 };
 
@@ -80,6 +81,7 @@ namespace {
 
 JavaVM* g_vm = nullptr;
 std::atomic<bool> g_running{false};  // the JVM runs and the bridge's own classes are wired
+std::atomic<std::uint64_t> g_nextSerial{1};
 
 // The JNIEnv of this thread, attaching it as a daemon the first time. Kept per thread: a thread
 // stays attached (nothing detaches it) and the JVM runs until the process ends.
@@ -121,6 +123,7 @@ JavaObject Wrap(JNIEnv* env, jobject local) {
   if (local == nullptr) return {};
   auto ref = std::make_shared<JavaObject::Ref>();
   ref->global = env->NewGlobalRef(local);
+  ref->serial = g_nextSerial.fetch_add(1, std::memory_order_relaxed);
   return JavaObjectAccess::Make(std::move(ref));
 }
 
@@ -298,7 +301,7 @@ struct BridgeState {
 
   // The arguments as JNI takes them; up to eight without a heap allocation.
   struct Jvalues {
-    std::array<jvalue, 8> inline_{};
+    std::array<jvalue, 8> inline_;  // filled before use: zeroing it cost a tenth of a call
     std::vector<jvalue> heap;
     jvalue* data() { return heap.empty() ? inline_.data() : heap.data(); }
   };
@@ -743,6 +746,9 @@ struct JavaCallSite {
   const Method* method{nullptr};  // in the bridge's cache, whose entries never move or go
   std::string kinds;              // of the arguments it was resolved for
   bool primitive{false};          // no argument and no result is an object: no local references
+  // The last object an instance site found to be of its class: a service calls its sites on the
+  // one host object it holds, so the check runs once. An object's class never changes.
+  mutable std::atomic<std::uint64_t> checked{0};
 
   // True when these arguments go to the resolved method as they stand: the same kinds, or an
   // absent value where the method takes an object.
@@ -836,11 +842,15 @@ JavaValue JavaMethod::Call(const JavaObject& object, std::initializer_list<JavaV
   const JavaCallSite& site = found != nullptr ? *found : Resolve(object, args);
   if (!object) throw JavaError(AbsentObjectText(m_method));
   JNIEnv* env = Env();
-  jobject self = JavaObjectAccess::Get(object)->global;
+  const JavaObject::Ref& ref = *JavaObjectAccess::Get(object);
+  if (!site.Fits(args)) return JavaBridge::Instance().Call(object, m_method, std::vector<JavaValue>(args));
   // The method id holds for the resolved class and those derived from it, and only for them.
-  if (!site.Fits(args) || env->IsInstanceOf(self, static_cast<jclass>(JavaObjectAccess::Get(site.type)->global)) != JNI_TRUE)
-    return JavaBridge::Instance().Call(object, m_method, std::vector<JavaValue>(args));
-  return site.Call(env, self, args, m_method);
+  if (site.checked.load(std::memory_order_relaxed) != ref.serial) {
+    if (env->IsInstanceOf(ref.global, static_cast<jclass>(JavaObjectAccess::Get(site.type)->global)) != JNI_TRUE)
+      return JavaBridge::Instance().Call(object, m_method, std::vector<JavaValue>(args));
+    site.checked.store(ref.serial, std::memory_order_relaxed);
+  }
+  return site.Call(env, ref.global, args, m_method);
 }
 
 bool JavaToBool(const JavaValue& value) {

@@ -136,8 +136,8 @@ class JavaStaticMethod {
 
 // JavaMethod: one call site of an instance method, the same for objects. Resolved at the first call
 // against that object's class and kept; a later call on an object of that class (or one derived
-// from it) with arguments of the same kinds costs a plain JNI call, an instance check and the
-// conversions. A call on an object of another class, or with arguments of other kinds, is answered
+// from it) with arguments of the same kinds costs a plain JNI call and the conversions (the
+// object's class is checked when the site meets an object other than the last one it checked). A call on an object of another class, or with arguments of other kinds, is answered
 // the by-name way, as Call would: right, only slower.
 //
 //   JavaMethod getMute{"GetMute"};                        // a member of the service that calls it
