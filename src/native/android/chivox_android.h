@@ -35,6 +35,9 @@ class ChivoxAndroid : public ChivoxInterface {
   CompleteHandler mCompleteCallback;
   JavaObject mVolumeListener;
   JavaObject mScorer;
+  JavaMethod mSetVolumeListener{"SetVolumeListener"}, mSetScorer{"SetScorer"}, mChivoxNew{"ChivoxNew"};
+  JavaMethod mChivoxStart{"ChivoxStart"}, mChivoxStop{"ChivoxStop"}, mChivoxDelete{"ChivoxDelete"};
+  JavaMethod mIsRecording{"IsRecording"}, mGetRecordFileName{"GetRecordFileName"};
 };
 
 }  // namespace quorvel

@@ -64,6 +64,7 @@ struct JavaObject::Ref {
   jobject global{nullptr};
   std::string className;  // filled on first instance call
   std::uint64_t proxyId{0};
+  std::uint64_t serial{0};  // unique in the process, never reused: what call sites remember an object by
   ~Ref();
 };
 
@@ -80,6 +81,7 @@ namespace {
 
 JavaVM* g_vm = nullptr;
 std::atomic<bool> g_running{false};  // the JVM runs and the bridge's own classes are wired
+std::atomic<std::uint64_t> g_nextSerial{1};
 
 // The JNIEnv of this thread, attaching it as a daemon the first time. Kept per thread: a thread
 // stays attached (nothing detaches it) and the JVM runs until the process ends.
@@ -121,6 +123,7 @@ JavaObject Wrap(JNIEnv* env, jobject local) {
   if (local == nullptr) return {};
   auto ref = std::make_shared<JavaObject::Ref>();
   ref->global = env->NewGlobalRef(local);
+  ref->serial = g_nextSerial.fetch_add(1, std::memory_order_relaxed);
   return JavaObjectAccess::Make(std::move(ref));
 }
 
@@ -298,7 +301,7 @@ struct BridgeState {
 
   // The arguments as JNI takes them; up to eight without a heap allocation.
   struct Jvalues {
-    std::array<jvalue, 8> inline_{};
+    std::array<jvalue, 8> inline_;  // filled before use: zeroing it cost a tenth of a call
     std::vector<jvalue> heap;
     jvalue* data() { return heap.empty() ? inline_.data() : heap.data(); }
   };
@@ -562,6 +565,8 @@ void Start() {
   g_state = s;
 }
 
+std::string AbsentObjectText(std::string_view method) { return "Call of " + std::string(method) + " on an absent Java object"; }
+
 std::string ClassNameOf(JNIEnv* env, JavaObject::Ref& ref) {
   if (ref.className.empty()) {
     LocalFrame frame(env);
@@ -698,7 +703,7 @@ JavaValue JavaBridge::GetStatic(const JavaObject& type, std::string_view field) 
 }
 
 JavaValue JavaBridge::Call(const JavaObject& object, std::string_view method, std::vector<JavaValue> args) {
-  if (!object) throw JavaError("Call of " + std::string(method) + " on an absent Java object");
+  if (!object) throw JavaError(AbsentObjectText(method));
   JNIEnv* env = Env();
   JavaObject::Ref& ref = *JavaObjectAccess::Get(object);
   const std::string& className = ClassNameOf(env, ref);
@@ -735,49 +740,117 @@ JavaObject JavaBridge::CreateProxy(std::string_view interfaceName, ProxyHandler 
   return out;
 }
 
-struct JavaStaticMethod::Site {
-  JavaObject type;
+struct JavaCallSite {
+  JavaObject type;                // the class resolved against, held for the process
+  std::string className;          // names the call in a failure's text
   const Method* method{nullptr};  // in the bridge's cache, whose entries never move or go
+  std::string kinds;              // of the arguments it was resolved for
   bool primitive{false};          // no argument and no result is an object: no local references
+  // The last object an instance site found to be of its class: a service calls its sites on the
+  // one host object it holds, so the check runs once. An object's class never changes.
+  mutable std::atomic<std::uint64_t> checked{0};
+
+  // True when these arguments go to the resolved method as they stand: the same kinds, or an
+  // absent value where the method takes an object.
+  bool Fits(std::initializer_list<JavaValue> args) const {
+    if (args.size() != kinds.size()) return false;
+    std::size_t i = 0;
+    for (const JavaValue& a : args) {
+      const char kind = g_state->KindOf(a);
+      const char param = method->params[i];
+      if (kind != kinds[i] && !(kind == 'N' && (param == 'S' || param == 'L'))) return false;
+      ++i;
+    }
+    return true;
+  }
+
+  void Keep(const Method& m, std::initializer_list<JavaValue> args) {
+    method = &m;
+    for (const JavaValue& a : args) kinds += g_state->KindOf(a);
+    primitive = m.result != 'S' && m.result != 'L' &&
+                std::all_of(m.params.begin(), m.params.end(), [](char p) { return p != 'S' && p != 'L'; });
+  }
+
+  // `self` is null for a static call.
+  JavaValue Call(JNIEnv* env, jobject self, std::initializer_list<JavaValue> args, std::string_view name) const {
+    auto cls = static_cast<jclass>(JavaObjectAccess::Get(type)->global);
+    BridgeState::Jvalues a;
+    if (primitive) {
+      g_state->Arguments(env, *method, args, a);
+      return g_state->Invoke(env, cls, self, *method, a.data(), className, name);
+    }
+    LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
+    g_state->Arguments(env, *method, args, a);
+    return g_state->Invoke(env, cls, self, *method, a.data(), className, name);
+  }
 };
+
+namespace {
+
+// Two threads may resolve one site at once; both find the same method, and one site is kept.
+const JavaCallSite& Publish(std::atomic<JavaCallSite*>& slot, std::unique_ptr<JavaCallSite> site) {
+  JavaCallSite* expected = nullptr;
+  if (slot.compare_exchange_strong(expected, site.get(), std::memory_order_acq_rel)) return *site.release();
+  return *expected;
+}
+
+}  // namespace
 
 JavaStaticMethod::JavaStaticMethod(std::string className, std::string method)
     : m_className(std::move(className)), m_method(std::move(method)) {}
 
 JavaStaticMethod::~JavaStaticMethod() { delete m_site.load(std::memory_order_acquire); }
 
-const JavaStaticMethod::Site& JavaStaticMethod::Resolve(std::initializer_list<JavaValue> args) {
+const JavaCallSite& JavaStaticMethod::Resolve(std::initializer_list<JavaValue> args) {
   JavaBridge& java = JavaBridge::Instance();
-  // Two threads may resolve at once; both find the same method, and one site is kept.
-  auto site = std::make_unique<Site>();
+  auto site = std::make_unique<JavaCallSite>();
   site->type = java.FindClass(m_className);
   if (!site->type) throw JavaError("java.lang.ClassNotFoundException: " + m_className);
   JavaObject::Ref& ref = *JavaObjectAccess::Get(site->type);
-  site->method = &g_state->Resolve(Env(), static_cast<jclass>(ref.global), ref.className, m_method, true, std::vector<JavaValue>(args));
-  const Method& m = *site->method;
-  site->primitive = m.result != 'S' && m.result != 'L' &&
-                    std::all_of(m.params.begin(), m.params.end(), [](char p) { return p != 'S' && p != 'L'; });
-  Site* expected = nullptr;
-  if (m_site.compare_exchange_strong(expected, site.get(), std::memory_order_acq_rel)) return *site.release();
-  return *expected;
+  site->className = ref.className;
+  site->Keep(g_state->Resolve(Env(), static_cast<jclass>(ref.global), ref.className, m_method, true, std::vector<JavaValue>(args)), args);
+  return Publish(m_site, std::move(site));
 }
 
 JavaValue JavaStaticMethod::Call(std::initializer_list<JavaValue> args) {
-  const Site* found = m_site.load(std::memory_order_acquire);
-  const Site& site = found != nullptr ? *found : Resolve(args);
-  const Method& m = *site.method;
-  if (args.size() != m.params.size())
-    throw JavaError(m_className + "." + m_method + " takes " + std::to_string(m.params.size()) + " arguments, not " + std::to_string(args.size()));
+  const JavaCallSite* found = m_site.load(std::memory_order_acquire);
+  const JavaCallSite& site = found != nullptr ? *found : Resolve(args);
+  if (!site.Fits(args)) return JavaBridge::Instance().CallStatic(site.type, m_method, std::vector<JavaValue>(args));
+  return site.Call(Env(), nullptr, args, m_method);
+}
+
+JavaMethod::JavaMethod(std::string method) : m_method(std::move(method)) {}
+
+JavaMethod::~JavaMethod() { delete m_site.load(std::memory_order_acquire); }
+
+const JavaCallSite& JavaMethod::Resolve(const JavaObject& object, std::initializer_list<JavaValue> args) {
+  (void)JavaBridge::Instance();  // before the object: a JVM that cannot start says why
+  if (!object) throw JavaError(AbsentObjectText(m_method));
   JNIEnv* env = Env();
-  auto cls = static_cast<jclass>(JavaObjectAccess::Get(site.type)->global);
-  BridgeState::Jvalues a;
-  if (site.primitive) {
-    g_state->Arguments(env, m, args, a);
-    return g_state->Invoke(env, cls, nullptr, m, a.data(), m_className, m_method);
+  JavaObject::Ref& ref = *JavaObjectAccess::Get(object);
+  auto site = std::make_unique<JavaCallSite>();
+  site->className = ClassNameOf(env, ref);
+  LocalFrame frame(env);
+  jclass cls = env->GetObjectClass(ref.global);
+  site->Keep(g_state->Resolve(env, cls, site->className, m_method, false, std::vector<JavaValue>(args)), args);
+  site->type = Wrap(env, cls);
+  return Publish(m_site, std::move(site));
+}
+
+JavaValue JavaMethod::Call(const JavaObject& object, std::initializer_list<JavaValue> args) {
+  const JavaCallSite* found = m_site.load(std::memory_order_acquire);
+  const JavaCallSite& site = found != nullptr ? *found : Resolve(object, args);
+  if (!object) throw JavaError(AbsentObjectText(m_method));
+  JNIEnv* env = Env();
+  const JavaObject::Ref& ref = *JavaObjectAccess::Get(object);
+  if (!site.Fits(args)) return JavaBridge::Instance().Call(object, m_method, std::vector<JavaValue>(args));
+  // The method id holds for the resolved class and those derived from it, and only for them.
+  if (site.checked.load(std::memory_order_relaxed) != ref.serial) {
+    if (env->IsInstanceOf(ref.global, static_cast<jclass>(JavaObjectAccess::Get(site.type)->global)) != JNI_TRUE)
+      return JavaBridge::Instance().Call(object, m_method, std::vector<JavaValue>(args));
+    site.checked.store(ref.serial, std::memory_order_relaxed);
   }
-  LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
-  g_state->Arguments(env, m, args, a);
-  return g_state->Invoke(env, cls, nullptr, m, a.data(), m_className, m_method);
+  return site.Call(env, ref.global, args, m_method);
 }
 
 bool JavaToBool(const JavaValue& value) {
