@@ -11,8 +11,10 @@
 // allowed a few levels; deeper messages reach stderr only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -57,6 +59,13 @@ class EngineLog {
  private:
   friend class Engine;
   struct Pending { LogType type; std::string text, stackTrace; };
+  // A listener that logs is allowed a few levels; deeper messages reach stderr only.
+  static constexpr int kMaxLogNesting = 4;
+  // What one level of Emit reuses from message to message, so a main-thread line allocates nothing.
+  struct Scratch {
+    std::string text, stackTrace;
+    std::vector<ListenerId> ids;
+  };
 
   // The messages that other threads wrote since the last call (the engine's frame start).
   void DeliverQueued();
@@ -67,7 +76,11 @@ class EngineLog {
   bool m_developmentBuild{false};
   int m_emitDepth{0};  // nesting of listeners that log themselves
   ListenerId m_nextId{1};
-  std::vector<std::pair<ListenerId, Listener>> m_listeners;
+  // Each listener at an address of its own: one that is running stays where it is when others are
+  // added, and one removed while messages are delivered waits in m_removedInEmit until they end.
+  std::vector<std::pair<ListenerId, std::unique_ptr<Listener>>> m_listeners;
+  std::vector<std::unique_ptr<Listener>> m_removedInEmit;
+  std::array<Scratch, kMaxLogNesting> m_scratch;
   std::mutex m_queueMutex;  // guards m_pending, which other threads fill
   std::vector<Pending> m_pending;
 };

@@ -1,6 +1,8 @@
 #include "logging/log_utils.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 #include <filesystem>
 #include <vector>
 #include <iostream>
@@ -35,6 +37,15 @@ std::string Concat(const Parts&... parts) {
 std::string LogPath(const std::string& folder, std::string_view name) {
   return (std::filesystem::path(folder) / name).generic_string();
 }
+
+// The line LogUtils is handing to the engine on this thread, and the clock reading its console time
+// came from: the file writer, reached from inside that hand-over, stamps the same line with it
+// instead of reading the clock again.
+struct LineInFlight {
+  const std::string* line{nullptr};
+  std::chrono::system_clock::time_point at{};
+};
+thread_local LineInFlight t_lineInFlight;
 
 // The open level files, one per level, each guarded by its level's lock.
 std::array<FileSystem::AppendOnlyFile, 5>& LevelFiles() {
@@ -128,12 +139,13 @@ void LogUtils::SetAddLogInConsoleDelegate(ILogAdapter::AddLogInConsoleDelegate c
 
 std::string LogUtils::FormatLine(std::string_view prefix, std::string_view message) {
   std::string line;
-  AppendLine(line, prefix, message);
+  AppendLine(line, prefix, message, std::chrono::system_clock::now());
   return line;
 }
 
-void LogUtils::AppendLine(std::string& out, std::string_view prefix, std::string_view message) {
-  const std::string& now = LocaleFormat::GeneralDateTimeNow();
+void LogUtils::AppendLine(std::string& out, std::string_view prefix, std::string_view message,
+                          std::chrono::system_clock::time_point at) {
+  const std::string& now = LocaleFormat::GeneralDateTimeAt(at);
   out.reserve(out.size() + prefix.size() + now.size() + 1 + message.size());
   out.append(prefix).append(now).append(":").append(message);
 }
@@ -154,8 +166,14 @@ void LogUtils::Write(LogType type, std::string_view prefix, std::string_view mes
     }
   } release{outer};
   line.clear();
-  AppendLine(line, prefix, message);
+  const auto at = std::chrono::system_clock::now();
+  AppendLine(line, prefix, message, at);
   if (Engine* engine = RunningEngine()) {
+    const LineInFlight outer = std::exchange(t_lineInFlight, LineInFlight{&line, at});
+    struct Restore {
+      LineInFlight outer;
+      ~Restore() { t_lineInFlight = outer; }
+    } restore{outer};
     engine->log().Write(type, line, stackTrace);
   } else {
     std::cerr << line << '\n';  // before the engine exists or after it is gone
@@ -206,7 +224,10 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
   // below logs back in while it is in use (a write failure is reported after it).
   thread_local std::string entry;
   entry.clear();
-  const std::string& stamp = LocaleFormat::IsoDateTimeNow();
+  const LineInFlight& inFlight = t_lineInFlight;
+  const std::string& stamp = LocaleFormat::IsoDateTimeAt(inFlight.line != nullptr && *inFlight.line == condition
+                                                             ? inFlight.at
+                                                             : std::chrono::system_clock::now());
   for (std::string_view part : {std::string_view(stamp), std::string_view(" ["),
                                 std::string_view(LogTypeName(type)), std::string_view("] "), prefix, text, std::string_view("\n"),
                                 std::string_view(stackTrace), std::string_view("\n")})

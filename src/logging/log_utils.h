@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <exception>
 #include <map>
 #include <memory>
@@ -80,7 +81,8 @@ class LogUtils {
   static void Write(LogType type, std::string_view prefix, std::string_view message, std::string_view stackTrace = {});
   static void RefreshPaths();
   // Appends what FormatLine returns.
-  static void AppendLine(std::string& out, std::string_view prefix, std::string_view message);
+  static void AppendLine(std::string& out, std::string_view prefix, std::string_view message,
+                         std::chrono::system_clock::time_point at);
   // The lock of one level's file.
   static std::mutex& LevelFileLock(int code);
   static void ReportWriteFailure(const std::exception& e);
