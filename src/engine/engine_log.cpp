@@ -19,17 +19,19 @@ const char* LogTypeName(LogType type) {
   return "Log";
 }
 
-void EngineLog::Write(LogType type, std::string_view text, std::string_view stackTrace) {
-  if (m_echoToStderr) {
-    std::string line = std::string("[") + LogTypeName(type) + "] ";
-    line.append(text);
-    line.push_back('\n');
-    if (!stackTrace.empty()) {
-      line.append(stackTrace);
-      if (line.back() != '\n') line.push_back('\n');
-    }
-    std::fwrite(line.data(), 1, line.size(), stderr);
+void EngineLog::Echo(LogType type, std::string_view text, std::string_view stackTrace) {
+  std::string line = std::string("[") + LogTypeName(type) + "] ";
+  line.append(text);
+  line.push_back('\n');
+  if (!stackTrace.empty()) {
+    line.append(stackTrace);
+    if (line.back() != '\n') line.push_back('\n');
   }
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void EngineLog::Write(LogType type, std::string_view text, std::string_view stackTrace) {
+  if (m_echoToStderr) Echo(type, text, stackTrace);
   if (m_owner.isMainThread()) {
     if (m_emitDepth >= kMaxLogNesting || m_listeners.empty()) return;
     // Listeners take std::string: copied into this level's buffers, which keep their capacity.
@@ -41,6 +43,18 @@ void EngineLog::Write(LogType type, std::string_view text, std::string_view stac
   }
   std::lock_guard lock(m_queueMutex);
   m_pending.push_back({type, std::string(text), std::string(stackTrace)});
+}
+
+void EngineLog::WriteText(LogType type, const std::string& text, std::string_view stackTrace) {
+  if (!m_owner.isMainThread()) {
+    Write(type, text, stackTrace);
+    return;
+  }
+  if (m_echoToStderr) Echo(type, text, stackTrace);
+  if (m_emitDepth >= kMaxLogNesting || m_listeners.empty()) return;
+  Scratch& scratch = m_scratch[static_cast<std::size_t>(m_emitDepth)];
+  scratch.stackTrace.assign(stackTrace);
+  Emit(type, text, scratch.stackTrace);
 }
 
 void EngineLog::Emit(LogType type, const std::string& text, const std::string& stackTrace) {

@@ -48,6 +48,9 @@ class EngineLog {
 
   // Any thread.
   void Write(LogType type, std::string_view text, std::string_view stackTrace = {});
+  // The same for a text already held in a std::string: on the main thread the listeners get that
+  // very string, uncopied.
+  void WriteText(LogType type, const std::string& text, std::string_view stackTrace = {});
   // Main thread only. 0 for an empty listener (RemoveListener(0) does nothing).
   ListenerId AddListener(Listener listener);
   void RemoveListener(ListenerId id);
@@ -70,6 +73,7 @@ class EngineLog {
   // The messages that other threads wrote since the last call (the engine's frame start).
   void DeliverQueued();
   void Emit(LogType type, const std::string& text, const std::string& stackTrace);
+  void Echo(LogType type, std::string_view text, std::string_view stackTrace);
 
   Engine& m_owner;
   bool m_echoToStderr{true};

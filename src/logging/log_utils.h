@@ -11,6 +11,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
@@ -90,6 +91,7 @@ class LogUtils {
 
   static inline std::shared_ptr<ILogAdapter> mLogAdapter;
   static inline std::string m_sPersistentPath;  // the folder the paths below were derived from
+  static inline std::uint64_t m_pathsEngine = 0;  // the serial of the engine that folder is of
   static inline std::string m_sLogStorePath;
   static inline std::array<std::string, 5> m_sLogFilePath;
   // One lock per level file, keyed by its file name (Error.log … Exception.log).
