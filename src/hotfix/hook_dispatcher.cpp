@@ -35,6 +35,7 @@ HookDispatcher::HookDispatcher(ScriptRuntime& runtime, std::optional<ScriptType>
   const ScriptType type = ForwarderType(runtime);
   m_remove = runtime.Thunk(Method(type, "Remove", 1));
   m_call = runtime.Thunk(Method(type, "Call", 2));
+  m_callUpdate = runtime.Thunk(Method(type, "CallUpdate", 1));
   m_hostBase = std::move(hostBase);
   m_run = runtime.Thunk(Method(type, "Run", 4));
   m_runUpdate = runtime.Thunk(Method(type, "RunUpdate", 4));
@@ -77,7 +78,7 @@ void HookDispatcher::Call(int slot, Hook hook) {
   const Nesting nesting(m_depth);
   try {
     // A throwing hook comes back as the thunk's ScriptError.
-    (void)m_call(slot, static_cast<int>(hook));
+    (void)(hook == Hook::Update ? m_callUpdate(slot) : m_call(slot, static_cast<int>(hook)));
   } catch (...) {
     m_updateRuns.clear();  // the forwarder marked the hook busy for good; its Update arrays must see it
     throw;

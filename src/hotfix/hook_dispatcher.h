@@ -56,6 +56,7 @@ class HookDispatcher final : public HookBatcher {
   ScriptMethod m_takeFailure;
   ScriptThunk m_remove;
   ScriptThunk m_call;
+  ScriptThunk m_callUpdate;
   std::optional<ScriptType> m_hostBase;
   std::unordered_map<void*, unsigned> m_overriddenByClass;
   std::vector<unsigned> m_overriddenBySlot;

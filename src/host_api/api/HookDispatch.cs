@@ -79,6 +79,21 @@ namespace Quorvel
             return 0;
         }
 
+        // Call for Update, the hook a ClientApp's host forwards every frame: with the hook a
+        // constant, neither Invoke's switch nor the test for another hook is paid.
+        static unsafe int CallUpdate(int slot)
+        {
+            if ((uint)slot >= (uint)used) return 0;
+            int at = slot * Hooks + Update;
+            HotFixAbsClass behaviour = behaviours[slot];
+            if (behaviour == null || states[at] != Ready) return 0;
+            if (updateRunning && updateSlots[updateCursor] == slot) return 0;
+            states[at] = Busy;
+            behaviour.Update();
+            if (behaviours[slot] == behaviour) states[at] = Ready;
+            return 0;
+        }
+
         // One frame hook of the behaviours whose slots are keys[0..count), in order. Returns how many
         // were handled: all of them, or fewer when a hook moved the host's state serial (the host
         // checks the rest again); negated when the last handled one threw.
