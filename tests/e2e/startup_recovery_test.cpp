@@ -1,5 +1,6 @@
 // The real shell and development server with content whose hot-fix application cannot come up:
-// after two failed starts the content is rolled back and the packaged application runs.
+// after two failed starts the content is rolled back and the packaged application runs. And good
+// content as it runs: its timers, its frames and its log file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -113,6 +114,28 @@ TEST_F(StartupRecoveryTest, ContentThatCannotStartIsRolledBackAfterTwoStarts) {
         << fourth;
     EXPECT_NE(fourth.find(kPackagedApp), std::string::npos) << fourth;
   }
+}
+
+// Thousands of the application's timers end in one pass, its frames keep coming, and its lines
+// reach the error log file, one entry each with its stamp and the script's stack.
+TEST_F(StartupRecoveryTest, ALessonsTimersEndTogetherAndItsLinesReachTheLogFile) {
+  PublishContent("2.2.0.1", Variant("Timers"));
+  StartServer();
+  const std::string out = Run();
+  EXPECT_EQ(m_code, 0) << out;
+  const std::string file = m_work.ReadFile("storage/log/Error.log");
+  for (const char* line : {" [Error] E/[ClientLog]:timers ended together: 3000\n---",
+                           " [Error] E/[ClientLog]:frames forwarded: 10, timers ended: 3000\n---"}) {
+    const std::size_t at = file.find(line);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << file;
+    EXPECT_EQ(file.find(line, at + 1), std::string::npos) << "twice: " << line;
+    // The entry starts on its own line with its one stamp, a date and time without spaces; the
+    // console time is gone from the text.
+    const std::size_t lineStart = file.rfind('\n', at);
+    const std::string stamp = file.substr(lineStart == std::string::npos ? 0 : lineStart + 1, at - (lineStart + 1));
+    EXPECT_TRUE(stamp.starts_with("20") && stamp.find(' ') == std::string::npos && stamp.find('T') == 10) << stamp;
+  }
+  EXPECT_NE(file.find("SharedLibary.ClientApp"), std::string::npos) << "the script stack:\n" << file;
 }
 
 // The student closing the app, or the system killing it, while a good version starts is no failed
