@@ -3,7 +3,7 @@
 
 namespace quorvel {
 
-void AddSystemDialogOverlay(Engine& engine) { AddSystemDialogOverlay(*quorvel_preview_module(), engine); }
-void AddPhotoPickerOverlay(Engine& engine) { AddPhotoPickerOverlay(*quorvel_preview_module(), engine); }
+void AddSystemDialogOverlay(Engine& engine) { AddSystemDialogOverlay(quorvel_preview_module, engine); }
+void AddPhotoPickerOverlay(Engine& engine) { AddPhotoPickerOverlay(quorvel_preview_module, engine); }
 
 }  // namespace quorvel

@@ -19,14 +19,14 @@ quorvel_library(platform_image    src/platform/image    THIRD_PARTY stb)
 quorvel_library(platform_notify   src/platform/notify   THIRD_PARTY PkgConfig::DBUS)
 quorvel_library(platform_os       src/platform/os)
 quorvel_library(platform_speech   src/platform/speech   USES platform_base THIRD_PARTY quorvel_pocketsphinx)
-quorvel_library(platform_webview  src/platform/webview THIRD_PARTY PkgConfig::WEBVIEW)
+quorvel_library(platform_webview  src/platform/webview USES platform_base THIRD_PARTY PkgConfig::WEBVIEW)
 
 # Our own engine: scene graph, frame loop, host messages; its UI kinds; where adapters meet it.
 quorvel_library(engine            src/engine            USES platform_base)
 quorvel_library(engine_ui         src/engine/ui         USES engine)
 quorvel_library(engine_services   src/engine/services   USES engine platform_http platform_notify platform_fs platform_json)
 # The preview window: the engine's scene drawn with SDL2, OpenGL and Dear ImGui.
-quorvel_library(preview           src/preview           USES engine engine_ui platform_image platform_text THIRD_PARTY PkgConfig::PREVIEW)
+quorvel_library(preview           src/preview           USES platform_base engine engine_ui platform_image platform_text THIRD_PARTY PkgConfig::PREVIEW)
 
 # The product.
 quorvel_library(logging           src/logging           USES engine platform_fs platform_script platform_text)

@@ -7,7 +7,7 @@
 #include "engine/main_thread_dispatcher.h"
 #include "logging/log_utils.h"
 #include "platform/json/json.h"
-#include "platform/webview/web_window.h"
+#include "platform/webview/web_view_module.h"
 #include "util/path_utils.h"
 #include "util/string_utils.h"
 
@@ -83,8 +83,15 @@ WebWindow* WindowWebView::Window(std::string* why) {
   events.failed = onMain(&WindowWebView::OnFailed);
   events.closed = onMain(&WindowWebView::OnClosed);
   events.message = onMain(&WindowWebView::OnMessage);
+  std::string moduleWhy;
+  const WebViewModule* module = WebViewModule::Load(moduleWhy);
+  if (module == nullptr) {
+    LogUtils::LogError(StringUtils::LinkText("[NativeWebView] no window: ", moduleWhy));
+    if (why) *why = moduleWhy;
+    return nullptr;
+  }
   try {
-    m_window = WebWindow::Open(m_width, m_height, PathUtils::CombinePath(PathUtils::PersistentDataPath(), "WebView"), std::move(events));
+    m_window = module->open(m_width, m_height, PathUtils::CombinePath(PathUtils::PersistentDataPath(), "WebView"), std::move(events));
   } catch (const WebWindowError& e) {
     LogUtils::LogError(StringUtils::LinkText("[NativeWebView] no window: ", e.what()));
     if (why) *why = e.what();

@@ -4,7 +4,8 @@
 // user closes the window or the page calls window.close(), and the next Load opens a new one. Page
 // script calls a registered function with
 // `window.webkit.messageHandlers.quorvel.postMessage({name: "f", args: {k: "v"}})`; CallFunction
-// runs the page's function `method(text)`.
+// runs the page's function `method(text)`. The window's libraries load with the first window
+// (WebViewModule); when they cannot, each Load answers `error` with the reason.
 //
 //   if (WindowWebView::DisplayPresent()) NativeWebView::Singleton()->SetAdapter(std::make_shared<WindowWebView>());
 //

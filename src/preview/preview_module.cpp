@@ -1,9 +1,10 @@
 // Built into the module only (not into quorvel_preview): the table the shell reaches it by.
 #include "preview/preview_module.h"
 
-namespace quorvel {
-namespace {
-const PreviewModule kModule{
+using namespace quorvel;
+
+// The module's table (SharedModule finds it by name).
+extern "C" __attribute__((visibility("default"))) const quorvel::PreviewModule quorvel_preview_module{
     [] { return PreviewWindow::DisplayAvailable(); },
     [](Engine& engine, PreviewWindowSettings settings) { return PreviewWindow::Open(engine, std::move(settings)).release(); },
     [](PreviewWindow* window) { delete window; },
@@ -15,9 +16,3 @@ const PreviewModule kModule{
       engine.CreateNode("PhotoPickerOverlay").AddComponent<PhotoPickerOverlay>(std::move(source), std::move(act));
     },
 };
-}  // namespace
-}  // namespace quorvel
-
-extern "C" __attribute__((visibility("default"))) const quorvel::PreviewModule* quorvel_preview_module() {
-  return &quorvel::kModule;
-}

@@ -20,6 +20,8 @@
 namespace quorvel {
 
 struct PreviewModule {
+  static constexpr const char* kFile = "quorvel-preview.so";
+  static constexpr const char* kEntry = "quorvel_preview_module";
   using Window = std::unique_ptr<PreviewWindow, void (*)(PreviewWindow*)>;
 
   bool (*displayAvailable)();
@@ -32,12 +34,12 @@ struct PreviewModule {
 
   Window Open(Engine& engine, PreviewWindowSettings settings) const { return {open(engine, std::move(settings)), close}; }
 
-  // The module beside the running program (or in ../lib/quorvel under it), opened once; nullptr
-  // with the reason in `error` when it is not there or does not open.
+  // Opened at the first call (SharedModule); nullptr with the reason in `error` when it is not
+  // there or does not open.
   static const PreviewModule* Load(std::string& error);
 };
 
 }  // namespace quorvel
 
-// The module's one entry point.
-extern "C" const quorvel::PreviewModule* quorvel_preview_module();
+// The module's table, for programs that link the window's code (tests).
+extern "C" const quorvel::PreviewModule quorvel_preview_module;

@@ -298,7 +298,9 @@ int LevelColouredTextRows(const Image& image, int x0, int y0, int x1, int y1) {
 }
 
 // The window's libraries (SDL2, OpenGL and the chain under them) are loaded for --window only: a
-// start without a window spends nothing on them. The dynamic loader's own record says which it mapped.
+// start without a window spends nothing on them; and a start that shows no web page and scores no
+// speech maps neither WebKit and GTK nor the recogniser. The dynamic loader's own record says which
+// it mapped.
 TEST_F(ShellTest, TheWindowsLibrariesLoadOnlyForTheWindow) {
   if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -321,6 +323,9 @@ TEST_F(ShellTest, TheWindowsLibrariesLoadOnlyForTheWindow) {
     ASSERT_NE(loaded.find("libmonosgen"), std::string::npos) << "no loader record";
     EXPECT_EQ(loaded.find("libSDL2") != std::string::npos, window);
     EXPECT_EQ(loaded.find("quorvel-preview.so") != std::string::npos, window);
+    for (const char* unused : {"libwebkit2gtk", "libjavascriptcoregtk", "libgtk-3", "quorvel-webview.so", "libpocketsphinx",
+                               "libsphinxbase", "quorvel-speech.so"})
+      EXPECT_EQ(loaded.find(unused), std::string::npos) << unused;
   }
 }
 

@@ -197,6 +197,16 @@ TEST_F(NativeShellTest, TheWebViewShowsLoopbackPagesInAWindowOfItsOwn) {
   EXPECT_LT(called, closed);
   EXPECT_EQ(out.find("打开: "), std::string::npos) << "no page goes to the system browser with a display\n" << out;
 
+  // Without the windows' module each page fails with the cause, and the lesson goes on.
+  fs::create_directories(m_work.Path("no-modules"));
+  std::tie(code, out) = Run({"/usr/bin/xvfb-run", "-a", "-s", "-nolisten tcp -screen 0 1280x720x24", "/usr/bin/env",
+                             "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties"), "QUORVEL_MODULE_DIR=" + m_work.Path("no-modules"),
+                             "LESSON_WEB_PAGES=" + pages.Url("/missing.html") + " " + pages.Url("/lesson.html")},
+                            {"--yes"}, "4");
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(Count(out, "lesson: web failed the module quorvel-webview.so is not installed"), 2u) << out;
+  EXPECT_EQ(out.find("lesson: web loaded"), std::string::npos) << out;
+
   // The user closes the window (its close button: the message a window manager sends).
   pages.SetReply("/staying.html", {.status = 200, .body = "<html><head><title>Lesson two</title></head><body>two</body></html>",
                                    .contentType = "text/html"});
@@ -305,15 +315,29 @@ TEST_F(NativeShellTest, SpokenAnswersAreScoredFromTheirAudio) {
   for (const char* kept : {"like", "cup", "please"}) EXPECT_GE(word("substituted", kept), 60) << words["substituted"];
 }
 
-// Without the recogniser's model the final answer is an error that says so, and the lesson goes on.
-TEST_F(NativeShellTest, AMissingSpeechModelIsAClearError) {
+// Without the recogniser's model, or without the recogniser itself (a module that does not open),
+// the final answer is an error that says so, and the lesson goes on.
+TEST_F(NativeShellTest, AMissingSpeechModelOrScorerIsAClearError) {
   std::ofstream(m_work.Path("host.properties")) << "dialog.button=3\nchivox.wav=" << QUORVEL_SPEECH_FIXTURE_DIR << "/right.wav\n";
-  auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties"),
-                          "QUORVEL_SPEECH_MODEL=" + m_work.Path("no-model")}, {"--yes"}, "4");
-  EXPECT_EQ(code, 0) << out;
-  EXPECT_NE(out.find("lesson: speech {\"eof\":1,\"errId\":60003,\"error\":\"no speech model in " + m_work.Path("no-model")), std::string::npos) << out;
-  EXPECT_EQ(out.find("lesson: scored"), std::string::npos) << out;
-  EXPECT_NE(out.find("lesson: went on"), std::string::npos) << out;
+  fs::create_directories(m_work.Path("broken"));
+  std::ofstream(m_work.Path("broken/quorvel-speech.so")) << std::string(256, 'x');
+  const struct {
+    const char* what;
+    std::string environment, answer;
+  } cases[] = {
+      {"no model", "QUORVEL_SPEECH_MODEL=" + m_work.Path("no-model"),
+       "{\"eof\":1,\"errId\":60003,\"error\":\"no speech model in " + m_work.Path("no-model")},
+      {"no scorer", "QUORVEL_MODULE_DIR=" + m_work.Path("broken"),
+       "{\"eof\":1,\"errId\":60005,\"error\":\"speech scoring is not available: " + m_work.Path("broken/quorvel-speech.so") + ": invalid ELF header"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto [code, out] = Run({"/usr/bin/env", "QUORVEL_ANDROID_HOST_SCRIPT=" + m_work.Path("host.properties"), c.environment}, {"--yes"}, "4");
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("lesson: speech " + c.answer), std::string::npos) << out;
+    EXPECT_EQ(out.find("lesson: scored"), std::string::npos) << out;
+    EXPECT_NE(out.find("lesson: went on"), std::string::npos) << out;
+  }
 }
 
 // A push payload from the host reaches the lesson's handler and, five seconds on, the desktop's

@@ -16,7 +16,7 @@ double Seconds(double s) { return std::round(s * 100) / 100; }
 
 }  // namespace
 
-ChivoxScoring::ChivoxScoring(std::string modelFolder) : m_scorer(std::move(modelFolder)) {}
+ChivoxScoring::ChivoxScoring(std::string modelFolder) : m_modelFolder(std::move(modelFolder)) {}
 
 std::string ChivoxScoring::Answer(const std::string& recordFile, const std::string& refText) {
   JsonValue answer = JsonValue::Object();
@@ -35,7 +35,16 @@ std::string ChivoxScoring::Answer(const std::string& recordFile, const std::stri
     if (size > kMaxFileBytes) return fail(kBadAudio, "the record file is larger than 64 MiB");
     const std::optional<MemoryStream> bytes = FileUtils::ReadFileByBytes(recordFile);
     if (!bytes) return fail(kBadAudio, "cannot read the record file " + recordFile);
-    const SpeechScore score = m_scorer.Score(AudioResampler::To16k(WavAudio::Decode(ByteSpan(bytes->bytes()))), refText);
+    std::string why;
+    const SpeechModule* module = SpeechModule::Load(why);
+    if (module == nullptr) return fail(kNoScorer, "speech scoring is not available: " + why);
+    SpeechScorer* scorer = nullptr;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      if (!m_scorer) m_scorer = module->Create(m_modelFolder);
+      scorer = m_scorer.get();
+    }
+    const SpeechScore score = module->score(*scorer, AudioResampler::To16k(WavAudio::Decode(ByteSpan(bytes->bytes()))), refText);
     JsonValue result = JsonValue::Object();
     result.Set("overall", score.overall);
     result.Set("aligned", score.aligned);

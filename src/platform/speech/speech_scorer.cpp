@@ -159,11 +159,6 @@ struct SpeechScorer::Decoder {
 SpeechScorer::SpeechScorer(std::string modelFolder) : m_modelFolder(std::move(modelFolder)) {}
 SpeechScorer::~SpeechScorer() = default;
 
-std::string SpeechScorer::DefaultModelFolder() {
-  const char* set = std::getenv("QUORVEL_SPEECH_MODEL");
-  return set != nullptr && *set != '\0' ? set : QUORVEL_SPEECH_MODEL_DEFAULT;
-}
-
 SpeechScore SpeechScorer::Score(std::span<const std::int16_t> pcm16k, std::string_view refText) {
   if (pcm16k.empty()) throw SpeechError(SpeechError::Kind::BadAudio, "the recording has no samples");
   if (pcm16k.size() > kMaxSamples) throw SpeechError(SpeechError::Kind::BadAudio, "the recording is longer than two minutes");

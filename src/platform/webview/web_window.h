@@ -4,7 +4,7 @@
 //
 //   WebWindow::Events events;
 //   events.loaded = [](const std::string& url, const std::string& title) { ... };
-//   auto window = WebWindow::Open(800, 600, dataFolder, std::move(events));   // throws WebWindowError
+//   auto window = module->open(800, 600, dataFolder, std::move(events));   // WebViewModule; throws WebWindowError
 //   window->Load("http://127.0.0.1:8080/page.html");
 //
 // A page that fails (no connection, an HTTP status of 400 or more) is reported as failed, never
@@ -14,6 +14,7 @@
 // close by the user (the window's close button) or by the page (`window.close()`).
 #pragma once
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -36,34 +37,27 @@ class WebWindow {
   };
 
   // True when the environment names a display (X11 or Wayland); whether it answers shows at Open.
-  static bool DisplayNamed();
-  // A window width×height (clamped to 64–8192) with its cookies, storage and cache under
-  // `dataFolder`, shown at the first Load. Throws WebWindowError when GTK cannot start.
-  static std::shared_ptr<WebWindow> Open(int width, int height, const std::string& dataFolder, Events events);
+  static bool DisplayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      const char* value = std::getenv(name);
+      if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+  }
 
-  ~WebWindow();
-  WebWindow(const WebWindow&) = delete;
-  WebWindow& operator=(const WebWindow&) = delete;
+  virtual ~WebWindow() = default;
 
-  void Load(const std::string& url);
+  virtual void Load(const std::string& url) = 0;
   // `baseUrl` resolves the text's relative addresses; empty: none.
-  void LoadHtml(const std::string& html, const std::string& baseUrl);
-  void SetUserAgent(const std::string& text);
-  void RunScript(const std::string& script);
-  void GoBack();
-  void GoForward();
-  void Reload();
-  void ClearCache();
-  void Hide();
-  void Close();
-
-  struct Page;  // the GTK side, owned by the GTK thread's work
-
- private:
-  explicit WebWindow(std::shared_ptr<Page> page) : m_page(std::move(page)) {}
-  void OnGtk(std::function<void(Page&)> work);
-
-  std::shared_ptr<Page> m_page;
+  virtual void LoadHtml(const std::string& html, const std::string& baseUrl) = 0;
+  virtual void SetUserAgent(const std::string& text) = 0;
+  virtual void RunScript(const std::string& script) = 0;
+  virtual void GoBack() = 0;
+  virtual void GoForward() = 0;
+  virtual void Reload() = 0;
+  virtual void ClearCache() = 0;
+  virtual void Hide() = 0;
+  virtual void Close() = 0;
 };
 
 }  // namespace quorvel

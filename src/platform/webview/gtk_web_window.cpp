@@ -1,11 +1,10 @@
-#include "platform/webview/web_window.h"
+#include "platform/webview/gtk_web_window.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/webview/gtk_thread.h"
 
@@ -13,7 +12,7 @@ namespace quorvel {
 
 // Lives on the GTK thread. The widgets hold a reference to it (object data), so it outlives
 // every signal they send.
-struct WebWindow::Page {
+struct GtkWebWindow::Page {
   Events events;
   int width{800}, height{600};
   std::string dataFolder;
@@ -25,7 +24,7 @@ struct WebWindow::Page {
 
 namespace {
 
-using Page = WebWindow::Page;
+using Page = GtkWebWindow::Page;
 
 // Runs an event of the user's; nothing of it crosses GLib's C callbacks.
 template <class F>
@@ -185,15 +184,7 @@ void Build(const std::shared_ptr<Page>& page) {
 
 }  // namespace
 
-bool WebWindow::DisplayNamed() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
-
-std::shared_ptr<WebWindow> WebWindow::Open(int width, int height, const std::string& dataFolder, Events events) {
+std::shared_ptr<WebWindow> GtkWebWindow::Open(int width, int height, const std::string& dataFolder, Events events) {
   GtkThread& gtk = GtkThread::Start();
   auto page = std::make_shared<Page>();
   page->events = std::move(events);
@@ -201,21 +192,21 @@ std::shared_ptr<WebWindow> WebWindow::Open(int width, int height, const std::str
   page->height = std::clamp(height, 64, 8192);
   page->dataFolder = dataFolder;
   gtk.Post([page] { Build(page); });
-  return std::shared_ptr<WebWindow>(new WebWindow(page));
+  return std::shared_ptr<WebWindow>(new GtkWebWindow(page));
 }
 
-WebWindow::~WebWindow() {
+GtkWebWindow::~GtkWebWindow() {
   // A window whose handle is gone can no longer be driven: it goes too.
   std::shared_ptr<Page> page = m_page;
   GtkThread::Start().Post([page] { Destroy(*page); });
 }
 
-void WebWindow::OnGtk(std::function<void(Page&)> work) {
+void GtkWebWindow::OnGtk(std::function<void(Page&)> work) {
   std::shared_ptr<Page> page = m_page;
   GtkThread::Start().Post([page, work = std::move(work)] { work(*page); });
 }
 
-void WebWindow::Load(const std::string& url) {
+void GtkWebWindow::Load(const std::string& url) {
   OnGtk([url](Page& page) {
     if (page.view == nullptr) return;
     gtk_widget_show_all(page.window);
@@ -223,7 +214,7 @@ void WebWindow::Load(const std::string& url) {
   });
 }
 
-void WebWindow::LoadHtml(const std::string& html, const std::string& baseUrl) {
+void GtkWebWindow::LoadHtml(const std::string& html, const std::string& baseUrl) {
   OnGtk([html, baseUrl](Page& page) {
     if (page.view == nullptr) return;
     gtk_widget_show_all(page.window);
@@ -231,13 +222,13 @@ void WebWindow::LoadHtml(const std::string& html, const std::string& baseUrl) {
   });
 }
 
-void WebWindow::SetUserAgent(const std::string& text) {
+void GtkWebWindow::SetUserAgent(const std::string& text) {
   OnGtk([text](Page& page) {
     if (page.view != nullptr) webkit_settings_set_user_agent(webkit_web_view_get_settings(page.view), text.c_str());
   });
 }
 
-void WebWindow::RunScript(const std::string& script) {
+void GtkWebWindow::RunScript(const std::string& script) {
   OnGtk([script](Page& page) {
     if (page.view != nullptr)
       webkit_web_view_evaluate_javascript(page.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
@@ -245,26 +236,26 @@ void WebWindow::RunScript(const std::string& script) {
   });
 }
 
-void WebWindow::GoBack() {
+void GtkWebWindow::GoBack() {
   OnGtk([](Page& page) { if (page.view != nullptr) webkit_web_view_go_back(page.view); });
 }
-void WebWindow::GoForward() {
+void GtkWebWindow::GoForward() {
   OnGtk([](Page& page) { if (page.view != nullptr) webkit_web_view_go_forward(page.view); });
 }
-void WebWindow::Reload() {
+void GtkWebWindow::Reload() {
   OnGtk([](Page& page) { if (page.view != nullptr) webkit_web_view_reload(page.view); });
 }
-void WebWindow::ClearCache() {
+void GtkWebWindow::ClearCache() {
   OnGtk([](Page& page) {
     if (page.view != nullptr)
       webkit_website_data_manager_clear(page.data, static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE),
                                         0, nullptr, nullptr, nullptr);
   });
 }
-void WebWindow::Hide() {
+void GtkWebWindow::Hide() {
   OnGtk([](Page& page) { if (page.window != nullptr) gtk_widget_hide(page.window); });
 }
-void WebWindow::Close() {
+void GtkWebWindow::Close() {
   OnGtk([](Page& page) { Destroy(page); });
 }
 
