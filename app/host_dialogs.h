@@ -4,9 +4,14 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "preview/preview_module.h"
 
 namespace quorvel {
 
+void AddSystemDialogOverlay(const PreviewModule& module, Engine& engine);
+void AddPhotoPickerOverlay(const PreviewModule& module, Engine& engine);
+// The same with the window's code linked into the program (tests; host_dialogs_linked.cpp, which
+// the shell does not link).
 void AddSystemDialogOverlay(Engine& engine);
 void AddPhotoPickerOverlay(Engine& engine);
 

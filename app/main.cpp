@@ -14,6 +14,7 @@
 #include "console/show_log.h"
 #include "core/game_config.h"
 #include "hotfix/error_banner.h"
+#include "hotfix/hot_fix_reloader.h"
 #include "hotfix/method_manager.h"
 #include "hotfix/startup_recovery.h"
 #include "launch/start_scene.h"
@@ -24,8 +25,7 @@
 #include "platform/http/http.h"
 #include "platform/json/json.h"
 #include "platform/image/png_image.h"
-#include "platform/java/java_bridge.h"
-#include "preview/preview_window.h"
+#include "preview/preview_module.h"
 #include "product/quorvel_manager_constructor.h"
 #include "host_dialogs.h"
 #include "shell_front_end.h"
@@ -94,12 +94,13 @@ std::string ScreenLogLine(const std::string& text, const std::string& stackTrace
 
 // The preview window, or null when none was asked for or none can be had (the terminal then
 // stays the only face).
-std::unique_ptr<quorvel::PreviewWindow> OpenWindow(quorvel::Engine& engine, bool wanted, int width, int height,
-                                                   std::function<void(char)> onKey) {
-  if (!wanted) return nullptr;
-  if (!quorvel::PreviewWindow::DisplayAvailable()) {
+quorvel::PreviewModule::Window OpenWindow(const quorvel::PreviewModule* module, quorvel::Engine& engine, int width,
+                                          int height, std::function<void(char)> onKey) {
+  quorvel::PreviewModule::Window none(nullptr, nullptr);
+  if (!module) return none;
+  if (!module->displayAvailable()) {
     std::cerr << "quorvel: no display for --window; the terminal only\n";
-    return nullptr;
+    return none;
   }
   quorvel::PreviewWindowSettings look;
   look.title = "Quorvel";
@@ -109,10 +110,10 @@ std::unique_ptr<quorvel::PreviewWindow> OpenWindow(quorvel::Engine& engine, bool
   // Sprites are content files: the downloaded copy first, else the packaged one.
   look.spriteFile = [](const std::string& sprite) { return quorvel::MethodManager::GetResPath(sprite + ".png"); };
   try {
-    return quorvel::PreviewWindow::Open(engine, std::move(look));
+    return module->Open(engine, std::move(look));
   } catch (const quorvel::PreviewWindowError& e) {
     std::cerr << "quorvel: " << e.what() << "; the terminal only\n";
-    return nullptr;
+    return none;
   }
 }
 
@@ -128,8 +129,6 @@ void NarrowToOwner(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before Mono or the JVM install any signal handler (this may restart the process once).
-  quorvel::JavaBridge::PreloadSignalChaining(argv);
   // Storage holds accounts, tokens and paid content: folders 0700, files 0600, whoever creates them.
   ::umask(077);
   quorvel::ShellOptions options = quorvel::ShellOptions::Parse({argv + 1, argv + argc});
@@ -196,8 +195,15 @@ int main(int argc, char** argv) {
         screen.Print(ScreenLogLine(text, stackTrace, type));
       });
     // Keys typed in the window count as keys typed in the terminal.
-    std::unique_ptr<quorvel::PreviewWindow> preview =
-        OpenWindow(engine, options.window, options.windowWidth, options.windowHeight, [&front](char key) {
+    // Opened only for a window: a start without one loads none of the window's libraries.
+    const quorvel::PreviewModule* previewModule = nullptr;
+    if (options.window) {
+      std::string why;
+      previewModule = quorvel::PreviewModule::Load(why);
+      if (!previewModule) std::cerr << "quorvel: no preview window (" << why << "); the terminal only\n";
+    }
+    quorvel::PreviewModule::Window preview =
+        OpenWindow(previewModule, engine, options.windowWidth, options.windowHeight, [&front](char key) {
           if (quorvel::ShellFrontEnd* f = front.get()) f->PressKey(key);
         });
     // Made before the start scene, so an exception while the application starts shows too.
@@ -205,6 +211,8 @@ int main(int argc, char** argv) {
       auto& banner = engine.CreateNode("ErrorBanner").AddComponent<quorvel::ErrorBanner>();
       banner.WatchBuildStatus(options.buildStatus);
     }
+    if (!options.liveFolder.empty())
+      engine.CreateNode("HotFixReloader").AddComponent<quorvel::HotFixReloader>().Watch(options.liveFolder);
     quorvel::StartScene scene;
     try {
       scene = quorvel::BuildStartScene(engine, quorvel::ApplicationManagerConstructors());
@@ -223,8 +231,8 @@ int main(int argc, char** argv) {
     quorvel::SystemDialogPresenting::Enable(true);
     quorvel::PhotoPickerPresenting::Enable(true);
     if (preview) {
-      quorvel::AddSystemDialogOverlay(engine);
-      quorvel::AddPhotoPickerOverlay(engine);
+      quorvel::AddSystemDialogOverlay(*previewModule, engine);
+      quorvel::AddPhotoPickerOverlay(*previewModule, engine);
     }
     options.ui.windowShowsDialogs = preview != nullptr;
     auto& frontEnd = engine.CreateNode("ShellFrontEnd").AddComponent<quorvel::ShellFrontEnd>(
@@ -239,7 +247,7 @@ int main(int argc, char** argv) {
       return true;
     });
     code = engine.Run();
-    if (preview && !options.screenshot.empty() && !quorvel::WritePngFile(options.screenshot, preview->Capture()))
+    if (preview && !options.screenshot.empty() && !quorvel::WritePngFile(options.screenshot, previewModule->capture(*preview)))
       std::cerr << "quorvel: cannot write " << options.screenshot << "\n";
   }
   screen.EndStatus();

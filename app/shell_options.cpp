@@ -115,6 +115,8 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& args) {
       if (auto v = value()) o.screenshot = *v;
     } else if (arg == "--build-status") {
       if (auto v = value()) o.buildStatus = *v;
+    } else if (arg == "--live") {
+      if (auto v = value()) o.liveFolder = *v;
     } else if (arg == "--console") {
       if (flag()) o.console = true;
     } else if (arg == "--dev") {
@@ -130,6 +132,8 @@ ShellOptions ShellOptions::Parse(const std::vector<std::string>& args) {
   }
   // A screenshot is of the window: without one there is nothing to write.
   if (!o.screenshot.empty() && !o.window) return fail("--screenshot needs --window");
+  // Code replaced in place is for an author's desk, never a student's device.
+  if (!o.liveFolder.empty() && !o.engine.developmentBuild) return fail("--live needs --dev");
   return o;
 }
 

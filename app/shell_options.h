@@ -30,6 +30,7 @@ struct ShellOptions {
   std::string screenshot;  // --screenshot; empty: none written
   bool console{false};  // --console: the log console's panel open from the start
   std::string buildStatus;  // --build-status; empty: none watched
+  std::string liveFolder;  // --live; empty: no reload in place
   bool help{false};
   std::string error;   // not empty: bad usage
 
@@ -54,6 +55,8 @@ struct ShellOptions {
       "                      --window an uncaught hot-fix exception shows as a banner)\n"
       "  --build-status FILE with --dev and --window: show a banner while FILE (written by\n"
       "                      quorvel-pack publish --watch) says the last save did not compile\n"
+      "  --live DIR          with --dev: load each new build that quorvel-pack publish --watch puts in\n"
+      "                      DIR into the running shell in place (no restart, no download)\n"
       "  --http-timeout S    give up on any HTTP exchange after S seconds (default 60)\n"
       "  --http-version V    2 (default): HTTP/2 over TLS where the server offers it, many files over\n"
       "                      one connection; 1.1: HTTP/1.1 with parallel connections; 2-prior-knowledge:\n"

@@ -1,6 +1,7 @@
 // Cold start with nothing to update. First as whole processes: the shell (quorvel, leaving right
-// after the frame of the hot-fix application's first Update) against the runtime starting a trivial
-// assembly and calling into it, alternating, min/median/max and the ratio of the medians. Then split
+// after the frame of the hot-fix application's first Update) against `mono hello.exe` and against
+// this program starting the runtime on a trivial assembly (it links what the shell links),
+// alternating, min/median/max and the ratios of the medians. Then split
 // into its phases: from process start to the first Update, in the launcher's order, over the demo
 // package and a local API server that answers "no update". Each run is a fresh process (the program
 // runs itself); the medians of the runs are printed.
@@ -74,10 +75,11 @@ void WholeProcesses(const std::string& self) {
   api.SetReply("/student/version/check", {.body = R"({"code":0,"data":[]})"});
   std::ofstream(work / "packaged/Quorvel/Config/game.json") << R"({"version":"2.2.0","apiUrl":")" << api.Url("") << R"("})";
   constexpr int kRuns = 15;
-  std::vector<double> shell, trivial;
+  std::vector<double> shell, trivial, hello;
   for (int i = 0; i < kRuns + 1; ++i) {
     const std::string storage = (work / ("storage-" + std::to_string(i))).string();
     const double t = quorvel::bench::RunProcess({self, "--trivial"});
+    const double h = quorvel::bench::RunProcess({QUORVEL_MONO_EXE, QUORVEL_HELLO_EXE}, "/dev/null");
     const double s = quorvel::bench::RunProcess({QUORVEL_SHELL_EXE, "--data", (work / "packaged").string(), "--storage",
                                                  storage, "--yes", "--exit-after", "0", "--quiet-log", "--no-color",
                                                  "--trace", storage + ".trace"},
@@ -85,14 +87,18 @@ void WholeProcesses(const std::string& self) {
     if (i == 0) continue;  // warms the page cache
     trivial.push_back(t * 1e3);
     shell.push_back(s * 1e3);
+    hello.push_back(h * 1e3);
   }
   std::sort(shell.begin(), shell.end());
   std::sort(trivial.begin(), trivial.end());
+  std::sort(hello.begin(), hello.end());
   auto mid = [](const std::vector<double>& v) { return v[v.size() / 2]; };
   std::printf("whole process, nothing to update: %d runs each (ms, min/median/max)\n", kRuns);
   std::printf("  shell to the first hot-fix Update   %8.2f %8.2f %8.2f\n", shell.front(), mid(shell), shell.back());
   std::printf("  runtime starting a trivial assembly %8.2f %8.2f %8.2f\n", trivial.front(), mid(trivial), trivial.back());
-  std::printf("  ratio of the medians (goal <= 2)    %8.2f\n", mid(shell) / mid(trivial));
+  std::printf("  mono hello.exe                      %8.2f %8.2f %8.2f\n", hello.front(), mid(hello), hello.back());
+  std::printf("  ratio to mono hello.exe (goal <= 1.5) %6.2f\n", mid(shell) / mid(hello));
+  std::printf("  ratio to the trivial runtime        %8.2f\n", mid(shell) / mid(trivial));
   // The frame of the hand-over, from the last run's trace (engine time at 60 frames per second).
   std::ifstream trace(work / ("storage-" + std::to_string(kRuns) + ".trace"));
   for (std::string line; std::getline(trace, line);)

@@ -1,10 +1,13 @@
-// One crossing into Java per native-service call: a static call, an instance call, and the static
-// agents' way, against the yardstick of a plain JNI call with a cached method id, in one run.
+// One crossing into Java per native-service call: a static call (by name, and through a call site
+// resolved once), an instance call (by name, and as the native services make it: a call site held
+// by the service, on the host object it holds), and the static agents' way, against the yardstick
+// of a plain JNI call with a cached method id, static and instance, in one run.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <jni.h>
 
 #include "native/java_class_static_agent.h"
+#include "native/java_value_as.h"
 #include "platform/java/java_bridge.h"
 
 namespace {
@@ -18,15 +21,23 @@ class MathAgent : public quorvel::JavaClassStaticAgent<MathAgent> {
   std::string mJavaClassName() const override { return "java.lang.Integer"; }
 };
 
-// The yardstick: the JVM the bridge started, called as plain JNI code would, the method id cached.
-void BM_PlainJniStaticCall(benchmark::State& state) {
+// The JNIEnv of the JVM the bridge started, as plain JNI code would reach it.
+JNIEnv* PlainEnv() {
   (void)JavaBridge::Instance();
   using Created = jint(JNICALL*)(JavaVM**, jsize, jsize*);
   auto created = reinterpret_cast<Created>(dlsym(RTLD_DEFAULT, "JNI_GetCreatedJavaVMs"));
   JavaVM* vm = nullptr;
   jsize count = 0;
   JNIEnv* env = nullptr;
-  if (!created || created(&vm, 1, &count) != JNI_OK || count != 1 || vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10) != JNI_OK) {
+  if (!created || created(&vm, 1, &count) != JNI_OK || count != 1 || vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10) != JNI_OK)
+    return nullptr;
+  return env;
+}
+
+// The yardstick: the JVM the bridge started, called as plain JNI code would, the method id cached.
+void BM_PlainJniStaticCall(benchmark::State& state) {
+  JNIEnv* env = PlainEnv();
+  if (env == nullptr) {
     state.SkipWithError("no JVM to call");
     return;
   }
@@ -46,14 +57,56 @@ void BM_JavaStaticCall(benchmark::State& state) {
 }
 BENCHMARK(BM_JavaStaticCall);
 
+// The same call through a call site: resolved once, then no lookup, lock or local frame.
+void BM_JavaStaticCallSite(benchmark::State& state) {
+  static quorvel::JavaStaticMethod signum("java.lang.Integer", "signum");
+  std::int32_t n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(signum.Call({++n}));
+}
+BENCHMARK(BM_JavaStaticCallSite);
+
+// The instance yardstick: a held object, the method id cached.
+void BM_PlainJniInstanceCall(benchmark::State& state) {
+  JNIEnv* env = PlainEnv();
+  if (env == nullptr) {
+    state.SkipWithError("no JVM to call");
+    return;
+  }
+  jclass type = env->FindClass("java/util/OptionalInt");
+  jobject boxed = env->CallStaticObjectMethod(type, env->GetStaticMethodID(type, "of", "(I)Ljava/util/OptionalInt;"), 7);
+  jmethodID getAsInt = env->GetMethodID(type, "getAsInt", "()I");
+  for (auto _ : state) benchmark::DoNotOptimize(env->CallIntMethod(boxed, getAsInt));
+  env->DeleteLocalRef(boxed);
+  env->DeleteLocalRef(type);
+}
+BENCHMARK(BM_PlainJniInstanceCall);
+
+// A service as DeviceAndroid is: the host object and a call site per method, held by the service.
+class HeldObjectService {
+ public:
+  explicit HeldObjectService(JavaObject plugin) : mPlugin(std::move(plugin)) {}
+  int GetAsInt() { return quorvel::CallJava<int>(mGetAsInt, mPlugin); }
+
+ private:
+  JavaObject mPlugin;
+  quorvel::JavaMethod mGetAsInt{"getAsInt"};
+};
+
+void BM_ServiceInstanceCall(benchmark::State& state) {
+  JavaBridge& java = JavaBridge::Instance();
+  HeldObjectService service(quorvel::JavaToObject(java.CallStatic(java.FindClass("java.util.OptionalInt"), "of", {std::int32_t{7}})));
+  for (auto _ : state) benchmark::DoNotOptimize(service.GetAsInt());
+}
+BENCHMARK(BM_ServiceInstanceCall);
+
 void BM_JavaInstanceCall(benchmark::State& state) {
   JavaBridge& java = JavaBridge::Instance();
-  JavaObject list = quorvel::JavaToObject(
-      java.CallStatic(java.FindClass("java.util.Collections"), "nCopies", {std::int32_t{3}, std::string("a")}));
-  for (auto _ : state) benchmark::DoNotOptimize(java.Call(list, "size"));
+  JavaObject boxed = quorvel::JavaToObject(java.CallStatic(java.FindClass("java.util.OptionalInt"), "of", {std::int32_t{7}}));
+  for (auto _ : state) benchmark::DoNotOptimize(java.Call(boxed, "getAsInt"));
 }
 BENCHMARK(BM_JavaInstanceCall);
 
+// The agents' way (the system dialogs', the photo picker's, the speech helper's static calls).
 void BM_JavaStaticCallThroughAgent(benchmark::State& state) {
   (void)JavaBridge::Instance();
   std::int32_t n = 0;

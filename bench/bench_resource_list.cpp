@@ -1,6 +1,8 @@
-// The update check's list work: decoding the server's resource version list and comparing it with
-// the local list of the same length, at 10k, 100k and 200k entries (the cost must grow linearly),
-// against simdjson's raw parse of the same text in the same run.
+// The update check's list work as the launcher does it: decoding and checking the server's resource
+// version list (ContentList::Decode: names, sizes, repeated names) and comparing it with the local
+// list of the same length, down to the queue of changed files (GetNeedUpdate), at 1k, 100k and 1M
+// entries (the cost per entry must stay flat), against simdjson's parse of the same text in the
+// same run. simdjson keeps its parser from one round to the next.
 #include <simdjson.h>
 
 #include <algorithm>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "launch/res_info.h"
+#include "launch/content_list.h"
+#include "launch/res_list.h"
 #include "launch/resource_data.h"
 #include "support/bench_tools.h"
 
@@ -57,15 +61,15 @@ double BestMs(int reps, F&& f) {
 }  // namespace
 
 int main() {
-  std::printf("%9s %8s %12s %12s %12s %12s %8s %10s\n", "entries", "MiB", "simdjson ms", "decode ms", "compare ms",
-              "shell ms", "ratio", "ns/entry");
+  std::printf("%9s %8s %12s %12s %12s %12s %8s %10s %12s\n", "entries", "MiB", "simdjson ms", "decode ms", "compare ms",
+              "shell ms", "ratio", "ns/entry", "queue ms");
   simdjson::dom::parser parser;
-  for (std::size_t n : {10'000u, 100'000u, 200'000u}) {
+  for (std::size_t n : {1'000u, 100'000u, 1'000'000u}) {
     Lists lists = MakeLists(n);
     ResourceData local;
     local.SetResourceDatas(lists.local);
     const simdjson::padded_string padded(lists.serverText);
-    const int reps = n > 100'000 ? 5 : n > 10'000 ? 9 : 20;
+    const int reps = n > 100'000 ? 5 : n > 1'000 ? 9 : 200;
 
     std::size_t elements = 0;
     const double raw = BestMs(reps, [&] {
@@ -73,24 +77,27 @@ int main() {
       elements = simdjson::dom::array(doc).size();
     });
     std::size_t queued = 0;
-    double decode = 1e9, compare = 1e9;
+    double decode = 1e9, compare = 1e9, copy = 1e9;
     for (int i = 0; i < reps; ++i) {
       const double start = bench::Now();
-      auto server = ResInfo::DecodeList(lists.serverText);
-      const double decoded = bench::Now();
-      queued = local.NeedUpdate(*server).size();
+      const std::optional<ContentList> decoded = ContentList::Decode(lists.serverText);
+      if (!decoded) return 1;
+      const double decodedAt = bench::Now();
+      const ContentList queue = decoded->Select(local.NeedUpdate(decoded->list()));
       const double compared = bench::Now();
-      decode = std::min(decode, (decoded - start) * 1000);
-      compare = std::min(compare, (compared - decoded) * 1000);
+      queued = queue.entries().size();  // the ResInfo copies the download takes
+      copy = std::min(copy, (bench::Now() - compared) * 1000);
+      decode = std::min(decode, (decodedAt - start) * 1000);
+      compare = std::min(compare, (compared - decodedAt) * 1000);
     }
     if (elements != n || queued != n / 10) {
       std::fprintf(stderr, "wrong result: %zu elements, %zu queued\n", elements, queued);
       return 1;
     }
     const double shell = decode + compare;
-    std::printf("%9zu %8.1f %12.2f %12.2f %12.2f %12.2f %7.2fx %10.0f\n", n, lists.serverText.size() / 1048576.0, raw,
-                decode, compare, shell, shell / raw, shell * 1e6 / static_cast<double>(n));
+    std::printf("%9zu %8.1f %12.2f %12.2f %12.2f %12.2f %7.2fx %10.0f %12.2f\n", n, lists.serverText.size() / 1048576.0, raw,
+                decode, compare, shell, shell / raw, shell * 1e6 / static_cast<double>(n), copy);
   }
-  std::printf("ratio = (decode + compare) / simdjson parse; target <= 3x, ns/entry flat across sizes\n");
+  std::printf("ratio = (decode + compare) / simdjson parse; goal <= 1.5x, ns/entry flat across sizes\n");
   return 0;
 }

@@ -34,9 +34,10 @@ struct Registry {
     engine.reset();
   }
 
-  // Listed directly: the registration forms look the id up first, which is linear per call.
+  // Listed directly: the registration forms look the id up first, which is linear per call. Made
+  // as the registration forms make them.
   std::shared_ptr<TimeLine> Add(std::uint64_t id, std::int64_t duration, TimeLine::Callback callback) {
-    auto line = std::make_shared<TimeLine>(id, 0, 0, duration, false, false, std::move(callback));
+    auto line = TimeLine::Create(id, 0, 0, duration, false, false, std::move(callback));
     TimerManager::Register(line);
     return line;
   }

@@ -103,4 +103,10 @@ void ShowLog::onGui() {
   gui->EndScrollView();
 }
 
+bool ShowLog::OnEscape() {
+  if (!m_IsShowLog) return false;
+  m_IsShowLog = false;
+  return true;
+}
+
 }  // namespace quorvel

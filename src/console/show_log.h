@@ -12,10 +12,11 @@
 #include "core/singleton_mono.h"
 #include "logging/console_log_data.h"
 #include "engine/ui/immediate_gui.h"
+#include "engine/ui/pointer_events.h"
 
 namespace quorvel {
 
-class ShowLog : public SingletonMono<ShowLog> {
+class ShowLog : public SingletonMono<ShowLog>, public IEscapeHandler {
  public:
   static constexpr int maxLogCount = 200;
   // Shared by every instance for the life of the process; oldest first.
@@ -39,6 +40,8 @@ class ShowLog : public SingletonMono<ShowLog> {
 
   void onCreate() override;
   void onGui() override;
+  // Esc closes the open panel (the toggle stays).
+  bool OnEscape() override;
 
  private:
   void AddLog(ConsoleLogData entry) const;

@@ -29,8 +29,12 @@ std::string ContentLocation::CurrentFolder() {
 }
 
 std::string ContentLocation::ResPath(std::string_view name) {
-  std::string downloaded = PathUtils::CombinePath(CurrentFolder(), name);
   std::error_code ec;
+  if (const GameConfig* config = GameConfig::Singleton(); config && !config->LiveFolder().empty()) {
+    std::string live = PathUtils::CombinePath(config->LiveFolder(), name);
+    if (std::filesystem::is_regular_file(live, ec)) return live;
+  }
+  std::string downloaded = PathUtils::CombinePath(CurrentFolder(), name);
   if (std::filesystem::is_regular_file(downloaded, ec)) return downloaded;
   return PathUtils::CombinePath(PackagedFolder(MethodName()), name);
 }

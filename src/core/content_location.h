@@ -21,7 +21,8 @@ class ContentLocation {
   static std::string MethodName();
   // Folder() of the registered configuration's local version (empty version when none).
   static std::string CurrentFolder();
-  // `name` in CurrentFolder() when that file exists, else in the packaged folder.
+  // `name` in the live build's folder (GameConfig::LiveFolder, development only), else in
+  // CurrentFolder(), when that file exists; else in the packaged folder.
   static std::string ResPath(std::string_view name);
 };
 

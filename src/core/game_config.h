@@ -53,6 +53,11 @@ class GameConfig : public IManager {
 
   const std::optional<ConfigData>& configData() const { return mConfigData; }
 
+  // Development (a watch that reloads in place): the folder of the build now running, whose files
+  // win over the downloaded content's (ContentLocation::ResPath). Empty: none.
+  void SetLiveFolder(std::string folder) { mLiveFolder = std::move(folder); }
+  const std::string& LiveFolder() const { return mLiveFolder; }
+
  private:
   std::string Configured(std::optional<std::string> ConfigData::*field) const;
   std::string JoinVersions() const;
@@ -60,6 +65,7 @@ class GameConfig : public IManager {
   std::optional<ConfigData> mConfigData;
   std::optional<std::array<std::string, 4>> mVersions;
   std::string mEnvironment;
+  std::string mLiveFolder;
 };
 
 }  // namespace quorvel

@@ -21,6 +21,9 @@ constexpr int kMaxFinishRounds = 64;
 
 std::mutex g_enginesMutex;
 std::vector<Engine*> g_engines;  // alive engines, oldest first
+// The newest of them, published under the mutex: every log line asks for it, and a lock per ask
+// cost more than the line's formatting.
+std::atomic<Engine*> g_current{nullptr};
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -59,6 +62,7 @@ Engine::Engine(EngineSettings settings)
                                            m_settings.dataPath)) {
   std::lock_guard lock(g_enginesMutex);
   g_engines.push_back(this);
+  g_current.store(this, std::memory_order_release);
 }
 
 Engine::~Engine() {
@@ -73,12 +77,10 @@ Engine::~Engine() {
   m_roots.clear();
   std::lock_guard lock(g_enginesMutex);
   g_engines.erase(std::remove(g_engines.begin(), g_engines.end(), this), g_engines.end());
+  g_current.store(g_engines.empty() ? nullptr : g_engines.back(), std::memory_order_release);
 }
 
-Engine* Engine::Current() {
-  std::lock_guard lock(g_enginesMutex);
-  return g_engines.empty() ? nullptr : g_engines.back();
-}
+Engine* Engine::Current() { return g_current.load(std::memory_order_acquire); }
 
 // ---------------------------------------------------------------------------------------------
 // Scenes and nodes

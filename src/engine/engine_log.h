@@ -11,8 +11,10 @@
 // allowed a few levels; deeper messages reach stderr only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -46,6 +48,9 @@ class EngineLog {
 
   // Any thread.
   void Write(LogType type, std::string_view text, std::string_view stackTrace = {});
+  // The same for a text already held in a std::string: on the main thread the listeners get that
+  // very string, uncopied.
+  void WriteText(LogType type, const std::string& text, std::string_view stackTrace = {});
   // Main thread only. 0 for an empty listener (RemoveListener(0) does nothing).
   ListenerId AddListener(Listener listener);
   void RemoveListener(ListenerId id);
@@ -57,17 +62,29 @@ class EngineLog {
  private:
   friend class Engine;
   struct Pending { LogType type; std::string text, stackTrace; };
+  // A listener that logs is allowed a few levels; deeper messages reach stderr only.
+  static constexpr int kMaxLogNesting = 4;
+  // What one level of Emit reuses from message to message, so a main-thread line allocates nothing.
+  struct Scratch {
+    std::string text, stackTrace;
+    std::vector<ListenerId> ids;
+  };
 
   // The messages that other threads wrote since the last call (the engine's frame start).
   void DeliverQueued();
   void Emit(LogType type, const std::string& text, const std::string& stackTrace);
+  void Echo(LogType type, std::string_view text, std::string_view stackTrace);
 
   Engine& m_owner;
   bool m_echoToStderr{true};
   bool m_developmentBuild{false};
   int m_emitDepth{0};  // nesting of listeners that log themselves
   ListenerId m_nextId{1};
-  std::vector<std::pair<ListenerId, Listener>> m_listeners;
+  // Each listener at an address of its own: one that is running stays where it is when others are
+  // added, and one removed while messages are delivered waits in m_removedInEmit until they end.
+  std::vector<std::pair<ListenerId, std::unique_ptr<Listener>>> m_listeners;
+  std::vector<std::unique_ptr<Listener>> m_removedInEmit;
+  std::array<Scratch, kMaxLogNesting> m_scratch;
   std::mutex m_queueMutex;  // guards m_pending, which other threads fill
   std::vector<Pending> m_pending;
 };

@@ -1,6 +1,7 @@
 #include "host_api/host_bindings.h"
 #include "host_api/host_crossing.h"
 #include "host_api/ui_bindings.h"
+#include "host_api/ui_widget_bindings.h"
 
 #include <charconv>
 #include <cmath>
@@ -799,6 +800,8 @@ std::span<const ScriptInternalCall> HostBindings::Rows() {
     std::vector<ScriptInternalCall> rows(std::begin(kRows), std::end(kRows));
     const std::span<const ScriptInternalCall> ui = UiBindings::Rows();
     rows.insert(rows.end(), ui.begin(), ui.end());
+    const std::span<const ScriptInternalCall> widgets = UiWidgetBindings::Rows();
+    rows.insert(rows.end(), widgets.begin(), widgets.end());
     const std::span<const ScriptInternalCall> native = NativeHostBindingRows();
     rows.insert(rows.end(), native.begin(), native.end());
     return rows;
@@ -809,6 +812,7 @@ std::span<const ScriptInternalCall> HostBindings::Rows() {
 void HostBindings::RegisterCallbackShapes(ScriptRuntime& runtime) {
   RegisterRowCallbacks(runtime);
   UiBindings::RegisterCallbackShapes(runtime);
+  UiWidgetBindings::RegisterCallbackShapes(runtime);
   RegisterNativeHostCallbackShapes(runtime);
 }
 

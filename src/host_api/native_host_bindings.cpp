@@ -94,6 +94,7 @@ std::int32_t CamAuth() { return TheDevice().GetCamAuth(); }
 std::int32_t MicAuth() { return TheDevice().GetMicAuth(); }
 void TelPhone(ScriptRef number) { TheDevice().TelPhone(Text(number)); }
 bool IsMuted() { return TheDevice().IsMuted(); }
+int GetMuteState() { return static_cast<int>(TheDevice().GetMuteState()); }
 std::int32_t BatteryLevel() { return TheDevice().GetBattery().percent; }
 std::int32_t BatteryStateOf() { return static_cast<std::int32_t>(TheDevice().GetBattery().state); }
 std::int32_t NetworkState() { return static_cast<std::int32_t>(TheDevice().GetNetworkState()); }
@@ -290,6 +291,7 @@ void WebViewGoBack() { WebView().GoBack(); }
 void WebViewGoForward() { WebView().GoForward(); }
 void WebViewReload() { WebView().Reload(); }
 void WebViewCleanCache() { WebView().CleanCache(); }
+void WebViewSetClosedHandler(ScriptRef closed) { WebView().SetClosedHandler(Bare(closed)); }
 
 // ---- PrefsStore and the user info record
 
@@ -347,6 +349,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&TelPhone>("Quorvel.Device::TelPhoneNative"),
     R::Of<&CallClientFunPacked>("Quorvel.Device::CallClientFunPacked"),
     R::Of<&IsMuted>("Quorvel.Device::IsMutedNative"),
+    R::Of<&GetMuteState>("Quorvel.Device::GetMuteStateNative"),
     R::Of<&BatteryLevel>("Quorvel.Device::GetBatteryLevelNative"),
     R::Of<&BatteryStateOf>("Quorvel.Device::GetBatteryStateNative"),
     R::Of<&NetworkState>("Quorvel.Device::GetNetworkStateNative"),
@@ -397,6 +400,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&WebViewGoForward>("Quorvel.NativeWebView::GoForwardNative"),
     R::Of<&WebViewReload>("Quorvel.NativeWebView::ReloadNative"),
     R::Of<&WebViewCleanCache>("Quorvel.NativeWebView::CleanCacheNative"),
+    R::Of<&WebViewSetClosedHandler>("Quorvel.NativeWebView::SetClosedHandlerNative"),
     R::Of<&PrefsGet>("Quorvel.PrefsStore::GetString"),
     R::Of<&PrefsHas>("Quorvel.PrefsStore::HasKey"),
     R::Of<&PrefsSet>("Quorvel.PrefsStore::SetString"),

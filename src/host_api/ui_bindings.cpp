@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host_api/host_crossing.h"
+#include "host_api/ui_crossing.h"
 #include "hotfix/delegate_shapes.h"
 #include "engine/ui/engine_ui.h"
 #include "ui/date_picker.h"
@@ -17,37 +18,7 @@
 namespace quorvel {
 namespace {
 
-using host_crossing::LiveNode;
-using host_crossing::NodeRef;
-using host_crossing::NullReference;
-using host_crossing::Out;
-using host_crossing::Rt;
-using host_crossing::Text;
-
-// ---- Crossing helpers of UI components
-
-template <class T>
-T& Live(std::int64_t handle, const char* what) {
-  auto* component = dynamic_cast<T*>(HostHandles::ComponentOf(handle));
-  if (component == nullptr) NullReference(what);
-  return *component;
-}
-template <class T>
-ScriptRef Wrap(T* component, const char* scriptClass) {
-  return component ? HostHandles::WrapperRef(Rt(), HostHandles::ForComponent(component), scriptClass) : nullptr;
-}
-SceneNode* NodeOrNull(std::int64_t handle) { return handle == 0 ? nullptr : &LiveNode(handle); }
-// A callback of the engine's UI callback type Listener, through its converter; empty for null.
-template <class Listener>
-Listener In(ScriptRef callback) {
-  return callback == nullptr ? Listener{} : Rt().ConvertDelegate<Listener>(ScriptObject(callback));
-}
-template <class... Args>
-void AddTo(UiEvent<Args...>& event, ScriptRef callback) {
-  if (callback == nullptr) NullReference("call");
-  event.AddListener(In<typename UiEvent<Args...>::Listener>(callback));
-}
-float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
+using namespace host_crossing;  // the crossing helpers of every row
 
 // ---- Nodes
 
@@ -71,7 +42,7 @@ float LocalPosition(std::int64_t node, std::int32_t axis) {
   const Vector3& p = LiveNode(node).transform().localPosition;
   return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
 }
-// A canvas laid out for a 1280 × 720 landscape screen and scaled to the real one.
+// A canvas laid out for a 1280 × 720 landscape screen and scaled to fit the real one.
 ScriptRef CreateCanvas(ScriptRef name) {
   Engine* engine = Engine::Current();
   if (engine == nullptr) NullReference("Engine");
@@ -81,6 +52,8 @@ ScriptRef CreateCanvas(ScriptRef name) {
   auto& scaler = node.AddComponent<UiCanvasScaler>();
   scaler.scaleMode = CanvasScaleMode::ScaleWithScreenSize;
   scaler.referenceResolution = Vector2{1280, 720};
+  // The whole 1280 × 720 on every landscape screen: narrower ones (4:3) give room above and below.
+  scaler.screenMatchMode = ScreenMatchMode::Expand;
   node.AddComponent<UiRaycaster>();
   return NodeRef(&node);
 }
@@ -131,7 +104,8 @@ bool LabelRichText(std::int64_t h) { return Live<TextLabel>(h, "TextLabel").rich
 void LabelSetRichText(std::int64_t h, bool on) { Live<TextLabel>(h, "TextLabel").richText = on; }
 
 ScriptRef ImageAdd(std::int64_t node) { return Wrap(&LiveNode(node).AddComponent<ImageView>(), "Quorvel.ImageView"); }
-ScriptRef ImageGet(std::int64_t node) { return Wrap(LiveNode(node).GetComponent<ImageView>(), "Quorvel.ImageView"); }
+// As its own class: an endless image read back is the one added.
+ScriptRef ImageGet(std::int64_t node) { return WrapGraphic(LiveNode(node).GetComponent<ImageView>()); }
 ScriptRef ImageSprite(std::int64_t h) { return Out(Live<ImageView>(h, "ImageView").sprite); }
 void ImageSetSprite(std::int64_t h, ScriptRef sprite) { Live<ImageView>(h, "ImageView").sprite = Text(sprite); }
 float ImageFill(std::int64_t h) { return Live<ImageView>(h, "ImageView").fillAmount(); }
@@ -140,7 +114,9 @@ void ImageSetFill(std::int64_t h, float amount) { Live<ImageView>(h, "ImageView"
 // ---- UIButtonExtension
 
 UIButtonExtension& Button(std::int64_t h) { return Live<UIButtonExtension>(h, "UIButtonExtension"); }
+// The engine's plain button has its click only; the product's button all six.
 ButtonClickedEvent& ButtonEvent(std::int64_t h, std::int32_t which) {
+  if (auto* plain = dynamic_cast<ButtonControl*>(HostHandles::ComponentOf(h)); plain && which == 0) return plain->onClick();
   UIButtonExtension& b = Button(h);
   switch (which) {
     case 0: return b.onClick();
@@ -169,8 +145,6 @@ float ButtonLongWait(std::int64_t h) { return Button(h).onLongWaitTime; }
 void ButtonSetLongWait(std::int64_t h, float seconds) { Button(h).onLongWaitTime = Finite(seconds); }
 bool ButtonLongContinue(std::int64_t h) { return Button(h).onLongContinue; }
 void ButtonSetLongContinue(std::int64_t h, bool on) { Button(h).onLongContinue = on; }
-bool ButtonInteractable(std::int64_t h) { return Button(h).interactable(); }
-void ButtonSetInteractable(std::int64_t h, bool on) { Button(h).setInteractable(on); }
 void ButtonPress(std::int64_t h) { Button(h).Press(); }
 void ButtonGrow(std::int64_t h) {
   UIButtonExtension& b = Button(h);
@@ -214,9 +188,8 @@ void ToggleSetGroup(std::int64_t h, std::int64_t group) {
   Toggle(h).setGroup(group == 0 ? nullptr : &Live<ToggleGroup>(group, "ToggleGroup"));
 }
 void ToggleAddValueChanged(std::int64_t h, ScriptRef call) { AddTo(Toggle(h).onValueChanged(), call); }
-Graphic* GraphicOrNull(std::int64_t handle) { return handle == 0 ? nullptr : &Live<Graphic>(handle, "Graphic"); }
 void ToggleSetGraphic(std::int64_t h, std::int64_t check) { Toggle(h).setGraphic(GraphicOrNull(check)); }
-void ToggleSetTarget(std::int64_t h, std::int64_t target) { Toggle(h).targetGraphic = GraphicOrNull(target); }
+ScriptRef ToggleCheckGraphic(std::int64_t h) { return WrapGraphic(Toggle(h).graphic.get()); }
 std::int32_t ToggleMarkOf(std::int64_t h) { return static_cast<std::int32_t>(Toggle(h).look.mark); }
 void ToggleSetMark(std::int64_t h, std::int32_t mark) { Toggle(h).look.mark = mark == 1 ? ToggleMark::CheckBox : ToggleMark::None; }
 // 0 the face while off, 1 while on, 2 the box, 3 the check.
@@ -337,7 +310,7 @@ void PickerSetOnDateTimeChanged(std::int64_t h, ScriptRef call) {
     return;
   }
   // The whole selection crosses as GetCurTime's text: "2024-05-05 08:05:09".
-  ScriptDelegate d = host_crossing::InDelegate(call);
+  ScriptDelegate d = InDelegate(call);
   WeakRef<DatePicker> picker(&Picker(h));
   Picker(h).onDateTimeChanged = [d, picker](const DatePicker::LocalTime&) {
     if (const DatePicker* p = picker.get(); p && !d.IsNull()) d.Invoke({ScriptValue(p->GetCurTime())});
@@ -381,6 +354,11 @@ std::uint64_t TweenColor(std::int64_t graphic, float r, float g, float b, float 
   const Color to{Clamp01(r), Clamp01(g), Clamp01(b), Clamp01(a)};
   auto* label = dynamic_cast<TextLabel*>(&target);
   const TweenId id = label ? Tweens::TextColor(*label, to, Finite(seconds)) : Tweens::ColorOf(target, to, Finite(seconds));
+  if (onComplete != nullptr) Tweens::SetOnComplete(id, Completion(onComplete));
+  return id;
+}
+std::uint64_t TweenFadeGroup(std::int64_t node, float alpha, float seconds, ScriptRef onComplete) {
+  const TweenId id = Tweens::FadeGroup(LiveNode(node), Finite(alpha), Finite(seconds));
   if (onComplete != nullptr) Tweens::SetOnComplete(id, Completion(onComplete));
   return id;
 }
@@ -434,8 +412,6 @@ const ScriptInternalCall kRows[] = {
     R::Of<&ButtonSetLongWait>("Quorvel.UIButtonExtension::ButtonSetLongWait"),
     R::Of<&ButtonLongContinue>("Quorvel.UIButtonExtension::ButtonLongContinue"),
     R::Of<&ButtonSetLongContinue>("Quorvel.UIButtonExtension::ButtonSetLongContinue"),
-    R::Of<&ButtonInteractable>("Quorvel.UIButtonExtension::ButtonInteractable"),
-    R::Of<&ButtonSetInteractable>("Quorvel.UIButtonExtension::ButtonSetInteractable"),
     R::Of<&ButtonPress>("Quorvel.UIButtonExtension::ButtonPress"),
     R::Of<&ButtonGrow>("Quorvel.UIButtonExtension::ButtonGrow"),
     R::Of<&ButtonCreateRoot>("Quorvel.UIButtonExtension::ButtonCreateRoot"),
@@ -458,7 +434,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&ToggleSetIsOn>("Quorvel.ToggleControl::ToggleSetIsOn"),
     R::Of<&ToggleSetGroup>("Quorvel.ToggleControl::ToggleSetGroup"),
     R::Of<&ToggleSetGraphic>("Quorvel.ToggleControl::ToggleSetGraphic"),
-    R::Of<&ToggleSetTarget>("Quorvel.ToggleControl::ToggleSetTarget"),
+    R::Of<&ToggleCheckGraphic>("Quorvel.ToggleControl::ToggleCheckGraphic"),
     R::Of<&ToggleMarkOf>("Quorvel.ToggleControl::ToggleMarkOf"),
     R::Of<&ToggleSetMark>("Quorvel.ToggleControl::ToggleSetMark"),
     R::Of<&ToggleSetLookColor>("Quorvel.ToggleControl::ToggleSetLookColor"),
@@ -527,6 +503,7 @@ const ScriptInternalCall kRows[] = {
     R::Of<&PickerSetOnTimeChanged>("Quorvel.DatePicker::PickerSetOnTimeChanged"),
     R::Of<&TweenMove>("Quorvel.Tweens::TweenMove"),
     R::Of<&TweenColor>("Quorvel.Tweens::TweenColor"),
+    R::Of<&TweenFadeGroup>("Quorvel.Tweens::TweenFadeGroup"),
     R::Of<&TweenCancel>("Quorvel.Tweens::TweenCancel"),
     R::Of<&TweenCancelAll>("Quorvel.Tweens::TweenCancelAll"),
     R::Of<&TweenIsTweening>("Quorvel.Tweens::TweenIsTweening"),

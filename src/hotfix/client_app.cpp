@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "hotfix/hotfix_abs_class_adapter.h"
 #include "hotfix/method_manager.h"
 #include "hotfix/startup_recovery.h"
 #include "logging/log_utils.h"
@@ -16,6 +17,11 @@ void ClientApp::onCreate() {
     LogUtils::LogError("Client App Init Error! method is null!");
     return;
   }
+  const std::optional<MethodManager::Reloaded> reload = loader->TakeReload();
+  // Code replaced in place under a development watch: the start that counts was the first one, and
+  // an author's failing start shows as a banner while the shell goes on.
+  mReloaded = reload.has_value();
+  mReady = mReloaded;
   hotFixClass = HotFixAbsClass::Create(*loader->Runtime, std::string(kHotFixClassName));
   auto data = std::make_shared<HotFixedObject>();
   data->hotFixedClassName = std::string(kHotFixClassName);
@@ -23,12 +29,34 @@ void ClientApp::onCreate() {
   mStartFailed = true;  // until Awake and Start have returned
   try {
     hotFixClass->Instantiate(data);
+    if (const HotFixAbsClassAdapter::Adaptor* app = Adaptor(); reload && app) {
+      if (std::optional<ScriptMethod> restore = app->ScriptInstance().Type().FindMethod("OnAfterReload", 1))
+        app->Runtime().Invoke(*restore, app->ScriptInstance(), {reload->state ? ScriptValue(*reload->state) : ScriptValue()});
+    }
     hotFixClass->Awake();
   } catch (const std::exception& e) {
-    StartupRecovery::OnStartFailed(StringUtils::LinkText("its Awake failed: ", e.what()));
+    if (!mReloaded) StartupRecovery::OnStartFailed(StringUtils::LinkText("its Awake failed: ", e.what()));
     throw;
   }
   mAwoke = true;
+}
+
+const HotFixAbsClassAdapter::Adaptor* ClientApp::Adaptor() const {
+  return dynamic_cast<const HotFixAbsClassAdapter::Adaptor*>(hotFixClass.get());
+}
+
+std::optional<std::string> ClientApp::SaveReloadState() {
+  const HotFixAbsClassAdapter::Adaptor* app = Adaptor();
+  if (app == nullptr || app->ScriptInstance().IsNull()) return std::nullopt;
+  try {
+    std::optional<ScriptMethod> save = app->ScriptInstance().Type().FindMethod("OnBeforeReload", 0);
+    if (!save) return std::nullopt;
+    ScriptValue state = app->Runtime().Invoke(*save, app->ScriptInstance(), {});
+    if (state.Is<std::string>()) return state.Get<std::string>();
+  } catch (const std::exception& e) {
+    LogUtils::LogException(e);
+  }
+  return std::nullopt;
 }
 
 void ClientApp::onStart() {
@@ -36,7 +64,7 @@ void ClientApp::onStart() {
   try {
     hotFixClass->Start();
   } catch (const std::exception& e) {
-    StartupRecovery::OnStartFailed(StringUtils::LinkText("its Start failed: ", e.what()));
+    if (!mReloaded) StartupRecovery::OnStartFailed(StringUtils::LinkText("its Start failed: ", e.what()));
     throw;
   }
   if (mAwoke) mStartFailed = false;

@@ -8,10 +8,12 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "hotfix/hotfix_abs_class.h"
+#include "hotfix/hotfix_abs_class_adapter.h"
 #include "core/singleton_mono.h"
 #include "platform/script/script_runtime.h"
 
@@ -41,7 +43,16 @@ class ClientApp : public SingletonMono<ClientApp> {
   void MarkReady();
   [[nodiscard]] bool ready() const { return mReady; }
 
+  // Development reloads: what the hot-fix application's OnBeforeReload returns (nullopt for null,
+  // no application, or a throw, which is logged).
+  [[nodiscard]] std::optional<std::string> SaveReloadState();
+  // Made by a reload in place (its code replaced the running one's): no start-up recovery applies.
+  [[nodiscard]] bool reloaded() const { return mReloaded; }
+
  private:
+  // The cross-binding adapter behind hotFixClass, with the script object; null when none was made.
+  [[nodiscard]] const HotFixAbsClassAdapter::Adaptor* Adaptor() const;
+
   std::shared_ptr<HotFixAbsClass> hotFixClass{};
   ScriptObject _hotFixObj{};
   std::optional<ScriptType> _type{};
@@ -49,6 +60,7 @@ class ClientApp : public SingletonMono<ClientApp> {
   bool mStartFailed{false};  // Awake or Start did not return, or a frame failed before settling
   bool mAwoke{false};  // Awake returned
   bool mReady{false};
+  bool mReloaded{false};
   int mSettledFrames{0};
 };
 

@@ -16,8 +16,11 @@ using S = DelegateShapes;
 }  // namespace
 
 void DefaultMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
-  // The rows that a host API row takes (HTTP and timer callbacks, event and UI listeners) are
-  // registered by the binding file of that row (HostBindings::RegisterCallbackShapes).
+  // The rows that a host API row takes (HTTP and timer callbacks, event and UI listeners, the
+  // recycling list view's item function and recycled items) are registered by the binding file of
+  // that row (HostBindings::RegisterCallbackShapes).
+  S::Action(runtime, {S::kLoopListItem, S::kObject});
+  S::Action(runtime, {S::kLoopListItem, S::kLoopListView});
   S::Action(runtime, {S::kFloat});
   S::Action(runtime, {S::kFloat, S::kFloat});
   S::Action(runtime, {S::kObject});
@@ -82,10 +85,7 @@ void DefaultMethodAdapter::DelegaterRegister(ScriptRuntime& runtime) {
 
 std::span<const DroppedDelegateShape> DefaultMethodAdapter::DroppedShapes() {
   static constexpr DroppedDelegateShape kDropped[] = {
-      {"action (looping list item, object)", "recycling list view"},
-      {"action (looping list item, looping list view)", "recycling list view"},
-      {"function (looping list view, int) returning looping list item", "recycling list view"},
-      {"function (staggered grid view, int) returning staggered grid item", "recycling list view"},
+      {"function (staggered grid view, int) returning staggered grid item", "staggered grid view (the engine's list view is a single column or row)"},
       {"function () returning JSON wrapper", "JSON wrapper of the JSON facility"},
       {"converter JSON wrapper factory", "JSON wrapper of the JSON facility"},
       {"action (web request)", "engine web request"},
@@ -98,7 +98,6 @@ std::span<const DroppedDelegateShape> DefaultMethodAdapter::DroppedShapes() {
       {"action (skeleton animation)", "skeletal animation runtime"},
       {"converter bone-update callback", "skeletal animation runtime"},
       {"action (track entry)", "skeletal animation runtime"},
-      {"action (looping list view, looping list item)", "recycling list view"},
       {"function (UI raycast hit) returning bool", "engine UI raycast hit"},
       {"converter predicate of UI raycast hit", "engine UI raycast hit"},
   };

@@ -38,6 +38,8 @@ class DelegateShapes {
   static constexpr std::string_view kBehaviour = "Quorvel.HotFixAbsClass";
   static constexpr std::string_view kUiEventData = "Quorvel.UiEventData";
   static constexpr std::string_view kTimeLine = "Quorvel.TimeLine";
+  static constexpr std::string_view kLoopListView = "Quorvel.LoopListView";
+  static constexpr std::string_view kLoopListItem = "Quorvel.LoopListItem";
 
   // Registers the action shape of these parameter types (registering one twice adds an equal entry).
   static void Action(ScriptRuntime& runtime, std::initializer_list<std::string_view> params) {

@@ -1,5 +1,7 @@
 #include "hotfix/hook_dispatcher.h"
 
+#include <algorithm>
+
 namespace quorvel {
 namespace {
 
@@ -33,8 +35,10 @@ HookDispatcher::HookDispatcher(ScriptRuntime& runtime, std::optional<ScriptType>
   const ScriptType type = ForwarderType(runtime);
   m_remove = runtime.Thunk(Method(type, "Remove", 1));
   m_call = runtime.Thunk(Method(type, "Call", 2));
+  m_callUpdate = runtime.Thunk(Method(type, "CallUpdate", 1));
   m_hostBase = std::move(hostBase);
   m_run = runtime.Thunk(Method(type, "Run", 4));
+  m_runUpdate = runtime.Thunk(Method(type, "RunUpdate", 4));
   ScriptRuntime::HideFramesOf(std::string(kForwarderType));
 }
 
@@ -71,8 +75,14 @@ void HookDispatcher::Remove(int slot) noexcept {
 }
 
 void HookDispatcher::Call(int slot, Hook hook) {
-  // A throwing hook comes back as the thunk's ScriptError.
-  (void)m_call(slot, static_cast<int>(hook));
+  const Nesting nesting(m_depth);
+  try {
+    // A throwing hook comes back as the thunk's ScriptError.
+    (void)(hook == Hook::Update ? m_callUpdate(slot) : m_call(slot, static_cast<int>(hook)));
+  } catch (...) {
+    m_updateRuns.clear();  // the forwarder marked the hook busy for good; its Update arrays must see it
+    throw;
+  }
 }
 
 unsigned HookDispatcher::FrameHooks(int slot) const {
@@ -89,8 +99,19 @@ unsigned HookDispatcher::FrameHooks(int slot) const {
 HookBatchResult HookDispatcher::Run(FrameHook hook, std::span<const int> keys, const std::uint32_t& stateSerial) {
   HookBatchResult result;
   if (keys.empty()) return result;
-  const std::int64_t handled = m_run(static_cast<int>(FromFrameHook(hook)), reinterpret_cast<std::intptr_t>(keys.data()),
-                                     static_cast<std::int64_t>(keys.size()), reinterpret_cast<std::intptr_t>(&stateSerial));
+  const bool nested = m_depth > 0;
+  const Nesting nesting(m_depth);
+  std::int64_t handled = 0;
+  bool changed = false;
+  // A run nested in another call takes the forwarder's checked loop and leaves the arrays alone.
+  const int run = hook == FrameHook::Frame && !nested ? UpdateRunId(keys, changed) : -1;
+  if (run >= 0) {
+    handled = m_runUpdate(reinterpret_cast<std::intptr_t>(keys.data()), static_cast<std::int64_t>(keys.size()),
+                          reinterpret_cast<std::intptr_t>(&stateSerial), (changed ? 1 : 0) | (static_cast<std::int64_t>(run) << 1));
+  } else {
+    handled = m_run(static_cast<int>(FromFrameHook(hook)), reinterpret_cast<std::intptr_t>(keys.data()),
+                    static_cast<std::int64_t>(keys.size()), reinterpret_cast<std::intptr_t>(&stateSerial));
+  }
   if (handled < 0) {
     result.handled = static_cast<std::size_t>(-handled);
     result.failure = std::make_exception_ptr(TakeFailure());
@@ -98,6 +119,24 @@ HookBatchResult HookDispatcher::Run(FrameHook hook, std::span<const int> keys, c
     result.handled = static_cast<std::size_t>(handled);
   }
   return result;
+}
+
+int HookDispatcher::UpdateRunId(std::span<const int> keys, bool& changed) {
+  std::size_t id = m_nextUpdateRun;
+  if (id >= m_updateRuns.size() || m_updateRuns[id].data != keys.data()) {
+    id = 0;
+    while (id < m_updateRuns.size() && m_updateRuns[id].data != keys.data()) ++id;
+    if (id == m_updateRuns.size()) {
+      if (id == kMaxUpdateRuns) return -1;
+      m_updateRuns.emplace_back();
+      m_updateRuns[id].data = keys.data();
+    }
+  }
+  UpdateRun& run = m_updateRuns[id];
+  changed = !std::equal(keys.begin(), keys.end(), run.keys.begin(), run.keys.end());
+  if (changed) run.keys.assign(keys.begin(), keys.end());
+  m_nextUpdateRun = id + 1;
+  return static_cast<int>(id);
 }
 
 ScriptError HookDispatcher::TakeFailure() {

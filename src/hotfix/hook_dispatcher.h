@@ -42,6 +42,12 @@ class HookDispatcher final : public HookBatcher {
 
  private:
   ScriptError TakeFailure();
+  // Counts calls of this dispatcher under way, so a run started from inside one takes the checked loop.
+  struct Nesting {
+    int& depth;
+    explicit Nesting(int& d) : depth(d) { ++depth; }
+    ~Nesting() { --depth; }
+  };
   // Bits 1 << Hook of the hooks `type` overrides, read once per class from the metadata.
   unsigned Overridden(const ScriptType& type);
 
@@ -50,10 +56,25 @@ class HookDispatcher final : public HookBatcher {
   ScriptMethod m_takeFailure;
   ScriptThunk m_remove;
   ScriptThunk m_call;
+  ScriptThunk m_callUpdate;
   std::optional<ScriptType> m_hostBase;
   std::unordered_map<void*, unsigned> m_overriddenByClass;
   std::vector<unsigned> m_overriddenBySlot;
   ScriptThunk m_run;
+  ScriptThunk m_runUpdate;
+  // Picks the forwarder's array for an Update run (the forwarder keeps one per run, of the
+  // behaviours in key order) and says whether its keys changed; -1 when the runs are too many.
+  int UpdateRunId(std::span<const int> keys, bool& changed);
+  static constexpr std::size_t kMaxUpdateRuns = 256;
+  // The runs of the frame's Update as the engine hands them, known by where their keys lie, with
+  // the keys their arrays were built from. Emptied when a single call threw, which the arrays must drop.
+  struct UpdateRun {
+    const int* data{nullptr};
+    std::vector<int> keys;
+  };
+  std::vector<UpdateRun> m_updateRuns;
+  std::size_t m_nextUpdateRun{0};  // a frame's runs come in the same order as the last frame's
+  int m_depth{0};
 };
 
 }  // namespace quorvel

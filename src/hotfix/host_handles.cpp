@@ -174,6 +174,13 @@ void HostHandles::Clear() {
   Released().released.clear();
 }
 
+std::vector<std::shared_ptr<void>> HostHandles::AllErased(const std::type_info& type) {
+  std::vector<std::shared_ptr<void>> out;
+  for (const auto& [handle, entry] : Handles().entries)
+    if (entry.type == std::type_index(type)) out.push_back(entry.object);
+  return out;
+}
+
 std::size_t HostHandles::Count() { return Maintained().entries.size(); }
 
 }  // namespace quorvel

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include "engine/engine.h"
 #include "platform/script/script_runtime.h"
@@ -58,11 +59,19 @@ class HostHandles {
 
   // Drops every handle (the loader's teardown).
   static void Clear();
+  // Every object of type T the table holds, for a teardown that must end them before Clear.
+  template <class T>
+  [[nodiscard]] static std::vector<std::shared_ptr<T>> All() {
+    std::vector<std::shared_ptr<T>> out;
+    for (std::shared_ptr<void>& object : AllErased(typeid(T))) out.push_back(std::static_pointer_cast<T>(std::move(object)));
+    return out;
+  }
   [[nodiscard]] static std::size_t Count();
 
  private:
   static std::int64_t AddErased(std::shared_ptr<void> object, const std::type_info& type, const void* identity);
   static std::shared_ptr<void> GetErased(std::int64_t handle, const std::type_info& type);
+  static std::vector<std::shared_ptr<void>> AllErased(const std::type_info& type);
 };
 
 }  // namespace quorvel

@@ -20,9 +20,9 @@ void HotFixAbsClassAdapter::Register(const std::shared_ptr<ScriptRuntime>& runti
 
 HotFixAbsClassAdapter::Adaptor::Adaptor(std::shared_ptr<ScriptRuntime> runtime, std::shared_ptr<HookDispatcher> dispatcher,
                                         ScriptObject object, std::optional<ScriptType> hostBase)
-    : instance(std::move(object)),
+    : mDispatcher(std::move(dispatcher)),
+      instance(std::move(object)),
       appdomain(std::move(runtime)),
-      mDispatcher(std::move(dispatcher)),
       mHostBase(hostBase) {
   mSlot = mDispatcher->Add(instance);
 }

@@ -54,10 +54,11 @@ class HotFixAbsClassAdapter {
     [[nodiscard]] std::string ToString() const override;
 
    private:
-    ScriptObject instance{};
-    std::shared_ptr<ScriptRuntime> appdomain{};
+    // First: every hook call reads them with the object's vtable, so they share its cache line.
     std::shared_ptr<HookDispatcher> mDispatcher{};
     int mSlot{-1};
+    ScriptObject instance{};
+    std::shared_ptr<ScriptRuntime> appdomain{};
     std::optional<ScriptType> mHostBase{};
     std::optional<ScriptMethod> mInstantiateAbs{};
   };

@@ -83,6 +83,14 @@ ClientApp& Host() {
 }
 }  // namespace
 
+namespace {
+bool UsableSettings(const std::optional<std::string>& key, const std::string& iv) {
+  if (!key) return false;
+  const std::size_t keyLength = Unicode::Utf16Length(*key);
+  return (keyLength == 16 || keyLength == 24 || keyLength == 32) && (iv.empty() || Unicode::Utf16Length(iv) >= 16);
+}
+}  // namespace
+
 std::string MethodManager::ResourcePath() { return ContentLocation::CurrentFolder(); }
 
 std::string MethodManager::GetResPath(std::string_view name) { return ContentLocation::ResPath(name); }
@@ -99,16 +107,23 @@ std::string MethodManager::HostApiPath() {
 
 std::optional<MemoryStream> MethodManager::AesDecrypt(const std::string& path, const std::optional<std::string>& key,
                                                       const std::string& iv) {
-  if (!key) return std::nullopt;
-  const std::size_t keyLength = Unicode::Utf16Length(*key);
-  if (keyLength != 16 && keyLength != 24 && keyLength != 32) return std::nullopt;
-  if (!iv.empty() && Unicode::Utf16Length(iv) < 16) return std::nullopt;
+  if (!UsableSettings(key, iv)) return std::nullopt;  // before the file is read
   std::optional<MemoryStream> file = FileUtils::ReadFileByBytes(path);
-  if (!file || file->size() == 0) return std::nullopt;
-  Bytes cipher = file->Release();
+  if (!file) return std::nullopt;
+  return AesDecrypt(file->Release(), key, iv);
+}
+
+std::optional<MemoryStream> MethodManager::AesDecrypt(Bytes cipher, const std::optional<std::string>& key,
+                                                      const std::string& iv) {
+  if (!UsableSettings(key, iv)) return std::nullopt;
+  if (cipher.empty()) return std::nullopt;
   const std::string ivText = iv.empty() ? Unicode::Utf16Prefix(*key, 16) : iv;
   // One final-block operation over the whole file; a bad key length or padding throws CryptoError.
   return MemoryStream(Crypto::AesCbcDecrypt(AsBytes(*key), AsBytes(ivText), cipher));
+}
+
+void MethodManager::UseCheckedHotFixFile(std::string path, Bytes bytes) {
+  mCheckedHotFixFile.emplace(std::move(path), std::move(bytes));
 }
 
 MethodManager& MethodManager::Init() {
@@ -127,7 +142,14 @@ void MethodManager::LoadHotFixAssembly() {
   // The host API first: the hot-fix assembly references it by name.
   Runtime->LoadAssembly(HostApiImage());
   const std::string path = GetResPath(methodName + ".bytes");
-  std::optional<MemoryStream> plain = AesDecrypt(path, std::string(HotFixSettings::Key()), std::string(HotFixSettings::Iv()));
+  const std::string key(HotFixSettings::Key()), iv(HotFixSettings::Iv());
+  std::optional<MemoryStream> plain;
+  if (mCheckedHotFixFile && mCheckedHotFixFile->first == path) {
+    plain = AesDecrypt(std::move(mCheckedHotFixFile->second), key, iv);
+  } else {
+    plain = AesDecrypt(path, key, iv);
+  }
+  mCheckedHotFixFile.reset();
   const std::optional<MemoryStream> symbols = DevelopmentSymbols();
   // Nothing decrypted: the runtime refuses the empty image, and that failure is Init's.
   Runtime->LoadAssembly(plain ? plain->bytes() : Bytes{}, symbols ? ByteSpan(symbols->bytes()) : ByteSpan{});
@@ -220,6 +242,28 @@ void MethodManager::Clear() {
     // unloaded under it. The loader is single-use, so the domain goes with the loader.
     mRetiredRuntime = std::move(runtime);
   }
+}
+
+void MethodManager::Reload(std::optional<std::string> carried) {
+  if (!bInit) throw std::logic_error("MethodManager::Reload before Init");
+  mNetWorkManager->Clear();
+  mScriptRoutines.clear();
+  // Its requests still on their way end unanswered, so none waits on a server for code that is gone.
+  NetWorkManager::EndUnanswered(HostHandles::All<HttpRequest>());
+  // Wrappers and handles belong to the old runtime; the new code makes its own.
+  HostHandles::Clear();
+  Runtime.reset();
+  mRetiredRuntime.reset();
+  mReloaded.reset();
+  Runtime = std::make_shared<ScriptRuntime>(methodName.empty() ? std::string("quorvel-hotfix") : methodName);
+  try {
+    LoadHotFixAssembly();
+  } catch (...) {
+    Runtime.reset();
+    throw;
+  }
+  mNetWorkManager->Init(Runtime.get(), methodName);
+  mReloaded = Reloaded{std::move(carried)};
 }
 
 void MethodManager::OnExitMethod() {

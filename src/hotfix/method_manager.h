@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "util/memory_stream.h"
@@ -76,6 +77,13 @@ class MethodManager : public IManager {
   // file.
   [[nodiscard]] static std::optional<MemoryStream> AesDecrypt(const std::string& path, const std::optional<std::string>& key,
                                                               const std::string& iv);
+  // The same over the file's bytes, read already.
+  [[nodiscard]] static std::optional<MemoryStream> AesDecrypt(Bytes cipher, const std::optional<std::string>& key,
+                                                              const std::string& iv);
+
+  // The hot-fix file's bytes as a check read them from `path`: Init loads these instead of reading
+  // the file again (so what was checked is what runs), when `path` is still the file it resolves.
+  void UseCheckedHotFixFile(std::string path, Bytes bytes);
 
   // FrameTasks on the ClientApp component (created when missing). A script routine's yielded number
   // waits that many seconds of game time; anything else waits one frame.
@@ -94,6 +102,20 @@ class MethodManager : public IManager {
   void ClearRuntime() { Runtime = nullptr; }
   // Clear, cancel every tween, then destroy the dispatcher's node and the ClientApp node.
   void OnExitMethod();
+
+  // Development (HotFixReloader): replaces the hot-fix code in place. The caller has torn the old
+  // application down (its ClientApp and nodes gone, timers and listeners dropped); this ends its
+  // requests still on their way unanswered and drops the old runtime, whose domain is unloaded once
+  // nothing holds it, and loads the assembly GetResPath
+  // finds now into a new one. `carried` is what the old application's OnBeforeReload returned; the
+  // next ClientApp takes it (TakeReload). Before Init: std::logic_error. A failure to load
+  // propagates and leaves no runtime; the next Reload tries again.
+  void Reload(std::optional<std::string> carried);
+  // What the next ClientApp starts from when it replaces code in place; nullopt on a normal start.
+  struct Reloaded {
+    std::optional<std::string> state;  // the old application's OnBeforeReload
+  };
+  [[nodiscard]] std::optional<Reloaded> TakeReload() { return std::exchange(mReloaded, std::nullopt); }
 
   // Where the host API assembly is read from (see the header comment).
   [[nodiscard]] static std::string HostApiPath();
@@ -115,6 +137,8 @@ class MethodManager : public IManager {
   // Script routines started by DoCoroutine, so StopCoroutine(routine) finds their FrameTask.
   std::vector<std::pair<ScriptObject, FrameTask>> mScriptRoutines{};
   std::shared_ptr<ScriptRuntime> mRetiredRuntime{};
+  std::optional<Reloaded> mReloaded{};
+  std::optional<std::pair<std::string, Bytes>> mCheckedHotFixFile{};
 };
 
 }  // namespace quorvel

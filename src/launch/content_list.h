@@ -9,12 +9,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "launch/res_info.h"
+#include "launch/res_list.h"
 
 namespace quorvel {
 
@@ -25,6 +25,8 @@ struct FetchSize {
   std::int64_t onDisk{0};
 };
 
+// Held as one decoded list (ResList): a server list of a million files is checked and compared
+// without a string per entry; ResInfo copies are made only of the entries asked for.
 class ContentList {
  public:
   ContentList() = default;  // empty: nothing to check
@@ -32,28 +34,29 @@ class ContentList {
   // A name given again keeps its first entry (logged).
   [[nodiscard]] static std::optional<ContentList> Decode(std::string_view json);
   // The same checks over entries decoded already.
-  [[nodiscard]] static std::optional<ContentList> Check(std::vector<ResInfo> entries);
+  [[nodiscard]] static std::optional<ContentList> Check(const std::vector<ResInfo>& entries);
 
   // Whether a list entry's name stays inside the content folder: no "..", no absolute, drive or
   // backslash form, no empty segment, no NUL, none of the shell's own record names.
   static bool IsSafeEntryName(std::string_view name);
 
-  // The entries of this list that `picked` names, in the order given (a selection of a checked list
-  // is checked). Throws std::logic_error for an entry whose name is not safe.
-  ContentList Select(std::deque<ResInfo> picked) const;
+  // The entries of this list at `positions`, in the order given (a selection of a checked list is
+  // checked). Throws std::out_of_range for a position past the list.
+  ContentList Select(const std::vector<std::uint32_t>& positions) const;
 
-  const std::vector<ResInfo>& entries() const { return m_entries; }
-  // The entries, moved out (the list is empty afterwards).
-  std::vector<ResInfo> Release() && { return std::move(m_entries); }
-  std::size_t size() const { return m_entries.size(); }
-  bool empty() const { return m_entries.empty(); }
-  std::vector<ResInfo>::const_iterator begin() const { return m_entries.begin(); }
-  std::vector<ResInfo>::const_iterator end() const { return m_entries.end(); }
-  // ServerValueCheck::TotalSize of the entries.
+  const ResList& list() const { return m_list; }
+  // The entries, copied out.
+  std::vector<ResInfo> entries() const { return m_list.Infos(); }
+  std::size_t size() const { return m_list.size(); }
+  bool empty() const { return m_list.empty(); }
+  // The sum of the sizes.
   std::int64_t TotalSize() const;
 
  private:
-  std::vector<ResInfo> m_entries;
+  // The name, size and repeated-name checks of Decode and Check.
+  [[nodiscard]] static std::optional<ContentList> Checked(ResList list);
+
+  ResList m_list;
 };
 
 }  // namespace quorvel

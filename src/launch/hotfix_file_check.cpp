@@ -28,7 +28,7 @@ std::string HotFixFileCheck::DownloadedPath() {
                                 StringUtils::LinkText(ContentLocation::MethodName(), Global::strHotFixFileSuffix));
 }
 
-bool HotFixFileCheck::Verify(ResourceData& local) {
+bool HotFixFileCheck::Verify(ResourceData& local, std::optional<Bytes>* checked) {
   const std::string path = DownloadedPath();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return true;
@@ -51,6 +51,7 @@ bool HotFixFileCheck::Verify(ResourceData& local) {
   } else if (!record->sha256.empty() && !SameHex(ContentSignature::Sha256Hex(bytes->bytes()), record->sha256)) {
     cause = "its SHA-256 differs from its record";
   } else {
+    if (checked) *checked = bytes->Release();
     return true;
   }
   LogUtils::LogError(StringUtils::LinkText("the downloaded hot-fix file is not run, ", cause, "; it will be fetched again: ", path));

@@ -3,10 +3,14 @@
 // after download is never run: it is deleted and its record dropped, and the next update fetches
 // it again. The packaged copy is the app's own and is not checked.
 //
-//   if (!HotFixFileCheck::Verify(versions->resourceData())) { /* fetch again, or run the packaged copy */ }
+//   std::optional<Bytes> checked;
+//   if (!HotFixFileCheck::Verify(versions->resourceData(), &checked)) { /* fetch again, or run the packaged copy */ }
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/base/bytes.h"
 
 namespace quorvel {
 
@@ -15,8 +19,9 @@ class ResourceData;
 class HotFixFileCheck {
  public:
   // True when no downloaded hot-fix file is present or it matches its record. False after
-  // removing a file that does not (or has no record), with an error line naming the cause.
-  static bool Verify(ResourceData& local);
+  // removing a file that does not (or has no record), with an error line naming the cause. The
+  // bytes checked go to `checked` when given, so the loader runs them without reading them again.
+  static bool Verify(ResourceData& local, std::optional<Bytes>* checked = nullptr);
   static std::string DownloadedPath();
 };
 

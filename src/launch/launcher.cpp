@@ -438,8 +438,9 @@ bool Lancher::HasRoomFor(const ContentList& queue) {
   // Sizes come from the server's list: negative ones count as nothing and the sum saturates.
   constexpr std::uint64_t kMargin = 8u << 20;  // records, logs, the lists themselves
   std::uint64_t total = 0, largest = 0;
-  for (const ResInfo& entry : queue) {
-    const std::uint64_t size = entry.size > 0 ? static_cast<std::uint64_t>(entry.size) : 0;
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    const std::int64_t entrySize = queue.list()[i].size;
+    const std::uint64_t size = entrySize > 0 ? static_cast<std::uint64_t>(entrySize) : 0;
     total = size > UINT64_MAX - total ? UINT64_MAX : total + size;
     largest = std::max(largest, size);
   }
@@ -467,10 +468,13 @@ void Lancher::OnUpdateSuccessed() {
   if (!mHotFixFileChecked && versions) {
     // Once per start: a file dropped here is fetched by the retry, or the packaged copy runs.
     mHotFixFileChecked = true;
-    if (!HotFixFileCheck::Verify(versions->resourceData())) {
+    std::optional<Bytes> checked;
+    if (!HotFixFileCheck::Verify(versions->resourceData(), &checked)) {
       ReTry();
       return;
     }
+    if (MethodManager* loader = MethodManager::Singleton(); loader && checked)
+      loader->UseCheckedHotFixFile(HotFixFileCheck::DownloadedPath(), std::move(*checked));
   }
   mUpdateStatus = UpdateStatus::Updated;
   RAssetMapLoader::Deserialize(ContentLocation::ResPath("resourceinfo"));

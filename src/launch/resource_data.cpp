@@ -15,20 +15,6 @@
 namespace quorvel {
 
 namespace {
-// ASCII letter case only (checksums are hex text); std::toupper's locale lookup per character was
-// most of the cost of comparing long lists.
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameChecksum(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a == b) return true;  // the common case, compared wholesale
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
-}  // namespace
-
-namespace {
 std::optional<std::vector<ResInfo>> ReadList(const std::string& path) {
   try {
     return ResInfo::DecodeList(FileUtils::ReadAllText(path));
@@ -137,6 +123,7 @@ void ResourceData::Record(const ResInfo& info) {
     local.md5 = info.md5;
     local.size = info.size;
     local.sha256 = info.sha256;
+    m_firstByName.Refresh(*m_resourceDatas, at);
   } else {
     m_resourceDatas->push_back(info);
     m_firstByName.Add(*m_resourceDatas, m_resourceDatas->size() - 1);
@@ -159,30 +146,60 @@ const ResInfo* ResourceData::Find(std::string_view name) const {
   return at == ResNameIndex::npos ? nullptr : &(*m_resourceDatas)[at];
 }
 
+namespace {
+// The server entries (0 .. n-1) that are new or changed, in order. Two lookups' memory is asked for
+// ahead of them: the slot kSlotAhead entries on, the name its slot points at kNameAhead entries on
+// (by then the slot has come), so on long lists the lookups rarely wait for memory.
+template <class Entries, class Visit>
+void ForEachChanged(const ResNameIndex& index, const std::vector<ResInfo>& local, const Entries& server, std::size_t n,
+                    Visit&& visit) {
+  constexpr std::size_t kSlotAhead = 16, kNameAhead = 8;
+  for (std::size_t i = 0; i < std::min(n, kSlotAhead); ++i) index.Prefetch(server.Hash(i));
+  for (std::size_t i = 0; i < std::min(n, kNameAhead); ++i) index.PrefetchName(server.Hash(i));
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kSlotAhead < n) index.Prefetch(server.Hash(i + kSlotAhead));
+    if (i + kNameAhead < n) index.PrefetchName(server.Hash(i + kNameAhead));
+    if (!index.HasChecksum(local, server.Name(i), server.Hash(i), server.Key(i), server.Md5(i))) visit(i);
+  }
+}
+
+struct DecodedEntries {
+  const ResList& list;
+  std::uint64_t Hash(std::size_t i) const { return list[i].nameHash; }
+  std::string_view Name(std::size_t i) const { return list.Name(i); }
+  const ChecksumKey& Key(std::size_t i) const { return list[i].md5Key; }
+  std::string_view Md5(std::size_t i) const { return list.Md5Text(i); }
+};
+
+// Entries given as ResInfo: hashes and keys made as the comparison goes (hashes a little ahead).
+struct InfoEntries {
+  const std::vector<ResInfo>& list;
+  mutable std::vector<std::uint64_t> hashes;
+  explicit InfoEntries(const std::vector<ResInfo>& l) : list(l) {
+    hashes.reserve(l.size());
+    for (const ResInfo& e : l) hashes.push_back(ResNameIndex::Hash(e.name));
+  }
+  std::uint64_t Hash(std::size_t i) const { return hashes[i]; }
+  std::string_view Name(std::size_t i) const { return list[i].name; }
+  ChecksumKey Key(std::size_t i) const { return ChecksumKey::Of(list[i].md5); }
+  std::string_view Md5(std::size_t i) const { return list[i].md5; }
+};
+}  // namespace
+
 std::deque<ResInfo> ResourceData::NeedUpdate(const std::vector<ResInfo>& server) const {
   if (!m_resourceDatas) throw std::logic_error("the local resource list is not loaded");
-  const std::vector<ResInfo>& local = *m_resourceDatas;
-  // Hashes run kAhead entries in front of the lookups, whose table slots are fetched meanwhile:
-  // on long lists each lookup would otherwise wait for memory.
-  constexpr std::size_t kAhead = 16;
-  std::uint64_t hashes[kAhead];
-  const std::size_t n = server.size();
-  for (std::size_t i = 0; i < std::min(n, kAhead); ++i) {
-    hashes[i] = ResNameIndex::Hash(server[i].name);
-    m_firstByName.Prefetch(hashes[i]);
-  }
   std::deque<ResInfo> queue;
-  for (std::size_t i = 0; i < n; ++i) {
-    const ResInfo& entry = server[i];
-    const std::uint64_t hash = hashes[i % kAhead];
-    if (i + kAhead < n) {
-      hashes[i % kAhead] = ResNameIndex::Hash(server[i + kAhead].name);
-      m_firstByName.Prefetch(hashes[i % kAhead]);
-    }
-    const std::size_t at = m_firstByName.Find(local, entry.name, hash);
-    if (at == ResNameIndex::npos || !SameChecksum(local[at].md5, entry.md5)) queue.push_back(entry);
-  }
+  ForEachChanged(m_firstByName, *m_resourceDatas, InfoEntries(server), server.size(),
+                 [&](std::size_t i) { queue.push_back(server[i]); });
   return queue;
+}
+
+std::vector<std::uint32_t> ResourceData::NeedUpdate(const ResList& server) const {
+  if (!m_resourceDatas) throw std::logic_error("the local resource list is not loaded");
+  std::vector<std::uint32_t> changed;
+  ForEachChanged(m_firstByName, *m_resourceDatas, DecodedEntries{server}, server.size(),
+                 [&](std::size_t i) { changed.push_back(static_cast<std::uint32_t>(i)); });
+  return changed;
 }
 
 }  // namespace quorvel

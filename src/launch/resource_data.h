@@ -16,6 +16,7 @@
 // journal holds more lines than the list has entries.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "launch/res_info.h"
+#include "launch/res_list.h"
 #include "launch/res_name_index.h"
 #include "platform/fs/file_system.h"
 
@@ -50,6 +52,8 @@ class ResourceData {
   // Server entries with no local entry of the same name, or whose checksum differs ignoring case.
   // Throws std::logic_error when the local list is absent.
   std::deque<ResInfo> NeedUpdate(const std::vector<ResInfo>& server) const;
+  // The same over a decoded list: the positions of those entries in `server`, in its order.
+  std::vector<std::uint32_t> NeedUpdate(const ResList& server) const;
 
  private:
   void Reindex();

@@ -1,7 +1,6 @@
 #include "launch/server_value_check.h"
 
-#include <unordered_set>
-
+#include "launch/res_name_index.h"
 #include "logging/log_utils.h"
 #include "util/string_utils.h"
 
@@ -36,15 +35,47 @@ bool ServerValueCheck::IsReservedName(std::string_view name) {
   return false;
 }
 
+namespace {
+// Positions (ascending) of the entries whose name an earlier entry already has: an open-addressing
+// table of positions over the names' hashes.
+template <class NameAt, class HashAt>
+std::vector<std::uint32_t> RepeatedNames(std::size_t count, NameAt nameAt, HashAt hashAt) {
+  std::vector<std::uint32_t> repeated;
+  std::size_t size = 16;
+  while (size < count * 2) size *= 2;
+  std::vector<std::uint32_t> slots(size, 0);  // position + 1; 0: empty
+  std::vector<std::uint64_t> hashes(size, 0);
+  const std::size_t mask = size - 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint64_t hash = hashAt(i);
+    for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+      if (slots[s] == 0) {
+        slots[s] = static_cast<std::uint32_t>(i + 1);
+        hashes[s] = hash;
+        break;
+      }
+      if (hashes[s] == hash && nameAt(slots[s] - 1) == nameAt(i)) {
+        repeated.push_back(static_cast<std::uint32_t>(i));
+        break;
+      }
+    }
+  }
+  for (std::uint32_t i : repeated)
+    LogUtils::LogError(StringUtils::LinkText("resource list names ", nameAt(i), " again; its first entry counts"));
+  return repeated;
+}
+}  // namespace
+
+void ServerValueCheck::DropRepeatedNames(ResList& list) {
+  const std::vector<std::uint32_t> repeated = RepeatedNames(
+      list.size(), [&](std::size_t i) { return list.Name(i); }, [&](std::size_t i) { return list[i].nameHash; });
+  if (!repeated.empty()) list.Erase(repeated);
+}
+
 void ServerValueCheck::DropRepeatedNames(std::vector<ResInfo>& list) {
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(list.size());
-  std::vector<std::size_t> repeated;
-  for (std::size_t i = 0; i < list.size(); ++i)
-    if (!seen.insert(list[i].name).second) repeated.push_back(i);
-  if (repeated.empty()) return;
-  for (std::size_t i : repeated)
-    LogUtils::LogError(StringUtils::LinkText("resource list names ", list[i].name, " again; its first entry counts"));
+  const std::vector<std::uint32_t> repeated = RepeatedNames(
+      list.size(), [&](std::size_t i) { return std::string_view(list[i].name); },
+      [&](std::size_t i) { return ResNameIndex::Hash(list[i].name); });
   std::size_t next = 0, kept = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (next < repeated.size() && repeated[next] == i) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "launch/res_info.h"
+#include "launch/res_list.h"
 
 namespace quorvel {
 
@@ -22,7 +23,9 @@ struct ServerValueCheck {
   // Names the shell keeps its own records under in the content folder (a list entry of that name
   // would overwrite them).
   static bool IsReservedName(std::string_view name);
-  // Keeps the first entry of each name (the local comparison reads only that one) and logs the others.
+  // Keeps the first entry of each name (the local comparison reads only that one) and logs the
+  // others; one allocation for the whole list, none per name.
+  static void DropRepeatedNames(ResList& list);
   static void DropRepeatedNames(std::vector<ResInfo>& list);
   // The sum of the sizes (negative ones count as nothing), INT64_MAX when it would not fit; over
   // any sequence of ResInfo.

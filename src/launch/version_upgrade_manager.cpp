@@ -14,6 +14,7 @@
 #include "util/path_utils.h"
 #include "core/manager_center.h"
 #include "core/content_location.h"
+#include "launch/checksum_key.h"
 #include "launch/content_mirrors.h"
 #include "launch/content_signature.h"
 #include "hotfix/startup_recovery.h"
@@ -201,7 +202,7 @@ FetchSize VersionUpgradeManager::SizeToFetch(const ContentList& queue) {
   if (!content || content->resourceUrl.empty() || !downloads) return size;
   const bool signedList = ContentSignature::Required();
   size.total = 0;
-  for (const ResInfo& entry : queue) {
+  for (const ResInfo& entry : queue.entries()) {
     std::string source;
     const ResPatch* patch = UsablePatch(entry, signedList, &source);
     const std::int64_t travels = std::max<std::int64_t>(patch ? patch->size : entry.size, 0);
@@ -215,11 +216,6 @@ FetchSize VersionUpgradeManager::SizeToFetch(const ContentList& queue) {
 }
 
 namespace {
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
 // The hot-fix cipher's files are patched on their plain bytes (their cipher text changes whole with
 // one byte of the assembly). The IV rule is the loader's.
 bool HotFixCipherFile(std::string_view name) {
@@ -237,7 +233,7 @@ const ResPatch* VersionUpgradeManager::UsablePatch(const ResInfo& entry, bool si
   const ResInfo* local = datas.Find(entry.name);
   if (!local) return nullptr;
   for (const ResPatch& patch : entry.patches) {
-    if (!SameIgnoringCase(patch.from, local->md5)) continue;
+    if (!ChecksumKey::SameText(patch.from, local->md5)) continue;
     if (patch.decrypted && !HotFixCipherFile(entry.name)) continue;
     if (signedList && patch.sha256.empty()) continue;  // a signed list's patch is checked like its files
     const std::string stored = MethodManager::GetResPath(entry.name);
@@ -324,7 +320,7 @@ bool VersionUpgradeManager::AbandonPendingUpdate(bool dropPartials) {
         fs::rename(kept.path(), fs::path(folder) / name);
         restored.insert(name);
       }
-    for (const ResInfo& entry : mPending->files) {
+    for (const ResInfo& entry : mPending->files.entries()) {
       // New with the update (nothing was kept of it): gone, so the packaged copy, if any, shows again.
       if (!restored.contains(entry.name)) fs::remove(PathUtils::CombinePath(folder, entry.name));
       if (!dropPartials) continue;
@@ -387,7 +383,7 @@ void VersionUpgradeManager::Run(const PendingUpdate& target, ContentList queue) 
   auto run = std::make_shared<ContentRun>();
   mDownLoadedSize = 0;
   run->listUrl = target.resourceUrl;
-  std::vector<ResInfo> files = std::move(queue).Release();
+  std::vector<ResInfo> files = queue.entries();
   run->queue.assign(std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   run->version = target.version;
   run->listSha256 = target.listSha256;

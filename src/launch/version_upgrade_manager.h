@@ -53,7 +53,7 @@ class VersionUpgradeManager : public IManager, public std::enable_shared_from_th
   std::string BuildRequestBody() const;
   // Content entry (hotFix true: type 3 of the installed main version) or release entry (type 1 or 2).
   const UpdateData* GetUpdate(bool hotFix);
-  ContentList GetNeedUpdate(const ContentList& server) const { return server.Select(datas.NeedUpdate(server.entries())); }
+  ContentList GetNeedUpdate(const ContentList& server) const { return server.Select(datas.NeedUpdate(server.list())); }
   void UpdateResource(std::optional<ContentList> queue, const std::string& version, SuccessedAction onSuccess,
                       FailedAction onFailed, ProgressAction onProgress);
   // Resumes the update recorded as pending (an earlier start was interrupted) from its stored

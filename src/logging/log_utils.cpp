@@ -1,6 +1,8 @@
 #include "logging/log_utils.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 #include <filesystem>
 #include <vector>
 #include <iostream>
@@ -35,6 +37,17 @@ std::string Concat(const Parts&... parts) {
 std::string LogPath(const std::string& folder, std::string_view name) {
   return (std::filesystem::path(folder) / name).generic_string();
 }
+
+// The line LogUtils is handing to the engine on this thread (the engine passes that very string to
+// its listeners), and the clock reading its console time came from: the file writer, reached from
+// inside that hand-over, stamps the same line with it instead of reading the clock again.
+struct LineInFlight {
+  const std::string* line{nullptr};
+  std::chrono::system_clock::time_point at{};
+  std::size_t prefixSize{0};  // the level prefix; the message follows the console time at bodyAt
+  std::size_t bodyAt{0};
+};
+thread_local LineInFlight t_lineInFlight;
 
 // The open level files, one per level, each guarded by its level's lock.
 std::array<FileSystem::AppendOnlyFile, 5>& LevelFiles() {
@@ -85,7 +98,10 @@ std::mutex& LogUtils::LevelFileLock(int code) {
 
 void LogUtils::RefreshPaths() {
   const Engine* engine = Engine::Current();
+  // An engine's folders are fixed when it is made, so the paths hold as long as the engine does.
+  if (engine && engine->serial() == m_pathsEngine && !m_sLogStorePath.empty()) return;
   const std::string& persistent = engine ? engine->storage().persistentDataPath() : m_sPersistentPath;
+  if (engine) m_pathsEngine = engine->serial();
   if (!m_sLogStorePath.empty() && persistent == m_sPersistentPath) return;
   m_sPersistentPath = persistent;
   m_sLogStorePath = LogPath(persistent, "log");
@@ -128,12 +144,13 @@ void LogUtils::SetAddLogInConsoleDelegate(ILogAdapter::AddLogInConsoleDelegate c
 
 std::string LogUtils::FormatLine(std::string_view prefix, std::string_view message) {
   std::string line;
-  AppendLine(line, prefix, message);
+  AppendLine(line, prefix, message, std::chrono::system_clock::now());
   return line;
 }
 
-void LogUtils::AppendLine(std::string& out, std::string_view prefix, std::string_view message) {
-  const std::string& now = LocaleFormat::GeneralDateTimeNow();
+void LogUtils::AppendLine(std::string& out, std::string_view prefix, std::string_view message,
+                          std::chrono::system_clock::time_point at) {
+  const std::string& now = LocaleFormat::GeneralDateTimeAt(at);
   out.reserve(out.size() + prefix.size() + now.size() + 1 + message.size());
   out.append(prefix).append(now).append(":").append(message);
 }
@@ -154,9 +171,16 @@ void LogUtils::Write(LogType type, std::string_view prefix, std::string_view mes
     }
   } release{outer};
   line.clear();
-  AppendLine(line, prefix, message);
+  const auto at = std::chrono::system_clock::now();
+  AppendLine(line, prefix, message, at);
   if (Engine* engine = RunningEngine()) {
-    engine->log().Write(type, line, stackTrace);
+    const LineInFlight outer =
+        std::exchange(t_lineInFlight, LineInFlight{&line, at, prefix.size(), line.size() - message.size()});
+    struct Restore {
+      LineInFlight outer;
+      ~Restore() { t_lineInFlight = outer; }
+    } restore{outer};
+    engine->log().WriteText(type, line, stackTrace);
   } else {
     std::cerr << line << '\n';  // before the engine exists or after it is gone
   }
@@ -198,7 +222,13 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
   if (m_reportingWriteFailure) return;
   std::string_view text = condition;
   std::string_view prefix;
-  if (const std::string_view bare = WithoutConsoleTime(condition); bare.size() != condition.size()) {
+  // The line LogUtils is handing over: where its parts lie is known, and its clock reading is taken.
+  const LineInFlight& inFlight = t_lineInFlight;
+  const bool ours = inFlight.line == &condition;
+  if (ours) {
+    prefix = text.substr(0, inFlight.prefixSize);
+    text = text.substr(inFlight.bodyAt);
+  } else if (const std::string_view bare = WithoutConsoleTime(condition); bare.size() != condition.size()) {
     prefix = std::string_view(condition).substr(0, condition.find(':') + 1);
     text = bare;
   }
@@ -206,10 +236,10 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
   // below logs back in while it is in use (a write failure is reported after it).
   thread_local std::string entry;
   entry.clear();
-  const std::string& stamp = LocaleFormat::IsoDateTimeNow();
-  for (std::string_view part : {std::string_view(stamp), std::string_view(" ["),
-                                std::string_view(LogTypeName(type)), std::string_view("] "), prefix, text, std::string_view("\n"),
-                                std::string_view(stackTrace), std::string_view("\n")})
+  const std::string& stamp = LocaleFormat::IsoDateTimeAt(ours ? inFlight.at : std::chrono::system_clock::now());
+  static constexpr std::string_view kLevels[] = {"Error", "Assert", "Warning", "Log", "Exception"};
+  for (std::string_view part : {std::string_view(stamp), std::string_view(" ["), kLevels[code], std::string_view("] "),
+                                prefix, text, std::string_view("\n"), std::string_view(stackTrace), std::string_view("\n")})
     entry.append(part);
   RefreshPaths();
   const std::string& path = m_sLogFilePath[code];

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
@@ -80,7 +82,8 @@ class LogUtils {
   static void Write(LogType type, std::string_view prefix, std::string_view message, std::string_view stackTrace = {});
   static void RefreshPaths();
   // Appends what FormatLine returns.
-  static void AppendLine(std::string& out, std::string_view prefix, std::string_view message);
+  static void AppendLine(std::string& out, std::string_view prefix, std::string_view message,
+                         std::chrono::system_clock::time_point at);
   // The lock of one level's file.
   static std::mutex& LevelFileLock(int code);
   static void ReportWriteFailure(const std::exception& e);
@@ -88,6 +91,7 @@ class LogUtils {
 
   static inline std::shared_ptr<ILogAdapter> mLogAdapter;
   static inline std::string m_sPersistentPath;  // the folder the paths below were derived from
+  static inline std::uint64_t m_pathsEngine = 0;  // the serial of the engine that folder is of
   static inline std::string m_sLogStorePath;
   static inline std::array<std::string, 5> m_sLogFilePath;
   // One lock per level file, keyed by its file name (Error.log … Exception.log).

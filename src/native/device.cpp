@@ -62,9 +62,9 @@ std::string Device::ClientFunMessage(const std::string& funName, const std::opti
   return args ? HostMessage::Envelope(funName, *args) : HostMessage::Envelope(funName);
 }
 
-bool Device::IsMuted() {
+MuteState Device::GetMuteState() {
   LogUtils::Log("Mobile Only");
-  return false;
+  return MuteState::Unknown;
 }
 
 BatteryReading Device::GetBattery() { return PowerSupply::Battery(); }

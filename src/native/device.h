@@ -5,7 +5,7 @@
 // the speech engine's two host messages.
 //
 //   Device* device = NativePlugins::device();
-//   device->GetMute([](const std::string& muted) { ... });   // "1" or "0", on Android
+//   device->GetMute([](const std::string& muted) { ... });   // "1", "0" or "-1" (unknown), on Android
 //   device->QuitApp();
 //   if (device->GetBattery().percent < 10) ...;               // this machine's facts, typed
 #pragma once
@@ -23,6 +23,13 @@
 #include "platform/os/power_supply.h"
 
 namespace quorvel {
+
+// The output's mute as the machine's mixer gives it; Unknown where no mixer answers.
+enum class MuteState : int {
+  Unknown = -1,  // no mixer to ask, or its answer was not understood
+  Unmuted = 0,
+  Muted = 1,
+};
 
 class Device : public Component {
  public:
@@ -50,8 +57,10 @@ class Device : public Component {
   virtual std::string GetFriendApp();
   // The client-function message (HostMessage::Envelope); "params" only when a map is given.
   virtual std::string CallClientFun(const std::string& funName, const std::optional<FunParams>& args = std::nullopt);
-  // GetMute's answer as a bool (false here, with GetMute's log line; the host's on Android).
-  virtual bool IsMuted();
+  // The host's mute, typed (Unknown here, with GetMute's log line); GetMute hands it as "1", "0"
+  // or, unknown, "-1". IsMuted is true only for Muted.
+  virtual MuteState GetMuteState();
+  bool IsMuted() { return GetMuteState() == MuteState::Muted; }
 
   // Facts of this machine, typed (beside the text-typed calls above): the battery (kernel
   // power-supply class), the network (the interfaces that are up), free storage where the app

@@ -28,6 +28,9 @@ class INativeWebViewAdapter {
   virtual void GoForward() = 0;
   virtual void Reload() = 0;
   virtual void CleanCache() = 0;
+  // Called when the user closes the view (its window, or the page itself); a view that cannot
+  // tell never calls it.
+  virtual void SetClosedHandler(std::function<void()> closed) { (void)closed; }
 };
 
 }  // namespace quorvel

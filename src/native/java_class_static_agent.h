@@ -1,6 +1,7 @@
 // JavaClassStaticAgent<T>: the static side of one Java class. A call opens the class (once: the
 // handle is kept, since classes of the system class loader never unload), calls the static method
-// or reads the static field; any failure (no such class, method or field, a Java exception, a
+// through the agent's call site for that name (made at the name's first call and kept, so a later
+// call costs what a JavaStaticMethod's does) or reads the static field; any failure (no such class, method or field, a Java exception, a
 // result of another type) becomes log lines and the default result, never an error to the caller.
 // A class that is missing is looked for again on the next call.
 //
@@ -15,6 +16,8 @@
 #pragma once
 
 #include <exception>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +43,9 @@ class JavaClassStaticAgent {
   virtual std::string mJavaClassName() const = 0;
 
   // False when the call failed (logged): a caller waiting for the host's answer knows none comes.
-  bool CallStatic(std::string_view methodName, std::vector<JavaValue> args = {}) const {
+  bool CallStatic(std::string_view methodName, std::initializer_list<JavaValue> args = {}) const {
     try {
-      (void)HostJava::Bridge().CallStatic(OpenClass(), methodName, std::move(args));
+      (void)Site(methodName).Call(args);
       return true;
     } catch (const std::exception& e) {
       LogUtils::LogException(e);
@@ -51,9 +54,9 @@ class JavaClassStaticAgent {
   }
 
   template <class R>
-  R CallStatic(std::string_view methodName, std::vector<JavaValue> args = {}) const {
+  R CallStatic(std::string_view methodName, std::initializer_list<JavaValue> args = {}) const {
     try {
-      return JavaValueAs<R>(HostJava::Bridge().CallStatic(OpenClass(), methodName, std::move(args)));
+      return JavaValueAs<R>(Site(methodName).Call(args));
     } catch (const std::exception& e) {
       LogUtils::LogError(StringUtils::LinkText("Could not call class method ", methodName, " of class ", mJavaClassName()));
       LogUtils::LogException(e);
@@ -76,6 +79,14 @@ class JavaClassStaticAgent {
   JavaClassStaticAgent() = default;
 
  private:
+  // A name's site is made once the class opens: while it is missing, each call looks again and logs.
+  JavaStaticMethod& Site(std::string_view methodName) const {
+    for (const std::unique_ptr<JavaStaticMethod>& site : m_sites)
+      if (site->method() == methodName) return *site;
+    (void)OpenClass();
+    return *m_sites.emplace_back(std::make_unique<JavaStaticMethod>(mJavaClassName(), std::string(methodName)));
+  }
+
   const JavaObject& OpenClass() const {
     if (m_type) return m_type;
     const std::string name = mJavaClassName();
@@ -89,6 +100,7 @@ class JavaClassStaticAgent {
   }
 
   mutable JavaObject m_type;
+  mutable std::vector<std::unique_ptr<JavaStaticMethod>> m_sites;  // a handful per class: a list is quickest
 };
 
 }  // namespace quorvel

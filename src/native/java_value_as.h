@@ -1,8 +1,13 @@
 // JavaValueAs<R>: a bridge result as the host type a caller expects (text, number, bool or Java
-// object). A value of another kind throws JavaError.
+// object). A value of another kind throws JavaError. CallJava<R>: an instance call through its call
+// site, the result as R.
+//
+//   JavaMethod mGetMute{"GetMute"};                          // the caller's member
+//   int muted = CallJava<int>(mGetMute, mPluginPlatform);
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 
@@ -26,13 +31,13 @@ R JavaValueAs(const JavaValue& value) {
   }
 }
 
-// An instance call on a host object whose failure raises to the caller.
+// An instance call on a host object through its call site; a failure raises to the caller.
 template <class R>
-R CallJava(const JavaObject& object, std::string_view method, std::vector<JavaValue> args = {}) {
-  return JavaValueAs<R>(HostJava::Bridge().Call(object, method, std::move(args)));
+R CallJava(JavaMethod& site, const JavaObject& object, std::initializer_list<JavaValue> args = {}) {
+  return JavaValueAs<R>(site.Call(object, args));
 }
-inline void CallJava(const JavaObject& object, std::string_view method, std::vector<JavaValue> args = {}) {
-  (void)HostJava::Bridge().Call(object, method, std::move(args));
+inline void CallJava(JavaMethod& site, const JavaObject& object, std::initializer_list<JavaValue> args = {}) {
+  (void)site.Call(object, args);
 }
 
 }  // namespace quorvel

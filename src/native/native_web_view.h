@@ -42,6 +42,7 @@ class NativeWebView : public IManager {
   void GoForward() { if (mWebView) mWebView->GoForward(); }
   void Reload() { if (mWebView) mWebView->Reload(); }
   void CleanCache() { if (mWebView) mWebView->CleanCache(); }
+  void SetClosedHandler(std::function<void()> closed) { if (mWebView) mWebView->SetClosedHandler(std::move(closed)); }
 
  private:
   std::shared_ptr<INativeWebViewAdapter> mWebView;

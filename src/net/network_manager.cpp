@@ -124,4 +124,13 @@ void NetWorkManager::SetSystemProxy() { SetProxy(mSystemProxySource ? mSystemPro
 
 void NetWorkManager::Clear() { HttpClient::Instance().RemoveProxy(); }
 
+void NetWorkManager::EndUnanswered(const std::vector<std::shared_ptr<HttpRequest>>& requests) {
+  for (const std::shared_ptr<HttpRequest>& request : requests) {
+    if (!request || request->completed()) continue;
+    request->SetProgressHandler({});
+    request->SetCompletionHandler({});
+    request->Abort();
+  }
+}
+
 }  // namespace quorvel

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/http/http.h"
 
@@ -53,6 +54,9 @@ class NetWorkManager {
   void SetSystemProxy();
   static void SetSystemProxySource(std::function<std::string()> source) { mSystemProxySource = std::move(source); }
   void Clear();
+  // Ends each request not yet completed without calling its handlers: a teardown of the code that
+  // made them (their handlers are that code's).
+  static void EndUnanswered(const std::vector<std::shared_ptr<HttpRequest>>& requests);
 
   // The failure message of a completed request (status, state, transport error, URL, body).
   static std::string FailureMessage(const HttpRequest& request, const HttpResponse* response);

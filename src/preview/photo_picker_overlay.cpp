@@ -49,6 +49,17 @@ Rect PhotoPickerOverlay::NextRect(float w, float h) { return FooterButton(PanelR
 Rect PhotoPickerOverlay::CancelRect(float w, float h) { return FooterButton(PanelRect(w, h), 2); }
 Rect PhotoPickerOverlay::ConfirmRect(float w, float h) { return FooterButton(PanelRect(w, h), 3); }
 
+// The picture at the row's left, its shape kept, in a square a little inside the row.
+void PhotoPickerOverlay::DrawThumbnail(const Rect& row, const std::string& path) {
+  const std::optional<PictureThumbnails::Thumbnail> thumbnail = m_thumbnails.Find(path);
+  if (!thumbnail || thumbnail->width < 1 || thumbnail->height < 1) return;
+  const float box = row.height - 8;
+  const float scale = box / static_cast<float>(std::max(thumbnail->width, thumbnail->height));
+  const float w = static_cast<float>(thumbnail->width) * scale, h = static_cast<float>(thumbnail->height) * scale;
+  const float x = row.x + 8 + (box - w) / 2, y = row.y + 4 + (box - h) / 2;
+  ImGui::GetWindowDrawList()->AddImage(reinterpret_cast<ImTextureID>(thumbnail->texture), ImVec2(x, y), ImVec2(x + w, y + h));
+}
+
 void PhotoPickerOverlay::onGui() {
   ImmediateGui* gui = ImmediateGui::Current();
   if (!gui || !m_source) return;
@@ -90,7 +101,9 @@ void PhotoPickerOverlay::onGui() {
     const PickerOverlayEntry& entry = content->entries[index];
     gui->SetColor(entry.selected ? kMarked : kWhite);
     const std::string label = entry.folder ? "[文件夹]  " + entry.name : (entry.selected ? "[已选]  " : "") + entry.name;
-    if (gui->Button(RowRect(width, height, row), label) && !action) action = {PickerOverlayAction::Open, index};
+    const Rect rowRect = RowRect(width, height, row);
+    if (gui->Button(rowRect, label) && !action) action = {PickerOverlayAction::Open, index};
+    if (!entry.folder && !entry.path.empty()) DrawThumbnail(rowRect, entry.path);
   }
   gui->SetColor(kWhite);
   gui->SetFontSize(GuiStyle::Button, 24);
@@ -104,6 +117,12 @@ void PhotoPickerOverlay::onGui() {
   gui->SetFontSize(GuiStyle::Label, labelSize);
   gui->SetFontSize(GuiStyle::Button, buttonSize);
   if (action && m_act) m_act(action->first, action->second);
+}
+
+bool PhotoPickerOverlay::OnEscape() {
+  if (!m_source || !m_act || !m_source()) return false;
+  m_act(PickerOverlayAction::Cancel, 0);
+  return true;
 }
 
 }  // namespace quorvel

@@ -13,6 +13,8 @@
 #include <deque>
 #include <unordered_map>
 
+#include "engine/ui/pointer_events.h"
+#include "engine/ui/touch_input.h"
 #include "engine/ui/ui_input.h"
 #include "preview/window_fonts.h"
 #include "preview/window_gui.h"
@@ -48,18 +50,23 @@ class WindowPainter final : public UiPainter {
   }
   void PopClip() override { List().PopClipRect(); }
   void FillRect(const Rect& r, Color color, float rounding) override {
+    color = Faded(color);
     if (color.a <= 0) return;
     List().AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), ToImColor(color), rounding);
   }
   void StrokeRect(const Rect& r, Color color, float thickness, float rounding) override {
-    List().AddRect(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), ToImColor(color), rounding, 0, thickness);
+    List().AddRect(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), ToImColor(Faded(color)), rounding, 0, thickness);
   }
-  bool DrawSprite(const Rect& r, std::string_view sprite, Color tint, float fill) override {
+  bool DrawSprite(const Rect& r, std::string_view sprite, Color tint, float fill, float rounding) override {
     const Texture* texture = Find(sprite);
     if (!texture) return false;
     fill = std::clamp(fill, 0.0f, 1.0f);
-    List().AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture->id)), ImVec2(r.x, r.y),
-                    ImVec2(r.x + r.width * fill, r.y + r.height), ImVec2(0, 0), ImVec2(fill, 1), ToImColor(tint));
+    const auto id = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture->id));
+    const ImVec2 from(r.x, r.y), to(r.x + r.width * fill, r.y + r.height);
+    if (rounding > 0)
+      List().AddImageRounded(id, from, to, ImVec2(0, 0), ImVec2(fill, 1), ToImColor(Faded(tint)), rounding);
+    else
+      List().AddImage(id, from, to, ImVec2(0, 0), ImVec2(fill, 1), ToImColor(Faded(tint)));
     return true;
   }
   void DrawText(const Rect& r, std::string_view text, float fontSize, Color color, TextAlignment alignment,
@@ -67,7 +74,7 @@ class WindowPainter final : public UiPainter {
     TextStyle style;
     style.overflow = overflow;
     style.size = fontSize;
-    style.color = color;
+    style.color = Faded(color);  // the tags' colours take its alpha too
     style.alignment = alignment;
     style.richText = richText;
     style.wrapWidth = r.width;
@@ -78,22 +85,29 @@ class WindowPainter final : public UiPainter {
  private:
   struct Texture {
     GLuint id{0};
+    std::string path;  // the file it was read from
   };
   static ImDrawList& List() { return *ImGui::GetBackgroundDrawList(); }
 
   const Texture* Find(std::string_view sprite) {
     const std::string name(sprite);
+    // Resolved on every use: a build reloaded in place brings its own copy of a picture.
+    const std::string path = m_spriteFile && PlainSpriteName(name) ? m_spriteFile(name) : std::string();
     auto it = m_textures.find(name);
-    if (it == m_textures.end()) it = m_textures.emplace(name, Load(name)).first;
+    if (it != m_textures.end() && it->second.path != path) {
+      if (it->second.id) glDeleteTextures(1, &it->second.id);
+      m_textures.erase(it);
+      it = m_textures.end();
+    }
+    if (it == m_textures.end()) it = m_textures.emplace(name, Load(path)).first;
     return it->second.id ? &it->second : nullptr;
   }
-  Texture Load(const std::string& name) const {
-    if (!m_spriteFile || !PlainSpriteName(name)) return {};
-    const std::string path = m_spriteFile(name);
+  static Texture Load(const std::string& path) {
     if (path.empty()) return {};
     std::optional<Image> image = ReadPngFile(path);
-    if (!image) return {};
+    if (!image) return {0, path};
     Texture texture;
+    texture.path = path;
     glGenTextures(1, &texture.id);
     glBindTexture(GL_TEXTURE_2D, texture.id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -174,6 +188,16 @@ struct PreviewWindow::Impl {
   Vector2 lastDragAt;
   bool dragging{false};
   float wheel{0};
+  // Fingers as the touch input reports them (screen pixels, y up): the screen's own touches by
+  // SDL's finger id, else the held mouse as finger 0. Movement counts from the frame's start.
+  struct Finger {
+    SDL_FingerID sdlId{0};
+    TouchInput::Touch touch;
+  };
+  std::vector<Finger> fingers;
+  Vector2 mouseAtFrameStart;
+  static constexpr SDL_FingerID kMouseFinger = -1;
+  static constexpr std::size_t kMaxFingers = 10;
 
   static inline bool s_open{false};  // SDL and ImGui hold one window's state per process
 
@@ -181,6 +205,7 @@ struct PreviewWindow::Impl {
 
   ~Impl() {
     s_open = false;
+    TouchInput::Clear();
     if (service) engine.RemoveFrameService(service);
     if (ImmediateGui::Current() == gui.get()) ImmediateGui::SetCurrent(nullptr);
     if (imgui) {
@@ -273,6 +298,9 @@ struct PreviewWindow::Impl {
   void TakeEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) pending.push_back(e);
+    for (Finger& f : fingers) f.touch.deltaPosition = {};
+    mouseAtFrameStart = mouse;
+    PublishTouches();
     while (!pending.empty()) {
       const SDL_Event event = pending.front();
       pending.pop_front();
@@ -291,6 +319,7 @@ struct PreviewWindow::Impl {
         return false;
       case SDL_MOUSEMOTION:
         mouse = ToPixels(e.motion.x, e.motion.y);
+        if (e.motion.which != SDL_TOUCH_MOUSEID) MouseFinger();
         PointerMoved();
         return false;
       case SDL_MOUSEBUTTONDOWN:
@@ -300,6 +329,7 @@ struct PreviewWindow::Impl {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         if (down == mouseDown) return false;
         mouseDown = down;
+        if (e.button.which != SDL_TOUCH_MOUSEID) MouseFinger();
         PointerMoved();
         if (down)
           PointerPressed();
@@ -308,9 +338,13 @@ struct PreviewWindow::Impl {
         return true;
       }
       case SDL_MOUSEWHEEL: wheel += static_cast<float>(e.wheel.y); return false;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: ScreenFinger(e.tfinger, e.type); return false;
       case SDL_KEYDOWN:
         if (e.key.repeat != 0) return false;
         if (const std::optional<char> key = KeyOf(e.key.keysym.sym)) {
+          if (*key == '\x1b' && Escape()) return false;
           if (*key == '\t') MoveFocus();
           if (*key == '\n') Input().SubmitSelected();
           if (settings.onKey) settings.onKey(*key);
@@ -318,6 +352,57 @@ struct PreviewWindow::Impl {
         return false;
       default: return false;
     }
+  }
+
+  // Esc goes to the open panels first, the topmost first; true when one closed.
+  bool Escape() {
+    std::vector<IEscapeHandler*> handlers = engine.FindComponents<IEscapeHandler>();
+    std::stable_sort(handlers.begin(), handlers.end(),
+                     [](const IEscapeHandler* a, const IEscapeHandler* b) { return a->escapeOrder() > b->escapeOrder(); });
+    return std::any_of(handlers.begin(), handlers.end(), [](IEscapeHandler* h) { return h->OnEscape(); });
+  }
+
+  Vector2 ScreenPoint(Vector2 pixels) const { return Vector2{pixels.x, static_cast<float>(engine.screenHeight()) - pixels.y}; }
+  void PublishTouches() const {
+    std::vector<TouchInput::Touch> touches;
+    touches.reserve(fingers.size());
+    for (const Finger& f : fingers) touches.push_back(f.touch);
+    TouchInput::SetTouches(std::move(touches));
+  }
+  // The held mouse is a finger while the screen reports none of its own.
+  void MouseFinger() {
+    auto it = std::find_if(fingers.begin(), fingers.end(), [](const Finger& f) { return f.sdlId == kMouseFinger; });
+    if (!mouseDown) {
+      if (it != fingers.end()) fingers.erase(it);
+    } else if (it != fingers.end()) {
+      it->touch.position = ScreenPoint(mouse);
+      it->touch.deltaPosition = Vector2{mouse.x - mouseAtFrameStart.x, mouseAtFrameStart.y - mouse.y};
+    } else if (std::none_of(fingers.begin(), fingers.end(), [](const Finger& f) { return f.sdlId != kMouseFinger; })) {
+      fingers.push_back({kMouseFinger, {0, ScreenPoint(mouse), {}}});
+      mouseAtFrameStart = mouse;
+    }
+    PublishTouches();
+  }
+  // SDL gives finger positions as fractions of the window; ids as the lowest free number.
+  void ScreenFinger(const SDL_TouchFingerEvent& t, Uint32 type) {
+    const auto width = static_cast<float>(engine.screenWidth());
+    const auto height = static_cast<float>(engine.screenHeight());
+    if (!std::isfinite(t.x) || !std::isfinite(t.y)) return;
+    const Vector2 at{std::clamp(t.x, 0.0f, 1.0f) * width, (1 - std::clamp(t.y, 0.0f, 1.0f)) * height};
+    auto it = std::find_if(fingers.begin(), fingers.end(), [&](const Finger& f) { return f.sdlId == t.fingerId; });
+    if (type == SDL_FINGERUP) {
+      if (it != fingers.end()) fingers.erase(it);
+    } else if (it != fingers.end()) {
+      it->touch.deltaPosition = Vector2{it->touch.deltaPosition.x + (at.x - it->touch.position.x),
+                                        it->touch.deltaPosition.y + (at.y - it->touch.position.y)};
+      it->touch.position = at;
+    } else if (type == SDL_FINGERDOWN && fingers.size() < kMaxFingers && t.fingerId != kMouseFinger) {
+      std::erase_if(fingers, [](const Finger& f) { return f.sdlId == kMouseFinger; });
+      int id = 0;
+      while (std::any_of(fingers.begin(), fingers.end(), [id](const Finger& f) { return f.touch.fingerId == id; })) ++id;
+      fingers.push_back({t.fingerId, {id, at, {}}});
+    }
+    PublishTouches();
   }
 
   // Tab: the selection moves to the next control drawn (from the first, after the last).
@@ -538,6 +623,19 @@ void PreviewWindow::PostMouseButton(Vector2 position, bool down) {
   e.button.clicks = 1;
   e.button.x = static_cast<Sint32>(position.x);
   e.button.y = static_cast<Sint32>(position.y);
+  SDL_PushEvent(&e);
+}
+
+void PreviewWindow::PostFinger(std::int64_t finger, Vector2 position, FingerPhase phase) {
+  SDL_Event e{};
+  e.type = phase == FingerPhase::Down ? SDL_FINGERDOWN : phase == FingerPhase::Up ? SDL_FINGERUP : SDL_FINGERMOTION;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = finger;
+  const auto width = static_cast<float>(std::max(m_impl->engine.screenWidth(), 1));
+  const auto height = static_cast<float>(std::max(m_impl->engine.screenHeight(), 1));
+  e.tfinger.x = position.x / width;
+  e.tfinger.y = position.y / height;
+  e.tfinger.pressure = phase == FingerPhase::Up ? 0.0f : 1.0f;
   SDL_PushEvent(&e);
 }
 

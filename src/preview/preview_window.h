@@ -3,7 +3,8 @@
 // immediate-mode GUI pass that onGui hooks draw into. The UI trees of the scene are drawn first
 // (UiSceneDrawer, one draw function per UI kind), the immediate-mode GUI over them. Texts use a
 // Chinese font baked at each size drawn; a character or size not yet baked is added before the
-// next frame. Without a display the window still renders off screen when SDL's video driver is
+// next frame. The held mouse, or the screen's fingers, are the frame's touches (TouchInput); Esc
+// closes the topmost open panel (IEscapeHandler) before it is told as a key. Without a display the window still renders off screen when SDL's video driver is
 // "offscreen" (tests read frames back with Capture).
 //
 //   std::unique_ptr<PreviewWindow> window = PreviewWindow::Open(engine, {});   // throws without display
@@ -13,6 +14,7 @@
 // Main thread only. One window per process.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -72,6 +74,9 @@ class PreviewWindow {
   void PostMouseButton(Vector2 position, bool down);
   // A key press posted the same way (`key` as onKey tells it).
   void PostKey(char key);
+  // A finger of a touch screen at a window point; the touch input reports it from the next frame.
+  enum class FingerPhase { Down, Move, Up };
+  void PostFinger(std::int64_t finger, Vector2 position, FingerPhase phase);
 
   // Seconds the last shown frame took to draw and present (the GUI's own work, not the engine's).
   [[nodiscard]] double lastPresentSeconds() const;

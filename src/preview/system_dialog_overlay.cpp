@@ -80,4 +80,12 @@ void SystemDialogOverlay::onGui() {
   if (clicked && m_answer) m_answer(*clicked);
 }
 
+bool SystemDialogOverlay::OnEscape() {
+  if (!m_source || !m_answer) return false;
+  const std::optional<DialogOverlayContent> content = m_source();
+  if (!content || content->buttons.empty()) return false;
+  m_answer(content->buttons.size() - 1);
+  return true;
+}
+
 }  // namespace quorvel

@@ -1,7 +1,8 @@
 // SystemDialogOverlay: a host's system dialog drawn over the scene as a modal panel: the scene
 // dimmed behind it, the title, the message (wrapped) and up to three buttons in a row. While it is
 // up the scene takes no pointer input; a click on a button hands its index to `answer`. What to
-// draw comes from `source` each frame (nothing: no panel), so whoever answers, it goes.
+// draw comes from `source` each frame (nothing: no panel), so whoever answers, it goes. Esc answers
+// with the last button, the dialog's cancel ("取消"), as the terminal's end of input does.
 //
 //   node.AddComponent<SystemDialogOverlay>([] { return Dialog(); }, [](std::size_t i) { Answer(i); });
 //
@@ -16,6 +17,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui/immediate_gui.h"
+#include "engine/ui/pointer_events.h"
 
 namespace quorvel {
 
@@ -25,13 +27,15 @@ struct DialogOverlayContent {
   std::vector<std::string> buttons;
 };
 
-class SystemDialogOverlay : public Component {
+class SystemDialogOverlay : public Component, public IEscapeHandler {
  public:
   using Source = std::function<std::optional<DialogOverlayContent>()>;
   using Answer = std::function<void(std::size_t button)>;
   SystemDialogOverlay(Source source, Answer answer) : m_source(std::move(source)), m_answer(std::move(answer)) {}
 
   void onGui() override;
+  bool OnEscape() override;
+  [[nodiscard]] int escapeOrder() const override { return 1; }  // over the console
 
   // Where the panel and its buttons lie on a screen of that size (GUI pixels, y down).
   static Rect PanelRect(float screenWidth, float screenHeight);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace quorvel {
@@ -24,13 +25,24 @@ Color StateTint(const SelectableControl& control) {
   return control.colors.normalColor;
 }
 
+// The rounded shader's corner radius: the fourth component of "pic_size", in canvas units (its third
+// is the shader's own flag, which this renderer has no use for).
+float MaterialRounding(const ImageView& image, const UiDrawContext& at) {
+  if (!image.material) return 0;
+  const std::optional<Vector4> size = image.material->GetVector("pic_size");
+  if (!size || !std::isfinite(size->w) || !(size->w > 0)) return 0;
+  return std::min(size->w * at.scale, std::min(at.rect.width, at.rect.height) / 2);
+}
+
 void DrawImage(ImageView& image, const UiDrawContext& at) {
   const Color color = image.displayedColor();
   const float fill = image.type == ImageType::Filled ? image.fillAmount() : 1.0f;
-  if (!image.activeSprite().empty() && at.painter.DrawSprite(at.rect, image.activeSprite(), color, fill)) return;
+  float rounding = MaterialRounding(image, at);
+  if (!image.activeSprite().empty() && at.painter.DrawSprite(at.rect, image.activeSprite(), color, fill, rounding)) return;
   Rect shown = at.rect;
   shown.width *= fill;
-  at.painter.FillRect(shown, color, image.type == ImageType::Sliced ? 12 * at.scale : 0);
+  if (rounding == 0 && image.type == ImageType::Sliced) rounding = 12 * at.scale;
+  at.painter.FillRect(shown, color, rounding);
 }
 
 void DrawLabel(TextLabel& label, const UiDrawContext& at) {
@@ -165,6 +177,10 @@ void UiSceneDrawer::DrawNode(SceneNode& node, const Rect& parentRect, float scal
   rect.x += moved.x * scale;
   rect.y -= moved.y * scale;
   m_rects[&node] = rect;
+  // A group's alpha holds for the node's own graphics and everything under it.
+  const auto* group = node.GetComponent<UiCanvasGroup>();
+  const bool fades = group != nullptr && group->isActiveAndEnabled();
+  if (fades) painter.PushAlpha(group->alpha);
   const UiDrawContext at{painter, rect, scale};
   bool target = false;
   for (const auto& c : node.components()) {
@@ -174,10 +190,11 @@ void UiSceneDrawer::DrawNode(SceneNode& node, const Rect& parentRect, float scal
   }
   if (target) m_targets.push_back({rect, WeakRef<SceneNode>(&node)});
   // A scroll view shows its content only inside itself.
-  const bool clips = node.GetComponent<ScrollView>() != nullptr;
+  const bool clips = node.GetComponent<ScrollView>() != nullptr || node.GetComponent<LoopListView>() != nullptr;
   if (clips) painter.PushClip(rect);
   for (const auto& child : node.children()) DrawNode(*child, rect, scale, painter);
   if (clips) painter.PopClip();
+  if (fades) painter.PopAlpha();
 }
 
 SceneNode* UiSceneDrawer::HitTest(Vector2 guiPoint) const {

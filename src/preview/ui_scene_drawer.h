@@ -1,7 +1,7 @@
 // UiSceneDrawer: draws the UI trees of a scene with a UiPainter. Every node under a UiCanvas is laid
 // out from its UiRect (a node without one fills its parent) and shifted by its transform's local
 // position, then each of its components is drawn by the draw function registered for its kind;
-// children draw over their parent, scroll views clip theirs. A new UI kind slots in with one
+// children draw over their parent, scroll views and list views clip theirs. A new UI kind slots in with one
 // AddKind call. The drawer also keeps where each pointer target landed, so a window can
 // hit-test pointer input against the frame it showed.
 //

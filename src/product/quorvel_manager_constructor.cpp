@@ -6,6 +6,7 @@
 #include "native/native_plugins.h"
 #include "native/native_web_view.h"
 #include "native/system_browser_web_view.h"
+#include "native/window_web_view.h"
 #include "net/network_manager.h"
 #include "content/downloader_manager_log.h"
 #include "util/path_utils.h"
@@ -65,9 +66,14 @@ void QuorvelManagerConstructor::Init(const std::string& methodName, bool editor)
 
   // This build is the Android flavour: the native facades talk to the host through the Java bridge.
   RegisterAndroidPlugins();
-  // No view can be laid over the app here: pages open in the system browser once they load.
+  // No view can be laid over the app here: with a display a page gets a window of its own, else it
+  // opens in the system browser once it loads.
   auto webView = std::make_shared<NativeWebView>();
-  webView->SetAdapter(std::make_shared<SystemBrowserWebView>());
+  if (WindowWebView::DisplayPresent()) {
+    webView->SetAdapter(std::make_shared<WindowWebView>());
+  } else {
+    webView->SetAdapter(std::make_shared<SystemBrowserWebView>());
+  }
   ManagerCenter::Singleton().Add(webView);
   NetWorkManager::SetSystemProxySource([] {
     Device* device = NativePlugins::device();

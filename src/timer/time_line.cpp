@@ -2,6 +2,7 @@
 
 #include "logging/log_utils.h"
 #include "engine/engine.h"
+#include "timer/time_line_blocks.h"
 
 namespace quorvel {
 
@@ -48,6 +49,13 @@ TimeLine::ClockScope::~ClockScope() {
 TimeLine::TimeLine(std::uint64_t lineId, std::int64_t currentDate, std::int64_t beginDate, std::int64_t duration,
                    bool useRealTime, bool useMillisecond, Callback callback) {
   Init(lineId, currentDate, beginDate, duration, useRealTime, useMillisecond, std::move(callback));
+}
+
+std::shared_ptr<TimeLine> TimeLine::Create(std::uint64_t lineId, std::int64_t currentDate, std::int64_t beginDate,
+                                           std::int64_t duration, bool useRealTime, bool useMillisecond,
+                                           Callback callback) {
+  return std::allocate_shared<TimeLine>(TimeLineBlocks::Allocator<TimeLine>{}, lineId, currentDate, beginDate, duration,
+                                        useRealTime, useMillisecond, std::move(callback));
 }
 
 void TimeLine::Init(std::uint64_t lineId, std::int64_t currentDate, std::int64_t beginDate, std::int64_t duration,
@@ -165,14 +173,24 @@ void TimeLine::Update() {
 void TimeLine::CallbackFun() {
   // Taken before the first call: callbacks added by a callback wait for the next round.
   const bool callFirst = m_FirstCallback.id != 0;
+  if (!m_MoreCallbacks) {
+    // The usual timeline, of one callback: nothing to hold on to for the call.
+    if (callFirst) CallGuarded([this] { m_FirstCallback.fn(*this); });
+    return;
+  }
   // Held for the call: a callback may add or remove callbacks of this timeline.
   const std::shared_ptr<const CallbackList> more = m_MoreCallbacks;
-  if (!callFirst && !more) return;
+  CallGuarded([&] {
+    if (callFirst) m_FirstCallback.fn(*this);
+    for (const CallbackEntry& entry : *more) entry.fn(*this);
+  });
+}
+
+template <class Calls>
+void TimeLine::CallGuarded(const Calls& calls) {
   ++m_CallDepth;
   try {
-    if (callFirst) m_FirstCallback.fn(*this);
-    if (more)
-      for (const CallbackEntry& entry : *more) entry.fn(*this);
+    calls();
   } catch (const std::exception& e) {
     LogUtils::LogException(e);
   } catch (...) {

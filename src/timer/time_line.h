@@ -22,6 +22,11 @@ class TimeLine {
 
   TimeLine(std::uint64_t lineId, std::int64_t currentDate, std::int64_t beginDate, std::int64_t duration,
            bool useRealTime, bool useMillisecond, Callback callback);
+  // The same, in memory that freed timelines leave to this thread (TimeLineBlocks): the timer
+  // manager makes its timelines this way.
+  static std::shared_ptr<TimeLine> Create(std::uint64_t lineId, std::int64_t currentDate, std::int64_t beginDate,
+                                          std::int64_t duration, bool useRealTime, bool useMillisecond,
+                                          Callback callback);
 
   void Init(std::uint64_t lineId, std::int64_t currentDate, std::int64_t beginDate, std::int64_t duration,
             bool useRealTime, bool useMillisecond, Callback callback);
@@ -95,6 +100,9 @@ class TimeLine {
   using CallbackList = std::vector<CallbackEntry>;
 
   void ReleaseRemovedFirst();
+  // Runs `calls` as one invocation of the callbacks: a throw is logged and ends it.
+  template <class Calls>
+  void CallGuarded(const Calls& calls);
 
   // Whole clock units in `seconds`, truncated; out of range they saturate (NaN counts as 0)
   // instead of being undefined. Inline: the timer pass asks this of every timeline.
@@ -108,7 +116,8 @@ class TimeLine {
     return seconds > 0 ? INT32_MAX : (seconds < 0 ? INT32_MIN : 0);
   }
 
-  // Read by every pass, so kept together at the front of the object.
+  // Read by every pass, so kept together at the front of the object, with what an ended timeline's
+  // last call and its freeing touch right after them.
   bool m_Destroyed{false};
   bool m_Pause{false};
   bool m_UseRealTime{false};     // time source: unscaled real time, else scaled game time
@@ -117,20 +126,20 @@ class TimeLine {
   float m_RealTime{0};           // the time source's reading taken as the base; moved on while paused
   float m_ElapseTime{0};
   std::int32_t m_CallbackInterval{0};
+  // Calls under way: while any is, a removed first callback is only marked, since it may be running.
+  std::uint32_t m_CallDepth{0};
   std::int64_t m_CurrentDate{0};
   std::int64_t m_EndDate{0};
   std::int64_t m_CallbackDate{0};
-
-  std::uint64_t m_LineId{0};
-  std::int64_t m_BeginDate{0};
-  std::int64_t m_Duration{0};
   // Nearly every timeline has one callback, so the oldest lives here and costs no allocation of its
   // own (id 0: none). The others follow in a list that is replaced, never changed in place, so a call
   // in progress keeps the list it started with.
   CallbackEntry m_FirstCallback;
   std::shared_ptr<const CallbackList> m_MoreCallbacks;
-  // Calls under way: while any is, a removed first callback is only marked, since it may be running.
-  std::uint32_t m_CallDepth{0};
+
+  std::uint64_t m_LineId{0};
+  std::int64_t m_BeginDate{0};
+  std::int64_t m_Duration{0};
 };
 
 }  // namespace quorvel

@@ -5,12 +5,17 @@
 #include <stdexcept>
 
 #include "core/manager_center.h"
+#include "timer/time_line_blocks.h"
 #include "util/tools.h"
 
 namespace quorvel {
 
 namespace {
 constexpr std::size_t kPrefetchAhead = 8;
+// Spare timeline memory kept for the next timers, and how much more a pass gives back: a burst of
+// ended timers leaves its memory at a pace no frame notices.
+constexpr std::size_t kSpareBlocksKept = 1024;
+constexpr std::size_t kSpareBlocksFreedPerPass = 256;
 }  // namespace
 
 TimerManager* TimerManager::Singleton() { return ManagerCenter::Singleton().Get<TimerManager>(); }
@@ -41,8 +46,9 @@ void TimerManager::Update() {
   // Newest first; entries appended by callbacks lie beyond `count` and wait for the next pass.
   for (std::size_t i = count; i-- > 0;) {
     // Timelines lie wherever the allocator put them: ask for the ones a few steps on, so their
-    // misses overlap with this one's work.
-    if (i >= kPrefetchAhead) __builtin_prefetch(m_timeLines[i - kPrefetchAhead].get());
+    // misses overlap with this one's work (from the shared count in front of the object; the
+    // second line follows on its own).
+    if (i >= kPrefetchAhead) __builtin_prefetch(reinterpret_cast<const char*>(m_timeLines[i - kPrefetchAhead].get()) - 16);
     TimeLine* e = m_timeLines[i].get();
     if (e && !e->Destroyed() && !e->IsEnd()) {
       e->Update();
@@ -63,6 +69,7 @@ void TimerManager::Update() {
     const auto last = first + static_cast<std::ptrdiff_t>(count);
     m_timeLines.erase(std::remove(first, last, nullptr), last);
   }
+  TimeLineBlocks::Trim(kSpareBlocksKept, kSpareBlocksFreedPerPass);
 }
 
 void TimerManager::Clear() {
@@ -87,8 +94,8 @@ std::shared_ptr<TimeLine> TimerManager::Register(std::uint64_t lineId, std::int6
   Registered();
   if (lineId == 0) lineId = Tools::GetGuidUI64();
   if (std::shared_ptr<TimeLine> existing = GetTimerLine(lineId)) return existing;
-  auto timeLine = std::make_shared<TimeLine>(lineId, currentDate, beginDate, duration, useRealTime, useMillisecond,
-                                             std::move(callback));
+  auto timeLine = TimeLine::Create(lineId, currentDate, beginDate, duration, useRealTime, useMillisecond,
+                                   std::move(callback));
   Register(timeLine);
   return timeLine;
 }
@@ -114,8 +121,8 @@ std::uint64_t TimerManager::RegisterPermanent(std::int32_t interval, std::functi
   const std::uint64_t lineId = Tools::GetGuidUI64();
   TimeLine::Callback wrapper;
   if (callback) wrapper = [callback = std::move(callback)](TimeLine&) { callback(); };
-  auto timeLine = std::make_shared<TimeLine>(lineId, 0, 0, std::numeric_limits<std::int64_t>::max(), false, false,
-                                             std::move(wrapper));
+  auto timeLine = TimeLine::Create(lineId, 0, 0, std::numeric_limits<std::int64_t>::max(), false, false,
+                                   std::move(wrapper));
   Register(timeLine);
   timeLine->SetCallbackInterval(interval > 0 ? interval : 0);
   return lineId;

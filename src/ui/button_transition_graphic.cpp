@@ -8,14 +8,21 @@ void ButtonTransitionGraphic::onCreate() {
     engine().Destroy(*this);
     return;
   }
-  if (SelectableControl* control = button.get()) {
-    for (TransGraphic& entry : targetGraphics) {
-      if (entry.pressColor.a == 0) entry.pressColor = control->colors.pressedColor;
-      if (entry.defaultColor.a == 0) entry.defaultColor = control->colors.normalColor;
-      if (entry.disableColor.a == 0) entry.disableColor = control->colors.disabledColor;
-    }
-    mDuration = control->colors.fadeDuration;
-  }
+  for (TransGraphic& entry : targetGraphics) TakeButtonColors(entry);
+  if (SelectableControl* control = button.get()) mDuration = control->colors.fadeDuration;
+}
+
+void ButtonTransitionGraphic::TakeButtonColors(TransGraphic& entry) const {
+  SelectableControl* control = button.get();
+  if (!control) return;
+  if (entry.pressColor.a == 0) entry.pressColor = control->colors.pressedColor;
+  if (entry.defaultColor.a == 0) entry.defaultColor = control->colors.normalColor;
+  if (entry.disableColor.a == 0) entry.disableColor = control->colors.disabledColor;
+}
+
+void ButtonTransitionGraphic::AddTarget(TransGraphic entry) {
+  TakeButtonColors(entry);
+  targetGraphics.push_back(std::move(entry));
 }
 
 void ButtonTransitionGraphic::FadeAll(Color TransGraphic::*which) {

@@ -38,6 +38,9 @@ class ButtonTransitionGraphic : public Component, public IPointerDownHandler, pu
   void setInteractable(bool value);
   [[nodiscard]] bool interactable() const { return mInteractable; }
   [[nodiscard]] float duration() const { return mDuration; }
+  // One more graphic after creation (code that builds a screen adds them one by one); its unset
+  // colours are the button's, as for those given at creation.
+  void AddTarget(TransGraphic entry);
 
   void OnPointerDown(PointerEventData& data) override;
   void OnPointerUp(PointerEventData& data) override;
@@ -45,6 +48,7 @@ class ButtonTransitionGraphic : public Component, public IPointerDownHandler, pu
 
  private:
   void FadeAll(Color TransGraphic::*which);
+  void TakeButtonColors(TransGraphic& entry) const;
   bool PassOn() const;
 
   bool mInteractable{true};

@@ -10,7 +10,7 @@ TEST(ShellOptionsTest, ValuesAndFlags) {
   ShellOptions o = ShellOptions::Parse({"--data", "pkg", "--storage=st", "--yes", "--answers", "1,2", "--trace", "t.jsonl",
                                         "--exit-after", "0.5", "--ca-file", "ca.pem", "--dev", "--no-color", "--quiet-log",
                                         "--window-size", "2340x1080", "--http-version", "1.1",
-                                        "--console", "--build-status", "build-status.json"});
+                                        "--console", "--build-status", "build-status.json", "--live", "ws/live"});
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.engine.streamingAssetsPath, "pkg");
   EXPECT_EQ(o.engine.persistentDataPath, "st");
@@ -30,6 +30,7 @@ TEST(ShellOptionsTest, ValuesAndFlags) {
   EXPECT_EQ(ShellOptions::Parse({"--http-version=2-prior-knowledge"}).httpVersion, HttpVersion::Http2PriorKnowledge);
   EXPECT_TRUE(o.console);
   EXPECT_EQ(o.buildStatus, "build-status.json");
+  EXPECT_EQ(o.liveFolder, "ws/live");
   EXPECT_TRUE(ShellOptions::Parse({"--bogus", "--help"}).error != "");
   EXPECT_TRUE(ShellOptions::Parse({"--help", "--bogus"}).help);
 }
@@ -46,6 +47,7 @@ TEST(ShellOptionsTest, RefusedForms) {
       {{"--yes=1"}, "--yes takes no value"},
       {{"--console=1"}, "--console takes no value"},
       {{"--build-status"}, "--build-status needs a value"},
+      {{"--live", "ws/live"}, "--live needs --dev"},  // code replaced in place is for development only
       {{"--answers", "1,x"}, "--answers takes button numbers 1 to 9"},
       {{"--answers", "0"}, "--answers takes button numbers 1 to 9"},
       {{"--exit-after", "-1"}, "--exit-after takes seconds"},

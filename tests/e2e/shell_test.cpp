@@ -211,7 +211,9 @@ TEST_F(ShellTest, CredentialsTokensAndErrorBodiesStayOutOfEveryLog) {
 
 TEST_F(ShellTest, KilledDuringTheContentUpdateResumesWithWhatIsMissing) {
   StartServer(1024);  // 1 MiB/s: the 4 MiB media file takes a few seconds
-  for (auto delay : {300ms, 1200ms, 2500ms}) {
+  // Three seconds of download in all: at the server's rate the media file can't be finished
+  // before the last kill, however the machine's load spreads them.
+  for (auto delay : {300ms, 1000ms, 1700ms}) {
     auto shell = StartShell(m_work.Path("killed.jsonl"), {"--yes"});
     bool answered = false;
     for (int i = 0; i < 1000 && !answered; ++i) {
@@ -263,7 +265,7 @@ TEST_F(ShellTest, WindowShowsTheLessonAtOtherLandscapeSizes) {
   if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   StartServer();
-  for (const char* size : {"2340x1080", "960x540", "800x480"}) {
+  for (const char* size : {"2340x1080", "1024x768", "960x540", "800x480"}) {
     SCOPED_TRACE(size);
     const std::string picture = m_work.Path(std::string("lesson_") + size + ".png");
     auto shell = StartShell(m_work.Path(std::string("window_") + size + ".jsonl"),
@@ -273,17 +275,6 @@ TEST_F(ShellTest, WindowShowsTheLessonAtOtherLandscapeSizes) {
     ASSERT_TRUE(frame.has_value()) << shell->Stderr();
     EXPECT_TRUE(test::MatchesReference(*frame, std::string("lesson_") + size));
   }
-}
-
-Image Crop(const Image& image, int x, int y, int width, int height) {
-  Image out;
-  out.width = width;
-  out.height = height;
-  out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
-  for (int row = 0; row < height; ++row)
-    std::copy_n(image.rgba.data() + ((static_cast<std::ptrdiff_t>(y + row) * image.width + x) * 4), width * 4,
-                out.rgba.data() + static_cast<std::ptrdiff_t>(row) * width * 4);
-  return out;
 }
 
 // Rows of text in a level colour (green, yellow, red) inside a rectangle, counted as bands of
@@ -304,6 +295,38 @@ int LevelColouredTextRows(const Image& image, int x0, int y0, int x1, int y1) {
     inBand = coloured;
   }
   return bands;
+}
+
+// The window's libraries (SDL2, OpenGL and the chain under them) are loaded for --window only: a
+// start without a window spends nothing on them; and a start that shows no web page and scores no
+// speech maps neither WebKit and GTK nor the recogniser. The dynamic loader's own record says which
+// it mapped.
+TEST_F(ShellTest, TheWindowsLibrariesLoadOnlyForTheWindow) {
+  if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  StartServer();
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "--window" : "no window");
+    const std::string record = m_work.Path(window ? "ld-window" : "ld-plain");
+    setenv("LD_DEBUG", "files", 1);
+    setenv("LD_DEBUG_OUTPUT", record.c_str(), 1);
+    std::vector<std::string> extra{"--yes"};
+    if (window) extra.push_back("--window");
+    auto shell = StartShell(m_work.Path(window ? "window.jsonl" : "plain.jsonl"), extra);
+    unsetenv("LD_DEBUG");
+    unsetenv("LD_DEBUG_OUTPUT");
+    ASSERT_EQ(shell->Wait(120s), 0) << shell->Stderr();
+    std::string loaded;  // one file per process, named after its id
+    for (const auto& file : fs::directory_iterator(m_work.Path(".")))
+      if (file.path().filename().string().starts_with(fs::path(record).filename().string() + "."))
+        loaded += m_work.ReadFile(file.path().filename().string());
+    ASSERT_NE(loaded.find("libmonosgen"), std::string::npos) << "no loader record";
+    EXPECT_EQ(loaded.find("libSDL2") != std::string::npos, window);
+    EXPECT_EQ(loaded.find("quorvel-preview.so") != std::string::npos, window);
+    for (const char* unused : {"libwebkit2gtk", "libjavascriptcoregtk", "libgtk-3", "quorvel-webview.so", "libpocketsphinx",
+                               "libsphinxbase", "quorvel-speech.so"})
+      EXPECT_EQ(loaded.find(unused), std::string::npos) << unused;
+  }
 }
 
 // The log console of a real run of the demo: the lines the run printed, the download lines and the
@@ -344,7 +367,7 @@ TEST_F(ShellTest, WindowConsoleShowsTheRunsOwnLines) {
   EXPECT_GE(LevelColouredTextRows(*frame, 0, 63, 640, 670), static_cast<int>(texts.size()) - 1);
   std::optional<Image> lesson = ReadPngFile(std::string(QUORVEL_SOURCE_DIR) + "/tests/screens/reference/lesson.png");
   ASSERT_TRUE(lesson.has_value());
-  EXPECT_TRUE(test::SameFrame(Crop(*lesson, 640, 0, 550, 720), Crop(*frame, 640, 0, 550, 720))) << out;
+  EXPECT_TRUE(test::SameFrame(test::Crop(*lesson, 640, 0, 550, 720), test::Crop(*frame, 640, 0, 550, 720))) << out;
   if (std::getenv("QUORVEL_UPDATE_SCREENSHOTS")) fs::copy_file(m_work.Path("console.png"),
       std::string(QUORVEL_SOURCE_DIR) + "/docs/screens/console_demo.png", fs::copy_options::overwrite_existing);
 }

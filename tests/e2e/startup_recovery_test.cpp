@@ -1,5 +1,6 @@
 // The real shell and development server with content whose hot-fix application cannot come up:
-// after two failed starts the content is rolled back and the packaged application runs.
+// after two failed starts the content is rolled back and the packaged application runs. And good
+// content as it runs: its timers, its frames and its log file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "platform/image/png_image.h"
+#include "support/image_compare.h"
 #include "util/file_utils.h"
 #include "support/temp_folder.h"
 
@@ -113,6 +116,28 @@ TEST_F(StartupRecoveryTest, ContentThatCannotStartIsRolledBackAfterTwoStarts) {
   }
 }
 
+// Thousands of the application's timers end in one pass, its frames keep coming, and its lines
+// reach the error log file, one entry each with its stamp and the script's stack.
+TEST_F(StartupRecoveryTest, ALessonsTimersEndTogetherAndItsLinesReachTheLogFile) {
+  PublishContent("2.2.0.1", Variant("Timers"));
+  StartServer();
+  const std::string out = Run();
+  EXPECT_EQ(m_code, 0) << out;
+  const std::string file = m_work.ReadFile("storage/log/Error.log");
+  for (const char* line : {" [Error] E/[ClientLog]:timers ended together: 3000\n---",
+                           " [Error] E/[ClientLog]:frames forwarded: 10, timers ended: 3000\n---"}) {
+    const std::size_t at = file.find(line);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << file;
+    EXPECT_EQ(file.find(line, at + 1), std::string::npos) << "twice: " << line;
+    // The entry starts on its own line with its one stamp, a date and time without spaces; the
+    // console time is gone from the text.
+    const std::size_t lineStart = file.rfind('\n', at);
+    const std::string stamp = file.substr(lineStart == std::string::npos ? 0 : lineStart + 1, at - (lineStart + 1));
+    EXPECT_TRUE(stamp.starts_with("20") && stamp.find(' ') == std::string::npos && stamp.find('T') == 10) << stamp;
+  }
+  EXPECT_NE(file.find("SharedLibary.ClientApp"), std::string::npos) << "the script stack:\n" << file;
+}
+
 // The student closing the app, or the system killing it, while a good version starts is no failed
 // start, however often it happens.
 TEST_F(StartupRecoveryTest, KillsDuringAStartLeaveTheVersionRunnable) {
@@ -216,6 +241,27 @@ TEST_F(StartupRecoveryTest, ASlowFirstFrameIsNotAFailureAndALaterGoodVersionRuns
   StartServer();
   const std::string out = Run();
   EXPECT_NE(out.find("演示应用已启动：内容更新版本 (v2)"), std::string::npos) << out;
+}
+
+// The same publishing, of a good application whose lesson uses the widgets beyond the basics: the
+// real shell runs it in its window (offscreen) and the lesson's own readback comes in the log.
+TEST_F(StartupRecoveryTest, AWidgetLessonRunsInTheWindowOfTheRealShell) {
+  if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  PublishContent("2.2.0.1", Variant("Widgets"));
+  StartServer();
+  ChildProcess shell({QUORVEL_SHELL_EXE, "--data", m_work.Path("packaged"), "--storage", m_work.Path("storage"), "--yes", "--dev",
+                      "--no-color", "--exit-after", "1", "--window", "--window-size", "1024x768", "--screenshot",
+                      m_work.Path("widgets.png")});
+  ASSERT_EQ(shell.Wait(60s), 0) << shell.Stdout() << shell.Stderr();
+  const std::string out = shell.Stdout() + shell.Stderr();
+  // Five rows of 80 fill the view of 400, one spare node; the card's material has its size.
+  EXPECT_NE(out.find("widget lesson: rows 第1行,True,True card 200x100:25 button ColorTint:Normal fingers 0"), std::string::npos) << out;
+  // Five rows from the top of their view (the spare one clipped), the card with rounded corners, the
+  // button in its colour block's green.
+  std::optional<Image> frame = ReadPngFile(m_work.Path("widgets.png"));
+  ASSERT_TRUE(frame.has_value()) << shell.Stderr();
+  EXPECT_TRUE(test::MatchesReference(*frame, "widget_lesson_1024x768"));
 }
 
 }  // namespace

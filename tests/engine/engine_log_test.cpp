@@ -50,6 +50,27 @@ TEST(EngineLogTest, DeliversOnTheMainThreadAndToleratesListenerChanges) {
   engine.log().RemoveListener(echo);
 }
 
+// A listener that removes itself is still running: what it holds must live until its call returns.
+TEST(EngineLogTest, AListenerRemovingItselfKeepsItsCapturesUntilItReturns) {
+  Engine engine(QuietEngineSettings());
+  std::vector<std::string> events;
+  struct Held {
+    explicit Held(std::vector<std::string>& e) : events(e) {}
+    ~Held() { events.push_back("freed"); }
+    std::vector<std::string>& events;
+  };
+  auto held = std::make_shared<Held>(events);
+  EngineLog::ListenerId self = 0;
+  self = engine.log().AddListener([&, held](const std::string&, const std::string&, LogType) {
+    engine.log().RemoveListener(self);
+    events.push_back("returns");
+  });
+  held.reset();
+  engine.log().Write(LogType::Log, "once");
+  engine.log().Write(LogType::Log, "twice");
+  EXPECT_THAT(events, ElementsAre("returns", "freed"));
+}
+
 TEST(EngineLogTest, EchoesLevelAndTextToStderrAndNamesLevels) {
   const std::pair<LogType, const char*> names[] = {{LogType::Error, "Error"},
                                                    {LogType::Assert, "Assert"},

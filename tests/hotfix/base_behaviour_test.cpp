@@ -142,6 +142,33 @@ TEST_F(HotFixHostTest, RunsOfBehavioursKeepOrderChecksAndFailures) {
   }
 }
 
+// The forwarder keeps each run's behaviours from frame to frame: an Update that throws after the
+// run was kept, in a single call or inside the run, must still never be called again.
+TEST_F(HotFixHostTest, AKeptRunDropsAnUpdateThatThrewLater) {
+  auto named = [&](const char* name) {
+    auto own = std::make_shared<HotFixedObject>();
+    own->hotFixedClassName = "SharedLibary.Named";
+    env.engine.CreateNode(name).AddComponent<BaseBehaviour>(own);
+  };
+  named("a");
+  auto& single = Behaviour("SharedLibary.ThrowsWhenArmed");
+  named("b");
+  Behaviour("SharedLibary.ThrowsWhenArmed");
+  env.engine.Step(0.02);
+  EXPECT_EQ(env.Journal(), "U:a,Armed.Update,U:b,Armed.Update");
+
+  env.Call("SharedLibary.ThrowsWhenArmed", "Arm", {});
+  EXPECT_THROW(single.HotFixClass()->Update(), ScriptError);
+  env.engine.Step(0.02);
+  EXPECT_EQ(env.Journal(), "Armed.Update,U:a,U:b,Armed.Update");
+
+  env.Call("SharedLibary.ThrowsWhenArmed", "Arm", {});
+  env.engine.Step(0.02);
+  env.engine.Step(0.02);
+  EXPECT_EQ(env.Journal(), "U:a,U:b,Armed.Update,U:a,U:b");
+  EXPECT_EQ(env.logs.Count(LogType::Exception, "armed update failed"), 1);
+}
+
 TEST_F(HotFixHostTest, AdaptorTextFormAndFailedCreation) {
   auto& throws = Behaviour("SharedLibary.ThrowsOnce");
   auto& only = Behaviour("SharedLibary.OnlyUpdate");

@@ -66,6 +66,28 @@ struct HotFixEnv : TestEnv {
   }
   // What the hot-fix code wrote to its journal since the last call.
   std::string Journal() const { return Call("SharedLibary.Journal", "Take").Get<std::string>(); }
+  // A node the hot-fix code made, by name; throws when there is none.
+  SceneNode& NodeNamed(const char* name) {
+    SceneNode* n = engine.FindNode(name);
+    if (!n) throw std::runtime_error(std::string("no node ") + name);
+    return *n;
+  }
+  void Frames(int n, double dt = 0.1) {
+    for (int i = 0; i < n; ++i) engine.Step(dt);
+  }
+  // The journal without the application's own lifecycle entries: what the callbacks wrote.
+  std::string CallbackJournal() const {
+    std::string all = Journal(), kept;
+    std::size_t at = 0;
+    while (at <= all.size()) {
+      std::size_t comma = all.find(',', at);
+      if (comma == std::string::npos) comma = all.size();
+      std::string entry = all.substr(at, comma - at);
+      if (!entry.empty() && entry != "Start" && entry != "Update" && entry != "LateUpdate") kept += (kept.empty() ? "" : ",") + entry;
+      at = comma + 1;
+    }
+    return kept;
+  }
 
   std::shared_ptr<MethodManager> loader;
 };

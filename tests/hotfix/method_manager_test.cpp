@@ -41,6 +41,26 @@ TEST(MethodManagerTest, DownloadedCopyWinsOverThePackagedOne) {
   }
 }
 
+// The file is read once: the bytes a check read are what runs, even when the file changed since;
+// bytes checked for another path are not taken.
+TEST(MethodManagerTest, TheCheckedBytesRunNotTheFileReadAgain) {
+  struct Case {
+    bool samePath;
+    const char* awake;
+  } cases[] = {{true, "Awake:packaged"}, {false, "Awake:downloaded"}};
+  for (const Case& c : cases) {
+    HotFixEnv env;
+    env.PlaceDownloaded();
+    const std::string path = c.samePath ? env.DownloadedPath() : env.PackagedPath();
+    env.loader->UseCheckedHotFixFile(path, test::ReadBinary(test::TestAssembly("Packaged", ".bytes")));
+    env.loader->Init();
+    auto app = env.Runtime().CreateInstance("SharedLibary.ClientApp").HostObject<HotFixAbsClass>();
+    ASSERT_TRUE(app);
+    app->Awake();
+    EXPECT_EQ(env.Journal(), c.awake);
+  }
+}
+
 TEST(MethodManagerTest, AesDecryptRefusesBadSettingsAndFiles) {
   HotFixEnv env;
   const Bytes plain = test::ReadBinary(test::TestAssembly("Downloaded", ".dll"));

@@ -25,27 +25,9 @@ class UiScreenTest : public ::testing::Test {
     Frames(3);  // the tweens end and the marker adopts the tabs
     tweened = Said();
   }
-  SceneNode& Node(const char* name) {
-    SceneNode* n = env.engine.FindNode(name);
-    if (!n) throw std::runtime_error(std::string("no node ") + name);
-    return *n;
-  }
-  void Frames(int n, double dt = 0.1) {
-    for (int i = 0; i < n; ++i) env.engine.Step(dt);
-  }
-  // The journal without the application's own lifecycle entries.
-  std::string Said() {
-    std::string all = env.Journal(), kept;
-    std::size_t at = 0;
-    while (at <= all.size()) {
-      std::size_t comma = all.find(',', at);
-      if (comma == std::string::npos) comma = all.size();
-      std::string entry = all.substr(at, comma - at);
-      if (!entry.empty() && entry != "Start" && entry != "Update" && entry != "LateUpdate") kept += (kept.empty() ? "" : ",") + entry;
-      at = comma + 1;
-    }
-    return kept;
-  }
+  SceneNode& Node(const char* name) { return env.NodeNamed(name); }
+  void Frames(int n, double dt = 0.1) { env.Frames(n, dt); }
+  std::string Said() { return env.CallbackJournal(); }
 
   HotFixEnv env;
   UiInput& input = env.engine.CreateNode("UiInput").AddComponent<UiInput>();
@@ -62,7 +44,9 @@ TEST_F(UiScreenTest, LabelsAndBuildersAreWhatTheScriptSet) {
   EXPECT_EQ(title->color, (Color{0, 0, 1, 1}));  // set to (1, 0.5, 0), then tweened to blue
   EXPECT_EQ(Node("Canvas").layer(), NameToLayer("UI"));
   EXPECT_EQ(Node("Start").GetComponent<ImageView>()->sprite, "btn_start");
-  EXPECT_EQ(tweened, "moved:50,faded:1");  // each tween calls back once
+  EXPECT_EQ(tweened, "moved:50,faded:1,group faded");  // each tween calls back once
+  EXPECT_EQ(Node("Badge").GetComponent<UiCanvasGroup>()->alpha, 0.25f);
+  EXPECT_EQ(title->color, (Color{0, 0, 1, 1}));  // the group's fade leaves its graphics' colours alone
   auto* tab = Node("Tab1").GetComponent<ToggleControl>();
   ASSERT_NE(tab, nullptr);
   EXPECT_EQ(tab->graphic.get(), Node("Check").GetComponent<ImageView>());

@@ -121,6 +121,8 @@ TEST_F(LancherTest, ThePanelsLeaveAfterASecondWhenTheApplicationDrawsNothing) {
   Offer("");
   StartScene scene = Start(env);
   ASSERT_TRUE(env.PumpUntil([&] { return scene.launcher->updateStatus() == UpdateStatus::Updated; }));
+  // A transfer that ends after the frame's hooks is seen by the launcher only the frame after.
+  env.engine.Step(1.0 / 60);
   env.engine.Step(0.5);
   EXPECT_TRUE(scene.loading->node().activeInHierarchy());
   env.engine.Step(0.6);

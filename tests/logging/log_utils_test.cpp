@@ -156,6 +156,21 @@ TEST(LogUtilsTest, ProductAdapterFeedsFilesAndTheConsole) {
   EXPECT_NE(env.ReadFile(env.storage.Path("log/Error.log")).find("E/[ClientLog]:"), std::string::npos);
 }
 
+// The file writer knows the parts of the line LogUtils is handing over; a line written meanwhile by
+// a listener (the console's own, say) is another line and keeps all of its text in the file.
+TEST(LogUtilsTest, ALineWrittenWhileAnotherIsHandedOverKeepsItsText) {
+  TestEnv env;
+  LogUtils::Init(std::make_shared<QuorvelLogAdapter>());
+  const EngineLog::ListenerId inner = env.engine.log().AddListener([&](const std::string& text, const std::string&, LogType) {
+    if (text.ends_with(":outer line")) env.engine.log().Write(LogType::Error, "plain inner line, written meanwhile");
+  });
+  LogUtils::LogError("outer line");
+  env.engine.log().RemoveListener(inner);
+  const std::string text = env.ReadFile(env.storage.Path("log/Error.log"));
+  EXPECT_NE(text.find(" [Error] E/[ClientLog]:outer line\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" [Error] plain inner line, written meanwhile\n"), std::string::npos) << text;
+}
+
 TEST(LogUtilsTest, DefaultAdapterFeedsTheConsoleEveryEngineMessage) {
   TestEnv env;
   std::vector<ConsoleLogData> entries;

@@ -30,7 +30,7 @@ TEST(ChivoxEngineTest, StartUpAnswers) {
     EXPECT_EQ(seen, c.seen) << c.answer;
   }
   EXPECT_TRUE(n.env.logs.Contains("StringToInt error from x"));
-  EXPECT_NE(HostJournal().find("SetVolumeListener\nChivoxNew({\"appKey\":\"k\"})"), std::string::npos);
+  EXPECT_NE(HostJournal().find("SetVolumeListener\nSetScorer\nChivoxNew({\"appKey\":\"k\"})"), std::string::npos);
 }
 
 TEST(ChivoxEngineTest, EveryAnswerOfAnEvaluationReachesItsHandler) {

@@ -1,12 +1,16 @@
 // Device facts and actions through the stand-in host.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/manager_center.h"
 #include "core/game_config.h"
 #include "engine/device_facts.h"
 #include "product/quorvel_manager_constructor.h"
 #include "native/device.h"
 #include "native_env.h"
+#include "support/temp_folder.h"
 
 namespace quorvel {
 namespace {
@@ -22,15 +26,49 @@ TEST(DeviceTest, GetMuteAsksTheHostWithAndWithoutAHandler) {
   struct Case {
     const char* hostAnswer;
     const char* seen;
-  } cases[] = {{"0", "0"}, {"3", "1"}, {"-1", "1"}};
+    MuteState state;
+  } cases[] = {{"0", "0", MuteState::Unmuted}, {"3", "1", MuteState::Muted}, {"-1", "-1", MuteState::Unknown}};
   for (const Case& c : cases) {
     Script("platform.mute", c.hostAnswer);
     std::string seen;
     device->GetMute([&](const std::string& muted) { seen = muted; });
     EXPECT_EQ(seen, c.seen) << c.hostAnswer;
+    EXPECT_EQ(device->GetMuteState(), c.state) << c.hostAnswer;
+    EXPECT_EQ(device->IsMuted(), c.state == MuteState::Muted) << c.hostAnswer;
   }
   device->GetMute(nullptr);
-  EXPECT_EQ(HostJournal(), "GetMute\nGetMute\nGetMute\nGetMute");
+  EXPECT_EQ(HostJournal(), "GetMute\nGetMute\nGetMute\nGetMute\nGetMute\nGetMute\nGetMute\nGetMute\nGetMute\nGetMute");
+}
+
+// Unscripted, the host asks the sound server's client; whatever it cannot read is unknown, never
+// "not muted". Stand-ins of the client print what pactl prints, or fail as it does without a server.
+TEST(DeviceTest, TheMuteComesFromTheMixerAndUnknownStaysUnknown) {
+  NativeEnv n;
+  TempFolder bin;
+  struct Case {
+    const char* script;  // the client's body; null: no client at all
+    MuteState state;
+  } cases[] = {
+      {"echo 'Mute: yes'", MuteState::Muted},
+      {"echo 'Mute: no'", MuteState::Unmuted},
+      {"echo 'Connection failure: Connection refused' >&2; exit 1", MuteState::Unknown},
+      {"echo 'Stumm: ja'", MuteState::Unknown},
+      {nullptr, MuteState::Unknown},
+  };
+  Device* device = NativePlugins::device();
+  for (const Case& c : cases) {
+    const std::string client = bin.Path("pactl");
+    std::filesystem::remove(client);
+    if (c.script) {
+      std::ofstream(client) << "#!/bin/sh\n[ \"$*\" = 'get-sink-mute @DEFAULT_SINK@' ] || exit 2\n" << c.script << "\n";
+      std::filesystem::permissions(client, std::filesystem::perms::owner_all);
+    }
+    Script("platform.pactl", client);
+    std::string seen;
+    device->GetMute([&](const std::string& muted) { seen = muted; });
+    EXPECT_EQ(device->GetMuteState(), c.state) << (c.script ? c.script : "no client");
+    EXPECT_EQ(seen, c.state == MuteState::Muted ? "1" : c.state == MuteState::Unmuted ? "0" : "-1");
+  }
 }
 
 TEST(DeviceTest, ClientFunctionsAreOneCompactMessage) {

@@ -5,6 +5,7 @@
 #include "native/android/gt_push_binding.h"
 #include "native/device.h"
 #include "native/native_web_view.h"
+#include "native/window_web_view.h"
 #include "native_env.h"
 #include "net/network_manager.h"
 #include "platform/http/http.h"
@@ -82,6 +83,7 @@ class RecordingAdapter : public INativeWebViewAdapter {
   void GoForward() override { calls += "Forward;"; }
   void Reload() override { calls += "Reload;"; }
   void CleanCache() override { calls += "Clean;"; }
+  void SetClosedHandler(std::function<void()> closed) override { calls += closed ? "Closed;" : "NoClosed;"; }
 };
 
 TEST(NativeWebViewTest, ForwardsToItsAdapterAndDoesNothingWithout) {
@@ -100,8 +102,42 @@ TEST(NativeWebViewTest, ForwardsToItsAdapterAndDoesNothingWithout) {
   view.GoBack();
   view.Reload();
   view.Hide();
-  EXPECT_EQ(adapter->calls, "Init640x480;Load http://127.0.0.1/a skip /r;UA q/1;Call score(90);Back;Reload;Hide;");
+  view.SetClosedHandler([] {});
+  EXPECT_EQ(adapter->calls, "Init640x480;Load http://127.0.0.1/a skip /r;UA q/1;Call score(90);Back;Reload;Hide;Closed;");
   EXPECT_EQ(done, "http://127.0.0.1/a|ok");
+}
+
+// A page's message is outside input: only {name, args: {flat values}} reaches a registered function.
+TEST(WindowWebViewTest, APagesMessageReachesAFunctionOnlyInItsShape) {
+  struct Case {
+    std::string json;
+    std::optional<std::string> seen;  // "name:k=v,..." or nullopt: refused
+  } cases[] = {
+      {R"({"name":"submit","args":{"score":90,"who":"小明","ok":true,"none":null}})", "submit:none=,ok=true,score=90,who=小明"},
+      {R"({"name":"ping"})", "ping:"},
+      {R"({"name":"f","args":{"deep":{"a":1}}})", std::nullopt},
+      {R"({"name":"f","args":[1]})", std::nullopt},
+      {R"({"args":{}})", std::nullopt},
+      {R"("submit")", std::nullopt},
+      {"{", std::nullopt},
+      {R"({"name":"f","args":{"a":")" + std::string(WindowWebView::kMostMessage, 'x') + R"("}})", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<WindowWebView::Call> call = WindowWebView::ParseMessage(c.json);
+    std::optional<std::string> seen;
+    if (call) {
+      seen = call->name + ":";
+      for (const auto& [k, v] : call->args) *seen += (seen->back() == ':' ? "" : ",") + k + "=" + v;
+    }
+    EXPECT_EQ(seen, c.seen) << c.json.substr(0, 80);
+  }
+}
+
+// Hot-fix code names the page's function; the text goes in as a string literal, never as script.
+TEST(WindowWebViewTest, CallFunctionQuotesTheTextAndRefusesANameThatIsNotOne) {
+  EXPECT_EQ(WindowWebView::FunctionCallScript("lesson.score", "9\"); alert(1); (\""), std::string("lesson.score(\"9\\\"); alert(1); (\\\"\")"));
+  EXPECT_EQ(WindowWebView::FunctionCallScript("show", "行\n"), R"(show("行\n"))");
+  for (const char* bad : {"", "alert(1);f", "a b", ".f", "f.", "f()"}) EXPECT_FALSE(WindowWebView::FunctionCallScript(bad, "x")) << bad;
 }
 
 }  // namespace

@@ -16,11 +16,15 @@
 #include "terminal_screen.h"
 #include "console/show_log.h"
 #include "engine/ui/ui_input.h"
+#include "preview/photo_picker_overlay.h"
 #include "preview/preview_window.h"
+#include "preview/system_dialog_overlay.h"
+#include "engine/ui/tweens.h"
 #include "support/image_compare.h"
 #include "support/test_env.h"
 #include "ui/date_picker.h"
 #include "ui/ui_button_extension.h"
+#include "ui/vh_scroll_view.h"
 
 namespace quorvel {
 namespace {
@@ -40,6 +44,7 @@ class ScreensTest : public ::testing::Test {
     PreviewWindowSettings settings;
     settings.width = width;
     settings.height = height;
+    if (settingsKeys) settings.onKey = [this](char key) { keys.push_back(key); };
     window = PreviewWindow::Open(env.engine, settings);
     scene = BuildLauncherPanels(env.engine);
     Frames(1);
@@ -85,6 +90,8 @@ class ScreensTest : public ::testing::Test {
   test::TestEnv env;
   std::unique_ptr<PreviewWindow> window;
   StartScene scene;
+  bool settingsKeys{false};  // Open tells keys to `keys`
+  std::string keys;
 };
 
 ContentList TwoFiles() {
@@ -104,6 +111,18 @@ TEST_F(ScreensTest, ContentPromptWithItsSize) {
   scene.content->ShowUpdatePanel(TwoFiles(), [](auto) {});
   scene.content->Show();
   EXPECT_TRUE(MatchesReference(Settled(), "content_prompt"));
+}
+
+// At 4:3 the panels keep their reference height and fit the narrower width: nothing cut or overlapping.
+TEST_F(ScreensTest, LauncherPanelsAt4To3) {
+  Open(1024, 768);
+  scene.content->ShowUpdatePanel(TwoFiles(), [](auto) {});
+  scene.content->Show();
+  EXPECT_TRUE(MatchesReference(Settled(), "content_prompt_1024x768"));
+  scene.content->Hide();
+  scene.loading->SetText("正在下载文件，请稍候...");
+  scene.loading->SetProgress(0.4f);
+  EXPECT_TRUE(MatchesReference(Settled(), "loading_40_1024x768"));
 }
 
 TEST_F(ScreensTest, ForcedReleasePrompt) {
@@ -266,6 +285,38 @@ TEST_F(ScreensTest, TogglesShowTheirStateWithoutCoveringTheText) {
   EXPECT_FALSE(SameFrame(before, Settled()));
 }
 
+// A panel faded as one to half: its ground, its text and a picture box under it all drawn at half
+// their alpha over what lies behind, the graphics beside it untouched.
+TEST_F(ScreensTest, AGroupFadeDrawsAPanelAndAllUnderItAtItsAlpha) {
+  Open();
+  SceneNode& canvas = env.engine.CreateNode("FadeCanvas");
+  canvas.AddComponent<UiCanvas>().sortingOrder = 1;
+  auto box = [&](const char* name, SceneNode& parent, Vector2 at, Vector2 size, Color color) -> SceneNode& {
+    SceneNode& node = env.engine.CreateNode(name, &parent);
+    auto& rect = node.AddComponent<UiRect>();
+    rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+    rect.anchoredPosition = at;
+    rect.sizeDelta = size;
+    node.AddComponent<ImageView>().color = color;
+    return node;
+  };
+  const Color jade{0.18f, 0.42f, 0.31f, 1};
+  SceneNode& panel = box("Panel", canvas, {-200, 0}, {360, 300}, jade);
+  box("Mark", panel, {0, -60}, {120, 60}, Color{0.95f, 0.8f, 0.3f, 1});
+  SceneNode& caption = env.engine.CreateNode("Caption", &panel);
+  auto& captionRect = caption.AddComponent<UiRect>();
+  captionRect.anchorMin = {0, 0.5f};
+  captionRect.anchorMax = {1, 1};
+  auto& text = caption.AddComponent<TextLabel>();
+  text.text = "淡出的面板";
+  text.fontSize = 36;
+  text.alignment = TextAlignment::MiddleCenter;
+  box("Beside", canvas, {200, 0}, {360, 300}, jade);
+  Tweens::FadeGroup(panel, 0.5f, 0.1f);
+  Frames(12);
+  EXPECT_TRUE(MatchesReference(Settled(), "group_fade"));
+}
+
 // Keys typed in the window reach the shell's front end as the terminal's do: q and Esc leave.
 TEST_F(ScreensTest, QAndEscInTheWindowLeaveAsInTheTerminal) {
   for (char key : {'q', '\x1b'}) {
@@ -293,6 +344,117 @@ TEST_F(ScreensTest, QAndEscInTheWindowLeaveAsInTheTerminal) {
     EXPECT_EQ(told, std::string("x") + key);
     EXPECT_TRUE(keyEnv.engine.quitRequested()) << static_cast<int>(key);
   }
+}
+
+// Esc closes what is open, the topmost first, answering as its cancel would (the dialog's last
+// button, the picker's "取消"); only with nothing open does it leave.
+TEST_F(ScreensTest, EscClosesTheDialogThenTheConsoleBeforeItLeaves) {
+  settingsKeys = true;
+  Open();
+  ShowLog& console = ConsoleWithEntries();
+  console.cachedNode().setActive(true);
+  console.SetPanelShown(true);
+  std::optional<std::size_t> answered;
+  bool dialogUp = true, pickerUp = true;
+  std::string picked;
+  env.engine.CreateNode("Dialog").AddComponent<SystemDialogOverlay>(
+      [&]() -> std::optional<DialogOverlayContent> {
+        if (!dialogUp) return std::nullopt;
+        return DialogOverlayContent{"提示", "确定要退出吗？", {"确定", "取消"}};
+      },
+      [&](std::size_t button) {
+        answered = button;
+        dialogUp = false;
+      });
+  env.engine.CreateNode("Picker").AddComponent<PhotoPickerOverlay>(
+      [&]() -> std::optional<PickerOverlayContent> {
+        if (!pickerUp) return std::nullopt;
+        return PickerOverlayContent{"/图片", false, {{"a.png", "", false, false}}, ""};
+      },
+      [&](PickerOverlayAction action, std::size_t) {
+        picked += action == PickerOverlayAction::Cancel ? "cancel" : "other";
+        pickerUp = false;
+      });
+  Frames(2);
+  auto esc = [&] {
+    window->PostKey('\x1b');
+    Frames(2);
+  };
+  esc();
+  EXPECT_EQ(answered, std::optional<std::size_t>(1));
+  EXPECT_EQ(picked + keys, "");  // one panel a key
+  esc();
+  EXPECT_EQ(picked, "cancel");
+  EXPECT_TRUE(console.PanelShown());
+  esc();
+  EXPECT_FALSE(console.PanelShown());
+  EXPECT_EQ(keys, "");  // nothing told as a key yet
+  esc();
+  EXPECT_EQ(keys, "\x1b");  // now it means "leave"
+}
+
+// The held mouse is the frame's finger: a sideways drag in a vertical list nested in a page view
+// moves the page view, an upward one the list.
+TEST_F(ScreensTest, TheMouseIsAFingerThatNestedViewsReadTheirDragsFrom) {
+  Open();
+  SceneNode& canvas = env.engine.CreateNode("NestCanvas");
+  canvas.AddComponent<UiCanvas>().sortingOrder = 1;
+  canvas.AddComponent<UiRect>();
+  SceneNode& pages = env.engine.CreateNode("Pages", &canvas);
+  pages.AddComponent<UiRect>().sizeDelta = {600, 400};
+  pages.AddComponent<ImageView>().color = {0.9f, 0.9f, 0.9f, 1};
+  SceneNode& strip = env.engine.CreateNode("Strip", &pages);
+  strip.AddComponent<UiRect>().sizeDelta = {1800, 400};
+  auto& outer = pages.AddComponent<ScrollView>();
+  outer.content = strip.GetComponent<UiRect>();
+  outer.vertical = false;
+  outer.inertia = false;
+  SceneNode& list = env.engine.CreateNode("List", &strip);
+  list.AddComponent<UiRect>().sizeDelta = {600, 400};
+  list.AddComponent<ImageView>().color = {0.8f, 0.8f, 1, 1};
+  SceneNode& column = env.engine.CreateNode("Column", &list);
+  column.AddComponent<UiRect>().sizeDelta = {600, 1200};
+  auto& inner = list.AddComponent<VHScrollView>();
+  inner.content = column.GetComponent<UiRect>();
+  inner.horizontal = false;
+  inner.inertia = false;
+  inner.parentScroll = &outer;
+  Frames(2);
+  auto drag = [&](Vector2 from, Vector2 by) {
+    window->PostMouseMove(from);
+    window->PostMouseButton(from, true);
+    Frames(2);
+    for (int step = 1; step <= 4; ++step) {
+      window->PostMouseMove(Vector2{from.x + by.x * static_cast<float>(step) / 4, from.y + by.y * static_cast<float>(step) / 4});
+      Frames(1);
+    }
+    EXPECT_EQ(TouchInput::touchCount(), 1);
+    window->PostMouseButton(Vector2{from.x + by.x, from.y + by.y}, false);
+    Frames(2);
+  };
+  drag({640, 360}, {-120, 8});
+  EXPECT_LT(strip.transform().localPosition.x, -50);
+  EXPECT_EQ(column.transform().localPosition.y, 0);
+  const float pagesAt = strip.transform().localPosition.x;
+  drag({640, 360}, {6, -120});  // up on the screen
+  EXPECT_GT(column.transform().localPosition.y, 50);
+  EXPECT_EQ(strip.transform().localPosition.x, pagesAt);
+  EXPECT_EQ(TouchInput::touchCount(), 0);  // the mouse let go
+
+  // A touch screen's fingers come by SDL's ids, numbered from 0.
+  window->PostFinger(77, {100, 100}, PreviewWindow::FingerPhase::Down);
+  window->PostFinger(78, {300, 200}, PreviewWindow::FingerPhase::Down);
+  Frames(1);
+  ASSERT_EQ(TouchInput::touchCount(), 2);
+  EXPECT_EQ(TouchInput::touches()[1].fingerId, 1);
+  EXPECT_EQ(TouchInput::touches()[1].position, (Vector2{300, 520}));  // y up
+  window->PostFinger(77, {100, 140}, PreviewWindow::FingerPhase::Move);
+  Frames(1);
+  EXPECT_EQ(TouchInput::touches()[0].deltaPosition, (Vector2{0, -40}));
+  window->PostFinger(77, {100, 140}, PreviewWindow::FingerPhase::Up);
+  Frames(1);
+  ASSERT_EQ(TouchInput::touchCount(), 1);
+  EXPECT_EQ(TouchInput::touches()[0].fingerId, 1);
 }
 
 // Tab moves the selection through the controls drawn, in drawing order and round again; Enter
@@ -354,7 +516,8 @@ TEST_P(ConsoleScreensTest, OpenWithColouredEntries) {
 INSTANTIATE_TEST_SUITE_P(ScreenHeights, ConsoleScreensTest,
                          ::testing::Values(ConsoleCase{1280, 720, "console_720"},
                                            ConsoleCase{2560, 1440, "console_1440"},
-                                           ConsoleCase{800, 480, "console_480"}));
+                                           ConsoleCase{800, 480, "console_480"},
+                                           ConsoleCase{1024, 768, "console_768"}));
 
 TEST_F(ScreensTest, ClickPathThroughConsoleAndPrompt) {
   Open();

@@ -117,5 +117,7 @@ namespace HotFix
         public int count;
         public virtual void Tick() { count++; }
         public int Loop(int times) { for (int i = 0; i < times; i++) Tick(); return count; }
+        // The domain the call runs in.
+        public static int DomainId() { return System.AppDomain.CurrentDomain.Id; }
     }
 }

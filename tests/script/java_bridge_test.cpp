@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "platform/script/script_runtime.h"
+#include "support/scoped_env.h"
 
 namespace quorvel {
 namespace {
@@ -55,6 +60,117 @@ TEST(JavaBridgeTest, FailuresBecomeHostErrorsAndLeaveNothingPending) {
   EXPECT_THROW((void)Java().Call(JavaObject(), "size"), JavaError);
   // The JVM is still usable after each failure.
   EXPECT_EQ(JavaToInt(Java().CallStatic(integer, "parseInt", {std::string("7")})), 7);
+}
+
+// A call site answers as CallStatic does, primitive or not, and names the call in its failures.
+TEST(JavaBridgeTest, ACallSiteResolvesOnceAndAnswersAsCallStatic) {
+  JavaStaticMethod signum("java.lang.Integer", "signum");
+  for (int n : {-7, 0, 9}) EXPECT_EQ(JavaToInt(signum.Call({n})), n < 0 ? -1 : n > 0 ? 1 : 0);
+  EXPECT_THROW((void)signum.Call({std::string("7")}), JavaError);  // resolved for an int
+  EXPECT_THROW((void)signum.Call({}), JavaError);
+  JavaStaticMethod valueOf("java.lang.String", "valueOf");
+  EXPECT_EQ(JavaToString(valueOf.Call({std::string("标题🙂")})), "标题🙂");
+  // Arguments of other kinds than the site's reach their own overloads.
+  EXPECT_EQ(JavaToString(valueOf.Call({5})), "5");
+  EXPECT_EQ(JavaToString(valueOf.Call({true})), "true");
+  JavaStaticMethod copies("java.util.Collections", "nCopies");
+  EXPECT_EQ(JavaToInt(Java().Call(JavaToObject(copies.Call({2, std::string("a")})), "size")), 2);
+
+  JavaStaticMethod parseInt("java.lang.Integer", "parseInt");
+  EXPECT_EQ(JavaToInt(parseInt.Call({std::string("12")})), 12);
+  try {
+    (void)parseInt.Call({std::string("seven")});
+    FAIL() << "no error";
+  } catch (const JavaError& e) {
+    EXPECT_NE(std::string(e.what()).find("java.lang.Integer.parseInt: "), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("NumberFormatException"), std::string::npos) << e.what();
+  }
+  JavaStaticMethod missing("com.example.NoSuchClass", "f");
+  for (int i = 0; i < 2; ++i) EXPECT_THROW((void)missing.Call({1}), JavaError);  // looked for again, still missing
+}
+
+// An instance site answers for each object as Call would, whatever its class: the method id it
+// resolved on one class is not used on an unrelated class that has a method of that name.
+TEST(JavaBridgeTest, AnInstanceCallSiteAnswersForEveryClassItMeets) {
+  auto made = [](std::string_view type, std::string_view factory, std::vector<JavaValue> args = {}) {
+    return JavaToObject(Java().CallStatic(Class(type), factory, std::move(args)));
+  };
+  const JavaObject some = made("java.util.Optional", "of", {std::string("a")}), none = made("java.util.Optional", "empty");
+  const JavaObject someInt = made("java.util.OptionalInt", "of", {0}), noneInt = made("java.util.OptionalInt", "empty");
+  JavaMethod isPresent("isPresent");
+  const std::pair<const JavaObject*, bool> cases[] = {{&some, true}, {&someInt, true}, {&noneInt, false}, {&none, false}, {&some, true}};
+  for (const auto& [object, present] : cases) EXPECT_EQ(JavaToBool(isPresent.Call(*object)), present) << object->ClassName();
+
+  JavaMethod get("get");  // an object result, in a local frame of its own
+  const JavaObject list = made("java.util.Collections", "nCopies", {2, std::string("标题")});
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(JavaToString(get.Call(list, {1})), "标题");
+  EXPECT_EQ(JavaToString(get.Call(some)), "a");
+  try {
+    (void)get.Call(JavaObject());
+    FAIL() << "no error";
+  } catch (const JavaError& e) {
+    EXPECT_STREQ(e.what(), "Call of get on an absent Java object");
+  }
+  EXPECT_THROW((void)get.Call(none), JavaError);  // Java's NoSuchElementException
+}
+
+// Threads that make a site's first call together each get a right answer.
+TEST(JavaBridgeTest, CallSitesServeThreadsThatResolveThemTogether) {
+  JavaStaticMethod abs("java.lang.Math", "abs");
+  JavaMethod getAsInt("getAsInt");
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    JavaObject boxed = JavaToObject(Java().CallStatic(Class("java.util.OptionalInt"), "of", {t}));
+    threads.emplace_back([&abs, &getAsInt, &wrong, boxed, t] {
+      for (int i = 0; i < 200; ++i) {
+        if (JavaToInt(abs.Call({-(t * 1000 + i)})) != t * 1000 + i) ++wrong;
+        if (JavaToInt(getAsInt.Call(boxed)) != t) ++wrong;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+// In a process whose JVM cannot start, call sites report the start's first failure, at every call.
+TEST(JavaBridgeDeathTest, CallSitesReportTheJvmsFirstFailure) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, whose JVM has not started
+  const struct {
+    const char* variable;
+    const char* value;
+    const char* cause;
+  } cases[] = {
+      {"QUORVEL_JAVA_HOME", "/nonexistent-jdk", "No JDK to run the Java bridge"},
+      {"QUORVEL_JAVA_CLASSPATH", "/nonexistent.jar", "The bridge's own class com/quorvel/jni/Lookup is missing"},
+  };
+  for (const auto& c : cases) {
+    test::ScopedEnv env;
+    env.Set(c.variable, c.value);
+    EXPECT_EXIT(
+        {
+          JavaStaticMethod signum("java.lang.Integer", "signum");
+          JavaMethod size("size");
+          std::vector<std::string> seen;
+          for (int i = 0; i < 2; ++i) {
+            try {
+              (void)signum.Call({1});
+            } catch (const JavaError& e) {
+              seen.emplace_back(e.what());
+            }
+            try {
+              (void)size.Call(JavaObject());
+            } catch (const JavaError& e) {
+              seen.emplace_back(e.what());
+            }
+          }
+          for (const std::string& text : seen) std::fprintf(stderr, "%s\n", text.c_str());
+          const bool same = seen.size() == 4 && std::all_of(seen.begin(), seen.end(), [&](const std::string& t) { return t == seen[0]; });
+          std::exit(same && seen[0].find(c.cause) != std::string::npos ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), c.cause)
+        << c.variable;
+  }
 }
 
 TEST(JavaBridgeTest, ProxiesRunHostCodeAndReleaseTheirHandler) {

@@ -422,6 +422,17 @@ TEST(ScriptRuntimeLifetimeTest, FreshDomainsInSequenceAndSideBySide) {
   EXPECT_EQ(a.Invoke(*inA.Type().FindMethod("Loop", 1), inA, {ScriptValue(2)}), ScriptValue(2));
   EXPECT_EQ(b.Invoke(*inB.Type().FindMethod("Loop", 1), inB, {ScriptValue(5)}), ScriptValue(5));
   EXPECT_NE(inA.Type(), inB.Type());  // same name, separate classes
+
+  // Each call runs in its runtime's domain, however calls into the two alternate: a call leaves the
+  // thread where it found it, and the next call does not trust a memory of it that went stale.
+  const ScriptMethod idInA = *inA.Type().FindMethod("DomainId", 0);
+  const ScriptMethod idInB = *inB.Type().FindMethod("DomainId", 0);
+  const ScriptValue a1 = a.Invoke(idInA, {}, {});
+  const ScriptValue b1 = b.Invoke(idInB, {}, {});
+  EXPECT_NE(a1, b1);
+  EXPECT_EQ(a.Invoke(idInA, {}, {}), a1);
+  EXPECT_EQ(b.Invoke(idInB, {}, {}), b1);
+  EXPECT_EQ(a.Invoke(idInA, {}, {}), a1);
 }
 
 TEST(ScriptRuntimeLoadTest, RejectsImagesThatAreNotAssemblies) {

@@ -27,6 +27,7 @@ class ChildProcess {
   void Kill();  // SIGKILL and reap
   void Terminate();  // SIGTERM, so the child can stop what it started; Wait reaps it
   bool running();
+  pid_t pid() const { return m_pid; }
   std::string Stdout() const { return m_output.ReadFile("stdout"); }
   std::string Stderr() const { return m_output.ReadFile("stderr"); }
 

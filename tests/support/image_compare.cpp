@@ -90,6 +90,17 @@ bool WindowLeaksUnattributable() {
 #endif
 }
 
+Image Crop(const Image& image, int x, int y, int width, int height) {
+  Image out;
+  out.width = width;
+  out.height = height;
+  out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+  for (int row = 0; row < height; ++row)
+    std::copy_n(image.rgba.data() + ((static_cast<std::ptrdiff_t>(y + row) * image.width + x) * 4), width * 4,
+                out.rgba.data() + static_cast<std::ptrdiff_t>(row) * width * 4);
+  return out;
+}
+
 ::testing::AssertionResult SameFrame(const Image& expected, const Image& actual) {
   return Judge(CompareImages(expected, actual, kTolerance), actual);
 }

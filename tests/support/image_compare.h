@@ -30,6 +30,9 @@ ImageDifference CompareImages(const Image& expected, const Image& actual, int to
 // screens suite skips there, since Mesa's driver memory cannot be told from a leak of ours.
 bool WindowLeaksUnattributable();
 
+// The rectangle of `image` at (x, y), which must lie inside it.
+Image Crop(const Image& image, int x, int y, int width, int height);
+
 // Whether two frames agree within the tolerance that references get.
 ::testing::AssertionResult SameFrame(const Image& expected, const Image& actual);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/manager_center.h"
+#include "timer/time_line_blocks.h"
 #include "product/quorvel_manager_constructor.h"
 #include "engine/engine.h"
 #include "support/log_capture.h"
@@ -51,6 +52,23 @@ TEST_F(TimerManagerTest, LaterRegistrationsTickFirstWithinAPass) {
   calls.clear();
   Frame(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"c", "b", "a"}));
+}
+
+// Thousands of timers ending in one pass leave their memory to the next timers, and the passes
+// after give what is spare back a little at a time, down to a small reserve.
+TEST_F(TimerManagerTest, AnEndedBurstsMemoryIsReusedThenDrainsPassByPass) {
+  TimeLineBlocks::Trim(0, SIZE_MAX);
+  constexpr std::size_t kBurst = 5000;
+  for (std::size_t i = 0; i < kBurst; ++i) TimerManager::Register(0, nullptr, false);
+  Frame(0.1);
+  const std::size_t afterBurst = TimeLineBlocks::Spare();
+  EXPECT_GT(afterBurst, kBurst / 2);
+  EXPECT_LT(afterBurst, kBurst);
+  (void)TimerManager::Register(60, nullptr, false);
+  EXPECT_EQ(TimeLineBlocks::Spare(), afterBurst - 1);
+  for (int i = 0; i < 60; ++i) Frame(0.1);
+  EXPECT_GT(TimeLineBlocks::Spare(), 0u);
+  EXPECT_LE(TimeLineBlocks::Spare(), kBurst / 4);
 }
 
 TEST_F(TimerManagerTest, ZeroDurationEndsAndLeavesInTheFirstPass) {

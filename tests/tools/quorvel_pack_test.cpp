@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <thread>
 #include <string>
@@ -365,11 +366,37 @@ TEST_F(QuorvelPackTest, PublishRefusesAHotFixWithoutTheEntryClass) {
 namespace quorvel {
 namespace {
 
-// A saved source is live in the shell's next start: publish --watch --run starts it again on the
-// new version. The time from the save to the new line on screen is recorded (it was about 2 s on
-// a loaded two-core machine); the test only bounds the wait.
+// The process id of the program `parent` started from an executable named `name`, or -1. (Read
+// from the command line: the shell restarts itself once through /proc/self/exe, which renames it.)
+pid_t ChildNamed(pid_t parent, std::string_view name) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::string stat, argv0;  // proc files say they are empty: read them as streams
+    std::getline(std::ifstream(entry.path() / "stat"), stat);
+    std::getline(std::ifstream(entry.path() / "cmdline"), argv0, '\0');
+    // "pid (comm) state ppid ...": the name may hold spaces, so read from its closing bracket.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || fs::path(argv0).filename() != name) continue;
+    if (std::atoi(stat.c_str() + close + 4) == parent) return std::atoi(stat.c_str());
+  }
+  return -1;
+}
+
+// A saved source runs in the same shell, without a restart or a download, from the place the
+// lesson carried over. The time from the save to the new line on screen is recorded; the test only
+// bounds the wait.
 TEST_F(QuorvelPackTest, WatchPutsASavedSourceIntoTheRunningShell) {
-  ASSERT_EQ(Pack({"new", "hello"}).code, 0);
+  Write("hello/ClientApp.cs", R"(using Quorvel;
+namespace SharedLibary {
+    public class ClientApp : HotFixAbsClass {
+        int page = 3;
+        public override void Instantiate(HotFixedObject obj) { }
+        public override string OnBeforeReload() { return page.ToString(); }
+        public override void OnAfterReload(string state) { page = int.Parse(state) + 1; }
+        public override void Awake() { LogUtils.Log("版本一 第" + page + "页"); }
+        public override void OnDestory() { LogUtils.Log("再见 第" + page + "页"); }
+    }
+}
+)");
   ChildProcess loop({QUORVEL_PACK_EXE, "publish", "hello", "--watch", "--run", "--", "--no-color"});
   // SIGTERM however the test ends, so the loop stops the server and the shell it started.
   struct Stop {
@@ -383,15 +410,22 @@ TEST_F(QuorvelPackTest, WatchPutsASavedSourceIntoTheRunningShell) {
     }
     return false;
   };
-  ASSERT_TRUE(waitFor("你好，世界")) << loop.Stdout() << loop.Stderr();
+  ASSERT_TRUE(waitFor("版本一 第3页")) << loop.Stdout() << loop.Stderr();
+  const pid_t shell = ChildNamed(loop.pid(), "quorvel");
+  ASSERT_GT(shell, 0);
   std::string source = Read("hello/ClientApp.cs");
-  source.replace(source.find("你好，世界"), std::string_view("你好，世界").size(), "保存后的新版本");
+  source.replace(source.find("版本一"), std::string_view("版本一").size(), "版本二");
   const auto saved = std::chrono::steady_clock::now();
   Write("hello/ClientApp.cs", source);
-  ASSERT_TRUE(waitFor("保存后的新版本")) << loop.Stdout() << loop.Stderr();
+  ASSERT_TRUE(waitFor("版本二 第4页")) << loop.Stdout() << loop.Stderr();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count();
   RecordProperty("save_to_running_ms", static_cast<int>(seconds * 1000));
   std::cout << "save to running: " << seconds << " s\n";
+  EXPECT_EQ(ChildNamed(loop.pid(), "quorvel"), shell);
+  const std::string out = loop.Stdout();
+  EXPECT_NE(out.find("再见 第3页"), std::string::npos);  // the old code's own end ran
+  // One content prompt, for the version the shell started on; none for the save.
+  EXPECT_EQ(out.find("发现新版本"), out.rfind("发现新版本"));
   loop.Terminate();
   EXPECT_EQ(loop.Wait(std::chrono::seconds(20)), 0) << loop.Stderr();
 }
@@ -440,6 +474,90 @@ TEST_F(QuorvelPackTest, AnExceptionShowsWithFileAndLineInTheTerminalAndTheBanner
     ASSERT_TRUE(shot.has_value()) << r.err;
     EXPECT_TRUE(test::MatchesReference(*shot, c.reference));
   }
+}
+
+// The lesson a reload in the window keeps its place in: a list scrolled to where the author was
+// (carried by the hooks), its title naming the build.
+std::string ScrolledLesson(std::string_view title) {
+  std::string source = R"cs(using Quorvel;
+using System.Globalization;
+namespace SharedLibary {
+    public class ClientApp : HotFixAbsClass {
+        float offset = 240;
+        SceneNode rows;
+        public override void Instantiate(HotFixedObject obj) { }
+        public override string OnBeforeReload() { return UI.GetLocalPosition(rows).y.ToString(CultureInfo.InvariantCulture); }
+        public override void OnAfterReload(string state) { offset = float.Parse(state, CultureInfo.InvariantCulture) + 60; }
+        public override void Start() {
+            SceneNode canvas = UI.CreateCanvas("Lesson");
+            ImageView.Add(Node("Paper", canvas, 0, 0, 1, 1, 0, 0, 0, 0)).color = Color.FromHex("#F6F1E7");
+            TextLabel title = TextLabel.Add(Node("Title", canvas, 0.75f, 1, 0.75f, 1, 0, -70, 560, 80));
+            title.text = "TITLE";
+            title.fontSize = 40;
+            title.color = Color.FromHex("#2F6B4F");
+            title.textAlignment = Alignment.MiddleCenter;
+            SceneNode list = Node("List", canvas, 0.75f, 0.5f, 0.75f, 0.5f, 0, -60, 560, 480);
+            ImageView.Add(list).color = Color.FromHex("#FFFFFF");
+            rows = Node("Rows", list, 0, 1, 1, 1, 0, -900, 0, 1800);
+            for (int i = 0; i < 30; i++) {
+                TextLabel row = TextLabel.Add(Node("Row", rows, 0, 1, 1, 1, 0, -30 - 60 * i, -40, 60));
+                row.text = "第 " + (i + 1) + " 段";
+                row.fontSize = 28;
+                row.color = Color.FromHex("#333333");
+            }
+            ScrollView view = ScrollView.Add(list, rows);
+            view.horizontal = false;
+            view.SetContentOffset(new Vector2 { x = 0, y = offset });
+            LogUtils.Log("TITLE 开始，滚动到 " + offset);
+        }
+        static SceneNode Node(string name, SceneNode parent, float minX, float minY, float maxX, float maxY,
+                              float x, float y, float width, float height) {
+            SceneNode node = UI.CreateNode(name, parent);
+            UI.SetRect(node, minX, minY, maxX, maxY, x, y, width, height);
+            return node;
+        }
+    }
+}
+)cs";
+  for (std::size_t at; (at = source.find("TITLE")) != std::string::npos;) source.replace(at, 5, title);
+  return source;
+}
+
+// In the window, a save keeps the lesson where the author was: the list one row further on (the
+// new build's own step past the carried offset), the new title, and the console with the lines of
+// both builds.
+TEST_F(QuorvelPackTest, WatchInTheWindowKeepsTheScrollPositionAndTheConsole) {
+  if (test::WindowLeaksUnattributable()) GTEST_SKIP() << "a leak-checked build cannot judge the window";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Write("scroll/ClientApp.cs", ScrolledLesson("版本一"));
+  ChildProcess loop({QUORVEL_PACK_EXE, "publish", "scroll", "--watch", "--run", "--", "--no-color", "--window", "--console",
+                     "--trace", Path("trace.jsonl"), "--exit-after", "4", "--screenshot", Path("reload.png")});
+  struct Stop {
+    ChildProcess& child;
+    ~Stop() { child.Terminate(); (void)child.Wait(std::chrono::seconds(20)); }
+  } stop{loop};
+  auto waitFor = [&](std::string_view text) {
+    for (int i = 0; i < 3000; ++i) {
+      if (loop.Stdout().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitFor("版本一 开始，滚动到 240")) << loop.Stdout() << loop.Stderr();
+  Write("scroll/ClientApp.cs", ScrolledLesson("版本二"));
+  ASSERT_TRUE(waitFor("版本二 开始，滚动到 300")) << loop.Stdout() << loop.Stderr();
+  EXPECT_EQ(loop.Wait(std::chrono::seconds(30)), 0) << loop.Stderr();
+
+  // The console the window showed at the end holds the first build's lines too.
+  std::string console;
+  for (const std::string& line : StringUtils::StringSplit(Read("trace.jsonl"), "\n"))
+    if (line.find(R"("event":"console")") != std::string::npos) console = line;
+  EXPECT_NE(console.find("版本一 开始"), std::string::npos) << console;
+  EXPECT_NE(console.find("版本二 开始"), std::string::npos) << console;
+  std::optional<Image> shot = ReadPngFile(Path("reload.png"));
+  ASSERT_TRUE(shot.has_value()) << loop.Stderr();
+  // The lesson's half: the console over the left one shows times of day.
+  EXPECT_TRUE(test::MatchesReference(test::Crop(*shot, 640, 0, 640, 720), "reload_scrolled"));
 }
 
 // A save that does not compile under --watch: the shell keeps the last good version and its

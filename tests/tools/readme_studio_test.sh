@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Follows the README's "The lesson studio" steps exactly: the commands of its marked block, run in
 # an empty folder where build/ is this build. The lesson's HTTP answer must reach the screen, the
-# exception its file and line, and the save under --watch a new version in a new shell.
+# exception its file and line, and the save under --watch the new build in the same shell.
 # usage: readme_studio_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1
@@ -21,7 +21,8 @@ expect '词语：{"words":["移步换景","借景","框景"]}'
 expect "at SharedLibary.ClientApp.Show (System.Int32 index)"
 expect "$work/garden/ClientApp.cs:46"
 expect "exit 1: the lesson did not start"
-expect "restarting the shell"
+expect "reloading in place"
+expect "loaded in place"
 for picture in garden.png error.png watch.png; do
   [ -s "$picture" ] || { echo "readme_studio_test: no $picture"; exit 1; }
 done

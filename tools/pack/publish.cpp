@@ -232,7 +232,10 @@ class Workspace {
   std::string BuildStatus() const { return m_root + "/build-status.json"; }
 
   // Compiles, checks, encrypts and offers a new content version; returns it.
-  std::string Publish() {
+  std::string Publish() { return PublishVersion(Compile()); }
+
+  // Compiles the sources and checks the entry class; returns how many sources went in.
+  std::size_t Compile() {
     const std::vector<std::string> sources = Sources(m_sources);
     if (sources.empty()) throw PackFailure(StringUtils::LinkText("no .cs files under ", m_sources));
     const std::string hostApi = HostApiDll();
@@ -254,7 +257,41 @@ class Workspace {
       WriteBuildStatus(e.what());
       throw;
     }
+    return sources.size();
+  }
 
+  // The compiled build as the watching shell loads it in place: <live>/<n>/ with the assembly, its
+  // symbols and the lesson's files, then <live>/current naming n. A folder is whole before current
+  // names it, and only the newest few stay.
+  void WriteLive() {
+    const std::string live = Live();
+    std::error_code ec;
+    fs::create_directories(live);
+    const std::uint32_t build = ++m_liveBuilds;
+    const std::string folder = live + "/" + std::to_string(build);
+    const std::string partial = folder + ".partial";
+    fs::remove_all(partial, ec);
+    fs::create_directories(partial);
+    CopyLessonFiles(partial);
+    const std::string dll = m_root + "/build/HotFix.dll";
+    Cipher(dll, partial + "/Quorvel.bytes", CheckedCipher(DefaultCipher()), true);
+    Cipher(dll + ".mdb", partial + "/Quorvel.bytes.mdb", CheckedCipher(DefaultCipher()), true);
+    fs::remove_all(folder, ec);
+    fs::rename(partial, folder);
+    FileSystem::WriteFileAtomic(live + "/current", std::to_string(build));
+    WriteBuildStatus({});
+    if (build > kLiveBuildsKept) fs::remove_all(live + "/" + std::to_string(build - kLiveBuildsKept), ec);
+  }
+  // A new watch starts from nothing: a shell of an earlier one must not take its builds.
+  void ClearLive() const {
+    std::error_code ec;
+    fs::remove_all(Live(), ec);
+  }
+  std::string Live() const { return m_root + "/live"; }
+
+  // Encrypts the compiled build into a new content version and offers it; returns the version.
+  std::string PublishVersion(std::size_t sourceCount) {
+    const std::string dll = m_root + "/build/HotFix.dll";
     const std::string version = NextVersion();
     const std::string folder = Content() + "/" + version;
     fs::remove_all(folder);
@@ -262,16 +299,7 @@ class Workspace {
     // The content version holds what the package holds, with the new assembly and the lesson's
     // own files under the names it loads them by (its folder is the content's root).
     fs::copy(Packaged() + "/Quorvel/Android", folder, fs::copy_options::recursive);
-    std::size_t lessonFiles = 0;
-    for (const std::string& file : LessonFiles(m_sources)) {
-      if (IsSource(file)) continue;
-      const std::string relative = fs::path(file).lexically_relative(m_sources).generic_string();
-      if (ReservedContentName(relative))
-        throw PackFailure(StringUtils::LinkText(file, ": the shell's own name for a content file; rename it"));
-      fs::create_directories(fs::path(folder + "/" + relative).parent_path());
-      fs::copy_file(file, folder + "/" + relative, fs::copy_options::overwrite_existing);
-      ++lessonFiles;
-    }
+    const std::size_t lessonFiles = CopyLessonFiles(folder);
     Cipher(dll, folder + "/Quorvel.bytes", CheckedCipher(DefaultCipher()), true);
     // The symbols go along, encrypted like the assembly: a development shell shows file:line.
     Cipher(dll + ".mdb", folder + "/Quorvel.bytes.mdb", CheckedCipher(DefaultCipher()), true);
@@ -297,7 +325,7 @@ class Workspace {
     FileSystem::WriteFileAtomic(Updates(), reply.Dump());
     WriteBuildStatus({});
     PruneOldVersions(version);
-    std::cout << "published content version " << version << " (" << sources.size() << " source files, " << lessonFiles
+    std::cout << "published content version " << version << " (" << sourceCount << " source files, " << lessonFiles
               << " lesson files" << (patches ? StringUtils::LinkText(", ", patches, " patches") : std::string())
               << (signingKey.empty() ? "" : ", signed") << ")" << std::endl;
     return version;
@@ -313,8 +341,10 @@ class Workspace {
   }
 
  private:
-  // A save a minute under --watch would fill the disk: only the newest few versions stay (a shell
-  // still downloading an older one is restarted on the newest anyway).
+  // A publish per start, or per save under --watch without --run, would fill the disk: only the
+  // newest few versions stay (--keep; a shell still downloading an older one is restarted on the
+  // newest anyway). The live builds a running shell takes in place are fewer still.
+  static constexpr std::uint32_t kLiveBuildsKept = 3;
   void PruneOldVersions(const std::string& newest) const {
     const std::vector<std::pair<long, fs::path>> versions = VersionFolders(newest);
     for (std::size_t i = 0; i + m_versionsKept < versions.size(); ++i) fs::remove_all(versions[i].second);
@@ -343,6 +373,21 @@ class Workspace {
     for (auto it = versions.rbegin(); it != versions.rend() && kept.size() + 1 < m_versionsKept; ++it)
       if (it->second.filename() != newest) kept.push_back(it->second.string());
     return kept;
+  }
+
+  // The lesson's own files (all but the sources) into `folder`, under their paths in the lesson.
+  std::size_t CopyLessonFiles(const std::string& folder) const {
+    std::size_t copied = 0;
+    for (const std::string& file : LessonFiles(m_sources)) {
+      if (IsSource(file)) continue;
+      const std::string relative = fs::path(file).lexically_relative(m_sources).generic_string();
+      if (ReservedContentName(relative))
+        throw PackFailure(StringUtils::LinkText(file, ": the shell's own name for a content file; rename it"));
+      fs::create_directories(fs::path(folder + "/" + relative).parent_path());
+      fs::copy_file(file, folder + "/" + relative, fs::copy_options::overwrite_existing);
+      ++copied;
+    }
+    return copied;
   }
 
   // The first error of the compiler's messages, its path relative to the sources folder.
@@ -393,6 +438,7 @@ class Workspace {
   std::string m_signingKey;
   std::size_t m_versionsKept{5};
   PatchSettings m_patches;
+  std::uint32_t m_liveBuilds{0};
 };
 
 // The development server on a free port over the workspace; stopped with the object.
@@ -418,18 +464,6 @@ class DevServer {
     ::waitpid(m_pid, nullptr, 0);
   }
   int port() const { return m_port; }
-
-  // How often the server has read the updates file again (it says so in its log).
-  std::size_t Reads() const {
-    const std::string log = FileUtils::ReadAllText(m_log);
-    std::size_t count = 0;
-    for (std::size_t at = 0; (at = log.find(" again\n", at)) != std::string::npos; ++at) ++count;
-    return count;
-  }
-  // A shell started before the server took the new version would be offered the old one.
-  void WaitForReads(std::size_t reads) const {
-    for (int i = 0; i < 100 && Reads() < reads; ++i) std::this_thread::sleep_for(20ms);
-  }
 
  private:
   std::string m_log;
@@ -466,7 +500,13 @@ int RunPublish(const PublishRequest& request) {
   if (!fs::is_directory(request.sources)) throw PackFailure(StringUtils::LinkText("no such folder: ", request.sources));
   Workspace work(request);
   auto lastChange = NewestChange(request.sources);
-  work.Publish();
+  // A shell that reloads in place: each save's build goes to the live folder, the content version
+  // published here is what it starts on.
+  const bool inPlace = request.watch && request.run;
+  if (inPlace) work.ClearLive();
+  const std::size_t sourceCount = work.Compile();
+  if (inPlace) work.WriteLive();
+  work.PublishVersion(sourceCount);
   if (!request.run && !request.watch) {
     std::cout << "serve it with: quorvel-devserver --updates " << work.Updates() << " --content " << work.Content() << "\n";
     return 0;
@@ -479,6 +519,7 @@ int RunPublish(const PublishRequest& request) {
   }
   std::vector<std::string> shell{Companion("quorvel", QUORVEL_PACK_SHELL), "--data", work.Packaged(), "--storage",
                                  work.Storage(), "--dev", "--yes", "--build-status", work.BuildStatus()};
+  if (inPlace) shell.insert(shell.end(), {"--live", work.Live()});
   shell.insert(shell.end(), request.shellArgs.begin(), request.shellArgs.end());
 
   std::signal(SIGINT, OnStop);
@@ -500,15 +541,13 @@ int RunPublish(const PublishRequest& request) {
       if (change != lastChange) {
         lastChange = change;
         try {
-          const std::size_t readsBefore = server ? server->Reads() : 0;
-          work.Publish();
-          if (server) server->WaitForReads(readsBefore + 1);
-          if (running > 0) {
-            // The new version is live at the shell's next start: start it again now.
-            ::kill(running, SIGTERM);
-            ::waitpid(running, nullptr, 0);
-            std::cout << "restarting the shell" << std::endl;
-            running = Start(shell);
+          if (inPlace) {
+            // The running shell takes it from the live folder within a frame.
+            work.Compile();
+            work.WriteLive();
+            std::cout << "reloading in place" << std::endl;
+          } else {
+            work.Publish();
           }
         } catch (const PackFailure& e) {
           std::cerr << "quorvel-pack: " << e.what() << " (still serving the last good version)" << std::endl;
@@ -517,7 +556,8 @@ int RunPublish(const PublishRequest& request) {
     } else if (running < 0) {
       break;
     }
-    std::this_thread::sleep_for(200ms);
+    // A save shows within half a second: notice it soon.
+    std::this_thread::sleep_for(request.watch ? 40ms : 200ms);
   }
   if (running > 0) {
     ::kill(running, SIGTERM);

@@ -1,7 +1,8 @@
 // The hot-fix author's loop in one command: compile a folder of C# sources against the host API,
 // check the entry class, encrypt, put the assembly into a new content version of a development
 // workspace, offer that version through the development server and (with run) start the shell on
-// it. With watch, every saved source is published again (and the shell restarted).
+// it. With watch, every save is compiled again: with run, the running shell loads the new build in
+// place from the workspace's live folder; without, it is published as the next content version.
 //
 //   quorvel-pack new hello
 //   quorvel-pack publish hello --run            # workspace: hello/.quorvel

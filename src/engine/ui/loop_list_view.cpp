@@ -11,9 +11,16 @@ namespace {
 constexpr int kMaxPooledItems = 1024;  // a tiny item length must not make a node per pixel
 }
 
+// The content lies along the view's start edge (its top, or its left), so the first item starts
+// where the view does.
 SceneNode& LoopListView::Content() {
   if (SceneNode* c = m_content.get()) return *c;
   SceneNode& c = engine().CreateNode("Content", &node());
+  auto& rect = c.AddComponent<UiRect>();
+  const bool vertical = axis == LayoutAxis::Vertical;
+  rect.anchorMin = vertical ? Vector2{0, 1} : Vector2{0, 0};
+  rect.anchorMax = vertical ? Vector2{1, 1} : Vector2{0, 1};
+  rect.sizeDelta = {};
   m_content = &c;
   return c;
 }
@@ -43,7 +50,15 @@ void LoopListView::Layout(bool rebindAll) {
   const int wanted = std::min({m_count, static_cast<int>(std::ceil(std::max(0.0f, viewportLength) / length)) + 1, kMaxPooledItems});
   SceneNode& content = Content();
   while (static_cast<int>(m_items.size()) < wanted) {
-    m_items.emplace_back(&engine().CreateNode("Item" + std::to_string(m_items.size()), &content));
+    SceneNode& item = engine().CreateNode("Item" + std::to_string(m_items.size()), &content);
+    // As long as an item along the axis, as wide as the view across it.
+    auto& rect = item.AddComponent<UiRect>();
+    const bool vertical = axis == LayoutAxis::Vertical;
+    rect.anchorMin = vertical ? Vector2{0, 0.5f} : Vector2{0.5f, 0};
+    rect.anchorMax = vertical ? Vector2{1, 0.5f} : Vector2{0.5f, 1};
+    rect.sizeDelta = vertical ? Vector2{0, length} : Vector2{length, 0};
+    item.AddComponent<LoopListItem>();
+    m_items.emplace_back(&item);
     m_boundIndex.push_back(-1);
   }
   m_first = std::clamp(static_cast<int>(std::floor(m_offset / length)), 0, std::max(0, m_count - wanted));
@@ -52,13 +67,32 @@ void LoopListView::Layout(bool rebindAll) {
     if (!item) continue;
     const int index = m_first + static_cast<int>(i);
     const bool shown = static_cast<int>(i) < wanted && index < m_count;
+    LoopListItem* slot = item->GetComponent<LoopListItem>();
+    if (m_boundIndex[i] >= 0 && (!shown || rebindAll || m_boundIndex[i] != index)) {
+      if (slot) m_onItemRecycled.Invoke(*this, *slot);
+      if (!(item = m_items[i].get())) continue;  // a listener destroyed it
+    }
     item->setActive(shown);
-    if (!shown) continue;
-    const float along = index * length - m_offset;
+    if (!shown) {
+      m_boundIndex[i] = -1;
+      if (slot) slot->setItemIndex(-1);
+      continue;
+    }
+    const float along = index * length - m_offset + length / 2;  // the item's centre
     item->transform().localPosition = axis == LayoutAxis::Vertical ? Vector3{0, -along, 0} : Vector3{along, 0, 0};
     if (rebindAll || m_boundIndex[i] != index) {
       m_boundIndex[i] = index;
-      if (onBindItem) onBindItem(*item, index);
+      if (slot) slot->setItemIndex(index);
+      if (onBindItem) {
+        m_binding = slot;
+        try {
+          onBindItem(*item, index);
+        } catch (...) {
+          m_binding = nullptr;
+          throw;
+        }
+        m_binding = nullptr;
+      }
     }
   }
 }

@@ -1,6 +1,7 @@
 // LoopListView: the recycling list view. A scroll list of many items that keeps only enough item
-// nodes to fill its viewport and rebinds them as the list scrolls. Other views may forward their
-// drags to it (it is a plain drag handler).
+// nodes to fill its viewport and rebinds them as the list scrolls. Each item node carries a
+// LoopListItem with the index it shows. Other views may forward their drags to it (it is a plain
+// drag handler).
 //
 //   auto& list = node.AddComponent<LoopListView>();
 //   list.onBindItem = [](SceneNode& item, int index) { item.GetComponentInChildren<TextLabel>()->text = Name(index); };
@@ -12,6 +13,7 @@
 
 #include "engine/component.h"
 #include "engine/scene_node.h"
+#include "engine/ui/loop_list_item.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/scroll_view.h"
 
@@ -28,6 +30,9 @@ class LoopListView : public Component, public IBeginDragHandler, public IDragHan
   // list is clamped at its ends (past them there are no items to show).
   bool inertia{true};
   float decelerationRate{0.135f};
+  // An item node that stops showing its item (it scrolled out, or the count shrank), before it is
+  // bound to another: the author's place to let go of what it held.
+  UiEvent<LoopListView&, LoopListItem&>& onItemRecycled() { return m_onItemRecycled; }
 
   void SetListItemCount(int count);
   [[nodiscard]] int itemCount() const { return m_count; }
@@ -37,6 +42,8 @@ class LoopListView : public Component, public IBeginDragHandler, public IDragHan
   // The item nodes in use, in list order, and the index the first one shows.
   [[nodiscard]] std::vector<SceneNode*> shownItems() const;
   [[nodiscard]] int firstShownIndex() const { return m_first; }
+  // The item onBindItem fills now; null outside it.
+  [[nodiscard]] LoopListItem* itemBeingBound() const { return m_binding; }
   [[nodiscard]] bool isDragging() const { return m_dragging; }
   // Along the axis, in units a second (positive: towards later items).
   [[nodiscard]] float velocity() const { return m_velocity; }
@@ -60,6 +67,8 @@ class LoopListView : public Component, public IBeginDragHandler, public IDragHan
   WeakRef<SceneNode> m_content;
   std::vector<WeakRef<SceneNode>> m_items;
   std::vector<int> m_boundIndex;
+  UiEvent<LoopListView&, LoopListItem&> m_onItemRecycled;
+  LoopListItem* m_binding{nullptr};
 };
 
 }  // namespace quorvel

@@ -77,6 +77,15 @@ class ISubmitHandler {
   virtual ~ISubmitHandler() = default;
   virtual void OnSubmit(BaseEventData& data) = 0;
 };
+// Esc in the window (the back key on a phone), before it means "leave": an open panel closes,
+// answering as its own cancel would. Panels over others (escapeOrder higher) are asked first; the
+// first that takes the key (true) ends it.
+class IEscapeHandler {
+ public:
+  virtual ~IEscapeHandler() = default;
+  virtual bool OnEscape() = 0;
+  [[nodiscard]] virtual int escapeOrder() const { return 0; }
+};
 class ISelectHandler {
  public:
   virtual ~ISelectHandler() = default;

@@ -144,17 +144,20 @@ void ScrollView::OnBeginDrag(PointerEventData& data) {
   m_dragRaw = contentOffset();
   m_lastOffset = m_dragRaw;
   m_haveLast = true;
+  m_onBeginDrag.Invoke(data);
 }
 
 void ScrollView::OnDrag(PointerEventData& data) {
   if (!m_dragging || data.button != PointerButton::Primary || !isActiveAndEnabled()) return;
   MoveContent(data.delta);
+  m_onDrag.Invoke(data);
 }
 
 void ScrollView::OnEndDrag(PointerEventData& data) {
-  if (data.button != PointerButton::Primary) return;
+  if (data.button != PointerButton::Primary || !m_dragging) return;
   m_dragging = false;
   if (!inertia) m_velocity = {};
+  m_onEndDrag.Invoke(data);
 }
 
 void ScrollView::onDisable() {

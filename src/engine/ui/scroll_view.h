@@ -63,6 +63,11 @@ class ScrollView : public Component, public IBeginDragHandler, public IDragHandl
   UiEvent<Vector2>& onValueChanged() { return m_onValueChanged; }
   // After every movement: the offset and the normalised position.
   UiEvent<Vector2, Vector2>& onScrolled() { return m_onScrolled; }
+  // A drag this view takes: when it begins, at each movement, when it ends (after the view's own
+  // handling, so listeners read the content where the drag put it).
+  UiEvent<const PointerEventData&>& onBeginDrag() { return m_onBeginDrag; }
+  UiEvent<const PointerEventData&>& onDragging() { return m_onDrag; }
+  UiEvent<const PointerEventData&>& onEndDrag() { return m_onEndDrag; }
 
   // A drag with the primary button moves the content by each movement on the allowed axes; past the
   // bounds an elastic view follows less and less, a clamped one stops.
@@ -91,6 +96,7 @@ class ScrollView : public Component, public IBeginDragHandler, public IDragHandl
   Vector2 m_glideFrom, m_glideTo;
   UiEvent<Vector2> m_onValueChanged;
   UiEvent<Vector2, Vector2> m_onScrolled;
+  UiEvent<const PointerEventData&> m_onBeginDrag, m_onDrag, m_onEndDrag;
 };
 
 }  // namespace quorvel

@@ -77,6 +77,8 @@ class SelectableControl : public Component,
   SelectionState currentSelectionState() const;
   // The state last shown (differs from the current one during a submit flash).
   SelectionState visualState() const { return m_visualState; }
+  // Shows the current state at once: after code changed the colours, the transition or the target.
+  void RefreshState() { DoStateTransition(currentSelectionState(), true); }
 
   void OnPointerDown(PointerEventData& data) override;
   void OnPointerUp(PointerEventData& data) override;

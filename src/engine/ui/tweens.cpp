@@ -8,15 +8,17 @@
 namespace quorvel {
 namespace {
 
-enum class TweenKind { Move, GraphicColor };
+enum class TweenKind { Move, GraphicColor, GroupAlpha };
 
 struct Running {
   TweenId id{0};
   TweenKind kind{TweenKind::Move};
   WeakRef<SceneNode> node;
   WeakRef<Graphic> graphic;
+  WeakRef<UiCanvasGroup> group;
   Vector3 fromPos, toPos;
   Color fromColor, toColor;
+  float fromAlpha{1}, toAlpha{1};
   float seconds{0};
   float elapsed{0};
   std::int64_t startFrame{0};
@@ -81,6 +83,8 @@ void Apply(Running& r, float t) {
                                             : Vector3{r.fromPos.x + (r.toPos.x - r.fromPos.x) * e,
                                                       r.fromPos.y + (r.toPos.y - r.fromPos.y) * e,
                                                       r.fromPos.z + (r.toPos.z - r.fromPos.z) * e};
+  } else if (r.kind == TweenKind::GroupAlpha) {
+    if (UiCanvasGroup* group = r.group.get()) group->alpha = t >= 1 ? r.toAlpha : r.fromAlpha + (r.toAlpha - r.fromAlpha) * e;
   } else if (Graphic* g = r.graphic.get()) {
     g->color = t >= 1 ? r.toColor
                       : Color{r.fromColor.r + (r.toColor.r - r.fromColor.r) * e, r.fromColor.g + (r.toColor.g - r.fromColor.g) * e,
@@ -88,10 +92,21 @@ void Apply(Running& r, float t) {
   }
 }
 
-bool TargetAlive(const Running& r) { return r.kind == TweenKind::Move ? r.node.get() != nullptr : r.graphic.get() != nullptr; }
+bool TargetAlive(const Running& r) {
+  switch (r.kind) {
+    case TweenKind::Move: return r.node.get() != nullptr;
+    case TweenKind::GroupAlpha: return r.group.get() != nullptr;
+    case TweenKind::GraphicColor: break;
+  }
+  return r.graphic.get() != nullptr;
+}
 
 bool OnNode(const Running& r, const SceneNode& node) {
   if (r.kind == TweenKind::Move) return r.node.get() == &node;
+  if (r.kind == TweenKind::GroupAlpha) {
+    const UiCanvasGroup* group = r.group.get();
+    return group && &group->node() == &node;
+  }
   const Graphic* g = r.graphic.get();
   return g && &g->node() == &node;
 }
@@ -137,6 +152,21 @@ TweenId Tweens::ColorOf(Graphic& graphic, Color to, float seconds) {
 }
 
 TweenId Tweens::TextColor(TextLabel& label, Color to, float seconds) { return ColorOf(label, to, seconds); }
+
+TweenId Tweens::FadeGroup(SceneNode& node, float alpha, float seconds) {
+  UiCanvasGroup* group = node.GetComponent<UiCanvasGroup>();
+  if (group == nullptr) group = &node.AddComponent<UiCanvasGroup>();
+  // One fade of a group at a time: a new one takes over from where the last one stopped.
+  for (Running& r : S().running)
+    if (r.kind == TweenKind::GroupAlpha && r.group.get() == group) r.cancelled = true;
+  Running r;
+  r.kind = TweenKind::GroupAlpha;
+  r.group = group;
+  r.fromAlpha = group->alpha;
+  r.toAlpha = Clamp01(alpha);
+  r.seconds = seconds;
+  return Start(std::move(r));
+}
 
 bool Tweens::SetOnComplete(TweenId id, std::function<void()> onComplete) {
   Running* r = Find(id);

@@ -1,5 +1,5 @@
-// Tweens: the tween facility. Moves a node's local position, or fades the colour of a graphic or a
-// text label, over a time span; calls a completion callback at the end. The engine's frame drives
+// Tweens: the tween facility. Moves a node's local position, fades the colour of a graphic or a
+// text label, or fades a node with everything under it (its group alpha), over a time span; calls a completion callback at the end. The engine's frame drives
 // every tween (a frame service, so tweens advance before the frame's components run); the span
 // counts from the frame after the tween starts. At most `capacity` tweens run at once.
 //
@@ -16,6 +16,7 @@
 
 #include "engine/scene_node.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_layout.h"
 
 namespace quorvel {
 
@@ -41,6 +42,11 @@ class Tweens {
   static TweenId ColorOf(Graphic& graphic, Color to, float seconds);
   // A text label's colour; the same channel the label is drawn in.
   static TweenId TextColor(TextLabel& label, Color to, float seconds);
+  // The node and every graphic under it, as one: the alpha of its UiCanvasGroup (added when the
+  // node has none, at 1) from where it is to `alpha` (clamped to 0..1). The graphics' own colours
+  // are left alone, so a fade back to 1 shows them as they were. A fade of the group already running
+  // stops where it is, without its callback.
+  static TweenId FadeGroup(SceneNode& node, float alpha, float seconds);
 
   // Called once when the tween reaches its end. False for an id that is not running.
   static bool SetOnComplete(TweenId id, std::function<void()> onComplete);

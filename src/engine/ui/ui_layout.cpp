@@ -1,5 +1,6 @@
 #include "engine/ui/ui_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -44,6 +45,7 @@ float UiCanvasScaler::ScaleFor(float screenWidth, float screenHeight) const {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return std::isfinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1;
   const float rw = referenceResolution.x, rh = referenceResolution.y;
   if (!(rw > 0) || !(rh > 0) || !(screenWidth > 0) || !(screenHeight > 0)) return 1;
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::min(screenWidth / rw, screenHeight / rh);
   const float match = Clamp01(matchWidthOrHeight);
   const float scale = std::exp(std::log(screenWidth / rw) * (1 - match) + std::log(screenHeight / rh) * match);
   return std::isfinite(scale) && scale > 0 ? scale : 1;

@@ -49,9 +49,22 @@ class UiCanvas : public Component {
   int sortingOrder{0};
 };
 
+// The alpha every graphic under its node is drawn with, nested groups multiplying: one value fades
+// a whole panel. It changes only how the group is drawn; its controls still take touches.
+class UiCanvasGroup : public Component {
+ public:
+  float alpha{1};  // 0 (invisible) to 1 (as the graphics' own colours say)
+};
+
 enum class CanvasScaleMode {
   ConstantPixelSize,      // one UI unit is scaleFactor pixels
   ScaleWithScreenSize,    // scaled so referenceResolution fills the screen
+};
+
+// With ScaleWithScreenSize, which of the screen's sides sets the scale.
+enum class ScreenMatchMode {
+  MatchWidthOrHeight,  // matchWidthOrHeight blends the two
+  Expand,              // the smaller scale: the whole reference area is on screen, room is added beside it
 };
 
 // How a canvas's units map to screen pixels.
@@ -63,6 +76,7 @@ class UiCanvasScaler : public Component {
   // With ScaleWithScreenSize, how the scale follows the screen: 0 by its width, 1 by its height,
   // between them a geometric blend. Landscape layouts keep the reference height.
   float matchWidthOrHeight{1};
+  ScreenMatchMode screenMatchMode{ScreenMatchMode::MatchWidthOrHeight};
 
   // Screen pixels per canvas unit on a screen of that size (1 for anything unusable).
   [[nodiscard]] float ScaleFor(float screenWidth, float screenHeight) const;

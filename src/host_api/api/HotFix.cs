@@ -23,6 +23,11 @@ namespace Quorvel
         /// <summary>At the fixed time step, zero or more times a frame (not forwarded to ClientApp).</summary>
         public virtual void FixedUpdate() { }
 
+        /// <summary>Development only: called on the running hot-fix application (SharedLibary.ClientApp, no other behaviour) when a save under <c>quorvel-pack publish --watch</c> replaces its code in place, before its <see cref="OnDestory"/>. Return what the new code should start from (the page shown, a scroll offset), in any text form you choose; null (the default) carries nothing. An exception here is logged and carries nothing. Main thread.</summary>
+        public virtual string OnBeforeReload() { return null; }
+        /// <summary>Development only: called on the new hot-fix application after <see cref="Instantiate"/> and before <see cref="Awake"/> when it replaces the old code in place, with what the old code's <see cref="OnBeforeReload"/> returned (null when it carried nothing). Never called on a normal start. Main thread.</summary>
+        public virtual void OnAfterReload(string state) { }
+
         /// <summary>Calls <paramref name="callback"/> on the main thread for UI events of that kind on <paramref name="go"/>.</summary>
         /// <summary>Calls <paramref name="callback"/> on the main thread for each UI event of that kind on <paramref name="go"/> (see <see cref="UiEventType"/>).</summary>
         public static void ListenerEvent(SceneNode go, UiEventType eventType, Action<UiEventData> callback) { ListenerEvent(go, (int)eventType, callback); }

@@ -61,7 +61,7 @@ namespace Quorvel
         /// <summary>Leaves the app.</summary>
         public void QuitApp() { QuitAppNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void QuitAppNative();
-        /// <summary>Asks whether the phone is muted; <paramref name="handler"/> gets "1" (muted) or "0" later, on the main thread. See <see cref="Device.IsMuted(System.Action{bool})"/> for a bool.</summary>
+        /// <summary>Asks whether the phone is muted; <paramref name="handler"/> gets "1" (muted), "0" or, when the mixer cannot be read, "-1" later, on the main thread. See <see cref="Device.IsMuted(System.Action{bool})"/> for a bool.</summary>
         public void GetMute(Action<string> handler) { GetMuteNative(handler); }
         /// <summary>Asks whether the phone is muted; <paramref name="handler"/> gets true for muted, later, on the main thread (the text answer of <see cref="GetMute"/> read as "1").</summary>
         public void IsMuted(Action<bool> handler) { GetMuteNative(handler == null ? (Action<string>)null : text => handler(text == "1" || text == "true" || text == "True")); }
@@ -90,9 +90,12 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void TelPhoneNative(string phoneNumber);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string CallClientFunPacked(string funName, string packed);
 
-        /// <summary>GetMute's answer as a bool.</summary>
+        /// <summary>GetMute's answer as a bool: true only when the mixer says muted.</summary>
         public bool IsMuted() { return IsMutedNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool IsMutedNative();
+        /// <summary>The mute as the machine's mixer gives it, Unknown when it cannot be read.</summary>
+        public MuteState GetMuteState() { return (MuteState)GetMuteStateNative(); }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetMuteStateNative();
         /// <summary>This machine's battery: charge 0 to 100, -1 when unknown (no battery); its state.</summary>
         public int GetBatteryLevel() { return GetBatteryLevelNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetBatteryLevelNative();
@@ -109,6 +112,17 @@ namespace Quorvel
         /// <summary>Bytes free where the app keeps its data; -1 when unknown.</summary>
         public long GetFreeStorage() { return GetFreeStorageNative(); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern long GetFreeStorageNative();
+    }
+
+    /// <summary>The output's mute, as <see cref="Device.GetMuteState"/> reads it.</summary>
+    public enum MuteState
+    {
+        /// <summary>No mixer answered (no sound server), or its answer was not understood.</summary>
+        Unknown = -1,
+        /// <summary>Sound plays.</summary>
+        Unmuted = 0,
+        /// <summary>Muted.</summary>
+        Muted = 1,
     }
 
     /// <summary>The battery's state, as <see cref="Device.GetBatteryState"/> reads it from the machine.</summary>
@@ -442,7 +456,7 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool UnBindAliasNative(string alias);
     }
 
-    /// <summary>A web view over the app. This machine's adapter checks that a page loads, then opens it in the system browser: complete gets (url, the page's title), error (url, why).</summary>
+    /// <summary>A web view over the app. With a display, pages show in a window of their own; without one, this machine's adapter checks that a page loads, then opens it in the system browser. complete gets (url, the page's title), error (url, why).</summary>
     public sealed class NativeWebView
     {
         static readonly NativeWebView instance = new NativeWebView();
@@ -459,7 +473,7 @@ namespace Quorvel
         }
         /// <summary>Shows <paramref name="html"/>, resolving relative addresses against <paramref name="baseUrl"/>.</summary>
         public void LoadHtml(string html, string baseUrl) { LoadHtmlNative(html, baseUrl); }
-        /// <summary>Lets the page call <paramref name="funName"/>; <paramref name="action"/> gets its arguments by name, on the main thread.</summary>
+        /// <summary>Lets the page call <paramref name="funName"/> (in a window: window.webkit.messageHandlers.quorvel.postMessage({name: funName, args: {...}})); <paramref name="action"/> gets its arguments by name, on the main thread.</summary>
         public void RegisterFunction(string funName, Action<Dictionary<string, string>> action)
         {
             Action<string> packed = null;
@@ -491,6 +505,8 @@ namespace Quorvel
         public void Reload() { ReloadNative(); }
         /// <summary>Clears the web view's cache.</summary>
         public void CleanCache() { CleanCacheNative(); }
+        /// <summary><paramref name="closed"/> runs, on the main thread, when the user closes the web view (its window, or the page through window.close()); null: nothing runs. The system browser's close is not seen.</summary>
+        public void SetClosedHandler(Action closed) { SetClosedHandlerNative(closed); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool HasWebView();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void InitNative(long node, float width, float height);
@@ -498,6 +514,7 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void LoadHtmlNative(string html, string baseUrl);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void RegisterFunctionNative(string funName, Action<string> packed);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void HideNative();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetClosedHandlerNative(Action closed);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void DestoryNative();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetUserAgentNative(string text);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void CallFunctionNative(string method, string text);

@@ -27,7 +27,7 @@ namespace Quorvel
         }
         /// <summary>The node's rectangle's size, in canvas units.</summary>
         public static void SetSize(SceneNode node, float width, float height) { UiSetSize(Of(node), width, height); }
-        /// <summary>A canvas laid out for a 1280 x 720 landscape screen, scaled to the real one: the root of a screen.</summary>
+        /// <summary>A canvas laid out for a 1280 x 720 landscape screen, scaled so that all of it fits the real one (a 4:3 screen adds room above and below): the root of a screen.</summary>
         public static SceneNode CreateCanvas(string name) { return UiCreateCanvas(name); }
         /// <summary>The node's rectangle: anchors as fractions of the parent (0 to 1, y up), the offset of its centre from them and its size beyond them, in canvas units.</summary>
         public static void SetRect(SceneNode node, float anchorMinX, float anchorMinY, float anchorMaxX, float anchorMaxY,
@@ -135,7 +135,7 @@ namespace Quorvel
     }
 
     /// <summary>Something drawn, with its colour (alpha included).</summary>
-    public abstract class Graphic : HostObject
+    public abstract partial class Graphic : HostObject
     {
         internal Graphic(long handle) : base(handle) { }
         /// <summary>The node it is on.</summary>
@@ -188,7 +188,7 @@ namespace Quorvel
     }
 
     /// <summary>A picture (or a plain colour) on a node.</summary>
-    public sealed class ImageView : Graphic
+    public partial class ImageView : Graphic
     {
         internal ImageView(long handle) : base(handle) { }
         /// <summary>Adds an image to the node and returns it.</summary>
@@ -211,9 +211,9 @@ namespace Quorvel
     /// <summary>One event of a button; its listeners take nothing.</summary>
     public sealed class ButtonClickedEvent
     {
-        readonly UIButtonExtension button;
+        readonly HostObject button;
         readonly int which;
-        internal ButtonClickedEvent(UIButtonExtension button, int which) { this.button = button; this.which = which; }
+        internal ButtonClickedEvent(HostObject button, int which) { this.button = button; this.which = which; }
         /// <summary>Adds a listener; it runs on the main thread when the event fires.</summary>
         public void AddListener(Action call) { ButtonAddListener(button.handle, which, call); }
         /// <summary>Drops every listener added here.</summary>
@@ -227,7 +227,7 @@ namespace Quorvel
     }
 
     /// <summary>The product's button: click, long press, down, up, enter and exit events, on a node with a picture.</summary>
-    public sealed class UIButtonExtension : HostObject
+    public sealed class UIButtonExtension : SelectableControl
     {
         internal UIButtonExtension(long handle) : base(handle) { }
         /// <summary>Makes the node a button and returns it.</summary>
@@ -259,8 +259,6 @@ namespace Quorvel
         public float onLongWaitTime { get { return ButtonLongWait(handle); } set { ButtonSetLongWait(handle, value); } }
         /// <summary>Whether a long press fires again and again while held.</summary>
         public bool onLongContinue { get { return ButtonLongContinue(handle); } set { ButtonSetLongContinue(handle, value); } }
-        /// <summary>Whether the button takes input.</summary>
-        public bool interactable { get { return ButtonInteractable(handle); } set { ButtonSetInteractable(handle, value); } }
         /// <summary>Acts as a click.</summary>
         public void Press() { ButtonPress(handle); }
         /// <summary>Starts the long-press watcher, as a press does.</summary>
@@ -296,8 +294,6 @@ namespace Quorvel
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ButtonSetLongWait(long handle, float seconds);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool ButtonLongContinue(long handle);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ButtonSetLongContinue(long handle, bool on);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool ButtonInteractable(long handle);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ButtonSetInteractable(long handle, bool on);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ButtonPress(long handle);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ButtonGrow(long handle);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern SceneNode ButtonCreateRoot(string name, float w, float h);
@@ -331,7 +327,7 @@ namespace Quorvel
     }
 
     /// <summary>A toggle: on or off, alone or in a <see cref="ToggleGroup"/>.</summary>
-    public sealed class ToggleControl : HostObject
+    public sealed class ToggleControl : SelectableControl
     {
         internal ToggleControl(long handle) : base(handle) { }
         /// <summary>Makes the node a toggle and returns it.</summary>
@@ -349,9 +345,7 @@ namespace Quorvel
         /// <summary><paramref name="call"/> gets the new state on each change, on the main thread.</summary>
         public void AddValueChanged(Action<bool> call) { ToggleAddValueChanged(handle, call); }
         /// <summary>The check: shown while on, faded out while off; null for none. Without one the toggle shows `mark` (none by default: the face's colour says on or off).</summary>
-        public Graphic graphic { set { ToggleSetGraphic(handle, UI.Of(value)); } }
-        /// <summary>The graphic tinted by the toggle's state; without one a plain face is drawn.</summary>
-        public Graphic targetGraphic { set { ToggleSetTarget(handle, UI.Of(value)); } }
+        public Graphic graphic { get { return ToggleCheckGraphic(handle); } set { ToggleSetGraphic(handle, UI.Of(value)); } }
         /// <summary>ToggleMark: 0 none, 1 a check box at the left of the row.</summary>
         public int mark { get { return ToggleMarkOf(handle); } set { ToggleSetMark(handle, value); } }
         /// <summary>The built-in look's colours (the app's palette by default).</summary>
@@ -364,7 +358,7 @@ namespace Quorvel
         public Color checkColor { set { ToggleSetLookColor(handle, 3, value.r, value.g, value.b, value.a); } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ToggleSetGraphic(long handle, long check);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ToggleSetTarget(long handle, long target);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern Graphic ToggleCheckGraphic(long handle);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int ToggleMarkOf(long handle);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ToggleSetMark(long handle, int mark);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void ToggleSetLookColor(long handle, int which, float r, float g, float b, float a);
@@ -412,7 +406,7 @@ namespace Quorvel
     }
 
     /// <summary>A view that scrolls its content by drags and the wheel.</summary>
-    public sealed class ScrollView : HostObject
+    public partial class ScrollView : HostObject
     {
         internal ScrollView(long handle) : base(handle) { }
         /// <summary>Makes the node a scroll view that moves <paramref name="content"/> (given a rectangle when it has none).</summary>
@@ -633,6 +627,11 @@ namespace Quorvel
         {
             return TweenColor(UI.Of(graphic), to.r, to.g, to.b, to.a, seconds, onComplete);
         }
+        /// <summary>Fades <paramref name="node"/> and everything under it as one, to <paramref name="alpha"/> (0 invisible to 1 as drawn; clamped) in <paramref name="seconds"/> of game time: every graphic's alpha is multiplied by the group's, and the graphics' own colours are left alone, so a fade back to 1 shows them as they were. Touches still reach the group's controls at any alpha. A fade of the same node already running stops where it is, without its completion; <paramref name="onComplete"/> (null: none) runs at the end. Main thread.</summary>
+        public static ulong FadeGroup(SceneNode node, float alpha, float seconds, Action onComplete)
+        {
+            return TweenFadeGroup(UI.Of(node), alpha, seconds, onComplete);
+        }
         /// <summary>Stops the node's tweens (and those of its graphics) without their completions.</summary>
         public static void Cancel(SceneNode node) { TweenCancel(UI.Of(node)); }
         /// <summary>Stops every tween.</summary>
@@ -642,6 +641,7 @@ namespace Quorvel
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ulong TweenMove(long node, float x, float y, float z, float seconds, Action onComplete);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern ulong TweenColor(long graphic, float r, float g, float b, float a, float seconds, Action onComplete);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern ulong TweenFadeGroup(long node, float alpha, float seconds, Action onComplete);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void TweenCancel(long node);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void TweenCancelAll();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool TweenIsTweening(long node);

@@ -1,7 +1,10 @@
 // ChivoxAndroid: the speech engine of the Android host, through the helper "com.chivox.AIEngineHelper"
 // (a fresh getInstance for every call). The helper's answers arrive as host messages on the Device
-// component and reach the handlers stored here.
+// component and reach the handlers stored here. The helper records; the shell scores what it
+// recorded (ChivoxScoring), asked through the scorer handed to the helper.
 #pragma once
+
+#include <memory>
 
 #include "native/chivox_interface.h"
 #include "platform/java/java_bridge.h"
@@ -10,7 +13,8 @@ namespace quorvel {
 
 class ChivoxAndroid : public ChivoxInterface {
  public:
-  // Hands the helper a volume listener; its onData does nothing.
+  // Hands the helper a volume listener (its onData does nothing) and the scorer it asks at the end
+  // of each recording, on the helper's own thread.
   ChivoxAndroid();
 
   void ChivoxNew(const std::string& jsonConfig, CompleteHandler complete) override;
@@ -30,6 +34,10 @@ class ChivoxAndroid : public ChivoxInterface {
   ResultHandler mCallback;
   CompleteHandler mCompleteCallback;
   JavaObject mVolumeListener;
+  JavaObject mScorer;
+  JavaMethod mSetVolumeListener{"SetVolumeListener"}, mSetScorer{"SetScorer"}, mChivoxNew{"ChivoxNew"};
+  JavaMethod mChivoxStart{"ChivoxStart"}, mChivoxStop{"ChivoxStop"}, mChivoxDelete{"ChivoxDelete"};
+  JavaMethod mIsRecording{"IsRecording"}, mGetRecordFileName{"GetRecordFileName"};
 };
 
 }  // namespace quorvel

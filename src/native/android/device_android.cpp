@@ -7,31 +7,35 @@ namespace quorvel {
 DeviceAndroid::DeviceAndroid()
     : mPluginPlatform(Plugin.CallStatic<JavaObject>("getInstance", {PlayerActivityAgent::CurrentActivity()})) {}
 
-std::string DeviceAndroid::GetURLConnection() { return CallJava<std::string>(mPluginPlatform, "GetURLConnection"); }
-std::string DeviceAndroid::GetChannel() { return CallJava<std::string>(mPluginPlatform, "GetChannel"); }
+std::string DeviceAndroid::GetURLConnection() { return CallJava<std::string>(mGetURLConnection, mPluginPlatform); }
+std::string DeviceAndroid::GetChannel() { return CallJava<std::string>(mGetChannel, mPluginPlatform); }
 
 void DeviceAndroid::GetMute(MuteHandler handler) {
-  const bool muted = IsMuted();
-  if (handler) handler(muted ? "1" : "0");
+  const MuteState state = GetMuteState();
+  if (handler) handler(state == MuteState::Muted ? "1" : state == MuteState::Unmuted ? "0" : "-1");
 }
 
-bool DeviceAndroid::IsMuted() { return CallJava<int>(mPluginPlatform, "GetMute") != 0; }
+// The host's int: non-zero is muted, but a negative one says the mixer could not be read.
+MuteState DeviceAndroid::GetMuteState() {
+  const int answer = CallJava<int>(mGetMute, mPluginPlatform);
+  return answer < 0 ? MuteState::Unknown : answer == 0 ? MuteState::Unmuted : MuteState::Muted;
+}
 
-int DeviceAndroid::GetCamAuth() { return CallJava<int>(mPluginPlatform, "GetCameraAuth"); }
-int DeviceAndroid::GetMicAuth() { return CallJava<int>(mPluginPlatform, "GetMicAuth"); }
-bool DeviceAndroid::HasInstallWechat() { return CallJava<bool>(mPluginPlatform, "isWeixinAvilable"); }
-bool DeviceAndroid::HasInstallMirandel() { return CallJava<bool>(mPluginPlatform, "HasInstallMirandel"); }
-bool DeviceAndroid::OpenMirandel() { return CallJava<bool>(mPluginPlatform, "OpenMirandel"); }
+int DeviceAndroid::GetCamAuth() { return CallJava<int>(mGetCameraAuth, mPluginPlatform); }
+int DeviceAndroid::GetMicAuth() { return CallJava<int>(mGetMicAuth, mPluginPlatform); }
+bool DeviceAndroid::HasInstallWechat() { return CallJava<bool>(mIsWeixinAvilable, mPluginPlatform); }
+bool DeviceAndroid::HasInstallMirandel() { return CallJava<bool>(mHasInstallMirandel, mPluginPlatform); }
+bool DeviceAndroid::OpenMirandel() { return CallJava<bool>(mOpenMirandel, mPluginPlatform); }
 // The host dials its own service line; the number asked for is not handed over.
-void DeviceAndroid::TelPhone(const std::string&) { CallJava(mPluginPlatform, "TelPhone"); }
-std::string DeviceAndroid::GetFriendApp() { return CallJava<std::string>(mPluginPlatform, "GetFriendApp"); }
+void DeviceAndroid::TelPhone(const std::string&) { CallJava(mTelPhone, mPluginPlatform); }
+std::string DeviceAndroid::GetFriendApp() { return CallJava<std::string>(mGetFriendApp, mPluginPlatform); }
 
 std::string DeviceAndroid::CallClientFun(const std::string& funName, const std::optional<FunParams>& args) {
   return ReceiveFromU3D(ClientFunMessage(funName, args));
 }
 
 std::string DeviceAndroid::ReceiveFromU3D(const std::string& message) {
-  return CallJava<std::string>(mPluginPlatform, "ReceiveFromU3D", {message});
+  return CallJava<std::string>(mReceiveFromU3D, mPluginPlatform, {message});
 }
 
 }  // namespace quorvel

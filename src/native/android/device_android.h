@@ -14,7 +14,7 @@ class DeviceAndroid : public Device {
   std::string GetURLConnection() override;
   std::string GetChannel() override;
   void GetMute(MuteHandler handler) override;
-  bool IsMuted() override;
+  MuteState GetMuteState() override;
   int GetCamAuth() override;
   int GetMicAuth() override;
   bool HasInstallWechat() override;
@@ -31,6 +31,11 @@ class DeviceAndroid : public Device {
  private:
   AndroidGlobalPlatform& Plugin{AndroidGlobalPlatform::Singleton()};
   JavaObject mPluginPlatform;
+  // One call site per host method, resolved at its first call.
+  JavaMethod mGetURLConnection{"GetURLConnection"}, mGetChannel{"GetChannel"}, mGetMute{"GetMute"};
+  JavaMethod mGetCameraAuth{"GetCameraAuth"}, mGetMicAuth{"GetMicAuth"}, mIsWeixinAvilable{"isWeixinAvilable"};
+  JavaMethod mHasInstallMirandel{"HasInstallMirandel"}, mOpenMirandel{"OpenMirandel"}, mTelPhone{"TelPhone"};
+  JavaMethod mGetFriendApp{"GetFriendApp"}, mReceiveFromU3D{"ReceiveFromU3D"};
 };
 
 }  // namespace quorvel

@@ -1,5 +1,5 @@
 // GTPushBinding: the push SDK's operations, each one call on the bridge instance of
-// "com.getui.GTPushBridge" (its getInstance, obtained once on first use). Failures, a missing
+// "com.getui.GTPushBridge" (its getInstance, obtained once on first use. Failures, a missing
 // bridge included, raise to the caller.
 //
 //   GTPushBinding::initPush(std::string(HostMessage::kPushReceiverNode));   // the SDK's host messages go to that node
@@ -44,6 +44,16 @@ class GTPushBinding {
  private:
   static const JavaObject& Plugin();
   static inline JavaObject _plugin;
+  // One call site per bridge method, resolved at its first call.
+  struct Sites {
+    JavaStaticMethod getInstance{"com.getui.GTPushBridge", "getInstance"};
+    JavaMethod initPush{"initPush"}, setPushMode{"setPushMode"}, getVersion{"getVersion"}, getClientId{"getClientId"};
+    JavaMethod isPushTurnOn{"isPushTurnOn"}, turnOnPush{"turnOnPush"}, turnOffPush{"turnOffPush"}, setTag{"setTag"};
+    JavaMethod bindAlias{"bindAlias"}, unBindAlias{"unBindAlias"};
+  };
+  static Sites _sites;
 };
+
+inline GTPushBinding::Sites GTPushBinding::_sites;
 
 }  // namespace quorvel

@@ -62,7 +62,7 @@ void MediaLibraryAndroid::TellPresenting() {
 }
 
 bool MediaLibraryAndroid::IsCameraSupported() {
-  const bool supported = CallJava<bool>(mPluginPhoto, "isCameraSupported");
+  const bool supported = CallJava<bool>(mIsCameraSupported, mPluginPhoto);
   LogUtils::Log(StringUtils::LinkText("[MediaLibrary] IsCameraSupported=", supported ? "True" : "False"));
   return supported;
 }
@@ -74,14 +74,14 @@ void MediaLibraryAndroid::PickImage(eImageSource source, float scale, PickImageH
   MediaLibrary::PickImage(source, scale, std::move(c));
   if (scale <= 0.0f) return;
   TellPresenting();
-  CallJava(mPluginPhoto, "PickImage", {static_cast<std::int32_t>(source), scale});
+  CallJava(mPickImage, mPluginPhoto, {static_cast<std::int32_t>(source), scale});
 }
 
 void MediaLibraryAndroid::SeletePhoto(FinishHandler finish, FailHandler fail, bool multiselect) {
   MediaLibrary::SeletePhoto(std::move(finish), std::move(fail), multiselect);
   TellPresenting();
   // 3 asks the picker for a single photo without multiple choice.
-  CallJava(mPluginPhoto, "PickImage", {std::int32_t{multiselect ? 0 : 3}, 1.0f});
+  CallJava(mPickImage, mPluginPhoto, {std::int32_t{multiselect ? 0 : 3}, 1.0f});
 }
 
 // The gallery is the host's to fill; the byte form has nothing to hand it here.

@@ -41,6 +41,7 @@ class MediaLibraryAndroid : public MediaLibrary {
 
   JavaObject mActivity;
   JavaObject mPluginPhoto;
+  JavaMethod mIsCameraSupported{"isCameraSupported"}, mPickImage{"PickImage"};
 };
 
 }  // namespace quorvel

@@ -79,6 +79,19 @@ Picture Orient(const Picture& in, int orientation) {
   return out;
 }
 
+std::optional<Picture> Scaled(const Picture& picture, float scale) {
+  const double sw = std::max(1.0, std::round(picture.width * static_cast<double>(scale)));
+  const double sh = std::max(1.0, std::round(picture.height * static_cast<double>(scale)));
+  if (sw > kMaxSide || sh > kMaxSide) return std::nullopt;
+  Picture scaled;
+  scaled.width = static_cast<int>(sw);
+  scaled.height = static_cast<int>(sh);
+  scaled.rgba.resize(static_cast<std::size_t>(scaled.width) * scaled.height * 4);
+  if (!stbir_resize_uint8(picture.rgba.data(), picture.width, picture.height, 0, scaled.rgba.data(), scaled.width, scaled.height, 0, 4))
+    return std::nullopt;
+  return scaled;
+}
+
 }  // namespace
 
 int ImageLoader::ExifOrientation(const std::vector<std::uint8_t>& b) {
@@ -135,19 +148,16 @@ std::optional<Picture> ImageLoader::Load(std::string_view pathOrUrl, bool fixOri
     const int orientation = ExifOrientation(bytes);
     if (orientation != 1) picture = Orient(picture, orientation);
   }
-  if (scale != 1.0f) {
-    const double sw = std::max(1.0, std::round(picture.width * static_cast<double>(scale)));
-    const double sh = std::max(1.0, std::round(picture.height * static_cast<double>(scale)));
-    if (sw > kMaxSide || sh > kMaxSide) return std::nullopt;
-    Picture scaled;
-    scaled.width = static_cast<int>(sw);
-    scaled.height = static_cast<int>(sh);
-    scaled.rgba.resize(static_cast<std::size_t>(scaled.width) * scaled.height * 4);
-    if (!stbir_resize_uint8(picture.rgba.data(), picture.width, picture.height, 0, scaled.rgba.data(), scaled.width, scaled.height, 0, 4))
-      return std::nullopt;
-    picture = std::move(scaled);
-  }
+  if (scale != 1.0f) return Scaled(picture, scale);
   return picture;
+}
+
+std::optional<Picture> ImageLoader::LoadFitting(std::string_view pathOrUrl, bool fixOrientation, int maxSide) {
+  if (maxSide < 1) return std::nullopt;
+  std::optional<Picture> picture = Load(pathOrUrl, fixOrientation);
+  const int longest = picture ? std::max(picture->width, picture->height) : 0;
+  if (longest <= maxSide) return picture;
+  return Scaled(*picture, static_cast<float>(maxSide) / static_cast<float>(longest));
 }
 
 std::optional<std::vector<std::uint8_t>> ImageLoader::EncodePng(const Picture& picture) {

@@ -29,6 +29,9 @@ class ImageLoader {
   // A scale of 1 keeps the size; other positive scales resize (each side at least 1 pixel);
   // a scale of 0 or less, or one making a side above 16384 pixels, fails.
   static std::optional<Picture> Load(std::string_view pathOrUrl, bool fixOrientation, float scale = 1.0f);
+  // The picture shrunk, keeping its shape, so that no side is above `maxSide` (a smaller one keeps
+  // its size): a thumbnail. The bounds of Load hold for the picture before it shrinks.
+  static std::optional<Picture> LoadFitting(std::string_view pathOrUrl, bool fixOrientation, int maxSide);
   static std::optional<std::vector<std::uint8_t>> EncodePng(const Picture& picture);
   // The EXIF orientation (1 to 8) of a JPEG file's bytes; 1 when it has none.
   static int ExifOrientation(const std::vector<std::uint8_t>& bytes);

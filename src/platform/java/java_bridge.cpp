@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -14,9 +15,35 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "platform/text/unicode.h"
+
+// Every sigaction call of the process, the JVM's and Mono's included, comes here first (the
+// executable's definition wins over every library's): to the C library's, or to libjsig's once the
+// bridge has opened it before the JVM. libjsig then keeps the handlers that Mono installs over the
+// JVM's and lets the JVM chain to them, as it would if it had been preloaded, without the start
+// paying for a second exec.
+namespace {
+using SigactionFn = int (*)(int, const struct sigaction*, struct sigaction*);
+std::atomic<SigactionFn> g_sigaction{nullptr};
+}  // namespace
+
+extern "C" int sigaction(int sig, const struct sigaction* action, struct sigaction* old) {
+  SigactionFn next = g_sigaction.load(std::memory_order_acquire);
+  if (next == nullptr) {
+    // The next definition after this one: libjsig's when it is preloaded or linked, else the C library's.
+    next = reinterpret_cast<SigactionFn>(dlsym(RTLD_NEXT, "sigaction"));
+    if (next == nullptr) {
+      errno = ENOSYS;
+      return -1;
+    }
+    SigactionFn expected = nullptr;
+    if (!g_sigaction.compare_exchange_strong(expected, next, std::memory_order_acq_rel)) next = expected;
+  }
+  return next(sig, action, old);
+}
 
 // signal() as the C library does it, but through sigaction: libjsig warns on stderr at every start
 // when signal() is called for a signal the JVM uses (Mono sets SIGPIPE so), and its sigaction
@@ -37,6 +64,7 @@ struct JavaObject::Ref {
   jobject global{nullptr};
   std::string className;  // filled on first instance call
   std::uint64_t proxyId{0};
+  std::uint64_t serial{0};  // unique in the process, never reused: what call sites remember an object by
   ~Ref();
 };
 
@@ -53,14 +81,19 @@ namespace {
 
 JavaVM* g_vm = nullptr;
 std::atomic<bool> g_running{false};  // the JVM runs and the bridge's own classes are wired
+std::atomic<std::uint64_t> g_nextSerial{1};
 
-// The JNIEnv of this thread, attaching it as a daemon the first time.
+// The JNIEnv of this thread, attaching it as a daemon the first time. Kept per thread: a thread
+// stays attached (nothing detaches it) and the JVM runs until the process ends.
 JNIEnv* Env() {
+  thread_local JNIEnv* attached = nullptr;
+  if (attached != nullptr) return attached;
   if (!g_running.load(std::memory_order_acquire)) throw JavaError("The JVM is not running");
   JNIEnv* env = nullptr;
-  if (g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10) == JNI_OK) return env;
-  if (g_vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+  if (g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10) != JNI_OK &&
+      g_vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
     throw JavaError("This thread could not attach to the JVM");
+  attached = env;
   return env;
 }
 
@@ -90,6 +123,7 @@ JavaObject Wrap(JNIEnv* env, jobject local) {
   if (local == nullptr) return {};
   auto ref = std::make_shared<JavaObject::Ref>();
   ref->global = env->NewGlobalRef(local);
+  ref->serial = g_nextSerial.fetch_add(1, std::memory_order_relaxed);
   return JavaObjectAccess::Make(std::move(ref));
 }
 
@@ -267,11 +301,11 @@ struct BridgeState {
 
   // The arguments as JNI takes them; up to eight without a heap allocation.
   struct Jvalues {
-    std::array<jvalue, 8> inline_{};
+    std::array<jvalue, 8> inline_;  // filled before use: zeroing it cost a tenth of a call
     std::vector<jvalue> heap;
     jvalue* data() { return heap.empty() ? inline_.data() : heap.data(); }
   };
-  void Arguments(JNIEnv* env, const Method& m, const std::vector<JavaValue>& args, Jvalues& out) const {
+  void Arguments(JNIEnv* env, const Method& m, std::span<const JavaValue> args, Jvalues& out) const {
     if (args.size() > out.inline_.size()) out.heap.resize(args.size());
     jvalue* slots = out.data();
     for (std::size_t i = 0; i < args.size(); ++i) slots[i] = Argument(env, m.params[i], args[i]);
@@ -427,9 +461,23 @@ bool JsigLoaded() { return dlsym(RTLD_DEFAULT, "JVM_begin_signal_setting") != nu
 using CreateJavaVmFn = jint(JNICALL*)(JavaVM**, void**, void*);
 
 // The JDK's libjvm, opened on the first native call, so a machine without a JDK still runs the shell.
+// libjsig, opened before the JVM so that the JVM finds it and every later sigaction goes through
+// it. Nothing when it is in the process already; a JDK without one leaves chaining to the JVM alone.
+void OpenSignalChaining(const std::string& home) {
+  if (JsigLoaded()) return;
+  void* jsig = dlopen(JsigPath(home).c_str(), RTLD_NOW | RTLD_GLOBAL);
+  auto chained = jsig ? reinterpret_cast<SigactionFn>(dlsym(jsig, "sigaction")) : nullptr;
+  if (chained == nullptr) {
+    std::fprintf(stderr, "quorvel: no libjsig in %s; signal chaining relies on the JVM alone\n", home.c_str());
+    return;
+  }
+  g_sigaction.store(chained, std::memory_order_release);
+}
+
 CreateJavaVmFn OpenJvm() {
   const std::string home = JavaHome();
   const std::string path = home + "/lib/server/libjvm.so";
+  if (access(path.c_str(), R_OK) == 0) OpenSignalChaining(home);
   void* jvm = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (jvm == nullptr) {
     const char* why = dlerror();
@@ -517,6 +565,8 @@ void Start() {
   g_state = s;
 }
 
+std::string AbsentObjectText(std::string_view method) { return "Call of " + std::string(method) + " on an absent Java object"; }
+
 std::string ClassNameOf(JNIEnv* env, JavaObject::Ref& ref) {
   if (ref.className.empty()) {
     LocalFrame frame(env);
@@ -574,38 +624,6 @@ JavaBridge& JavaBridge::Instance() {
   bridge = new JavaBridge();
   g_running.store(true, std::memory_order_release);
   return *bridge;
-}
-
-void JavaBridge::PreloadSignalChaining(char** argv) {
-  // libjsig chains the JVM's and Mono's signal handlers only when it comes before the C library, so
-  // the process starts once more with it preloaded; a machine without a JDK runs on as it is.
-  constexpr const char* kGuard = "QUORVEL_JSIG_PRELOADED";
-  if (const char* before = std::getenv(kGuard)) {
-    // Children of the shell get the environment as it was.
-    if (*before == '=') {
-      setenv("LD_PRELOAD", before + 1, 1);
-    } else {
-      unsetenv("LD_PRELOAD");
-    }
-    unsetenv(kGuard);
-    return;
-  }
-  if (argv == nullptr || argv[0] == nullptr || JsigLoaded()) return;
-  const std::string jsig = JsigPath(JavaHome());
-  if (access(jsig.c_str(), R_OK) != 0) return;
-  const char* preload = std::getenv("LD_PRELOAD");
-  setenv(kGuard, preload ? (std::string("=") + preload).c_str() : "", 1);
-  setenv("LD_PRELOAD", (preload && *preload ? jsig + ":" + preload : jsig).c_str(), 1);
-  if (dlsym(RTLD_DEFAULT, "__asan_init") != nullptr) {
-    // A sanitized build: the runtime is linked in, so a preload before it is expected.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", ((asan && *asan ? std::string(asan) + ":" : std::string()) + "verify_asan_link_order=0").c_str(), 1);
-  }
-  execv("/proc/self/exe", argv);
-  // Not restarted: run on with the JVM's own chaining of the handlers it finds.
-  std::fprintf(stderr, "quorvel: could not restart with %s preloaded; signal chaining relies on the JVM alone\n", jsig.c_str());
-  if (preload) setenv("LD_PRELOAD", preload, 1); else unsetenv("LD_PRELOAD");
-  unsetenv(kGuard);
 }
 
 bool JavaBridge::SignalChainingLoaded() { return JsigLoaded(); }
@@ -685,7 +703,7 @@ JavaValue JavaBridge::GetStatic(const JavaObject& type, std::string_view field) 
 }
 
 JavaValue JavaBridge::Call(const JavaObject& object, std::string_view method, std::vector<JavaValue> args) {
-  if (!object) throw JavaError("Call of " + std::string(method) + " on an absent Java object");
+  if (!object) throw JavaError(AbsentObjectText(method));
   JNIEnv* env = Env();
   JavaObject::Ref& ref = *JavaObjectAccess::Get(object);
   const std::string& className = ClassNameOf(env, ref);
@@ -720,6 +738,119 @@ JavaObject JavaBridge::CreateProxy(std::string_view interfaceName, ProxyHandler 
   JavaObject out = Wrap(env, proxy);
   JavaObjectAccess::Get(out)->proxyId = id;
   return out;
+}
+
+struct JavaCallSite {
+  JavaObject type;                // the class resolved against, held for the process
+  std::string className;          // names the call in a failure's text
+  const Method* method{nullptr};  // in the bridge's cache, whose entries never move or go
+  std::string kinds;              // of the arguments it was resolved for
+  bool primitive{false};          // no argument and no result is an object: no local references
+  // The last object an instance site found to be of its class: a service calls its sites on the
+  // one host object it holds, so the check runs once. An object's class never changes.
+  mutable std::atomic<std::uint64_t> checked{0};
+
+  // True when these arguments go to the resolved method as they stand: the same kinds, or an
+  // absent value where the method takes an object.
+  bool Fits(std::initializer_list<JavaValue> args) const {
+    if (args.size() != kinds.size()) return false;
+    std::size_t i = 0;
+    for (const JavaValue& a : args) {
+      const char kind = g_state->KindOf(a);
+      const char param = method->params[i];
+      if (kind != kinds[i] && !(kind == 'N' && (param == 'S' || param == 'L'))) return false;
+      ++i;
+    }
+    return true;
+  }
+
+  void Keep(const Method& m, std::initializer_list<JavaValue> args) {
+    method = &m;
+    for (const JavaValue& a : args) kinds += g_state->KindOf(a);
+    primitive = m.result != 'S' && m.result != 'L' &&
+                std::all_of(m.params.begin(), m.params.end(), [](char p) { return p != 'S' && p != 'L'; });
+  }
+
+  // `self` is null for a static call.
+  JavaValue Call(JNIEnv* env, jobject self, std::initializer_list<JavaValue> args, std::string_view name) const {
+    auto cls = static_cast<jclass>(JavaObjectAccess::Get(type)->global);
+    BridgeState::Jvalues a;
+    if (primitive) {
+      g_state->Arguments(env, *method, args, a);
+      return g_state->Invoke(env, cls, self, *method, a.data(), className, name);
+    }
+    LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
+    g_state->Arguments(env, *method, args, a);
+    return g_state->Invoke(env, cls, self, *method, a.data(), className, name);
+  }
+};
+
+namespace {
+
+// Two threads may resolve one site at once; both find the same method, and one site is kept.
+const JavaCallSite& Publish(std::atomic<JavaCallSite*>& slot, std::unique_ptr<JavaCallSite> site) {
+  JavaCallSite* expected = nullptr;
+  if (slot.compare_exchange_strong(expected, site.get(), std::memory_order_acq_rel)) return *site.release();
+  return *expected;
+}
+
+}  // namespace
+
+JavaStaticMethod::JavaStaticMethod(std::string className, std::string method)
+    : m_className(std::move(className)), m_method(std::move(method)) {}
+
+JavaStaticMethod::~JavaStaticMethod() { delete m_site.load(std::memory_order_acquire); }
+
+const JavaCallSite& JavaStaticMethod::Resolve(std::initializer_list<JavaValue> args) {
+  JavaBridge& java = JavaBridge::Instance();
+  auto site = std::make_unique<JavaCallSite>();
+  site->type = java.FindClass(m_className);
+  if (!site->type) throw JavaError("java.lang.ClassNotFoundException: " + m_className);
+  JavaObject::Ref& ref = *JavaObjectAccess::Get(site->type);
+  site->className = ref.className;
+  site->Keep(g_state->Resolve(Env(), static_cast<jclass>(ref.global), ref.className, m_method, true, std::vector<JavaValue>(args)), args);
+  return Publish(m_site, std::move(site));
+}
+
+JavaValue JavaStaticMethod::Call(std::initializer_list<JavaValue> args) {
+  const JavaCallSite* found = m_site.load(std::memory_order_acquire);
+  const JavaCallSite& site = found != nullptr ? *found : Resolve(args);
+  if (!site.Fits(args)) return JavaBridge::Instance().CallStatic(site.type, m_method, std::vector<JavaValue>(args));
+  return site.Call(Env(), nullptr, args, m_method);
+}
+
+JavaMethod::JavaMethod(std::string method) : m_method(std::move(method)) {}
+
+JavaMethod::~JavaMethod() { delete m_site.load(std::memory_order_acquire); }
+
+const JavaCallSite& JavaMethod::Resolve(const JavaObject& object, std::initializer_list<JavaValue> args) {
+  (void)JavaBridge::Instance();  // before the object: a JVM that cannot start says why
+  if (!object) throw JavaError(AbsentObjectText(m_method));
+  JNIEnv* env = Env();
+  JavaObject::Ref& ref = *JavaObjectAccess::Get(object);
+  auto site = std::make_unique<JavaCallSite>();
+  site->className = ClassNameOf(env, ref);
+  LocalFrame frame(env);
+  jclass cls = env->GetObjectClass(ref.global);
+  site->Keep(g_state->Resolve(env, cls, site->className, m_method, false, std::vector<JavaValue>(args)), args);
+  site->type = Wrap(env, cls);
+  return Publish(m_site, std::move(site));
+}
+
+JavaValue JavaMethod::Call(const JavaObject& object, std::initializer_list<JavaValue> args) {
+  const JavaCallSite* found = m_site.load(std::memory_order_acquire);
+  const JavaCallSite& site = found != nullptr ? *found : Resolve(object, args);
+  if (!object) throw JavaError(AbsentObjectText(m_method));
+  JNIEnv* env = Env();
+  const JavaObject::Ref& ref = *JavaObjectAccess::Get(object);
+  if (!site.Fits(args)) return JavaBridge::Instance().Call(object, m_method, std::vector<JavaValue>(args));
+  // The method id holds for the resolved class and those derived from it, and only for them.
+  if (site.checked.load(std::memory_order_relaxed) != ref.serial) {
+    if (env->IsInstanceOf(ref.global, static_cast<jclass>(JavaObjectAccess::Get(site.type)->global)) != JNI_TRUE)
+      return JavaBridge::Instance().Call(object, m_method, std::vector<JavaValue>(args));
+    site.checked.store(ref.serial, std::memory_order_relaxed);
+  }
+  return site.Call(env, ref.global, args, m_method);
 }
 
 bool JavaToBool(const JavaValue& value) {

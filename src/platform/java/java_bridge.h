@@ -18,6 +18,7 @@
 // Any thread may call (threads are attached to the JVM on first use).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -65,13 +66,8 @@ class JavaBridge {
   // Starts the JVM on the first call; throws JavaError when it cannot start (then and on every
   // later call, with the first failure's cause).
   static JavaBridge& Instance();
-  // Call first in main(), before any other library installs signal handlers: when a JDK is found
-  // and its libjsig is not loaded yet, restarts the process (execv of /proc/self/exe with argv)
-  // with libjsig in LD_PRELOAD, so the JVM and Mono chain each other's handlers whichever installs
-  // last; in the restarted process it puts LD_PRELOAD back as it was for children. Without a JDK
-  // it does nothing. Programs that link libjsig need not call it.
-  static void PreloadSignalChaining(char** argv);
-  // True when libjsig is in the process (preloaded or linked).
+  // True when libjsig is in the process (linked, preloaded, or opened by the bridge before the JVM,
+  // with this library's sigaction routing every call of the process through it).
   static bool SignalChainingLoaded();
   // True once the JVM runs in this process.
   static bool Started();
@@ -102,6 +98,68 @@ class JavaBridge {
  private:
   JavaBridge() = default;
   ~JavaBridge() = default;  // never runs: the JVM lives as long as the process
+};
+
+struct JavaCallSite;  // what a call site's first call resolved, opaque here
+
+// JavaStaticMethod: one call site of a static Java method, for calls made often. The class and
+// the method are resolved at the first call (the method by the kinds of that call's arguments, as
+// CallStatic finds it) and kept, since classes of the system class loader never unload; later calls
+// with arguments of the same kinds (an absent value where an object goes included) cost a plain JNI
+// call and the conversions: no lookup, no lock, and no local frame when the arguments and the
+// result are primitive. A call with arguments of other kinds is answered the by-name way, as
+// CallStatic would (another overload, say). The failure's text (class, method, Java's message and
+// stack) is built only when a call fails. A resolution that failed is tried again at the next call.
+//
+//   static JavaStaticMethod signum("java.lang.Integer", "signum");
+//   JavaValue sign = signum.Call({std::int32_t{-5}});   // -1
+//
+// Any thread. Throws JavaError like CallStatic (the JVM not starting, with its first failure's
+// cause; no such class or method; a Java exception).
+class JavaStaticMethod {
+ public:
+  JavaStaticMethod(std::string className, std::string method);
+  ~JavaStaticMethod();
+  JavaStaticMethod(const JavaStaticMethod&) = delete;
+  JavaStaticMethod& operator=(const JavaStaticMethod&) = delete;
+
+  JavaValue Call(std::initializer_list<JavaValue> args = {});
+  const std::string& method() const { return m_method; }
+
+ private:
+  const JavaCallSite& Resolve(std::initializer_list<JavaValue> args);
+
+  std::string m_className;
+  std::string m_method;
+  std::atomic<JavaCallSite*> m_site{nullptr};
+};
+
+// JavaMethod: one call site of an instance method, the same for objects. Resolved at the first call
+// against that object's class and kept; a later call on an object of that class (or one derived
+// from it) with arguments of the same kinds costs a plain JNI call and the conversions (the
+// object's class is checked when the site meets an object other than the last one it checked). A call on an object of another class, or with arguments of other kinds, is answered
+// the by-name way, as Call would: right, only slower.
+//
+//   JavaMethod getMute{"GetMute"};                        // a member of the service that calls it
+//   int muted = JavaToInt(getMute.Call(platform));
+//
+// Any thread. Throws JavaError like Call (the JVM not starting, with its first failure's cause; an
+// absent object; no such method; a Java exception).
+class JavaMethod {
+ public:
+  explicit JavaMethod(std::string method);
+  ~JavaMethod();
+  JavaMethod(const JavaMethod&) = delete;
+  JavaMethod& operator=(const JavaMethod&) = delete;
+
+  JavaValue Call(const JavaObject& object, std::initializer_list<JavaValue> args = {});
+  const std::string& method() const { return m_method; }
+
+ private:
+  const JavaCallSite& Resolve(const JavaObject& object, std::initializer_list<JavaValue> args);
+
+  std::string m_method;
+  std::atomic<JavaCallSite*> m_site{nullptr};
 };
 
 // A JavaValue seen as a given host type, for callers that know what a method returns.

@@ -134,6 +134,19 @@ std::string_view RawKey(const od::field& field) {
 }  // namespace
 
 bool JsonListReader::ReadObjects(std::string_view text, const ObjectHandler& onObject, const MemberHandler& onMember) {
+  struct Handlers final : JsonObjectSink {
+    const ObjectHandler& object;
+    const MemberHandler& member;
+    Handlers(const ObjectHandler& o, const MemberHandler& m) : object(o), member(m) {}
+    void OnObject() override {
+      if (object) object();
+    }
+    bool OnMember(std::string_view key, const JsonScalar& value) override { return !member || member(key, value); }
+  } handlers(onObject, onMember);
+  return ReadObjects(text, handlers);
+}
+
+bool JsonListReader::ReadObjects(std::string_view text, JsonObjectSink& sink) {
   // The padded copy and the parser's buffers stay with the thread for the next list: fresh buffers
   // of a few times the text's size cost more in page faults than the whole parse.
   // A byte-order mark is skipped, as JsonValue and the local file reader skip it.
@@ -148,7 +161,7 @@ bool JsonListReader::ReadObjects(std::string_view text, const ObjectHandler& onO
   for (auto element : list) {
     od::object object;
     if (element.get_object().get(object)) return false;
-    if (onObject) onObject();
+    sink.OnObject();
     for (auto member : object) {
       od::field field;
       if (std::move(member).get(field)) return false;
@@ -168,7 +181,7 @@ bool JsonListReader::ReadObjects(std::string_view text, const ObjectHandler& onO
           raw.remove_suffix(1);
         scalar.raw = raw;
       }
-      if (onMember && !onMember(key, scalar)) return false;
+      if (!sink.OnMember(key, scalar)) return false;
     }
   }
   // Anything after the closing bracket makes the text something other than one array.

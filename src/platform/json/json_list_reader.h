@@ -28,6 +28,18 @@ struct JsonScalar {
   std::string_view raw{};  // Array, Object: the value's JSON text as it stands, valid during the call
 };
 
+// What ReadObjects hands each element to, for lists long enough that a type-erased call per member
+// shows: one virtual call per member, no closure.
+class JsonObjectSink {
+ public:
+  virtual void OnObject() = 0;
+  // False stops the read and fails it.
+  virtual bool OnMember(std::string_view key, const JsonScalar& value) = 0;
+
+ protected:
+  ~JsonObjectSink() = default;
+};
+
 class JsonListReader {
  public:
   using ObjectHandler = std::function<void()>;
@@ -40,6 +52,8 @@ class JsonListReader {
   // times the largest text read) for the next call; handlers must not call ReadObjects again.
   [[nodiscard]] static bool ReadObjects(std::string_view text, const ObjectHandler& onObject,
                                         const MemberHandler& onMember);
+  // The same, into a sink.
+  [[nodiscard]] static bool ReadObjects(std::string_view text, JsonObjectSink& sink);
 };
 
 }  // namespace quorvel

@@ -238,20 +238,8 @@ MonoDomain* RootDomain() {
   return root;
 }
 
-namespace {
-// Asking the runtime for the thread's domain costs a thread-state transition, as much again as the
-// call it guards. So a host thread remembers the domain it was left in outside every scope. Only
-// there is the memory trusted: with no scope open on a host thread no managed frame is below us, so
-// nothing but the host can have moved the thread (threads that managed code started always ask).
-struct DomainMemory {
-  bool hostThread{false};
-  int depth{0};                 // scopes open on this thread
-  std::uint64_t changes{0};     // domain changes made through the host inside scopes
-  MonoDomain* known{nullptr};   // null: ask
-};
 // Initial-exec: the shell links this statically, and the general model costs a call per access.
-__attribute__((tls_model("initial-exec"))) thread_local DomainMemory t_domain;
-}  // namespace
+constinit __attribute__((tls_model("initial-exec"))) thread_local DomainMemory t_domain;
 
 void SetHostThread(bool host) {
   t_domain.hostThread = host;
@@ -264,18 +252,15 @@ void SetDomain(MonoDomain* domain) {
   t_domain.known = t_domain.hostThread && t_domain.depth == 0 ? domain : nullptr;
 }
 
-DomainScope::DomainScope(MonoDomain* domain) : m_domain(domain), m_changes(t_domain.changes) {
-  const bool remembered = t_domain.depth == 0 && t_domain.known == domain && domain != nullptr;
-  ++t_domain.depth;
-  if (remembered) return;
+void DomainScope::Enter() {
   MonoDomain* current = mono_domain_get();
-  if (current != domain) {
+  if (current != m_domain) {
     m_previous = current;
-    mono_domain_set(domain, 0);
+    mono_domain_set(m_domain, 0);
   }
 }
 
-DomainScope::~DomainScope() {
+void DomainScope::Leave() {
   if (m_previous != nullptr) mono_domain_set(m_previous, 0);
   if (--t_domain.depth != 0) return;
   // Outermost: the thread is back where it was, or, when nothing moved it, still in `m_domain`.

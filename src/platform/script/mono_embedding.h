@@ -63,16 +63,44 @@ bool& KeepEveryFrame();
 // The root domain; starts the JIT on first call.
 MonoDomain* RootDomain();
 
+// Asking the runtime for the thread's domain costs a thread-state transition, as much again as the
+// call it guards. So a host thread remembers the domain it was left in outside every scope. Only
+// there is the memory trusted: with no scope open on a host thread no managed frame is below us, so
+// nothing but the host can have moved the thread (threads that managed code started always ask).
+struct DomainMemory {
+  bool hostThread{false};
+  int depth{0};                 // scopes open on this thread
+  std::uint64_t changes{0};     // domain changes made through the host inside scopes
+  MonoDomain* known{nullptr};   // null: ask
+};
+// Constant-initialised, so other files reach it without a call.
+extern constinit __attribute__((tls_model("initial-exec"))) thread_local DomainMemory t_domain;
+
 // Makes `domain` current for the scope and restores the previous one. An outermost scope on a host
-// thread that is already in `domain` does not ask the runtime.
+// thread that is already in `domain` does not ask the runtime; that case is inline, since every
+// crossing opens a scope.
 class DomainScope {
  public:
-  explicit DomainScope(MonoDomain* domain);
-  ~DomainScope();
+  explicit DomainScope(MonoDomain* domain) : m_domain(domain), m_changes(t_domain.changes) {
+    const bool remembered = t_domain.depth == 0 && t_domain.known == domain && domain != nullptr;
+    ++t_domain.depth;
+    if (!remembered) Enter();
+  }
+  ~DomainScope() {
+    // Outermost, nothing moved: the memory stays as it is.
+    if (m_previous == nullptr && t_domain.depth == 1 && t_domain.changes == m_changes && t_domain.known == m_domain) {
+      t_domain.depth = 0;
+      return;
+    }
+    Leave();
+  }
   DomainScope(const DomainScope&) = delete;
   DomainScope& operator=(const DomainScope&) = delete;
 
  private:
+  void Enter();
+  void Leave();
+
   MonoDomain* m_domain;
   MonoDomain* m_previous{nullptr};
   std::uint64_t m_changes;

@@ -187,13 +187,14 @@ struct SecondText {
 };
 }  // namespace
 
-const std::string& IsoDateTimeNow() {
+const std::string& IsoDateTimeNow() { return IsoDateTimeAt(std::chrono::system_clock::now()); }
+
+const std::string& IsoDateTimeAt(std::chrono::system_clock::time_point now) {
   // Every log line asks for this; the ICU pass costs microseconds, so each second is formatted once
-  // and only its milliseconds are written in per call, into a text that keeps its capacity.
+  // and only its milliseconds are written in per call.
   thread_local SecondText cache;
   thread_local std::size_t millis = std::string::npos;  // where "SSS" stands in the cached text
   thread_local std::string text;
-  const auto now = std::chrono::system_clock::now();
   const auto second = std::chrono::floor<std::chrono::seconds>(now);
   if (cache.Renew(second)) {
     cache.text = IsoDateTime(second);
@@ -204,12 +205,12 @@ const std::string& IsoDateTimeNow() {
     text = IsoDateTime(now);
     return text;
   }
+  // The second's text is only ever handed out with its milliseconds written in, so they go in place.
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - second).count();
-  text = cache.text;
-  text[millis] = static_cast<char>('0' + ms / 100);
-  text[millis + 1] = static_cast<char>('0' + ms / 10 % 10);
-  text[millis + 2] = static_cast<char>('0' + ms % 10);
-  return text;
+  cache.text[millis] = static_cast<char>('0' + ms / 100);
+  cache.text[millis + 1] = static_cast<char>('0' + ms / 10 % 10);
+  cache.text[millis + 2] = static_cast<char>('0' + ms % 10);
+  return cache.text;
 }
 
 std::string GeneralDateTime(std::chrono::system_clock::time_point when) {
@@ -218,9 +219,11 @@ std::string GeneralDateTime(std::chrono::system_clock::time_point when) {
   return FormatLocked(state, when);
 }
 
-const std::string& GeneralDateTimeNow() {
+const std::string& GeneralDateTimeNow() { return GeneralDateTimeAt(std::chrono::system_clock::now()); }
+
+const std::string& GeneralDateTimeAt(std::chrono::system_clock::time_point when) {
   thread_local SecondText cache;
-  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  const auto now = std::chrono::floor<std::chrono::seconds>(when);
   if (cache.Renew(now)) cache.text = GeneralDateTime(now);
   return cache.text;
 }

@@ -20,6 +20,8 @@ namespace quorvel::LocaleFormat {
 // The same for now. Cheap to call repeatedly: the text is re-formatted only when the second changes.
 // The reference is this thread's and holds until its next call (copy it to keep it).
 [[nodiscard]] const std::string& GeneralDateTimeNow();
+// The same for `when`, cached the same way (a log line reads the clock once for both of its stamps).
+[[nodiscard]] const std::string& GeneralDateTimeAt(std::chrono::system_clock::time_point when);
 // How many ':' the general form holds under the current locale (the same for every moment).
 [[nodiscard]] std::size_t GeneralDateTimeColons();
 
@@ -28,6 +30,7 @@ namespace quorvel::LocaleFormat {
 [[nodiscard]] std::string IsoDateTime(std::chrono::system_clock::time_point when);
 // The same for now; like GeneralDateTimeNow, valid until this thread's next call.
 [[nodiscard]] const std::string& IsoDateTimeNow();
+[[nodiscard]] const std::string& IsoDateTimeAt(std::chrono::system_clock::time_point when);
 
 // A number with the locale's grouping and exactly `decimals` (0 to 99) fraction digits, rounded half
 // away from zero.

@@ -119,6 +119,19 @@ namespace SharedLibary
         public override string ToString() { return "ThrowsOnce!"; }
     }
 
+    // Updates quietly until armed, then throws from its next Update.
+    public class ThrowsWhenArmed : HotFixAbsClass
+    {
+        static bool armed;
+        public static void Arm() { armed = true; }
+        public override void Instantiate(HotFixedObject obj) { }
+        public override void Update()
+        {
+            Journal.Add("Armed.Update");
+            if (armed) { armed = false; throw new InvalidOperationException("armed update failed"); }
+        }
+    }
+
     public class NoInstantiate : HotFixAbsClass
     {
         public override void Instantiate(HotFixedObject obj) { Journal.Add("never"); }

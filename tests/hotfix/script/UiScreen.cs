@@ -78,6 +78,7 @@ namespace SharedLibary
             SceneNode badge = UI.CreateNode("Badge", canvas);
             Tweens.MoveLocal(badge, new Vector3 { x = 50 }, 0.2f, () => Journal.Add("moved:" + UI.GetLocalPosition(badge).x));
             Tweens.ColorOf(title, new Color { r = 0, g = 0, b = 1, a = 1 }, 0.2f, () => Journal.Add("faded:" + title.color.b));
+            Tweens.FadeGroup(badge, 0.25f, 0.2f, () => Journal.Add("group faded"));
 
             return title.text + "|" + button.text + "|" + group.AnyTogglesOn() + "|" + (picker.m_MaxYear - picker.m_MinYear) + "|" +
                    picker.GetText(1, 0) + "|" + (picker.Wheel(0).Caption(0) == (picker.m_MinYear + 1).ToString());

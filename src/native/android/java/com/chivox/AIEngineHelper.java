@@ -17,9 +17,11 @@ import javax.sound.sampled.TargetDataLine;
 // microphone (Java's sound API, 16 kHz mono). While it records, intermediate answers
 // {"eof":0,"volume":v} (v the level 0..1 of each fifth of a second) go to the handler; at
 // ChivoxStop the recording is written to the record file ("chivox.recordFile", else
-// chivox_record_<pid>.wav in the temporary folder) and scored against the request's "refText"
-// (SpeechScorer), answered as {"eof":1,"refText":..,"recordFile":..,"result":{...}}. Without an
-// audio source the start answers {"eof":1,"errId":60001,"error":..} at once and returns -1; an
+// chivox_record_<pid>.wav in the temporary folder), and a thread of its own asks the scorer that
+// the shell handed over (SetScorer) for the final answer on that file and the request's "refText",
+// {"eof":1,"refText":..,"recordFile":..,"result":{...}} or an error answer, and posts it. An answer
+// whose evaluation was replaced (a new start, a delete) meanwhile is dropped. Without an audio
+// source the start answers {"eof":1,"errId":60001,"error":..} at once and returns -1; an
 // unreadable file gives errId 60002.
 //
 // Scripted answers stay for CI: when "chivox.result.0", "chivox.result.1", ... are set, a start
@@ -29,12 +31,19 @@ public class AIEngineHelper {
         void onData(float volume);
     }
 
+    // Scores a record file against the reference text; gives the final answer's JSON.
+    public interface Scorer {
+        String score(String recordFile, String refText);
+    }
+
     static final int NO_SOURCE = 60001, BAD_AUDIO = 60002;
     static final int MIC_RATE = 16000;
     static final int MAX_SECONDS = 120;
 
     private static AIEngineHelper instance;
     private VolumeListener volumeListener;
+    private volatile Scorer scorer;
+    private int evaluation;  // counts starts and deletes: a late answer of an earlier one is dropped
     private volatile boolean recording;
     private String refText;
     private float[] samples;  // a file's audio
@@ -54,6 +63,11 @@ public class AIEngineHelper {
         volumeListener = listener;
     }
 
+    public void SetScorer(Scorer scorer) {
+        HostScript.record("SetScorer");
+        this.scorer = scorer;
+    }
+
     public void ChivoxNew(String jsonConfig) {
         HostScript.record("ChivoxNew(" + jsonConfig + ")");
         HostScript.answer("NativePlugins", "OnChivoxInitComplete", HostScript.get("chivox.init", "1"));
@@ -61,6 +75,7 @@ public class AIEngineHelper {
 
     public synchronized int ChivoxStart(String jsonParam) {
         HostScript.record("ChivoxStart(" + jsonParam + ")");
+        ++evaluation;
         if (HostScript.get("chivox.result.0", null) != null) {
             recording = true;
             for (int i = 0;; i++) {
@@ -115,11 +130,29 @@ public class AIEngineHelper {
             Fail(BAD_AUDIO, "cannot write " + file + ": " + e.getMessage());
             return -1;
         }
-        SpeechScorer.Score score = SpeechScorer.Evaluate(samples, sampleRate, refText);
-        String answer = "{\"eof\":1,\"refText\":" + Json.quoted(refText) + ",\"recordFile\":" + Json.quoted(file) + ",\"result\":" + score.json() + "}";
-        HostScript.say("speech evaluation answer " + answer);
-        HostScript.answer("NativePlugins", "OnChivoxMessageReceived", answer);
+        Score(file, refText, evaluation);
         return 0;
+    }
+
+    // Scoring takes a while (the first time the model loads): the caller's thread goes on.
+    private void Score(String file, String text, int which) {
+        Thread thread = new Thread(() -> {
+            Scorer asked = scorer;
+            String answer;
+            try {
+                if (asked == null) throw new IllegalStateException("no scorer was handed over (SetScorer)");
+                answer = asked.score(file, text == null ? "" : text);
+            } catch (RuntimeException e) {
+                answer = "{\"eof\":1,\"errId\":" + BAD_AUDIO + ",\"error\":" + Json.quoted("cannot score " + file + ": " + e.getMessage()) + "}";
+            }
+            synchronized (this) {
+                if (which != evaluation) return;
+            }
+            HostScript.say("speech evaluation answer " + answer);
+            HostScript.answer("NativePlugins", "OnChivoxMessageReceived", answer);
+        }, "chivox-scoring");
+        thread.setDaemon(true);
+        thread.start();
     }
 
     public String GetRecordFileName() {
@@ -128,8 +161,9 @@ public class AIEngineHelper {
                               System.getProperty("java.io.tmpdir") + "/chivox_record_" + ProcessHandle.current().pid() + ".wav");
     }
 
-    public int ChivoxDelete() {
+    public synchronized int ChivoxDelete() {
         HostScript.record("ChivoxDelete");
+        ++evaluation;
         StopMicrophone();
         recording = false;
         return HostScript.getInt("chivox.delete", 0);

@@ -3,6 +3,7 @@ package com.veltrop.common.device;
 import android.app.Activity;
 import com.quorvel.host.HostScript;
 import com.quorvel.host.Json;
+import com.quorvel.host.SoundMixer;
 
 // Stand-in of the app's Android platform services. Dialogs answer with the scripted button
 // ("dialog.button"); else, when the shell draws dialogs itself (PresentDialogs), they go to it as the
@@ -22,7 +23,13 @@ public class Platform {
         return instance;
     }
 
-    public int GetMute() { HostScript.record("GetMute"); return HostScript.getInt("platform.mute", 0); }
+    // The machine's mute (1 muted, 0 not, -1 unknown), unless the script says; "platform.pactl" names
+    // the sound server's client.
+    public int GetMute() {
+        HostScript.record("GetMute");
+        if (HostScript.get("platform.mute", null) != null) return HostScript.getInt("platform.mute", SoundMixer.UNKNOWN);
+        return SoundMixer.defaultSinkMute(HostScript.get("platform.pactl", "pactl"));
+    }
     public String GetChannel() { HostScript.record("GetChannel"); return HostScript.get("platform.channel", "standin"); }
 
     // The system proxy as this machine gives it: the usual environment variables, first set wins.

@@ -1,0 +1,1 @@
+namespace SharedLibary { static class Copy { public static readonly string Name = "old"; } }
