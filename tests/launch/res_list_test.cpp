@@ -111,5 +111,30 @@ TEST(ResListTest, AContentListSelectionComesBackAsGivenWithoutRepeatedNames) {
   EXPECT_TRUE(env.logs.Contains("resource list names a/upper again", LogType::Error));
 }
 
+// Patches live beside the entries: each must stay with its own entry when entries are dropped
+// (a name given again), copied into a selection, or given as ResInfo, and an entry without any
+// must not pick up a neighbour's.
+TEST(ResListTest, PatchesStayWithTheirEntryThroughChecksAndSelections) {
+  TestEnv env;
+  const std::string from(32, 'a'), md5(32, 'b');
+  const ResPatch first{from, "p/1.patch", 4, md5}, repeated{from, "p/2.patch", 5, md5};
+  auto patches = [&](const ResPatch& p) {
+    return R"(,"patches":[{"from":")" + p.from + R"(","name":")" + p.name + R"(","size":)" + std::to_string(p.size) +
+           R"(,"md5":")" + p.md5 + R"("}])";
+  };
+  const std::string text = R"([{"name":"x","md5":")" + md5 + R"(","size":9)" + patches(repeated) + R"(},)" +
+                           R"({"name":"y","md5":")" + md5 + R"(","size":8},{"name":"x","md5":"00","size":7},)" +
+                           R"({"name":"z","md5":")" + md5 + R"(","size":6)" + patches(first) + "}]";
+  const std::vector<ResInfo> expected{{"x", md5, 9, "", {repeated}}, {"y", md5, 8}, {"z", md5, 6, "", {first}}};
+  std::vector<ResInfo> given = expected;
+  given.insert(given.begin() + 2, ResInfo{"x", "00", 7, "", {first}});
+  for (const std::optional<ContentList>& list : {ContentList::Decode(text), ContentList::Check(given)}) {
+    ASSERT_TRUE(list);
+    EXPECT_EQ(ResInfo::EncodeList(list->entries()), ResInfo::EncodeList(expected));
+    EXPECT_EQ(ResInfo::EncodeList(list->Select({2, 1}).entries()), ResInfo::EncodeList({expected[2], expected[1]}));
+    EXPECT_TRUE(list->list().Patches(1).empty());
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
