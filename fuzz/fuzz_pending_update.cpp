@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(folder / "pendingUpdate", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   if (std::optional<PendingUpdate> pending = PendingUpdate::Load(folder.string())) {
-    for (const ResInfo& file : pending->files) {
+    for (const ResInfo& file : pending->files.entries()) {
       fuzz::Require(file.size >= 0, "a pending file has a size");
       fuzz::Require(ContentList::IsSafeEntryName(file.name), "a pending file stays inside the content folder");
     }

@@ -23,7 +23,7 @@ void ReleaseOne(FreeList& list) noexcept {
   Node* node = list.head;
   list.head = node->next;
   --list.count;
-  ::operator delete(node, list.size);
+  ::operator delete(node);
 }
 
 // Gives every spare block back when the thread ends.
@@ -52,7 +52,7 @@ void TimeLineBlocks::Give(void* block, std::size_t size) noexcept {
   FreeList& list = t_blocks;
   if (list.size == 0 && !list.closed) list.size = size;
   if (list.closed || list.size != size || size < sizeof(Node)) {
-    ::operator delete(block, size);
+    ::operator delete(block);
     return;
   }
   if (!list.closerArmed) {

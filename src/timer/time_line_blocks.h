@@ -30,7 +30,7 @@ class TimeLineBlocks {
     }
     void deallocate(T* p, std::size_t n) noexcept {
       if (n != 1) {
-        ::operator delete(p, n * sizeof(T));
+        ::operator delete(p);
         return;
       }
       Give(p, sizeof(T));
