@@ -52,12 +52,11 @@ std::optional<ContentList> ContentList::Checked(ResList list) {
       return std::nullopt;
     }
     total += size;
-  }
-  for (std::size_t i = 0; i < list.size(); ++i) {
+    // In this pass, which reads the entry anyway: another pass over a long list costs memory reads.
     if (list[i].patchesAt == ResList::kNoPatches) continue;
     list.DropPatches(i, [&](const ResPatch& patch) {
       // A patch is fetched beside the list like a file; one no smaller than its file saves nothing.
-      if (IsSafeEntryName(patch.name) && patch.size < list[i].size) return false;
+      if (IsSafeEntryName(patch.name) && patch.size < size) return false;
       LogUtils::LogWarning(StringUtils::LinkText("a patch of list entry ", list.Name(i), " is not used: ", patch.name));
       return true;
     });

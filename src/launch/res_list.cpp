@@ -63,17 +63,17 @@ class ResListSink final : public JsonObjectSink {
   bool OnMember(std::string_view key, const JsonScalar& value) override {
     using Kind = JsonValue::Kind;
     ResList::Entry& entry = m_list.m_entries.back();
-    if (key == "patches") {
-      if (value.kind == Kind::Array)
-        m_list.KeepPatches(entry, DecodePatches(m_list.Text(entry.nameAt, entry.nameLength), value.raw));
-      return true;
-    }
     if (key == "sha256") {
       if (value.kind == Kind::Null) return true;
       return value.kind == Kind::String && Keep(value.string, entry.sha256At, entry.sha256Length);
     }
     const bool isName = key == "name", isMd5 = key == "md5", isSize = key == "size";
-    if (!isName && !isMd5 && !isSize) return true;  // not ours
+    if (!isName && !isMd5 && !isSize) {
+      // Asked only here: entries without patches pay nothing for them.
+      if (key == "patches" && value.kind == Kind::Array)
+        m_list.KeepPatches(entry, DecodePatches(m_list.Text(entry.nameAt, entry.nameLength), value.raw));
+      return true;  // not ours
+    }
     switch (value.kind) {
       case Kind::Null: return true;
       case Kind::String:
@@ -125,24 +125,24 @@ bool ResList::Keep(std::string_view text, std::uint32_t& at, std::uint32_t& leng
 
 void ResList::KeepPatches(Entry& entry, std::vector<ResPatch> patches) {
   if (entry.patchesAt != kNoPatches) {  // a member given twice: the last one counts
-    m_patches[entry.patchesAt] = std::move(patches);
+    m_patches[entry.patchesAt - 1] = std::move(patches);
     return;
   }
   if (patches.empty()) return;
   // One slot per entry with patches: as many as entries at most, so the index fits.
-  entry.patchesAt = static_cast<std::uint32_t>(m_patches.size());
   m_patches.push_back(std::move(patches));
+  entry.patchesAt = static_cast<std::uint32_t>(m_patches.size());
 }
 
 const std::vector<ResPatch>& ResList::Patches(std::size_t i) const {
   static const std::vector<ResPatch> kNone;
   const std::uint32_t at = m_entries[i].patchesAt;
-  return at == kNoPatches ? kNone : m_patches[at];
+  return at == kNoPatches ? kNone : m_patches[at - 1];
 }
 
 void ResList::DropPatches(std::size_t i, const std::function<bool(const ResPatch&)>& unusable) {
   const std::uint32_t at = m_entries[i].patchesAt;
-  if (at != kNoPatches) std::erase_if(m_patches[at], unusable);
+  if (at != kNoPatches) std::erase_if(m_patches[at - 1], unusable);
 }
 
 void ResList::Seal(Entry& entry) {

@@ -23,13 +23,13 @@ namespace quorvel {
 
 class ResList {
  public:
-  static constexpr std::uint32_t kNoPatches = 0xFFFFFFFF;
+  static constexpr std::uint32_t kNoPatches = 0;  // all-zero entries are the cheapest to make
   struct Entry {
     std::uint64_t nameHash{0};  // ResNameIndex::Hash of the name
     ChecksumKey md5Key{};
     std::int64_t size{0};
     std::uint32_t nameAt{0}, nameLength{0}, md5At{0}, md5Length{0}, sha256At{0}, sha256Length{0};
-    std::uint32_t patchesAt{kNoPatches};  // its patches' place in the side table
+    std::uint32_t patchesAt{kNoPatches};  // 1 + its patches' place in the side table
     // A held checksum all in one letter case is not kept as text (Info writes it again from the key).
     enum class Spelled : std::uint8_t { AsText, Lower, Upper } md5Spelled{Spelled::AsText};
   };

@@ -46,6 +46,7 @@ bool ReadValue(od::value value, JsonScalar& out, int depth) {
   switch (type) {
     case od::json_type::array: {
       out.kind = JsonValue::Kind::Array;
+      out.raw = {value.raw_json_token().data(), 0};  // where it starts; the caller finds its end
       if (depth >= kMaxDepth) return false;
       od::array array;
       if (value.get_array().get(array)) return false;
@@ -58,6 +59,7 @@ bool ReadValue(od::value value, JsonScalar& out, int depth) {
     }
     case od::json_type::object: {
       out.kind = JsonValue::Kind::Object;
+      out.raw = {value.raw_json_token().data(), 0};
       if (depth >= kMaxDepth) return false;
       od::object object;
       if (value.get_object().get(object)) return false;
@@ -168,12 +170,11 @@ bool JsonListReader::ReadObjects(std::string_view text, JsonObjectSink& sink) {
       std::string_view key = RawKey(field);
       if (key.data() == nullptr && field.unescaped_key().get(key)) return false;
       JsonScalar scalar;
-      od::value value = field.value();
-      const char* start = value.raw_json_token().data();
-      if (!ReadValue(value, scalar, 2)) return false;
+      if (!ReadValue(field.value(), scalar, 2)) return false;
       if (scalar.kind == JsonValue::Kind::Array || scalar.kind == JsonValue::Kind::Object) {
         // The container was walked to its end: the next token (the member's comma or the object's
         // brace) closes its text.
+        const char* start = scalar.raw.data();
         const char* end = nullptr;
         if (doc.current_location().get(end) || end < start) return false;
         std::string_view raw(start, static_cast<std::size_t>(end - start));
