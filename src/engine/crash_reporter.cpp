@@ -4,13 +4,21 @@
 #include <cctype>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace quorvel::CrashReporter {
 namespace {
 
 // Main-thread state: the engine's log event is delivered on the main thread only.
 std::string g_appId;
-LogCallback g_callback;
+// Held by pointer, so a callback that replaces itself keeps running in place: the one replaced
+// during a call is kept until the outermost call returns, rather than copied for every line.
+struct CallbackSlot {
+  std::unique_ptr<LogCallback> current;
+  std::vector<std::unique_ptr<LogCallback>> replacedDuringCall;
+  int callDepth{0};
+};
+CallbackSlot g_callback;
 Engine* g_engine = nullptr;
 EngineLog::ListenerId g_listener = 0;
 
@@ -51,8 +59,18 @@ void Init(std::string_view appId) {
   g_engine = engine;
   g_listener = engine->log().AddListener([attachment](const std::string& text, const std::string& stack, LogType type) {
     if (g_engine != attachment->engine) return;
-    LogCallback callback = g_callback;  // the callback may replace itself
-    if (callback) callback(text, stack, type);
+    LogCallback* callback = g_callback.current.get();
+    if (!callback) return;
+    ++g_callback.callDepth;
+    struct Leave {
+      ~Leave() {
+        if (--g_callback.callDepth != 0 || g_callback.replacedDuringCall.empty()) return;
+        // Moved out first: a capture's destructor may set the callback again.
+        auto gone = std::move(g_callback.replacedDuringCall);
+        g_callback.replacedDuringCall.clear();
+      }
+    } leave;
+    (*callback)(text, stack, type);
   });
 }
 
@@ -68,6 +86,10 @@ bool initialized() { return g_engine != nullptr; }
 
 const std::string& appId() { return g_appId; }
 
-void SetLogCallback(LogCallback callback) { g_callback = std::move(callback); }
+void SetLogCallback(LogCallback callback) {
+  std::unique_ptr<LogCallback> next = callback ? std::make_unique<LogCallback>(std::move(callback)) : nullptr;
+  std::unique_ptr<LogCallback> previous = std::exchange(g_callback.current, std::move(next));
+  if (previous && g_callback.callDepth > 0) g_callback.replacedDuringCall.push_back(std::move(previous));
+}
 
 }  // namespace quorvel::CrashReporter

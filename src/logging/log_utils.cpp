@@ -246,7 +246,8 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
   try {
     const std::unique_lock lock(LevelFileLock(code));
     FileSystem::AppendOnlyFile& file = LevelFiles()[code];
-    const std::uint64_t size = file.Append(path, entry);
+    // The paths' refresh and the rotation close the file, so an open one is at `path`.
+    const std::uint64_t size = file.opened() ? file.Append(entry) : file.Append(path, entry);
     if (size > kRotateAbove) {
       file.Close();
       const std::string stem = path.substr(0, path.size() - std::string_view(".log").size());

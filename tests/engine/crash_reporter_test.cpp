@@ -62,6 +62,29 @@ TEST_F(CrashReporterTest, RejectsApplicationIdsThatAreNotTenHexDigits) {
   EXPECT_THAT(seen, IsEmpty());
 }
 
+TEST_F(CrashReporterTest, ACallbackThatReplacesItselfKeepsItsCapturesUntilItReturns) {
+  // The callback is called in place, not copied per line: replacing it must not free the running one.
+  struct Capture {
+    bool* gone;
+    ~Capture() { *gone = true; }
+  };
+  bool gone = false;
+  bool aliveAfterReplacing = false;
+  auto capture = std::make_shared<Capture>(&gone);
+  CrashReporter::SetLogCallback([capture, &gone, &aliveAfterReplacing, this](const std::string& text, const std::string&, LogType) {
+    CrashReporter::SetLogCallback([this](const std::string& t, const std::string&, LogType) { seen.push_back(t); });
+    aliveAfterReplacing = !gone && capture->gone == &gone;
+    seen.push_back("first " + text);
+  });
+  capture.reset();
+  CrashReporter::Init("4e7a19c03b");
+  engine.log().Write(LogType::Log, "one");
+  EXPECT_TRUE(aliveAfterReplacing);
+  EXPECT_TRUE(gone);  // released once the call returned
+  engine.log().Write(LogType::Log, "two");
+  EXPECT_THAT(seen, ElementsAre("first one", "two"));
+}
+
 TEST(CrashReporterLifetimeTest, DetachesWhenTheEngineGoesFirst) {
   {
     Engine engine(QuietEngineSettings());

@@ -148,6 +148,24 @@ TEST(FileSystemTest, AppendToFileAppendsAndCreates) {
   EXPECT_THROW(FileSystem::AppendToFile(tmp.path(), "x"), FileError);
 }
 
+// Appends without a path go to the last path given: still after the file was removed behind its
+// back (opened again there, with its folder), never after a Close.
+TEST(FileSystemTest, AnAppendOnlyFileKeepsItsPathForAppendsWithoutOne) {
+  TempFolder tmp;
+  FileSystem::AppendOnlyFile file;
+  EXPECT_FALSE(file.opened());
+  EXPECT_THROW(file.Append("x"), FileError);
+  file.Append(tmp.Path("log/Error.log"), "a");
+  std::filesystem::remove_all(tmp.Path("log"));
+  for (int i = 0; i < 64 && !std::filesystem::exists(tmp.Path("log/Error.log")); ++i) file.Append("b");
+  EXPECT_EQ(tmp.ReadFile("log/Error.log"), "b");
+  EXPECT_EQ(file.Append("c"), 2u);
+  file.Close();
+  EXPECT_FALSE(file.opened());
+  EXPECT_THROW(file.Append("d"), FileError);
+  EXPECT_EQ(tmp.ReadFile("log/Error.log"), "bc");
+}
+
 // A partial file continues at the length its record trusts: bytes past it go, a record that counts
 // bytes the file lacks is refused, and a failing write is a FileError, not a short file.
 TEST(FileSystemTest, APartialFileContinuesAtItsRecordedLength) {

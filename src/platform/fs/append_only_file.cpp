@@ -20,9 +20,13 @@ namespace {
 AppendOnlyFile::~AppendOnlyFile() { Close(); }
 
 void AppendOnlyFile::Close() {
+  CloseDescriptor();
+  m_path.clear();
+}
+
+void AppendOnlyFile::CloseDescriptor() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
-  m_path.clear();
   m_size = 0;
   m_appendsSinceCheck = 0;
 }
@@ -34,38 +38,41 @@ void AppendOnlyFile::Sync() {
 
 std::uint64_t AppendOnlyFile::Append(const std::string& path, std::string_view data) {
   if (m_fd >= 0 && m_path != path) Close();
-  // A file removed behind our back (log folder deleted) gets a fresh one, so no line is lost.
+  if (m_fd < 0) m_path = path;
+  return Append(data);
+}
+
+std::uint64_t AppendOnlyFile::Append(std::string_view data) {
+  if (m_path.empty()) throw FileError("append to a file not opened");
   // Every syscall costs microseconds here, so the size is counted rather than asked for, and only
-  // every kCheckEvery appends is the file checked for having been removed behind our back (then a
-  // fresh one is opened).
+  // every kCheckEvery appends is the file checked for having been removed behind our back (log
+  // folder deleted); then a fresh one is opened, so no line is lost.
   if (m_fd >= 0 && ++m_appendsSinceCheck >= kCheckEvery) {
     m_appendsSinceCheck = 0;
     struct stat st{};
     if (::fstat(m_fd, &st) != 0 || st.st_nlink == 0) {
-      Close();
+      CloseDescriptor();
     } else {
       m_size = static_cast<std::uint64_t>(st.st_size);
     }
   }
   if (m_fd < 0) {
-    Io::MakeParentFolders(path);  // a failure shows in the open
-    m_fd = Io::OpenForWrite(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd < 0) Fail("cannot open", path, errno);
+    Io::MakeParentFolders(m_path);  // a failure shows in the open
+    m_fd = Io::OpenForWrite(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0) FailAndClose("cannot open", errno);
     struct stat st{};
-    if (::fstat(m_fd, &st) != 0) {
-      int err = errno;
-      Close();
-      Fail("cannot stat", path, err);
-    }
-    m_path = path;
+    if (::fstat(m_fd, &st) != 0) FailAndClose("cannot stat", errno);
     m_size = static_cast<std::uint64_t>(st.st_size);
   }
-  if (const int error = Io::WriteAll(m_fd, data)) {
-    Close();
-    Fail("cannot write", path, error);
-  }
+  if (const int error = Io::WriteAll(m_fd, data)) FailAndClose("cannot write", error);
   m_size += data.size();
   return m_size;
+}
+
+void AppendOnlyFile::FailAndClose(const char* what, int err) {
+  const std::string path = m_path;
+  Close();
+  Fail(what, path, err);
 }
 
 }  // namespace quorvel::FileSystem

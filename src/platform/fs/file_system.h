@@ -83,12 +83,22 @@ class AppendOnlyFile {
   // Appends to `path` (created when missing, parent folders too) and returns the file's size
   // afterwards. Throws FileError.
   std::uint64_t Append(const std::string& path, std::string_view data);
+  // The same for the path of the last Append(path, data), for a caller that closes the file when
+  // its path changes (no path compare per append). Throws FileError when none was opened since
+  // the last Close.
+  std::uint64_t Append(std::string_view data);
+  // Whether a path is held for Append(data): from an Append(path, data) until Close.
+  bool opened() const { return !m_path.empty(); }
   // Closes the file (before it is moved aside).
   void Close();
   // Makes the bytes appended so far durable (fdatasync). Throws FileError.
   void Sync();
 
  private:
+  // Closes the descriptor but keeps the path, so the next append opens it again.
+  void CloseDescriptor();
+  [[noreturn]] void FailAndClose(const char* what, int err);
+
   int m_fd{-1};
   std::string m_path;
   std::uint64_t m_size{0};
