@@ -235,12 +235,14 @@ void LogUtils::OutPutLog(const std::string& condition, const std::string& stackT
   // Built in a buffer of this thread's that keeps its capacity: a line costs no allocation. Nothing
   // below logs back in while it is in use (a write failure is reported after it).
   thread_local std::string entry;
-  entry.clear();
   const std::string& stamp = LocaleFormat::IsoDateTimeAt(ours ? inFlight.at : std::chrono::system_clock::now());
   static constexpr std::string_view kLevels[] = {"Error", "Assert", "Warning", "Log", "Exception"};
-  for (std::string_view part : {std::string_view(stamp), std::string_view(" ["), kLevels[code], std::string_view("] "),
-                                prefix, text, std::string_view("\n"), std::string_view(stackTrace), std::string_view("\n")})
-    entry.append(part);
+  const std::string_view parts[] = {stamp, " [", kLevels[code], "] ", prefix, text, "\n", stackTrace, "\n"};
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  entry.resize(size);  // sized once and filled in place: no capacity check per part
+  char* out = entry.data();
+  for (std::string_view part : parts) out = std::copy(part.begin(), part.end(), out);
   RefreshPaths();
   const std::string& path = m_sLogFilePath[code];
   try {
