@@ -125,9 +125,15 @@ TEST_F(LancherTest, ThePanelsLeaveAfterASecondWhenTheApplicationDrawsNothing) {
   env.engine.Step(1.0 / 60);
   env.engine.Step(0.5);
   EXPECT_TRUE(scene.loading->node().activeInHierarchy());
-  env.engine.Step(0.6);
-  env.engine.Step(1.0 / 60);
+  // Then frame by frame until the panels leave: about a second after the hand-over.
+  double shown = 0.5;
+  while (scene.loading->node().activeSelf() && shown < 3) {
+    env.engine.Step(1.0 / 60);
+    shown += 1.0 / 60;
+  }
   EXPECT_FALSE(scene.loading->node().activeSelf());
+  EXPECT_GE(shown, 0.95);
+  EXPECT_LE(shown, 1.1);
 }
 
 TEST_F(LancherTest, FiveFailedListDownloadsBringTheFailurePromptAndRetryMakesFiveMore) {
