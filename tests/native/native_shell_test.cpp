@@ -217,9 +217,10 @@ TEST_F(NativeShellTest, TheWebViewShowsLoopbackPagesInAWindowOfItsOwn) {
                             {"--yes"}, "8");
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find("close_window: closed Lesson two"), std::string::npos) << out;
-  const std::size_t second = out.find("lesson: web loaded Lesson two");
-  ASSERT_NE(second, std::string::npos) << out;
-  EXPECT_NE(out.find("lesson: web closed", second), std::string::npos) << out;
+  // The window takes the page's title before the page's own load callback has come back, so a quick
+  // close can be reported before "loaded": only that both come is checked.
+  EXPECT_NE(out.find("lesson: web loaded Lesson two"), std::string::npos) << out;
+  EXPECT_NE(out.find("lesson: web closed"), std::string::npos) << out;
 }
 
 // In the window the photo picker the lesson opens lists the folder's pictures with their thumbnails.
