@@ -366,6 +366,25 @@ TEST_F(QuorvelPackTest, PublishRefusesAHotFixWithoutTheEntryClass) {
 namespace quorvel {
 namespace {
 
+// A watch loop the test started gets SIGTERM however the test ends, so it stops the server and the
+// shell it started.
+struct StopWhenDone {
+  ChildProcess& child;
+  ~StopWhenDone() {
+    child.Terminate();
+    (void)child.Wait(std::chrono::seconds(20));
+  }
+};
+
+// Up to 30 s for a line in the loop's output (its standard error with fromStderr).
+bool WaitForOutput(ChildProcess& loop, std::string_view text, bool fromStderr = false) {
+  for (int i = 0; i < 3000; ++i) {
+    if ((fromStderr ? loop.Stderr() : loop.Stdout()).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 // The process id of the program `parent` started from an executable named `name`, or -1. (Read
 // from the command line: the shell restarts itself once through /proc/self/exe, which renames it.)
 pid_t ChildNamed(pid_t parent, std::string_view name) {
@@ -398,26 +417,15 @@ namespace SharedLibary {
 }
 )");
   ChildProcess loop({QUORVEL_PACK_EXE, "publish", "hello", "--watch", "--run", "--", "--no-color"});
-  // SIGTERM however the test ends, so the loop stops the server and the shell it started.
-  struct Stop {
-    ChildProcess& child;
-    ~Stop() { child.Terminate(); (void)child.Wait(std::chrono::seconds(20)); }
-  } stop{loop};
-  auto waitFor = [&](std::string_view text) {
-    for (int i = 0; i < 3000; ++i) {
-      if (loop.Stdout().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  };
-  ASSERT_TRUE(waitFor("版本一 第3页")) << loop.Stdout() << loop.Stderr();
+  StopWhenDone stop{loop};
+  ASSERT_TRUE(WaitForOutput(loop, "版本一 第3页")) << loop.Stdout() << loop.Stderr();
   const pid_t shell = ChildNamed(loop.pid(), "quorvel");
   ASSERT_GT(shell, 0);
   std::string source = Read("hello/ClientApp.cs");
   source.replace(source.find("版本一"), std::string_view("版本一").size(), "版本二");
   const auto saved = std::chrono::steady_clock::now();
   Write("hello/ClientApp.cs", source);
-  ASSERT_TRUE(waitFor("版本二 第4页")) << loop.Stdout() << loop.Stderr();
+  ASSERT_TRUE(WaitForOutput(loop, "版本二 第4页")) << loop.Stdout() << loop.Stderr();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count();
   RecordProperty("save_to_running_ms", static_cast<int>(seconds * 1000));
   std::cout << "save to running: " << seconds << " s\n";
@@ -532,20 +540,10 @@ TEST_F(QuorvelPackTest, WatchInTheWindowKeepsTheScrollPositionAndTheConsole) {
   Write("scroll/ClientApp.cs", ScrolledLesson("版本一"));
   ChildProcess loop({QUORVEL_PACK_EXE, "publish", "scroll", "--watch", "--run", "--", "--no-color", "--window", "--console",
                      "--trace", Path("trace.jsonl"), "--exit-after", "4", "--screenshot", Path("reload.png")});
-  struct Stop {
-    ChildProcess& child;
-    ~Stop() { child.Terminate(); (void)child.Wait(std::chrono::seconds(20)); }
-  } stop{loop};
-  auto waitFor = [&](std::string_view text) {
-    for (int i = 0; i < 3000; ++i) {
-      if (loop.Stdout().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  };
-  ASSERT_TRUE(waitFor("版本一 开始，滚动到 240")) << loop.Stdout() << loop.Stderr();
+  StopWhenDone stop{loop};
+  ASSERT_TRUE(WaitForOutput(loop, "版本一 开始，滚动到 240")) << loop.Stdout() << loop.Stderr();
   Write("scroll/ClientApp.cs", ScrolledLesson("版本二"));
-  ASSERT_TRUE(waitFor("版本二 开始，滚动到 300")) << loop.Stdout() << loop.Stderr();
+  ASSERT_TRUE(WaitForOutput(loop, "版本二 开始，滚动到 300")) << loop.Stdout() << loop.Stderr();
   EXPECT_EQ(loop.Wait(std::chrono::seconds(30)), 0) << loop.Stderr();
 
   // The console the window showed at the end holds the first build's lines too.
@@ -568,23 +566,13 @@ TEST_F(QuorvelPackTest, WatchShowsACompileFailureOverTheLastGoodVersion) {
   ASSERT_EQ(Pack({"new", "hello"}).code, 0);
   ChildProcess loop({QUORVEL_PACK_EXE, "publish", "hello", "--watch", "--run", "--", "--no-color", "--window",
                      "--exit-after", "4", "--screenshot", Path("compile.png")});
-  struct Stop {
-    ChildProcess& child;
-    ~Stop() { child.Terminate(); (void)child.Wait(std::chrono::seconds(20)); }
-  } stop{loop};
-  auto waitFor = [&](std::string_view text, bool err = false) {
-    for (int i = 0; i < 3000; ++i) {
-      if ((err ? loop.Stderr() : loop.Stdout()).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  };
-  ASSERT_TRUE(waitFor("你好，世界")) << loop.Stdout() << loop.Stderr();
+  StopWhenDone stop{loop};
+  ASSERT_TRUE(WaitForOutput(loop, "你好，世界")) << loop.Stdout() << loop.Stderr();
   std::string source = Read("hello/ClientApp.cs");
   source.replace(source.find("LogUtils.Log(\"你好，世界\");"), std::string_view("LogUtils.Log(\"你好，世界\");").size(),
                  "LogUtils.Log(\"你好\")");
   Write("hello/ClientApp.cs", source);
-  ASSERT_TRUE(waitFor("still serving the last good version", true)) << loop.Stdout() << loop.Stderr();
+  ASSERT_TRUE(WaitForOutput(loop, "still serving the last good version", true)) << loop.Stdout() << loop.Stderr();
   // The shell leaves by itself (--exit-after), and the loop with it.
   EXPECT_EQ(loop.Wait(std::chrono::seconds(30)), 0) << loop.Stderr();
   EXPECT_EQ(loop.Stdout().find("restarting the shell"), std::string::npos);
